@@ -1,0 +1,26 @@
+#pragma once
+// The system clipboard: pictures and text.
+
+#include <QImage>
+#include <QString>
+
+namespace trinkora::desktop {
+
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual QImage Image() const = 0;  // null when the clipboard holds no picture
+  virtual void SetImage(const QImage& image) = 0;
+  virtual QString Text() const = 0;
+  virtual void SetText(const QString& text) = 0;
+};
+
+class QtClipboard final : public Clipboard {
+ public:
+  QImage Image() const override;
+  void SetImage(const QImage& image) override;
+  QString Text() const override;
+  void SetText(const QString& text) override;
+};
+
+}  // namespace trinkora::desktop

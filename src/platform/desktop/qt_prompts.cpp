@@ -1,0 +1,124 @@
+#include "platform/desktop/error_msg_box.h"
+#include "platform/desktop/prompts.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace trinkora::desktop {
+
+namespace {
+
+QString TitleOrDefault(const QString& title) {
+  return title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : title;
+}
+
+struct ButtonSet {
+  QMessageBox::StandardButton buttons[3];
+  Answer answers[3];
+  int count;
+};
+
+ButtonSet ButtonsOf(Buttons set) {
+  using B = QMessageBox;
+  switch (set) {
+    case Buttons::OK: return {{B::Ok}, {Answer::OK}, 1};
+    case Buttons::OKCancel: return {{B::Ok, B::Cancel}, {Answer::OK, Answer::Cancel}, 2};
+    case Buttons::AbortRetryIgnore:
+      return {{B::Abort, B::Retry, B::Ignore}, {Answer::Abort, Answer::Retry, Answer::Ignore}, 3};
+    case Buttons::YesNoCancel:
+      return {{B::Yes, B::No, B::Cancel}, {Answer::Yes, Answer::No, Answer::Cancel}, 3};
+    case Buttons::YesNo: return {{B::Yes, B::No}, {Answer::Yes, Answer::No}, 2};
+    case Buttons::RetryCancel: return {{B::Retry, B::Cancel}, {Answer::Retry, Answer::Cancel}, 2};
+  }
+  return {{B::Ok}, {Answer::OK}, 1};
+}
+
+QMessageBox::Icon IconOf(Icon icon) {
+  switch (icon) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+// The answer a message box gives when it is closed without a button: Cancel when offered,
+// else the only safe answer of the set (No, Ignore, OK).
+Answer EscapeAnswer(Buttons set) {
+  switch (set) {
+    case Buttons::OK: return Answer::OK;
+    case Buttons::OKCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel: return Answer::Cancel;
+    case Buttons::AbortRetryIgnore: return Answer::Ignore;
+    case Buttons::YesNo: return Answer::No;
+  }
+  return Answer::Cancel;
+}
+
+}  // namespace
+
+Answer QtPrompts::MessageBox(const Message& message) {
+  QMessageBox box(IconOf(message.icon), TitleOrDefault(message.title), message.text,
+                  QMessageBox::NoButton, parent_);
+  const ButtonSet set = ButtonsOf(message.buttons);
+  for (int i = 0; i < set.count; ++i) box.addButton(set.buttons[i]);
+  if (message.defaultButton >= 0 && message.defaultButton < set.count)
+    box.setDefaultButton(set.buttons[message.defaultButton]);
+  const int result = box.exec();
+  for (int i = 0; i < set.count; ++i)
+    if (result == set.buttons[i]) return set.answers[i];
+  return EscapeAnswer(message.buttons);
+}
+
+std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString& title,
+                                           const QString& defaultText) {
+  bool ok = false;
+  QString text = QInputDialog::getText(parent_, TitleOrDefault(title), prompt, QLineEdit::Normal,
+                                       defaultText, &ok);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_, request.title, request.folder, request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtPrompts::SaveFileDialog(const FileDialogRequest& request) {
+  QFileDialog dialog(parent_, request.title, request.folder, request.filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> QtPrompts::ColorDialog(const QColor& initial, const QString& title) {
+  QColor chosen = QColorDialog::getColor(initial, parent_, TitleOrDefault(title));
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+void QtPrompts::Beep() { QApplication::beep(); }
+
+ErrorChoice QtPrompts::ErrorDialog(const QString& message) {
+  ErrorMsgBox box(message, parent_);
+  // The arrow, not a busy hourglass, while the user must choose.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+  return box.Choice();
+}
+
+}  // namespace trinkora::desktop

@@ -1,0 +1,29 @@
+#pragma once
+// Opening documents and web pages with the desktop's default application, and starting a
+// program. Programs are always started with an argument list, never through a shell, so no
+// text can change what command runs.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace trinkora::desktop {
+
+class ShellOpener {
+ public:
+  virtual ~ShellOpener() = default;
+  // Opens a web address or a local document (file URL) with its default application.
+  virtual bool OpenUrl(const QUrl& url) = 0;
+  // Starts program detached with exactly these arguments in workDir (empty: the current one).
+  virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                            const QString& workDir) = 0;
+};
+
+class QtShellOpener final : public ShellOpener {
+ public:
+  bool OpenUrl(const QUrl& url) override;
+  bool StartProgram(const QString& program, const QStringList& arguments,
+                    const QString& workDir) override;
+};
+
+}  // namespace trinkora::desktop

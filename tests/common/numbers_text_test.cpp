@@ -1,0 +1,111 @@
+#include "common/number_text.h"
+#include "common/rounding.h"
+#include "common/text_fields.h"
+#include "common/win1252.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace trinkora {
+namespace {
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+  struct Case { double in, out; } cases[] = {
+      {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, -0}, {-1.5, -2}, {-2.5, -2},
+      {742.5, 742}, {743.5, 744}, {2.4999999, 2}, {2.5000001, 3}, {-2.6, -3}, {1e15 + 0.5, 1e15}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
+}
+
+TEST(RoundHalfEven, CheckedConversionsRefuseWhatDoesNotFit) {
+  EXPECT_EQ(ToInt16(32767.4), 32767);
+  EXPECT_EQ(ToInt16(-32768.5), -32768);  // halves to even stays in range
+  EXPECT_FALSE(ToInt16(32767.5));        // rounds to 32768
+  EXPECT_FALSE(ToInt16(std::nan("")));
+  EXPECT_EQ(ToInt32(2147483647.0), 2147483647);
+  EXPECT_FALSE(ToInt32(2147483648.0));
+  EXPECT_EQ(RoundToInt(1e300), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(RoundToInt(std::nan("")), 0);
+}
+
+TEST(StrNum, WritesNumbersTheWayTheTextFilesHoldThem) {
+  EXPECT_EQ(StrNum(std::int16_t{0}), " 0");
+  EXPECT_EQ(StrNum(std::int16_t{1000}), " 1000");
+  EXPECT_EQ(StrNum(std::int32_t{-5}), "-5");
+  EXPECT_EQ(StrNum(0.5f), " .5");
+  EXPECT_EQ(StrNum(-0.25f), "-.25");
+  EXPECT_EQ(StrNum(0.1f), " .1");          // 7 significant digits hide the float's tail
+  EXPECT_EQ(StrNum(1.0f / 3.0f), " .3333333");
+  EXPECT_EQ(StrNum(1234567.0f), " 1234567");
+  EXPECT_EQ(StrNum(12345678.0f), " 1.234568E+07");
+  EXPECT_EQ(StrNum(0.00001f), " 1E-05");
+  EXPECT_EQ(StrNum(-0.0f), " 0");
+  EXPECT_EQ(StrNum(1.0 / 3.0), " .333333333333333");
+  EXPECT_EQ(PrintNum(std::int32_t{1200}) + PrintNum(std::int32_t{900}), " 1200  900 ");
+}
+
+TEST(StrNum, PointStaysAPointInAnyLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  EXPECT_EQ(StrNum(2.5f), " 2.5");
+  if (old) std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(TextFields, SplitsOnBlanksCommasAndLineEnds) {
+  EXPECT_EQ(SplitFields(" 1200  900 ,12000\r\n 9000 \n"),
+            (QStringList{"1200", "900", "12000", "9000"}));
+  EXPECT_EQ(SplitFields("\"My Tree, 2\",5"), (QStringList{"My Tree, 2", "5"}));
+  EXPECT_EQ(SplitFields("\"unclosed"), QStringList{"unclosed"});
+  EXPECT_TRUE(SplitFields(" ,\r\n").isEmpty());
+  EXPECT_EQ(SplitLines("a\r\nb\nc\r\n"), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(SplitLines("a\n\nb"), (QStringList{"a", "", "b"}));
+}
+
+TEST(TextFields, ReadsBackWhatStrNumWrote) {
+  const float values[] = {0.f, 0.5f, -0.25f, 1.0f / 3.0f, 12345678.0f, 0.00001f, -1e-20f};
+  QString text;
+  for (float v : values) text += PrintNum(v);
+  FieldReader reader(text);
+  for (float v : values) {
+    auto read = reader.Float();
+    ASSERT_TRUE(read);
+    EXPECT_NEAR(*read, v, std::fabs(v) * 1e-6f);
+  }
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(TextFields, DamagedValuesAreRefusedNotGuessed) {
+  FieldReader reader("12.5 abc 40000 1e39 nan +3 .5 -");
+  EXPECT_EQ(reader.Int16(), 12);          // halves to even
+  EXPECT_FALSE(reader.Int16());           // not a number
+  EXPECT_FALSE(reader.Int16());           // does not fit 16 bits
+  EXPECT_FALSE(reader.Float());           // beyond float range
+  EXPECT_FALSE(reader.Number());          // NaN is not a value
+  EXPECT_EQ(reader.Int32(), 3);
+  EXPECT_EQ(reader.Float(), 0.5f);
+  EXPECT_FALSE(reader.Number());
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_FALSE(reader.Int16());           // past the end
+}
+
+TEST(Win1252, MapsTheCodePageBothWays) {
+  const QString text = QString::fromUtf8("Caf\u00e9 \u20ac5 \u201cquoted\u201d \u2014 \u0152");
+  const QByteArray bytes = ToWin1252(text);
+  EXPECT_EQ(bytes, QByteArray("Caf\xe9 \x80" "5 \x93quoted\x94 \x97 \x8c"));
+  EXPECT_EQ(FromWin1252(bytes), text);
+  EXPECT_EQ(ToWin1252(QString::fromUtf8("\u4e2d\U0001F600")), QByteArray("??"));
+  // Bytes the code page leaves undefined survive a round trip.
+  EXPECT_EQ(ToWin1252(FromWin1252(QByteArray("\x81\x8d\x8f\x90\x9d"))),
+            QByteArray("\x81\x8d\x8f\x90\x9d"));
+}
+
+TEST(Win1252, FixedLengthStringsArePaddedAndCut) {
+  EXPECT_EQ(ToFixedWin1252("Tree", 8), QByteArray("Tree    "));
+  EXPECT_EQ(ToFixedWin1252("Christmas Tree", 9), QByteArray("Christmas"));
+  EXPECT_EQ(FromFixedWin1252(QByteArray("Tree    ")), "Tree");
+  EXPECT_EQ(FromFixedWin1252(QByteArray("Tree\0\0\0", 7)), "Tree");
+  EXPECT_EQ(FromFixedWin1252(QByteArray("  lead ")), "  lead");
+}
+
+}  // namespace
+}  // namespace trinkora

@@ -1,0 +1,156 @@
+#include "platform/desktop/error_msg_box.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/processes.h"
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/special_folders.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace trinkora::desktop {
+namespace {
+
+// Runs act on the modal dialog as soon as it shows.
+void WhenModalShows(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+void ClickButton(QWidget* dialog, const QString& text) {
+  for (auto* button : dialog->findChildren<QAbstractButton*>()) {
+    if (button->text().remove('&') == text) {
+      button->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+TEST(ErrorMsgBox, ShowsTheMessageAndTheFourChoices) {
+  ErrorMsgBox box("Disk full at  1000\r\nin Save");
+  EXPECT_EQ(box.windowTitle(), QString());
+  EXPECT_EQ(box.findChild<QLabel*>("Label3")->text(), "An Error has Occurred");
+  EXPECT_EQ(box.findChild<QLabel*>("Label1")->text(), "Disk full at  1000\r\nin Save");
+  EXPECT_EQ(box.findChild<QLabel*>("Label2_1")->text(), "Skip -Skips the failed operation");
+  const char* captions[] = {"Retry", "Skip", "Cancel", "Abort"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(box.findChild<QPushButton*>(QString("Command1_%1").arg(i))->text(), captions[i]);
+}
+
+TEST(ErrorMsgBox, EachButtonGivesItsChoiceAndClosingGivesCancel) {
+  for (int i = 0; i < 4; ++i) {
+    ErrorMsgBox box("x");
+    box.findChild<QPushButton*>(QString("Command1_%1").arg(i))->click();
+    EXPECT_EQ(static_cast<int>(box.Choice()), i);
+  }
+  ErrorMsgBox closed("x");
+  closed.show();
+  closed.reject();  // the close box and Escape both reject
+  EXPECT_EQ(closed.Choice(), ErrorChoice::Cancel);
+}
+
+TEST(QtPrompts, ErrorDialogReturnsTheClickedChoice) {
+  QtPrompts prompts;
+  WhenModalShows([](QWidget* dialog) { ClickButton(dialog, "Abort"); });
+  EXPECT_EQ(prompts.ErrorDialog("boom"), ErrorChoice::Abort);
+  WhenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_EQ(prompts.ErrorDialog("boom"), ErrorChoice::Cancel);
+}
+
+TEST(QtPrompts, MessageBoxMapsButtonsToAnswers) {
+  QtPrompts prompts;
+  struct Case { Buttons buttons; QString click; Answer answer; } cases[] = {
+      {Buttons::YesNo, "No", Answer::No},
+      {Buttons::YesNoCancel, "Yes", Answer::Yes},
+      {Buttons::AbortRetryIgnore, "Retry", Answer::Retry},
+      {Buttons::OKCancel, "OK", Answer::OK},
+  };
+  for (const auto& c : cases) {
+    QString title;
+    WhenModalShows([&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      ClickButton(dialog, c.click);
+    });
+    EXPECT_EQ(prompts.Msg("Load Last Ornament?", c.buttons), c.answer) << c.click.toStdString();
+    EXPECT_EQ(title, "Trinkora");  // the default title
+  }
+  // Closed without a button: the safe answer of the set.
+  WhenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_EQ(prompts.Msg("Delete?", Buttons::YesNo, "Title"), Answer::No);
+}
+
+TEST(QtPrompts, InputBoxGivesTheTextOrNothing) {
+  QtPrompts prompts;
+  WhenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+  EXPECT_EQ(prompts.InputBox("Title:", "Ornament Title", "My Tree"), "My Tree");
+  WhenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  EXPECT_EQ(prompts.InputBox("Title:", "Ornament Title", "My Tree"), std::nullopt);
+}
+
+TEST(SpecialFolders, LieInTheTestHome) {
+  const QString home = testing::TestHome();
+  EXPECT_TRUE(DocumentsFolder().startsWith(home));
+  EXPECT_TRUE(DesktopFolder().startsWith(home));
+  EXPECT_EQ(GenericDataFolder(), home + "/.local/share");
+  EXPECT_FALSE(SystemDataFolders().contains(GenericDataFolder()));
+  EXPECT_FALSE(TempFolder().isEmpty());
+}
+
+TEST(Processes, ReadsNamesFromAProcFolder) {
+  const QString proc = testing::TestPath("proc");
+  testing::WriteFile(proc + "/101/comm", "Trinkora\n");
+  testing::WriteFile(proc + "/202/comm", "bash\n");
+  testing::WriteFile(proc + "/self/comm", "ignored\n");  // not a process number
+  testing::WriteFile(proc + "/303/status", "no name\n");
+  QStringList names = RunningProcessNames(proc);
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Trinkora", "bash"}));
+
+  // The real list holds this test program.
+  const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  EXPECT_TRUE(RunningProcessNames().contains(self));
+}
+
+TEST(InputState, TracksKeysHeldDown) {
+  QtInputState input;
+  QWidget target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &press);
+  EXPECT_TRUE(input.KeyDown(Qt::Key_Left));
+  QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(&target, &repeat);
+  EXPECT_TRUE(input.KeyDown(Qt::Key_Left));  // an auto-repeat release is not a release
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &release);
+  EXPECT_FALSE(input.KeyDown(Qt::Key_Left));
+
+  QCoreApplication::sendEvent(&target, &press);
+  QEvent deactivate(QEvent::ApplicationDeactivate);
+  QCoreApplication::sendEvent(qApp, &deactivate);
+  EXPECT_FALSE(input.KeyDown(Qt::Key_Left));
+}
+
+}  // namespace
+}  // namespace trinkora::desktop

@@ -1,0 +1,69 @@
+#pragma once
+// Fakes of the desktop layer's services for tests.
+
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/shell_opener.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace trinkora::testing {
+
+class FakeClock final : public desktop::Clock {
+ public:
+  double Seconds() const override { return now; }
+  void Advance(double seconds) { now += seconds; }
+  double now = 1000.0;
+};
+
+class FakeClipboard final : public desktop::Clipboard {
+ public:
+  QImage Image() const override { return image; }
+  void SetImage(const QImage& i) override { image = i; }
+  QString Text() const override { return text; }
+  void SetText(const QString& t) override { text = t; }
+  QImage image;
+  QString text;
+};
+
+class FakeShellOpener final : public desktop::ShellOpener {
+ public:
+  struct Started {
+    QString program;
+    QStringList arguments;
+    QString workDir;
+  };
+  bool OpenUrl(const QUrl& url) override {
+    opened.push_back(url);
+    return result;
+  }
+  bool StartProgram(const QString& program, const QStringList& arguments,
+                    const QString& workDir) override {
+    started.push_back({program, arguments, workDir});
+    return result;
+  }
+  std::vector<QUrl> opened;
+  std::vector<Started> started;
+  bool result = true;
+};
+
+class FakeInputState final : public desktop::InputState {
+ public:
+  bool KeyDown(int qtKey) const override { return keys.contains(qtKey); }
+  bool CtrlDown() const override { return ctrl; }
+  Qt::MouseButtons MouseButtons() const override { return buttons; }
+  QPoint CursorPos() const override { return cursor; }
+  void SetCursorPos(const QPoint& p) override { cursor = p; }
+  QWidget* FocusWidget() const override { return focus; }
+
+  QSet<int> keys;
+  bool ctrl = false;
+  Qt::MouseButtons buttons;
+  QPoint cursor;
+  QWidget* focus = nullptr;
+};
+
+}  // namespace trinkora::testing

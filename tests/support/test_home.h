@@ -1,0 +1,18 @@
+#pragma once
+// Every test runs with HOME, the XDG folders and TMPDIR in a fresh temporary folder of its own,
+// removed after the test; nothing a test does reaches the real home folder.
+
+#include <QString>
+
+namespace trinkora::testing {
+
+// The current test's temporary home folder.
+QString TestHome();
+// A path inside the current test's temporary home.
+QString TestPath(const QString& relative);
+// The source tree's tests/fixtures folder.
+QString FixturePath(const QString& relative);
+// Writes bytes to path (creating folders); returns path.
+QString WriteFile(const QString& path, const QByteArray& bytes);
+
+}  // namespace trinkora::testing
