@@ -1,0 +1,81 @@
+#include "document/shutdown.h"
+
+#include "common/file_utils.h"
+#include "common/instance_slot.h"
+#include "common/text_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace trinkora {
+
+ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
+                           DocumentServices& document, PreviewServices& preview,
+                           desktop::Prompts& prompts) {
+  ShutdownResult result;
+  bool saveFailed = false;
+  if (document.ThumbCount() > 0 && !options.exitWithoutSaving) {
+    result.lastOrnamentSaved = document.SaveLastOrnament();
+    saveFailed = !result.lastOrnamentSaved;
+  }
+  document.WriteRecentOrnaments();
+  preview.ReleaseDevice();
+
+  if (saveFailed) {
+    result.instanceFolderKept = true;
+    prompts.Msg(QStringLiteral("Your ornament could not be saved as LastOrnament.orn.\r\n"
+                               "Its working files are kept in:\r\n") +
+                    folders.InstanceFolder,
+                desktop::Buttons::OK, QStringLiteral("Exit"), desktop::Icon::Exclamation);
+  } else {
+    DeleteFolder(folders.InstanceFolder, false, prompts);
+  }
+
+  WriteTextFileAtomic(folders.DataFile(QLatin1String(kWindowDataFile)),
+                      FormatWindowData(options.placement));
+  const QString rotate = folders.DataFile(QStringLiteral("RotateModel.txt"));
+  if (!preview.ModelTilted()) {
+    if (FileExists(rotate)) QFile::remove(rotate);
+  } else if (!FileExists(rotate)) {
+    WriteTextFileAtomic(rotate, QStringLiteral("Rotate\n"));
+  }
+
+  // From here on nothing may stop the program from ending.
+  if (FolderExists(folders.WorkFolder)) DeleteFolder(folders.WorkFolder, false, prompts);
+  if (options.resetOnExit) ResetDataFolder(folders, options.displayScale);
+  return result;
+}
+
+bool ResetDataFolder(const AppFolders& folders, float displayScale) {
+  const QFileInfo info(folders.DataFolder);
+  if (!info.isAbsolute() || info.fileName() != QLatin1String(kProductName) || info.isSymLink())
+    return false;
+
+  // The folders and lock of a copy that is running now belong to it.
+  static const QRegularExpression instancePart(
+      QStringLiteral("^(?:Instance|Work)(\\d+)(?:\\.lock)?$"));
+  QDir dir(folders.DataFolder);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  for (const QFileInfo& entry : entries) {
+    const auto match = instancePart.match(entry.fileName());
+    if (match.hasMatch()) {
+      const int n = match.captured(1).toInt();
+      if (n == folders.InstanceNumber && entry.fileName().endsWith(QLatin1String(".lock")))
+        continue;  // this copy's own lock stays held until the process ends
+      if (n != folders.InstanceNumber && InstanceSlot::IsHeld(folders.DataFolder, n)) continue;
+    }
+    if (entry.isDir() && !entry.isSymLink()) {
+      QDir(entry.filePath()).removeRecursively();
+    } else {
+      QFile::remove(entry.filePath());
+    }
+  }
+  QDir().mkpath(folders.DataFolder);
+  return WriteTextFileAtomic(folders.DataFile(QLatin1String(kWindowDataFile)),
+                             FormatWindowData(ResetWindowData(displayScale)));
+}
+
+}  // namespace trinkora

@@ -1,0 +1,36 @@
+#pragma once
+// The document side of shut-down: the last ornament, the recent list, the 3D device, the
+// instance and work folders, WindowData.txt, RotateModel.txt and the program reset.
+
+#include "document/app_folders.h"
+#include "document/window_data.h"
+#include "platform/desktop/prompts.h"
+#include "services/document_services.h"
+#include "services/preview_services.h"
+
+namespace trinkora {
+
+struct ShutdownOptions {
+  bool exitWithoutSaving = false;  // "Exit without Saving"
+  bool resetOnExit = false;        // "Reset Program to Just Installed State"
+  WindowData placement;            // the window as it is now
+  float displayScale = 1.0f;
+};
+
+struct ShutdownResult {
+  bool lastOrnamentSaved = false;
+  bool instanceFolderKept = false;  // kept because the last ornament could not be saved
+};
+
+// Runs the shut-down in its order. When the last ornament cannot be saved the instance folder
+// is kept, and the user is told where, so the only copy of the work is never deleted.
+ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
+                           DocumentServices& document, PreviewServices& preview,
+                           desktop::Prompts& prompts);
+
+// Empties the data folder back to its just-installed state, leaving only a default
+// WindowData.txt, and never touching the instance and work folders of another running copy.
+// Refused (false) unless the folder is an absolute path named "Trinkora".
+bool ResetDataFolder(const AppFolders& folders, float displayScale);
+
+}  // namespace trinkora

@@ -1,0 +1,135 @@
+#include "document/startup.h"
+
+#include "common/file_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace trinkora {
+
+namespace {
+
+bool SameContent(const QString& a, const QString& b) {
+  QFile fa(a), fb(b);
+  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+  if (fa.size() != fb.size()) return false;
+  while (!fa.atEnd()) {
+    if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
+  }
+  return true;
+}
+
+// An ornament document is a ZIP archive; anything else is refused before it is copied.
+bool LooksLikeDocument(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+bool IsInside(const QString& path, const QString& folder) {
+  const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+  const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+  return !canonicalFolder.isEmpty() && canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+}  // namespace
+
+bool IsDeveloperMode(const QString& programPath) {
+  return QFileInfo(programPath).completeBaseName() != QLatin1String(kProductName);
+}
+
+QString VersionText() {
+  return QStringLiteral("Version %1.%2.%3")
+      .arg(TRINKORA_VERSION_MAJOR)
+      .arg(TRINKORA_VERSION_MINOR)
+      .arg(TRINKORA_VERSION_PATCH);
+}
+
+QString FormatVersionInfo(bool deviceReady) {
+  return QStringLiteral("Trinkora\r\n") + VersionText() + QStringLiteral("\r\n") +
+         (deviceReady ? QStringLiteral("3D preview: software renderer")
+                      : QStringLiteral("(DirectX Not Working)"));
+}
+
+QString CommandLineArgument(const QStringList& arguments) {
+  if (arguments.size() < 2) return {};
+  QString path = arguments.at(1);
+  if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+    path = path.mid(1, path.size() - 2);
+  return path;
+}
+
+std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
+                                          const QString& documentsFolder,
+                                          desktop::Prompts& prompts, QString& error) {
+  if (userDataFolder.isEmpty() || !QDir().mkpath(userDataFolder)) {
+    error = QStringLiteral("Trinkora cannot create its settings folder:\r\n") + userDataFolder;
+    return std::nullopt;
+  }
+  StartupPlan plan;
+  plan.slot = InstanceSlot::Acquire(userDataFolder);
+  if (!plan.slot) {
+    error = QStringLiteral("Trinkora cannot start another copy: too many copies are running.");
+    return std::nullopt;
+  }
+  plan.folders = MakeAppFolders(userDataFolder, documentsFolder, plan.slot->Number());
+  const AppFolders& f = plan.folders;
+
+  // The lock of this number was free, so a folder of it was left by a run that did not end.
+  if (FolderExists(f.InstanceFolder)) {
+    const auto answer =
+        prompts.Msg(QStringLiteral("Do you want to reload then last ornament you were working on?"),
+                    desktop::Buttons::YesNo, QStringLiteral("Load Last Ornament?"));
+    if (answer == desktop::Answer::No) plan.loadLast = false;
+    DeleteFolder(f.InstanceFolder, false, prompts);
+  }
+  QDir().mkpath(f.InstanceFolder);
+  QDir().mkpath(f.OrnamentsFolder);
+  return plan;
+}
+
+QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source) {
+  const QDir dir(folder);
+  QString path = dir.filePath(title + QStringLiteral(".orn"));
+  for (int n = 2; QFileInfo::exists(path) && !SameContent(path, source); ++n)
+    path = dir.filePath(QStringLiteral("%1 (%2).orn").arg(title).arg(n));
+  return path;
+}
+
+void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
+                             desktop::Prompts& prompts) {
+  plan.ornamentFileToLoad.clear();
+  if (argument.isEmpty()) return;
+  if (!FileExists(argument)) {
+    prompts.Msg(QStringLiteral("The ornament to open was not found:\r\n") + argument,
+                desktop::Buttons::OK, QStringLiteral("Open Ornament"));
+    return;
+  }
+  if (!LooksLikeDocument(argument)) {
+    prompts.Msg(QStringLiteral("This file is not a Trinkora ornament:\r\n") + argument,
+                desktop::Buttons::OK, QStringLiteral("Open Ornament"));
+    return;
+  }
+  plan.commandLineTitle = ShorteerKeepCase(argument);
+  if (IsInside(argument, plan.folders.OrnamentsFolder)) {
+    plan.ornamentFileToLoad = argument;
+    return;
+  }
+  const QString copy =
+      FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, argument);
+  if (!QFileInfo::exists(copy) && !QFile::copy(argument, copy)) {
+    // Without a copy the document still opens from where it lies.
+    plan.ornamentFileToLoad = argument;
+    return;
+  }
+  plan.ornamentFileToLoad = copy;
+}
+
+void ChooseLastOrnament(StartupPlan& plan) {
+  if (!plan.ornamentFileToLoad.isEmpty()) return;
+  const QString last = plan.folders.DataFile(QStringLiteral("LastOrnament.orn"));
+  if (!plan.loadLast) QFile::remove(last);
+  if (FileExists(last)) plan.ornamentFileToLoad = last;
+}
+
+}  // namespace trinkora

@@ -1,0 +1,59 @@
+#pragma once
+// The document side of start-up: folders, the instance number, the reload question after a
+// run that did not end normally, the document named on the command line and the last ornament.
+
+#include "common/instance_slot.h"
+#include "document/app_folders.h"
+#include "platform/desktop/prompts.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace trinkora {
+
+struct StartupPlan {
+  AppFolders folders;
+  std::optional<InstanceSlot> slot;  // held for the whole run
+  bool loadLast = true;              // false after "No" to the reload question
+  QString ornamentFileToLoad;        // empty: start with the stock picture
+  QString commandLineTitle;          // file title of the command-line document
+};
+
+// True when the program's file name (without folder and extension) is not exactly "Trinkora".
+bool IsDeveloperMode(const QString& programPath);
+
+// "Version major.minor.revision", the program's own numbers.
+QString VersionText();
+// "Trinkora", the version and a line on the 3D device, one per line.
+QString FormatVersionInfo(bool deviceReady);
+
+// The document path on the command line: the first argument after the program, without
+// surrounding double quotes when it has them; empty when there is none.
+QString CommandLineArgument(const QStringList& arguments);
+
+// Creates the data folder, takes this copy's instance number, asks "Load Last Ornament?" when
+// the instance folder of a run that did not end normally is left, empties and creates the
+// instance folder and creates the documents folders. nullopt, with error set, when the
+// program cannot run (no data folder, every instance number taken).
+std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
+                                          const QString& documentsFolder,
+                                          desktop::Prompts& prompts, QString& error);
+
+// Takes the command-line document: a document outside the ornaments folder is copied in under
+// its own title with ".orn" (a different document of that name there is never replaced: the
+// copy gets a free name) and the copy is opened; one inside is opened in place. A path that is
+// missing or no document is reported and skipped.
+void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
+                             desktop::Prompts& prompts);
+
+// Without a document to open: "No" to the reload question deletes LastOrnament.orn; an
+// existing LastOrnament.orn becomes the document to open.
+void ChooseLastOrnament(StartupPlan& plan);
+
+// A name in folder for title with ".orn" that is free, or holds exactly source already:
+// "Tree.orn", else "Tree (2).orn", "Tree (3).orn" …
+QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source);
+
+}  // namespace trinkora

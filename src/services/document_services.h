@@ -1,0 +1,35 @@
+#pragma once
+// What start-up and shut-down ask of the open document: the slice table, thumbnails,
+// loading, saving and the recent list.
+
+#include <QString>
+
+namespace trinkora {
+
+class DocumentServices {
+ public:
+  virtual ~DocumentServices() = default;
+
+  // Adds the built-in stock picture as a slice and makes it current; returns its number.
+  virtual int AddStockSlice() = 0;
+  virtual int CurrentSlice() const = 0;
+  virtual int ThumbCount() const = 0;
+  // Selects the current slice's thumbnail and scrolls the strip to it.
+  virtual void ShowCurrentSlice() = 0;
+  // The current slice's texture file.
+  virtual QString CurrentTextureFile() const = 0;
+
+  // Loads path as the open document without a dialog; false (after its own message) when
+  // the file cannot be loaded, leaving the open document as it was.
+  virtual bool LoadOrnament(const QString& path) = 0;
+  // Saves the open document to LastOrnament.orn; false when that failed.
+  virtual bool SaveLastOrnament() = 0;
+
+  virtual void ReadRecentOrnaments() = 0;
+  virtual void WriteRecentOrnaments() = 0;
+
+  virtual QString OrnamentName() const = 0;
+  virtual bool OrnamentChanged() const = 0;
+};
+
+}  // namespace trinkora

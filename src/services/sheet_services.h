@@ -1,0 +1,30 @@
+#pragma once
+// What the rest of the program asks of the sheet builder and publishing.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace trinkora {
+
+// Sheet fields that other code reads or sets.
+struct SheetState {
+  bool PrintingSheet = false;         // a sheet is being built: layout returns at once
+  bool TitleAuthorConfirmed = false;  // title and author confirmed since the last change
+  bool SilentSave = false;            // the Save command saves without a dialog
+  std::int16_t SheetPiecePixels = 1200;
+  QString PublishPrefix;              // base path of publishing work files while publishing
+};
+
+class SheetServices {
+ public:
+  virtual ~SheetServices() = default;
+  // Builds, then prints or saves, the sheet of the current settings.
+  virtual void PrintOrn_Click() = 0;
+  // Draws the model snapshot for a sheet's title block into Pic3D.bmp in the data folder.
+  virtual void AddTitleBlock() = 0;
+  // The cut-line colour (blue-green-red) of the chosen cut-line colour index.
+  virtual std::int32_t GetCutLineColor() const = 0;
+};
+
+}  // namespace trinkora

@@ -1,0 +1,126 @@
+#include "document/shutdown.h"
+
+#include "common/instance_slot.h"
+#include "fake_services.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace trinkora {
+namespace {
+
+using testing::TestPath;
+using testing::WriteFile;
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Fixture {
+  Fixture() {
+    folders = MakeAppFolders(TestPath(".local/share/Trinkora"), TestPath("Documents"), 1);
+    WriteFile(folders.InstanceFolder + "/Picture1.png", "p");
+    WriteFile(folders.WorkFolder + "/scratch", "s");
+    options.placement = {0, 1500, 1500, 12000, 9000};
+  }
+  QStringList log;
+  testing::FakeDocumentServices document{log};
+  testing::FakePreviewServices preview{log};
+  testing::ScriptedPrompts prompts;
+  AppFolders folders;
+  ShutdownOptions options;
+
+  ShutdownResult Run() { return RunShutdown(folders, options, document, preview, prompts); }
+};
+
+TEST(Shutdown, NormalEndSavesAndClearsUp) {
+  Fixture f;
+  f.document.thumbCount = 2;
+  f.preview.tilted = true;
+  const ShutdownResult result = f.Run();
+  EXPECT_TRUE(result.lastOrnamentSaved);
+  EXPECT_EQ(f.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
+  EXPECT_FALSE(QFileInfo::exists(f.folders.InstanceFolder));
+  EXPECT_FALSE(QFileInfo::exists(f.folders.WorkFolder));
+  EXPECT_EQ(Read(f.folders.DataFile("WindowData.txt")), " 0 \n 1500  1500  12000  9000 \n");
+  EXPECT_EQ(Read(f.folders.DataFile("RotateModel.txt")), "Rotate\n");
+
+  // Untilted, the next end removes the tilt file; maximised writes the state alone.
+  Fixture g;
+  g.options.placement = {2, 0, 0, 0, 0};
+  g.Run();
+  EXPECT_FALSE(QFile::exists(g.folders.DataFile("RotateModel.txt")));
+  EXPECT_EQ(Read(g.folders.DataFile("WindowData.txt")), " 2 \n");
+}
+
+TEST(Shutdown, NothingToSaveOrExitWithoutSavingKeepsTheOlderLastOrnament) {
+  for (bool withoutSaving : {false, true}) {
+    Fixture f;
+    f.document.thumbCount = withoutSaving ? 3 : 0;
+    f.options.exitWithoutSaving = withoutSaving;
+    f.Run();
+    EXPECT_FALSE(f.log.contains("SaveLastOrnament"));
+    EXPECT_FALSE(QFileInfo::exists(f.folders.InstanceFolder));
+  }
+}
+
+TEST(Shutdown, AFailedLastSaveKeepsTheWorkAndSaysSo) {
+  Fixture f;
+  f.document.thumbCount = 2;
+  f.document.saveSucceeds = false;
+  const ShutdownResult result = f.Run();
+  EXPECT_FALSE(result.lastOrnamentSaved);
+  EXPECT_TRUE(result.instanceFolderKept);
+  EXPECT_TRUE(QFile::exists(f.folders.InstanceFolder + "/Picture1.png"));
+  ASSERT_EQ(f.prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(f.prompts.MessageTexts()[0].contains(f.folders.InstanceFolder));
+  EXPECT_TRUE(QFile::exists(f.folders.DataFile("WindowData.txt")));  // the rest still runs
+}
+
+TEST(Shutdown, ResetLeavesOnlyTheDefaultWindowData) {
+  Fixture f;
+  WriteFile(f.folders.DataFile("RecentOrnaments.txt"), "x");
+  WriteFile(f.folders.DataFile("LastOrnament.orn"), "x");
+  WriteFile(f.folders.DataFile("ErrLog.txt"), "x");
+  WriteFile(f.folders.DataFile("Instance7/Picture1.png"), "a crashed copy's files");
+  const QString documents = WriteFile(f.folders.OrnamentsFolder + "/Tree.orn", "mine");
+  f.options.resetOnExit = true;
+  f.Run();
+  EXPECT_EQ(QDir(f.folders.DataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"WindowData.txt"});
+  EXPECT_EQ(Read(f.folders.DataFile("WindowData.txt")), " 0 \n 0  0  12000  9000 \n");
+  EXPECT_TRUE(QFile::exists(documents));  // the user's documents are not touched
+}
+
+TEST(Shutdown, ResetSparesAnotherRunningCopy) {
+  Fixture f;
+  auto mine = InstanceSlot::Acquire(f.folders.DataFolder);
+  auto other = InstanceSlot::Acquire(f.folders.DataFolder);
+  ASSERT_TRUE(mine && other);
+  ASSERT_EQ(other->Number(), 2);
+  WriteFile(f.folders.DataFile("Instance2/Picture1.png"), "the other copy's work");
+  WriteFile(f.folders.DataFile("Work2/scratch"), "s");
+  WriteFile(f.folders.DataFile("DefaultAuthor.txt"), "x");
+  ASSERT_TRUE(ResetDataFolder(f.folders, 1.0f));
+  EXPECT_TRUE(QFile::exists(f.folders.DataFile("Instance2/Picture1.png")));
+  EXPECT_TRUE(QFile::exists(f.folders.DataFile("Work2/scratch")));
+  EXPECT_FALSE(QFile::exists(f.folders.DataFile("DefaultAuthor.txt")));
+}
+
+TEST(Shutdown, ResetRefusesAFolderNotNamedForTheProgram) {
+  for (const QString& bad : {TestPath("MyDocuments"), QString("relative/Trinkora"), QString()}) {
+    AppFolders folders = MakeAppFolders(bad, TestPath("Documents"), 1);
+    if (!bad.isEmpty() && QDir::isAbsolutePath(bad)) WriteFile(bad + "/precious.txt", "keep");
+    EXPECT_FALSE(ResetDataFolder(folders, 1.0f)) << bad.toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(TestPath("MyDocuments/precious.txt")));
+}
+
+}  // namespace
+}  // namespace trinkora

@@ -1,0 +1,179 @@
+#include "document/startup.h"
+
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace trinkora {
+namespace {
+
+using testing::TestPath;
+using testing::WriteFile;
+
+const QByteArray kZipA = QByteArray("PK\x03\x04", 4) + " document A";
+const QByteArray kZipB = QByteArray("PK\x03\x04", 4) + " document B";
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Home {
+  QString data = TestPath(".local/share/Trinkora");
+  QString documents = TestPath("Documents");
+};
+
+TEST(Startup, DeveloperModeAndCommandLine) {
+  EXPECT_FALSE(IsDeveloperMode("/usr/bin/Trinkora"));
+  EXPECT_TRUE(IsDeveloperMode("/build/bin/trinkora"));
+  EXPECT_TRUE(IsDeveloperMode("/build/bin/Trinkora-dev"));
+  EXPECT_EQ(CommandLineArgument({"Trinkora"}), QString());
+  EXPECT_EQ(CommandLineArgument({"Trinkora", "\"/home/u/My Tree.orn\""}), "/home/u/My Tree.orn");
+  EXPECT_EQ(CommandLineArgument({"Trinkora", "/home/u/Tree.orn"}), "/home/u/Tree.orn");
+  EXPECT_EQ(CommandLineArgument({"Trinkora", "\""}), "\"");
+  EXPECT_TRUE(VersionText().startsWith("Version "));
+  EXPECT_TRUE(FormatVersionInfo(false).endsWith("\r\n(DirectX Not Working)"));
+}
+
+TEST(Startup, FreshStartMakesTheFolders) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan) << error.toStdString();
+  EXPECT_EQ(plan->folders.InstanceNumber, 1);
+  EXPECT_TRUE(QFileInfo(home.data + "/Instance1").isDir());
+  EXPECT_TRUE(QFileInfo(home.documents + "/Trinkora Files/Ornaments").isDir());
+  EXPECT_EQ(plan->folders.WorkFolder, home.data + "/Work1");
+  EXPECT_EQ(plan->folders.CellsFolder, home.documents + "/Trinkora Files/Cells");
+  EXPECT_EQ(plan->folders.AutoSaveFile, home.data + "/AutoSave.txt");
+  EXPECT_TRUE(prompts.shown.empty());
+  ChooseLastOrnament(*plan);
+  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+}
+
+TEST(Startup, LeftOverInstanceAsksAndNoDeletesTheLastOrnament) {
+  for (bool yes : {true, false}) {
+    Home home;
+    WriteFile(home.data + "/Instance1/Picture1.png", "left over");
+    WriteFile(home.data + "/LastOrnament.orn", kZipA);
+    testing::ScriptedPrompts prompts;
+    prompts.Answer(yes ? desktop::Answer::Yes : desktop::Answer::No);
+    QString error;
+    auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Load Last Ornament?");
+    EXPECT_EQ(prompts.shown[0].buttons, desktop::Buttons::YesNo);
+    EXPECT_FALSE(QFile::exists(home.data + "/Instance1/Picture1.png"));  // emptied either way
+    EXPECT_TRUE(QFileInfo(home.data + "/Instance1").isDir());
+    ChooseLastOrnament(*plan);
+    EXPECT_EQ(plan->ornamentFileToLoad, yes ? home.data + "/LastOrnament.orn" : QString());
+    EXPECT_EQ(QFile::exists(home.data + "/LastOrnament.orn"), yes);
+    plan.reset();
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+TEST(Startup, NoKeepsTheLastOrnamentWhenTheCommandLineNamesADocument) {
+  Home home;
+  WriteFile(home.data + "/Instance1/x", "x");
+  WriteFile(home.data + "/LastOrnament.orn", kZipA);
+  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), kZipB);
+  testing::ScriptedPrompts prompts;
+  prompts.Answer(desktop::Answer::No);
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  TakeCommandLineDocument(*plan, outside, prompts);
+  ChooseLastOrnament(*plan);
+  EXPECT_TRUE(QFile::exists(home.data + "/LastOrnament.orn"));
+  EXPECT_TRUE(plan->ornamentFileToLoad.endsWith("/Ornaments/Tree.orn"));
+}
+
+TEST(Startup, TwoCopiesNeverShareOrEmptyEachOthersFolders) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto first = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(first);
+  WriteFile(first->folders.InstanceFolder + "/Picture1.png", "live work");
+  auto second = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->folders.InstanceNumber, 2);
+  EXPECT_TRUE(prompts.shown.empty());  // the live folder is not a left-over
+  EXPECT_EQ(Read(first->folders.InstanceFolder + "/Picture1.png"), "live work");
+}
+
+TEST(Startup, CommandLineDocumentsTable) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  const QString ornaments = plan->folders.OrnamentsFolder;
+
+  // Outside: copied in under its own title with .orn.
+  const QString zip = WriteFile(TestPath("Downloads/Tree.zip"), kZipA);
+  TakeCommandLineDocument(*plan, zip, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree.orn");
+  EXPECT_EQ(plan->commandLineTitle, "Tree");
+  EXPECT_EQ(Read(ornaments + "/Tree.orn"), kZipA);
+
+  // The same document again: the existing copy is used, no second copy.
+  TakeCommandLineDocument(*plan, zip, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree.orn");
+
+  // A different document of the same name never replaces the user's one.
+  const QString other = WriteFile(TestPath("Mail/Tree.orn"), kZipB);
+  TakeCommandLineDocument(*plan, other, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree (2).orn");
+  EXPECT_EQ(Read(ornaments + "/Tree.orn"), kZipA);
+  EXPECT_EQ(Read(ornaments + "/Tree (2).orn"), kZipB);
+
+  // Inside the ornaments folder: opened in place.
+  const QString inside = WriteFile(ornaments + "/Star.orn", kZipB);
+  TakeCommandLineDocument(*plan, inside, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, inside);
+  EXPECT_TRUE(prompts.shown.empty());
+
+  // A folder next to the ornaments folder whose name starts the same is not inside it.
+  const QString beside = WriteFile(ornaments + " Old/Moon.orn", kZipA);
+  TakeCommandLineDocument(*plan, beside, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Moon.orn");
+}
+
+TEST(Startup, MissingOrForeignCommandLineFilesAreReportedAndSkipped) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  TakeCommandLineDocument(*plan, TestPath("nowhere/Tree.orn"), prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+  const QString text = WriteFile(TestPath("notes.orn"), "just text");
+  TakeCommandLineDocument(*plan, text, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+  TakeCommandLineDocument(*plan, TestPath("Downloads"), prompts);  // a folder
+  ASSERT_EQ(prompts.MessageTexts().size(), 3);
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("The ornament to open was not found:"));
+  EXPECT_TRUE(prompts.MessageTexts()[1].startsWith("This file is not a Trinkora ornament:"));
+  EXPECT_TRUE(QDir(plan->folders.OrnamentsFolder).isEmpty());
+}
+
+TEST(Startup, NoDataFolderStopsWithAMessage) {
+  testing::ScriptedPrompts prompts;
+  QString error;
+  WriteFile(TestPath("blocked"), "a file where the folder should be");
+  EXPECT_FALSE(PrepareFolders(TestPath("blocked/Trinkora"), TestPath("Documents"), prompts, error));
+  EXPECT_TRUE(error.startsWith("Trinkora cannot create its settings folder"));
+  EXPECT_FALSE(PrepareFolders("", TestPath("Documents"), prompts, error));
+}
+
+}  // namespace
+}  // namespace trinkora

@@ -1,0 +1,250 @@
+// Start-up and shut-down of the real main window, offscreen, with the subsystems faked.
+
+#include "fake_desktop.h"
+#include "fake_services.h"
+#include "mainwindow/main_window.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+
+namespace trinkora {
+namespace {
+
+using testing::TestPath;
+using testing::WriteFile;
+
+const QByteArray kDocument = QByteArray("PK\x03\x04", 4) + " an ornament";
+const QString kRelease = "/opt/trinkora/Trinkora";
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Data(const QString& name) { return TestPath(".local/share/Trinkora/") + name; }
+
+struct Program {
+  QStringList log;
+  testing::FakeDocumentServices document{log};
+  testing::FakePreviewServices preview{log};
+  testing::FakeEditorServices editor{log};
+  testing::ScriptedPrompts prompts;
+  testing::FakeInputState input;
+  desktop::ScreenMetrics screens;
+  std::unique_ptr<TrinkoraMain> window;
+
+  Program() {
+    screens.measured = true;
+    screens.primaryAvailable = QRect(0, 0, 1920, 1080);
+    screens.screensAvailable = {screens.primaryAvailable};
+    window = std::make_unique<TrinkoraMain>(MainWindowServices{
+        document, preview, editor, prompts, input, [this] { return screens; }});
+  }
+
+  // Both stages of start-up, as the timers would run them.
+  bool Start(QStringList arguments = {kRelease}) {
+    if (!window->Form_Load(arguments)) return false;
+    window->show();
+    window->StartStuff_Timer();
+    window->HideSplashRaft_Timer();
+    return true;
+  }
+};
+
+TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({kRelease}));
+  EXPECT_TRUE(p.window->SplashRaft()->isVisibleTo(p.window.get()));
+  EXPECT_TRUE(p.window->StartingUp());
+  EXPECT_FALSE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
+  p.window->show();
+  p.window->StartStuff_Timer();
+  EXPECT_FALSE(p.window->StartingUp());
+  EXPECT_FALSE(p.window->ModelNotReady());
+  p.window->HideSplashRaft_Timer();
+  EXPECT_FALSE(p.window->SplashRaft()->isVisible());
+  EXPECT_TRUE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
+
+  EXPECT_EQ(p.log, (QStringList{"ReadRecentOrnaments", "AddStockSlice", "SetUpScene",
+                                "BuildOrnamentModel", "SetAllTextures Texture1.jpg 1",
+                                "LoadCurrentPicture", "ShowCurrentSlice"}));
+  EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
+  EXPECT_TRUE(p.prompts.shown.empty());
+  EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
+  // A first start writes the default placement: 800 x 600, centred, a third down.
+  EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
+  EXPECT_EQ(p.window->size(), QSize(800, 600));
+
+  p.log.clear();
+  p.window->close();
+  EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
+  EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
+}
+
+TEST(ProgramStart, OpensTheCommandLineDocument) {
+  Program p;
+  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), kDocument);
+  ASSERT_TRUE(p.Start({kRelease, "\"" + outside + "\""}));
+  const QString copy = TestPath("Documents/Trinkora Files/Ornaments/Tree.orn");
+  EXPECT_TRUE(p.log.contains("LoadOrnament " + copy));
+  EXPECT_FALSE(p.log.contains("AddStockSlice"));
+  EXPECT_EQ(Read(copy), kDocument);
+}
+
+TEST(ProgramStart, ADocumentThatWillNotLoadLeavesANewOrnament) {
+  Program p;
+  WriteFile(Data("LastOrnament.orn"), kDocument);
+  p.document.loadSucceeds = false;
+  ASSERT_TRUE(p.Start());
+  const int load = p.log.indexOf("LoadOrnament " + Data("LastOrnament.orn"));
+  ASSERT_GE(load, 0);
+  EXPECT_EQ(p.log.mid(load + 1, 3),
+            (QStringList{"AddStockSlice", "SetAllTextures Texture1.jpg 1", "LoadCurrentPicture"}));
+}
+
+TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {
+  for (bool yes : {true, false}) {
+    {
+      Program p;
+      WriteFile(Data("Instance1/Picture1.png"), "left by a crash");
+      WriteFile(Data("LastOrnament.orn"), kDocument);
+      p.prompts.Answer(yes ? desktop::Answer::Yes : desktop::Answer::No);
+      ASSERT_TRUE(p.Start());
+      EXPECT_EQ(p.prompts.shown.size(), 1u);
+      EXPECT_EQ(p.log.contains("LoadOrnament " + Data("LastOrnament.orn")), yes);
+      EXPECT_EQ(p.log.contains("AddStockSlice"), !yes);
+      EXPECT_FALSE(QFile::exists(Data("Instance1/Picture1.png")));
+    }
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+TEST(ProgramStart, TwoCopiesAtOnce) {
+  Program first, second;
+  ASSERT_TRUE(first.Start());
+  WriteFile(Data("Instance1/Picture1.png"), "first copy's work");
+  ASSERT_TRUE(second.Start());
+  EXPECT_EQ(second.window->Folders().InstanceNumber, 2);
+  EXPECT_TRUE(second.prompts.shown.empty());
+  second.window->close();
+  EXPECT_EQ(Read(Data("Instance1/Picture1.png")), "first copy's work");
+  EXPECT_FALSE(QFileInfo::exists(Data("Instance2")));
+}
+
+TEST(ProgramStart, AFailedLastSaveKeepsTheInstanceFolder) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  WriteFile(Data("Instance1/Picture1.png"), "the only copy");
+  p.document.saveSucceeds = false;
+  p.window->close();
+  EXPECT_EQ(Read(Data("Instance1/Picture1.png")), "the only copy");
+  EXPECT_EQ(p.prompts.MessageTexts().size(), 1);
+}
+
+TEST(ProgramStart, ResetAsksThenLeavesTheJustInstalledState) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  WriteFile(Data("RecentOrnaments.txt"), "x");
+  p.prompts.Answer(desktop::Answer::Cancel);
+  p.window->mnuResetProg_Click();
+  EXPECT_TRUE(p.window->isVisible());  // Cancel changes nothing
+  p.prompts.Answer(desktop::Answer::OK);
+  p.window->mnuResetProg_Click();
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(p.prompts.shown.back().title, "Reset the Program?");
+  EXPECT_FALSE(QFile::exists(Data("RecentOrnaments.txt")));
+  EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 0  0  12000  9000 \n");
+}
+
+TEST(ProgramStart, ExitWithoutSavingSkipsTheSave) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  p.log.clear();
+  p.window->mnuExit2_Click();
+  EXPECT_FALSE(p.log.contains("SaveLastOrnament"));
+}
+
+TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  p.preview.loopRunning = true;
+  p.log.clear();
+  EXPECT_FALSE(p.window->close());
+  EXPECT_EQ(p.log, QStringList{"StopRenderLoopAndCloseAfter"});
+  EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
+  EXPECT_TRUE(p.window->close());  // the loop's own close after it ended
+  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+}
+
+TEST(ProgramStart, WindowPlacementFromWindowData) {
+  {
+    Program p;
+    WriteFile(Data("WindowData.txt"), " 2 \n");
+    ASSERT_TRUE(p.Start());
+    EXPECT_TRUE(p.window->windowState() & Qt::WindowMaximized);
+    p.window->close();
+    EXPECT_EQ(Read(Data("WindowData.txt")), " 2 \n");
+  }
+  {
+    Program p;  // Ctrl held: the default is written again
+    WriteFile(Data("WindowData.txt"), " 0 \n 150  150  9000  6000 \n");
+    p.input.ctrl = true;
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ(p.window->size(), QSize(800, 600));
+    p.window->close();
+  }
+  {
+    Program p;  // off every screen: brought back
+    WriteFile(Data("WindowData.txt"), " 0 \n 150000  150000  9000  6000 \n");
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ(p.window->size(), QSize(600, 400));
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(p.window->frameGeometry().topLeft()));
+    p.window->close();
+  }
+  {
+    Program p;  // damaged: the window keeps its size, centred; start-up goes on
+    WriteFile(Data("WindowData.txt"), "garbage");
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ(p.window->pos(), QPoint((1920 - 800) / 2, (1080 - 600) / 2));
+    EXPECT_FALSE(p.window->StartingUp());
+  }
+}
+
+TEST(ProgramStart, DeveloperModeHidesTheSplash) {
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({"/build/bin/trinkora-dev"}));
+  EXPECT_TRUE(p.window->DeveloperMode());
+  EXPECT_FALSE(p.window->SplashRaft()->isVisibleTo(p.window.get()));
+}
+
+TEST(ProgramStart, NoDeviceEndsBeforeAnyFolderIsMade) {
+  Program p;
+  p.preview.deviceStarts = false;
+  EXPECT_FALSE(p.window->Form_Load({kRelease}));
+  ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(p.prompts.MessageTexts()[0].endsWith("(DirectX Not Working)"));
+  EXPECT_FALSE(QFileInfo::exists(Data("")));
+}
+
+TEST(ProgramStart, CaptionFollowsTheDocument) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  struct Case { QString name; bool changed; QString caption; } cases[] = {
+      {"LastOrnament", true, "Trinkora - "}, {"Tree", true, "Tree Ornament - Changed"},
+      {"Tree", false, "Tree Ornament"}};
+  for (const auto& c : cases) {
+    p.document.name = c.name;
+    p.document.changed = c.changed;
+    p.window->HideSplashRaft_Timer();
+    EXPECT_TRUE(p.window->windowTitle().startsWith(c.caption)) << c.caption.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace trinkora

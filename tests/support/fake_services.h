@@ -1,0 +1,101 @@
+#pragma once
+// Recording fakes of the subsystems' services, for tests of the code that calls them.
+
+#include "services/document_services.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+
+#include <QStringList>
+
+namespace trinkora::testing {
+
+// Each fake appends the name of every call to one shared log, so tests can check the order.
+class FakeDocumentServices final : public DocumentServices {
+ public:
+  explicit FakeDocumentServices(QStringList& log) : log_(log) {}
+  int AddStockSlice() override {
+    log_ << "AddStockSlice";
+    thumbCount = 1;
+    return current = 1;
+  }
+  int CurrentSlice() const override { return current; }
+  int ThumbCount() const override { return thumbCount; }
+  void ShowCurrentSlice() override { log_ << "ShowCurrentSlice"; }
+  QString CurrentTextureFile() const override { return QStringLiteral("Texture1.jpg"); }
+  bool LoadOrnament(const QString& path) override {
+    log_ << "LoadOrnament " + path;
+    if (loadSucceeds) {
+      thumbCount = 3;
+      current = 2;
+    }
+    return loadSucceeds;
+  }
+  bool SaveLastOrnament() override {
+    log_ << "SaveLastOrnament";
+    return saveSucceeds;
+  }
+  void ReadRecentOrnaments() override { log_ << "ReadRecentOrnaments"; }
+  void WriteRecentOrnaments() override { log_ << "WriteRecentOrnaments"; }
+  QString OrnamentName() const override { return name; }
+  bool OrnamentChanged() const override { return changed; }
+
+  int current = 0;
+  int thumbCount = 0;
+  bool loadSucceeds = true;
+  bool saveSucceeds = true;
+  QString name;
+  bool changed = false;
+
+ private:
+  QStringList& log_;
+};
+
+class FakePreviewServices final : public PreviewServices {
+ public:
+  explicit FakePreviewServices(QStringList& log) : log_(log) {}
+  bool DeviceStarts() override { return deviceStarts; }
+  bool CheckDevice() override { return deviceStarts; }
+  void SetUpScene() override { log_ << "SetUpScene"; }
+  void BuildOrnamentModel(bool tilt) override {
+    log_ << (tilt ? "BuildOrnamentModel tilted" : "BuildOrnamentModel");
+  }
+  void SetAllTextures(const QString& file, int slice) override {
+    log_ << QStringLiteral("SetAllTextures %1 %2").arg(file).arg(slice);
+  }
+  void UpdateScreen_Click() override { log_ << "UpdateScreen_Click"; }
+  bool ModelTilted() const override { return tilted; }
+  bool RenderLoopRunning() const override { return loopRunning; }
+  void StopRenderLoopAndCloseAfter() override {
+    log_ << "StopRenderLoopAndCloseAfter";
+    loopRunning = false;
+  }
+  void ReleaseDevice() override { log_ << "ReleaseDevice"; }
+
+  bool deviceStarts = true;
+  bool tilted = false;
+  bool loopRunning = false;
+
+ private:
+  QStringList& log_;
+};
+
+class FakeEditorServices final : public EditorServices {
+ public:
+  explicit FakeEditorServices(QStringList& log) : log_(log) {}
+  void SliceManagement_Click() override { log_ << "SliceManagement_Click"; }
+  bool CalculateSliceAndTriangles() override { return true; }
+  void DrawCRTPicture_Click() override { log_ << "DrawCRTPicture_Click"; }
+  void DrawTriangle() override {}
+  void RotateSliceTexture(float&) override {}
+  void LoadCurrentPicture(bool keep) override {
+    log_ << (keep ? "LoadCurrentPicture keep" : "LoadCurrentPicture");
+  }
+  void ZoomIcon_Click(int) override {}
+  float MouseMove(std::int16_t, float, float) override { return 0; }
+  void mnuEditPic_Click() override {}
+
+ private:
+  QStringList& log_;
+};
+
+}  // namespace trinkora::testing
