@@ -1,0 +1,44 @@
+#pragma once
+// File dialogs that remember their folder per purpose, and the date-and-time stamp.
+
+#include "document/app_folders.h"
+#include "platform/desktop/prompts.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace trinkora {
+
+struct BrowseRequest {
+  bool isSave = false;
+  QString title;
+  QString filter;         // pipe form: "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|"
+  QString key;            // purpose; its folder is remembered in <key>.txt in the data folder
+  QString defaultFolder;  // the first folder of a purpose
+  QString fileName;
+};
+
+class FileBrowser {
+ public:
+  FileBrowser(desktop::Prompts& prompts, const AppFolders& folders)
+      : prompts_(prompts), folders_(folders) {}
+
+  // The chosen path, or empty on Cancel. The next dialog of the same purpose opens in the
+  // folder of this choice.
+  QString BrowseForFile(const BrowseRequest& request);
+
+  // The next dialog opens in the work folder and remembers nothing.
+  bool BrowseWorkFolderOnce = false;
+
+ private:
+  desktop::Prompts& prompts_;
+  const AppFolders& folders_;
+};
+
+// The pipe-form filter as the dialogs take it. Extensions match without regard to case.
+QString QtFilterFromPipeFilter(const QString& pipeFilter);
+
+// "YYYY-MM-DD-HH-NN" of the given local time (now by default), a 24-hour clock.
+QString GetDateTimeString(const QDateTime& when = QDateTime::currentDateTime());
+
+}  // namespace trinkora

@@ -1,0 +1,159 @@
+#include "document/busy_state.h"
+#include "document/file_dialogs.h"
+#include "document/thumb_strip.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace trinkora {
+namespace {
+
+ThumbStrip StripOf(std::initializer_list<int> slices) {
+  ThumbStrip strip;
+  for (int s : slices) strip.AddThumbForSlice(s);
+  return strip;
+}
+
+TEST(ThumbStrip, PlacesThumbnailsAndSizesTheSlider) {
+  EXPECT_EQ(ThumbStrip::ThumbLeft(1), 8);
+  EXPECT_EQ(ThumbStrip::ThumbLeft(3), 152);
+  ThumbStrip strip = StripOf({1, 2, 3, 4, 5, 6, 7});
+  EXPECT_EQ(ThumbStrip::ThumbLeft(7), 440);
+  EXPECT_EQ(strip.SliderWidth(), 512);
+  EXPECT_EQ(strip.ScrollMax(5, 72), -152);
+  EXPECT_EQ(strip.CurrentThumb(), 7);  // the new thumbnail is marked
+}
+
+TEST(ThumbStrip, FindsAndMarksSlices) {
+  ThumbStrip strip = StripOf({4, 2, 4});
+  EXPECT_EQ(strip.FigureThumbForSlice(4), 1);
+  EXPECT_EQ(strip.FigureThumbForSlice(9), 1);
+  EXPECT_EQ(ThumbStrip().FigureThumbForSlice(1), 1);
+  strip.MarkSlice(4);
+  EXPECT_EQ(strip.CurrentThumb(), 3);  // the last one showing the slice wins
+  strip.MarkSlice(9);
+  EXPECT_EQ(strip.CurrentThumb(), 3);
+  EXPECT_EQ(strip.Thumb2Slice(0), 0);
+  EXPECT_EQ(strip.Thumb2Slice(4), 0);
+}
+
+TEST(ThumbStrip, InsertLastThumbAfter) {
+  ThumbStrip three = StripOf({1, 2, 3});
+  EXPECT_FALSE(three.InsertLastThumbAfter(2));
+  ThumbStrip four = StripOf({1, 2, 3, 4});
+  EXPECT_TRUE(four.InsertLastThumbAfter(2));
+  EXPECT_EQ(four.Thumb2Slice(1), 1);
+  EXPECT_EQ(four.Thumb2Slice(2), 2);
+  EXPECT_EQ(four.Thumb2Slice(3), 4);
+  EXPECT_EQ(four.Thumb2Slice(4), 3);
+}
+
+TEST(ThumbStrip, HoldsAtMostTwoHundred) {
+  ThumbStrip strip;
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(strip.AddThumbForSlice(1 + i % 99));
+  EXPECT_FALSE(strip.AddThumbForSlice(1));
+  EXPECT_EQ(strip.ThumbCount(), 200);
+  strip.RemoveThumb(200);
+  EXPECT_EQ(strip.CurrentThumb(), 199);
+}
+
+TEST(ThumbStrip, ScrollsTheMarkedThumbnailIntoView) {
+  ThumbStrip strip = StripOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  const int min = 18, max = strip.ScrollMax(5, 72);  // 360 - 728 = -368
+  // Thumbnail 6 (left 368) off to the right: scrolled to stand 24 pixels in.
+  auto s = strip.ThumbShowingForSlice(6, min, 10, 380, min, max, 5);
+  EXPECT_EQ(s.value, 24 - 368);
+  EXPECT_EQ(s.enabled, true);
+  // Further ones are held by the strip's end.
+  s = strip.ThumbShowingForSlice(8, min, 10, 380, min, max, 5);
+  EXPECT_EQ(s.value, max);
+  // Already showing: nothing moves.
+  s = strip.ThumbShowingForSlice(6, -300, 10, 380, min, max, 5);
+  EXPECT_FALSE(s.value);
+  // Below the visible count: back to the start, even when it showed where it stood.
+  s = strip.ThumbShowingForSlice(2, -10, 10, 380, min, max, 5);
+  EXPECT_EQ(s.value, min);
+  EXPECT_FALSE(s.enabled);  // left as it is while not all fit
+  // All fit: start, and the scroll bar goes off.
+  ThumbStrip few = StripOf({1, 2, 3});
+  s = few.ThumbShowingForSlice(3, min, 10, 380, min, few.ScrollMax(5, 72), 5);
+  EXPECT_EQ(s.value, min);
+  EXPECT_EQ(s.enabled, false);
+  // A slice no thumbnail shows: nothing happens.
+  EXPECT_FALSE(few.ThumbShowingForSlice(42, min, 10, 380, min, 0, 5).value);
+}
+
+TEST(BusyState, ScopeGuardLeavesTheBusyStateOnException) {
+  QList<bool> shown;
+  BusyState busy([&](bool b) { shown << b; });
+  try {
+    BusyScope scope(busy);
+    EXPECT_TRUE(busy.BusyFlag());
+    throw std::runtime_error("disk full");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(busy.BusyFlag());
+  EXPECT_EQ(shown, (QList<bool>{true, false}));
+}
+
+TEST(BusyState, AFlagNotACountAndRefusalsBeep) {
+  BusyState busy;
+  int beeps = 0;
+  auto beep = [&] { ++beeps; };
+  {
+    BusyScope outer(busy);
+    {
+      BusyScope inner(busy);
+    }
+    EXPECT_FALSE(busy.BusyFlag());  // the inner end ended it
+    EXPECT_FALSE(busy.RefuseWhileBusy(beep));
+    busy.IamWorkingHere(true);
+    EXPECT_TRUE(busy.RefuseWhileBusy(beep));
+  }
+  EXPECT_EQ(beeps, 1);
+}
+
+TEST(FileDialogs, RemembersTheFolderPerPurpose) {
+  testing::ScriptedPrompts prompts;
+  const AppFolders folders = MakeAppFolders(testing::TestPath("data"), testing::TestPath("docs"), 1);
+  QDir().mkpath(folders.DataFolder);
+  testing::WriteFile(folders.DataFile("LastPicImportLoc.txt"), "");  // empty: default again
+  FileBrowser browser(prompts, folders);
+  BrowseRequest request{false, "Add Picture", "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|",
+                        "LastPicImportLoc", "/home/u/Desktop", ""};
+  prompts.Text(QString("/media/photos/2026/tree.jpg"));
+  EXPECT_EQ(browser.BrowseForFile(request), "/media/photos/2026/tree.jpg");
+  EXPECT_EQ(prompts.lastFileRequest.folder, "/home/u/Desktop");
+  EXPECT_EQ(prompts.lastFileRequest.filter,
+            "Image Files (*.bmp *.BMP *.jpg *.JPG *.png *.PNG)");
+
+  prompts.Text(std::nullopt);  // Cancel: empty result, folder kept
+  EXPECT_EQ(browser.BrowseForFile(request), QString());
+  prompts.Text(QString("/x/y.png"));
+  browser.BrowseForFile(request);
+  EXPECT_EQ(prompts.lastFileRequest.folder, "/media/photos/2026");
+
+  // Once in the work folder, remembering nothing.
+  browser.BrowseWorkFolderOnce = true;
+  prompts.Text(QString("/tmp/w/Picture3.png"));
+  browser.BrowseForFile({false, "Pick", "Picture Files (Picture*.png)|Picture*.png|",
+                         "LastPicImportLoc", "/home/u/Desktop", ""});
+  EXPECT_EQ(prompts.lastFileRequest.folder, folders.WorkFolder);
+  EXPECT_FALSE(browser.BrowseWorkFolderOnce);
+  prompts.Text(std::nullopt);
+  browser.BrowseForFile(request);
+  EXPECT_EQ(prompts.lastFileRequest.folder, "/x");
+}
+
+TEST(FileDialogs, DateTimeStamp) {
+  EXPECT_EQ(GetDateTimeString(QDateTime(QDate(2026, 3, 5), QTime(7, 9))), "2026-03-05-07-09");
+  EXPECT_EQ(GetDateTimeString(QDateTime(QDate(2026, 12, 31), QTime(23, 59))), "2026-12-31-23-59");
+}
+
+}  // namespace
+}  // namespace trinkora
