@@ -1,0 +1,415 @@
+#include "platform/archive/zip_archive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace trinkora::archive {
+
+namespace {
+
+QString LibzipText(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+QString ArchiveErrorText(zip_t* za) { return LibzipText(zip_get_error(za)); }
+
+// A member name as it may appear in a message: control characters shown as '?'.
+QString Printable(const QString& name) {
+  QString shown = name;
+  for (QChar& c : shown)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+  return shown;
+}
+
+// A bare file name that can only mean a file directly in the target folder.
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  if (name.toUtf8().size() > 255) return false;
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if (u == '/' || u == '\\' || u < 0x20 || u == 0x7F) return false;
+  }
+  return true;
+}
+
+QString Megabytes(std::uint64_t bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); }
+
+// The kind of file the member's attributes describe; zero when they say nothing.
+enum class MemberKind { File, Folder, Link, Other };
+
+MemberKind KindOf(zip_t* za, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
+    return MemberKind::File;
+  if (opsys == ZIP_OPSYS_UNIX) {
+    const mode_t mode = static_cast<mode_t>(attributes >> 16);
+    switch (mode & S_IFMT) {
+      case 0:
+      case S_IFREG: break;
+      case S_IFDIR: return MemberKind::Folder;
+      case S_IFLNK: return MemberKind::Link;
+      default: return MemberKind::Other;
+    }
+  }
+  // The MS-DOS attribute byte is kept by every host system in the low bits.
+  if (attributes & 0x10) return MemberKind::Folder;
+  return MemberKind::File;
+}
+
+// True for data that compressing again would not shrink: PNG, JPEG, ZIP, GIF.
+bool AlreadyCompressed(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(4);
+  return head.startsWith("\x89PNG") || head.startsWith("\xFF\xD8\xFF") ||
+         head.startsWith("PK\x03\x04") || head.startsWith("GIF8");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// ZipReader
+
+struct ZipReader::State {
+  zip_t* za = nullptr;
+  QByteArray buffer;  // keeps an archive opened from memory alive
+  ~State() {
+    if (za) zip_discard(za);
+  }
+};
+
+ZipReader::ZipReader() = default;
+ZipReader::~ZipReader() = default;
+
+bool ZipReader::IsOpen() const { return state_ && state_->za; }
+
+bool ZipReader::OpenArchive(const QString& path) {
+  state_.reset();
+  error_.clear();
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+  if (!za) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    error_ = LibzipText(&error);
+    zip_error_fini(&error);
+    return false;
+  }
+  state_ = std::make_unique<State>();
+  state_->za = za;
+  return true;
+}
+
+bool ZipReader::OpenBuffer(const QByteArray& bytes) {
+  state_.reset();
+  error_.clear();
+  auto state = std::make_unique<State>();
+  state->buffer = bytes;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(state->buffer.constData(),
+                                                  static_cast<zip_uint64_t>(state->buffer.size()),
+                                                  0, &error);
+  zip_t* za = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (!za) {
+    if (source) zip_source_free(source);
+    error_ = LibzipText(&error);
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_error_fini(&error);
+  state->za = za;
+  state_ = std::move(state);
+  return true;
+}
+
+QStringList ZipReader::MemberNames() const {
+  QStringList names;
+  if (!IsOpen()) return names;
+  const zip_int64_t count = zip_get_num_entries(state_->za, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(state_->za, static_cast<zip_uint64_t>(i), 0);
+    if (name) names << QString::fromUtf8(name);
+  }
+  return names;
+}
+
+bool ZipReader::HasMember(const QString& name) const {
+  for (const QString& member : MemberNames())
+    if (member.compare(name, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
+  error_.clear();
+  if (!IsOpen()) {
+    error_ = QStringLiteral("No archive is open.");
+    return -1;
+  }
+  zip_t* za = state_->za;
+
+  // 1. Check every member before anything is written.
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (count < 0 || count > limits.maxMembers) {
+    error_ = QStringLiteral("The archive has too many members (%1; at most %2 are accepted).")
+                 .arg(count)
+                 .arg(limits.maxMembers);
+    return -1;
+  }
+  struct Member {
+    zip_uint64_t index;
+    QString name;
+    QByteArray fileName;
+    zip_uint64_t size;
+  };
+  std::vector<Member> members;
+  QSet<QString> seen;
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      error_ = QStringLiteral("The archive is damaged: %1").arg(ArchiveErrorText(za));
+      return -1;
+    }
+    const QString name = QString::fromUtf8(st.name);
+    const QString shown = Printable(name);
+    if (!IsPlainName(name)) {
+      error_ = QStringLiteral("The archive member \"%1\" is not a plain file name at the root of "
+                              "the archive; the archive is refused.")
+                   .arg(shown);
+      return -1;
+    }
+    switch (KindOf(za, i)) {
+      case MemberKind::File: break;
+      case MemberKind::Link:
+        error_ = QStringLiteral("The archive member \"%1\" is a link; the archive is refused.")
+                     .arg(shown);
+        return -1;
+      case MemberKind::Folder:
+      case MemberKind::Other:
+        error_ = QStringLiteral("The archive member \"%1\" is not a plain file; the archive is "
+                                "refused.")
+                     .arg(shown);
+        return -1;
+    }
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+      error_ = QStringLiteral("The archive member \"%1\" is encrypted.").arg(shown);
+      return -1;
+    }
+    if (!(st.valid & ZIP_STAT_SIZE)) {
+      error_ = QStringLiteral("The archive member \"%1\" has no size.").arg(shown);
+      return -1;
+    }
+    if (st.size > limits.maxMemberBytes) {
+      error_ = QStringLiteral("The archive member \"%1\" unpacks to more than %2; the archive is "
+                              "refused.")
+                   .arg(shown, Megabytes(limits.maxMemberBytes));
+      return -1;
+    }
+    total += st.size;
+    if (total > limits.maxTotalBytes) {
+      error_ = QStringLiteral("The archive unpacks to more than %1; the archive is refused.")
+                   .arg(Megabytes(limits.maxTotalBytes));
+      return -1;
+    }
+    const QString key = name.toCaseFolded();
+    if (seen.contains(key)) {
+      error_ = QStringLiteral("The archive holds the member \"%1\" twice.").arg(shown);
+      return -1;
+    }
+    seen.insert(key);
+    members.push_back({i, name, QFile::encodeName(name), st.size});
+  }
+
+  // 2. Unpack into the folder, never following a link that lies there.
+  const int dir = ::open(QFile::encodeName(folder).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    error_ = QStringLiteral("The folder \"%1\" cannot be opened: %2")
+                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    return -1;
+  }
+  std::vector<const Member*> written;
+  auto fail = [&](const QString& text) {
+    for (const Member* m : written) ::unlinkat(dir, m->fileName.constData(), 0);
+    ::close(dir);
+    error_ = text;
+    return -1;
+  };
+  std::vector<char> chunk(1 << 16);
+  for (const Member& m : members) {
+    const QString shown = Printable(m.name);
+    if (::unlinkat(dir, m.fileName.constData(), 0) != 0 && errno != ENOENT)
+      return fail(QStringLiteral("\"%1\" cannot be replaced: %2")
+                      .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    const int out = ::openat(dir, m.fileName.constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0)
+      return fail(QStringLiteral("\"%1\" cannot be written: %2")
+                      .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+    written.push_back(&m);
+    zip_file_t* in = zip_fopen_index(za, m.index, 0);
+    if (!in) {
+      ::close(out);
+      return fail(QStringLiteral("The archive member \"%1\" cannot be read: %2")
+                      .arg(shown, ArchiveErrorText(za)));
+    }
+    zip_uint64_t got = 0;
+    QString problem;
+    for (;;) {
+      const zip_int64_t n = zip_fread(in, chunk.data(), chunk.size());
+      if (n < 0) {
+        problem = QStringLiteral("The archive member \"%1\" is damaged: %2")
+                      .arg(shown, LibzipText(zip_file_get_error(in)));
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<zip_uint64_t>(n);
+      if (got > m.size) {
+        problem = QStringLiteral("The archive member \"%1\" holds more data than it declares; "
+                                 "the archive is refused.")
+                      .arg(shown);
+        break;
+      }
+      const char* p = chunk.data();
+      zip_int64_t left = n;
+      while (left > 0) {
+        const ssize_t w = ::write(out, p, static_cast<size_t>(left));
+        if (w < 0) {
+          if (errno == EINTR) continue;
+          problem = QStringLiteral("\"%1\" cannot be written: %2")
+                        .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+          break;
+        }
+        p += w;
+        left -= w;
+      }
+      if (!problem.isEmpty()) break;
+    }
+    zip_fclose(in);
+    if (::close(out) != 0 && problem.isEmpty())
+      problem = QStringLiteral("\"%1\" cannot be written: %2")
+                    .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    if (problem.isEmpty() && got != m.size)
+      problem = QStringLiteral("The archive member \"%1\" is shorter than it declares.").arg(shown);
+    if (!problem.isEmpty()) return fail(problem);
+  }
+  ::close(dir);
+  return static_cast<int>(members.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZipWriter
+
+struct ZipWriter::State {
+  zip_t* za = nullptr;
+  QString target;
+  int added = 0;
+  ~State() {
+    if (za) zip_discard(za);
+  }
+};
+
+ZipWriter::ZipWriter() = default;
+ZipWriter::~ZipWriter() = default;
+
+bool ZipWriter::CreateArchive(const QString& path) {
+  state_.reset();
+  error_.clear();
+  if (path.isEmpty() || QFileInfo(path).isDir()) {
+    error_ = QStringLiteral("\"%1\" cannot be an archive file.").arg(path);
+    return false;
+  }
+  // libzip writes the archive to a temporary file beside the target when it is closed and
+  // renames it over the target only after a complete write; until then the target is untouched.
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    error_ = QStringLiteral("\"%1\" cannot be created: %2").arg(path, LibzipText(&error));
+    zip_error_fini(&error);
+    return false;
+  }
+  state_ = std::make_unique<State>();
+  state_->za = za;
+  state_->target = QFileInfo(path).absoluteFilePath();
+  return true;
+}
+
+bool ZipWriter::AddFiles(const QString& folder) {
+  error_.clear();
+  if (!state_ || !state_->za) {
+    error_ = QStringLiteral("No archive is being written.");
+    return false;
+  }
+  QDir dir(folder);
+  if (!dir.exists()) {
+    error_ = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
+    return false;
+  }
+  const QFileInfoList files =
+      dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+  for (const QFileInfo& info : files) {
+    if (info.absoluteFilePath() == state_->target) continue;
+    const QString path = info.absoluteFilePath();
+    zip_source_t* source = zip_source_file(state_->za, QFile::encodeName(path).constData(), 0, 0);
+    if (!source) {
+      error_ = QStringLiteral("\"%1\" cannot be added: %2").arg(path, ArchiveErrorText(state_->za));
+      return false;
+    }
+    const zip_int64_t index = zip_file_add(state_->za, info.fileName().toUtf8().constData(), source,
+                                           ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      error_ = QStringLiteral("\"%1\" cannot be added: %2").arg(path, ArchiveErrorText(state_->za));
+      return false;
+    }
+    const bool store = AlreadyCompressed(path);
+    zip_set_file_compression(state_->za, static_cast<zip_uint64_t>(index),
+                             store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6);
+    ++state_->added;
+  }
+  return true;
+}
+
+bool ZipWriter::WriteAndClose() {
+  error_.clear();
+  if (!state_ || !state_->za) {
+    error_ = QStringLiteral("No archive is being written.");
+    return false;
+  }
+  if (state_->added == 0) {
+    // libzip would delete the target for an archive without members.
+    error_ = QStringLiteral("There is nothing to put into \"%1\".").arg(state_->target);
+    return false;
+  }
+  if (zip_close(state_->za) != 0) {
+    error_ = QStringLiteral("\"%1\" could not be written: %2")
+                 .arg(state_->target, ArchiveErrorText(state_->za));
+    return false;  // the State's destructor discards the archive; the target is unchanged
+  }
+  state_->za = nullptr;
+  state_.reset();
+  return true;
+}
+
+bool PackFolder(const QString& folder, const QString& path, QString* error) {
+  ZipWriter writer;
+  const bool ok = writer.CreateArchive(path) && writer.AddFiles(folder) && writer.WriteAndClose();
+  if (!ok && error) *error = writer.ErrorText();
+  return ok;
+}
+
+}  // namespace trinkora::archive

@@ -1,0 +1,91 @@
+#pragma once
+// ZIP archives for documents that come from outside: reading that never writes anywhere but
+// the one target folder, and packing that never leaves a half-written archive behind.
+//
+// Reading (ZipReader) checks the whole archive before it writes anything: every member must be
+// a plain, unencrypted file stored under a bare name at the root ("..", absolute paths, folder
+// parts, links, devices and names that differ only in case are refused), and the member count,
+// each member's size and the unpacked total must stay under the limits, so an archive bomb is
+// refused. While unpacking, a member that yields more bytes than it declares is refused too,
+// and whatever a refused archive already wrote is removed again.
+//
+// Packing (ZipWriter) writes the new archive under a temporary name beside the target and
+// renames it over the target only when it is complete, so a failed write keeps the old file.
+// Pictures that are already compressed (PNG, JPEG) are stored; everything else is deflated.
+// Readers take any standard compression method libzip knows.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace trinkora::archive {
+
+struct ExtractLimits {
+  std::int64_t maxMembers = 1000;
+  std::uint64_t maxMemberBytes = std::uint64_t{256} << 20;
+  std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
+};
+
+class ZipReader {
+ public:
+  ZipReader();
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  // Opens the archive at path for reading; false (with ErrorText) when it cannot be opened.
+  bool OpenArchive(const QString& path);
+  // The same for an archive held in memory.
+  bool OpenBuffer(const QByteArray& bytes);
+  bool IsOpen() const;
+
+  // True when a member of that bare name exists, whatever its case.
+  bool HasMember(const QString& name) const;
+  // The members' names as stored.
+  QStringList MemberNames() const;
+
+  // Checks every member, then writes each into folder (which must exist) under its bare name,
+  // replacing a file of that name. Returns the number of files written, or -1 with ErrorText
+  // when the archive was refused or a member could not be unpacked; then nothing of it stays
+  // in the folder.
+  int ExtractAll(const QString& folder, const ExtractLimits& limits = {});
+
+  const QString& ErrorText() const { return error_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  QString error_;
+};
+
+class ZipWriter {
+ public:
+  ZipWriter();
+  ~ZipWriter();  // discards an archive that was not written
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  // Starts a new, empty archive that will replace path when written.
+  bool CreateArchive(const QString& path);
+  // Adds every regular file lying directly in folder under its bare name (links, subfolders
+  // and the target archive itself are left out).
+  bool AddFiles(const QString& folder);
+  // Writes the archive under a temporary name and renames it over the target; on any failure
+  // the target keeps its old content.
+  bool WriteAndClose();
+
+  const QString& ErrorText() const { return error_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  QString error_;
+};
+
+// Packs every regular file directly in folder into a new archive at path, atomically.
+bool PackFolder(const QString& folder, const QString& path, QString* error = nullptr);
+
+}  // namespace trinkora::archive

@@ -1,0 +1,274 @@
+#include "platform/archive/zip_archive.h"
+
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <functional>
+
+namespace trinkora::archive {
+namespace {
+
+using testing::TestHome;
+using testing::TestPath;
+using testing::WriteFile;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs |
+                                    QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+// Builds an archive member by member with libzip itself, so hostile archives can hold what our
+// own writer never would.
+struct RawMember {
+  QByteArray name;
+  QByteArray data;
+  std::function<void(zip_t*, zip_uint64_t)> tweak;
+};
+
+QString MakeZip(const QString& path, const std::vector<RawMember>& members) {
+  QDir().mkpath(QFileInfo(path).path());
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  EXPECT_NE(za, nullptr);
+  for (const RawMember& m : members) {
+    zip_source_t* src = zip_source_buffer(za, m.data.constData(),
+                                          static_cast<zip_uint64_t>(m.data.size()), 0);
+    const zip_int64_t index = zip_file_add(za, m.name.constData(), src, ZIP_FL_ENC_RAW);
+    EXPECT_GE(index, 0) << m.name.constData();
+    if (m.tweak) m.tweak(za, static_cast<zip_uint64_t>(index));
+  }
+  EXPECT_EQ(zip_close(za), 0);
+  return path;
+}
+
+void UnixMode(zip_t* za, zip_uint64_t index, mode_t mode) {
+  zip_file_set_external_attributes(za, index, 0, ZIP_OPSYS_UNIX, static_cast<zip_uint32_t>(mode) << 16);
+}
+
+TEST(ZipArchive, PacksAFolderAndUnpacksItUnderBareNames) {
+  const QString source = TestPath("source");
+  WriteFile(source + "/OrnamentVersion.txt", " 11 \r\n");
+  WriteFile(source + "/Picture1.png", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, 'p'));
+  WriteFile(source + "/SliceInfo.dat", QByteArray(40, '\0'));
+  WriteFile(source + "/sub/ignored.txt", "a subfolder is not packed");
+  QFile::link(source + "/SliceInfo.dat", source + "/link.dat");
+  const QString orn = TestPath("out/Tree.orn");
+  QDir().mkpath(TestPath("out"));
+
+  QString error;
+  ASSERT_TRUE(PackFolder(source, orn, &error)) << error.toStdString();
+
+  ZipReader reader;
+  ASSERT_TRUE(reader.OpenArchive(orn)) << reader.ErrorText().toStdString();
+  EXPECT_EQ(reader.MemberNames(),
+            (QStringList{"OrnamentVersion.txt", "Picture1.png", "SliceInfo.dat"}));
+  EXPECT_TRUE(reader.HasMember("OrnamentVersion.txt"));
+  EXPECT_TRUE(reader.HasMember("ORNAMENTVERSION.TXT"));
+  EXPECT_FALSE(reader.HasMember("Settings.inf"));
+
+  const QString target = TestPath("target");
+  QDir().mkpath(target);
+  WriteFile(target + "/SliceInfo.dat", "old content is replaced");
+  ASSERT_EQ(reader.ExtractAll(target), 3) << reader.ErrorText().toStdString();
+  for (const char* name : {"OrnamentVersion.txt", "Picture1.png", "SliceInfo.dat"})
+    EXPECT_EQ(ReadAll(target + "/" + name), ReadAll(source + "/" + name)) << name;
+}
+
+TEST(ZipArchive, PackingIntoTheFolderItselfLeavesTheArchiveOut) {
+  const QString folder = TestPath("instance");
+  WriteFile(folder + "/a.txt", "a");
+  const QString orn = folder + "/self.orn";
+  ASSERT_TRUE(PackFolder(folder, orn));
+  ASSERT_TRUE(PackFolder(folder, orn));  // the second pack sees the first archive in the folder
+  ZipReader reader;
+  ASSERT_TRUE(reader.OpenArchive(orn));
+  EXPECT_EQ(reader.MemberNames(), QStringList{"a.txt"});
+}
+
+TEST(ZipArchive, AFailedWriteKeepsTheOldArchive) {
+  const QString folder = TestPath("instance");
+  WriteFile(folder + "/a.txt", "first");
+  const QString orn = TestPath("Tree.orn");
+  ASSERT_TRUE(PackFolder(folder, orn));
+  const QByteArray before = ReadAll(orn);
+
+  // A file that vanishes before the archive is written makes the write fail.
+  WriteFile(folder + "/b.txt", "second");
+  ZipWriter writer;
+  ASSERT_TRUE(writer.CreateArchive(orn));
+  ASSERT_TRUE(writer.AddFiles(folder));
+  QFile::remove(folder + "/b.txt");
+  EXPECT_FALSE(writer.WriteAndClose());
+  EXPECT_TRUE(writer.ErrorText().contains("could not be written")) << writer.ErrorText().toStdString();
+  EXPECT_EQ(ReadAll(orn), before);
+  EXPECT_EQ(FilesIn(TestHome()), (QStringList{".cache", ".config", ".local", "Tree.orn", "instance", "runtime"}))
+      << "no temporary file stays behind";
+
+  // Nothing to pack, and a target that cannot be a file: refused, old archive kept.
+  const QString empty = TestPath("empty");
+  QDir().mkpath(empty);
+  QString error;
+  EXPECT_FALSE(PackFolder(empty, orn, &error));
+  EXPECT_TRUE(error.contains("nothing to put")) << error.toStdString();
+  EXPECT_FALSE(PackFolder(folder, TestPath("empty"), &error));
+  EXPECT_FALSE(PackFolder(folder, TestPath("missing/dir/x.orn"), &error));
+  EXPECT_EQ(ReadAll(orn), before);
+}
+
+TEST(ZipArchive, SomethingThatIsNoArchiveDoesNotOpen) {
+  ZipReader reader;
+  EXPECT_FALSE(reader.OpenArchive(WriteFile(TestPath("text.orn"), "just some text, no archive")));
+  EXPECT_FALSE(reader.ErrorText().isEmpty());
+  EXPECT_FALSE(reader.OpenArchive(TestPath("missing.orn")));
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(reader.ExtractAll(TestHome()), -1);
+  EXPECT_FALSE(reader.OpenBuffer(QByteArray("PK\x05\x06", 4)));
+}
+
+TEST(ZipArchive, HostileMembersRefuseTheWholeArchiveAndWriteNothing) {
+  const QByteArray data = "payload";
+  struct Case {
+    const char* label;
+    std::vector<RawMember> members;
+    const char* message;
+  } cases[] = {
+      {"parent folder", {{"good.txt", data, {}}, {"../evil.txt", data, {}}}, "not a plain file name"},
+      {"absolute path", {{"/tmp/evil.txt", data, {}}}, "not a plain file name"},
+      {"backslash path", {{"..\\evil.txt", data, {}}}, "not a plain file name"},
+      {"sub-folder", {{"sub/evil.txt", data, {}}}, "not a plain file name"},
+      {"folder entry", {{"sub/", {}, {}}}, "not a plain file name"},
+      {"dot-dot", {{"..", data, {}}}, "not a plain file name"},
+      {"control character", {{"evil\n.txt", data, {}}}, "not a plain file name"},
+      {"symlink", {{"link.txt", "/etc/passwd", [](zip_t* za, zip_uint64_t i) { UnixMode(za, i, S_IFLNK | 0777); }}},
+       "is a link"},
+      {"device", {{"dev.txt", data, [](zip_t* za, zip_uint64_t i) { UnixMode(za, i, S_IFCHR | 0666); }}},
+       "not a plain file"},
+      {"unix folder bits", {{"dir", {}, [](zip_t* za, zip_uint64_t i) { UnixMode(za, i, S_IFDIR | 0755); }}},
+       "not a plain file"},
+      {"dos folder bit", {{"dir", {}, [](zip_t* za, zip_uint64_t i) {
+                             zip_file_set_external_attributes(za, i, 0, 0 /* MS-DOS */, 0x10);
+                           }}},
+       "not a plain file"},
+      {"same name twice", {{"Picture1.png", data, {}}, {"PICTURE1.PNG", data, {}}}, "twice"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString orn = MakeZip(TestPath("hostile.orn"), c.members);
+    const QString target = TestPath("target");
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    ZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(orn));
+    EXPECT_EQ(reader.ExtractAll(target), -1);
+    EXPECT_TRUE(reader.ErrorText().contains(c.message)) << reader.ErrorText().toStdString();
+    EXPECT_TRUE(FilesIn(target).isEmpty()) << FilesIn(target).join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TestPath("evil.txt")));
+  }
+}
+
+TEST(ZipArchive, ALinkAlreadyInTheTargetIsReplacedNotFollowed) {
+  const QString outside = WriteFile(TestPath("outside.txt"), "keep me");
+  const QString target = TestPath("target");
+  QDir().mkpath(target);
+  QFile::link(outside, target + "/a.txt");
+  const QString orn = MakeZip(TestPath("a.orn"), {{"a.txt", "new", {}}});
+  ZipReader reader;
+  ASSERT_TRUE(reader.OpenArchive(orn));
+  ASSERT_EQ(reader.ExtractAll(target), 1);
+  EXPECT_EQ(ReadAll(outside), "keep me");
+  EXPECT_FALSE(QFileInfo(target + "/a.txt").isSymLink());
+  EXPECT_EQ(ReadAll(target + "/a.txt"), "new");
+}
+
+TEST(ZipArchive, CountAndSizeLimitsRefuseBombs) {
+  const QString target = TestPath("target");
+  QDir().mkpath(target);
+  const QByteArray zeros(4 << 20, '\0');  // deflates to a few kilobytes
+
+  struct Case {
+    const char* label;
+    std::vector<RawMember> members;
+    ExtractLimits limits;
+    const char* message;
+  } cases[] = {
+      {"too many members", {{"a", "1", {}}, {"b", "2", {}}, {"c", "3", {}}}, {2, 1 << 20, 1 << 20},
+       "too many members"},
+      {"one member too large", {{"big.bin", zeros, {}}}, {10, 1 << 20, 1 << 30}, "more than 1 MB"},
+      {"total too large", {{"a.bin", zeros, {}}, {"b.bin", zeros, {}}}, {10, 8 << 20, 6 << 20},
+       "unpacks to more than 6 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString orn = MakeZip(TestPath("bomb.orn"), c.members);
+    EXPECT_LT(QFileInfo(orn).size(), 100000);
+    ZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(orn));
+    EXPECT_EQ(reader.ExtractAll(target, c.limits), -1);
+    EXPECT_TRUE(reader.ErrorText().contains(c.message)) << reader.ErrorText().toStdString();
+    EXPECT_TRUE(FilesIn(target).isEmpty());
+  }
+}
+
+TEST(ZipArchive, HostileFixturesAreRefused) {
+  // Archives written byte by byte by tests/fixtures/document/make_fixtures.py: headers that
+  // lie about sizes, a real symlink member, more members than any document has.
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"hostile_traversal.orn", "not a plain file name"},
+      {"hostile_absolute.orn", "not a plain file name"},
+      {"hostile_subfolder.orn", "not a plain file name"},
+      {"hostile_symlink.orn", "is a link"},
+      {"hostile_many_members.orn", "too many members"},
+      {"hostile_bomb_declared.orn", "unpacks to more than"},
+      {"hostile_bomb_lying.orn", "more data than it declares"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString target = TestPath("target");
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    ZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(testing::FixturePath(QStringLiteral("document/") + c.file)))
+        << reader.ErrorText().toStdString();
+    EXPECT_EQ(reader.ExtractAll(target), -1);
+    EXPECT_TRUE(reader.ErrorText().contains(c.message)) << reader.ErrorText().toStdString();
+    EXPECT_TRUE(FilesIn(target).isEmpty()) << FilesIn(target).join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TestPath("evil.txt")));
+  }
+}
+
+TEST(ZipArchive, ADamagedMemberLeavesNothingBehind) {
+  const QString orn = MakeZip(TestPath("a.orn"), {{"a.txt", QByteArray(3000, 'a'), {}},
+                                                  {"b.txt", QByteArray(3000, 'b'), {}}});
+  QByteArray bytes = ReadAll(orn);
+  // Flip bytes inside the second member's compressed data so its check sum fails.
+  const qsizetype second = bytes.indexOf("PK\x03\x04", 4);
+  ASSERT_GT(second, 0);
+  for (qsizetype i = second + 40; i < second + 48; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  const QString target = TestPath("target");
+  QDir().mkpath(target);
+  ZipReader reader;
+  ASSERT_TRUE(reader.OpenBuffer(bytes));
+  EXPECT_EQ(reader.ExtractAll(target), -1);
+  EXPECT_TRUE(reader.ErrorText().contains("b.txt")) << reader.ErrorText().toStdString();
+  EXPECT_TRUE(FilesIn(target).isEmpty());
+}
+
+}  // namespace
+}  // namespace trinkora::archive
