@@ -1,0 +1,159 @@
+#pragma once
+// The .orn ornament document: a ZIP archive of the document's folder, holding its records
+// beside the slice pictures. Three layouts exist: version 11 (written by every save, read),
+// version 10 (read only; other TextureInfo.dat and SliceInfo.dat records, no thumbnail list)
+// and the old single-picture layout (read only; one picture and a settings text).
+//
+// Loading works on a staging folder: UnpackOrnament unpacks the archive there with the archive
+// layer's checks, and ReadOrnamentFolder / ReadOldOrnamentFolder read and validate every record
+// into a plain value. Only a value that passed validation reaches the program; a damaged,
+// foreign or hostile file gives a message and nothing else. Saving writes the records of a
+// value into the document folder (WriteOrnamentFolder) and packs the folder into the archive
+// atomically (PackOrnament), so a failed save keeps the old file.
+//
+// Validation: SliceCount 0 to MaxSlices; CurrentSlice, every face entry and every thumbnail
+// within the document's slices; every float finite, picture sizes not negative, Zoom above 0
+// for every slice record that is in use, Type 0 to MaxSliceType; at most MaxThumbs thumbnails;
+// the cut-line colour 0 to 5; all 96 texture-coordinate pairs present and finite; every binary
+// member at least as long as its counts require (longer members, left by an earlier save of an
+// older layout, are fine: only the defined bytes are read).
+
+#include "document/ornament_info_record.h"
+#include "document/slice_record.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace trinkora {
+
+constexpr int OrnamentFaces = 24;
+constexpr int OrnamentTexVertices = 96;
+constexpr int MaxThumbs = 200;
+constexpr int CutLineColors = 6;
+
+// Member names.
+inline constexpr char OrnamentVersionFile[] = "OrnamentVersion.txt";
+inline constexpr char OrnamentInfoFile[] = "OrnamentInfo.dat";
+inline constexpr char TextureInfoFile[] = "TextureInfo.dat";
+inline constexpr char SliceInfoFile[] = "SliceInfo.dat";
+inline constexpr char Thumbs2SliceFile[] = "Thumbs2Slice.txt";
+inline constexpr char MoreValuesFile[] = "MoreValues.txt";
+inline constexpr char VertexBufferFile[] = "VertexBuffer.dat";
+inline constexpr char OrnTitleFile[] = "OrnTitle.txt";
+inline constexpr char OrnAuthorFile[] = "OrnAuthor.txt";
+inline constexpr char PicTitleFile[] = "PicTitle.txt";
+inline constexpr char ModelPictureFile[] = "Model.jpg";
+inline constexpr char OldSettingsFile[] = "Settings.inf";
+inline constexpr char OldPictureFile[] = "Picture.png";
+
+// The slice files of slice n: "Picture<n>.png", "Texture<n>.jpg", "Texture<n>.png",
+// "ThumbPic<n>.jpg".
+QString SlicePictureName(int slice);
+QString SliceTextureName(int slice);
+QString SliceTexturePngName(int slice);
+QString ThumbPictureName(int slice);
+
+struct TexCoord {
+  float tu = 0;
+  float tv = 0;
+  friend bool operator==(const TexCoord&, const TexCoord&) = default;
+};
+
+// The records of a version-10 or version-11 document.
+struct OrnamentDocument {
+  std::int16_t Version = 11;  // as read; a save always writes 11
+  OrnamentInfoRecord Info;
+  // Slice shown on face k, 0 for none.
+  std::array<std::int16_t, OrnamentFaces> TextureInfo{};
+  std::int16_t SliceCount = 0;  // the highest slice number
+  std::int16_t CurrentSlice = 0;
+  std::vector<SliceRecord> Slices = std::vector<SliceRecord>(1);  // records 0 to SliceCount
+  std::vector<std::int16_t> Thumb2Slice;  // the slice each thumbnail shows, in strip order
+  // The optional members; nullopt when absent.
+  std::optional<std::int16_t> CutLineColorIndex;
+  std::optional<std::array<TexCoord, OrnamentTexVertices>> TexCoords;
+  std::optional<QString> Title;     // first line of OrnTitle.txt
+  std::optional<QString> Author;    // first line of OrnAuthor.txt
+  std::optional<QString> PicTitle;  // first line of PicTitle.txt (never written)
+};
+
+// The old single-picture layout's settings.
+struct OldOrnament {
+  float FormatVersion = 1;
+  float Rot = 0;
+  float Zoom = 1;
+  float X = 0;
+  float Y = 0;
+  std::int32_t Width = 0;  // as stored; the loader measures the picture instead
+  std::int32_t Height = 0;
+  std::int16_t SquareSize = 0;
+  std::int16_t Type = 0;
+  std::int16_t CutLineColorIndex = 0;  // 0 when the settings have no such line
+  // PicTitle.txt's non-empty lines, trimmed, joined by CR LF; nullopt without the member.
+  std::optional<QString> PicTitle;
+};
+
+enum class ReadFailure {
+  None,
+  NotADocument,        // the archive cannot be opened or was refused as unsafe
+  UnsupportedVersion,  // OrnamentVersion.txt holds something other than 10 or 11
+  MissingMember,       // a member the layout needs is missing
+  Damaged,             // a member is short, unreadable or holds values out of range
+  NoSettings,          // an old-layout archive without Settings.inf: nothing to load
+};
+
+struct ReadError {
+  ReadFailure kind = ReadFailure::None;
+  QString message;
+};
+
+enum class OrnamentLayout { NotAnArchive, Old, Versioned };
+
+// Which layout the archive at path has, from its member list alone (an archive with a member
+// "OrnamentVersion.txt" is of version 10 or 11). NotAnArchive with errorText when it cannot
+// be opened.
+OrnamentLayout ProbeOrnamentFile(const QString& path, QString* errorText = nullptr);
+
+// Creates folder or empties it, then unpacks the archive into it with every check of the
+// archive layer; member names that differ from the document's own names only in case get the
+// document's spelling. False with the error text when the archive was refused or could not be
+// unpacked; then the folder holds nothing of it.
+bool UnpackOrnament(const QString& path, const QString& folder, QString* errorText = nullptr);
+
+// Reads and validates the version-10 or version-11 document lying in folder.
+std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadError* error = nullptr);
+// Reads and validates the old-layout document lying in folder (Settings.inf, Picture.png and
+// Model.jpg required).
+std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadError* error = nullptr);
+
+// Empty when the document may be written or used, else what is wrong with it.
+QString ValidateOrnament(const OrnamentDocument& document);
+
+// Writes the document's version-11 records into folder, each member whole and exactly as long
+// as its content: OrnamentVersion.txt, OrnamentInfo.dat, TextureInfo.dat, SliceInfo.dat,
+// Thumbs2Slice.txt, MoreValues.txt (colour 0 when unset), and VertexBuffer.dat, OrnTitle.txt
+// and OrnAuthor.txt when the value holds them. Refuses a document that does not validate.
+bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document,
+                         QString* errorText = nullptr);
+
+// Packs every file in folder into the archive at path, replacing it only when the new archive
+// is complete.
+bool PackOrnament(const QString& folder, const QString& path, QString* errorText = nullptr);
+
+// A thumbnail as every save stores it: a Windows bitmap under "ThumbPic<n>.jpg".
+bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture);
+// Loads a picture by its content, whatever its name says (a .jpg may hold BMP data); a null
+// image when the file is no picture or too large to decode.
+QImage ReadPictureByContent(const QString& path);
+
+// Reduces a title that may come from a document to one safe file name: no folder separators,
+// control characters or characters Windows forbids, no leading dots or blanks, at most 100
+// characters; "Untitled" when nothing is left.
+QString SafeFileTitle(const QString& title);
+
+}  // namespace trinkora

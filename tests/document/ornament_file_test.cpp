@@ -1,0 +1,395 @@
+#include "document/ornament_file.h"
+
+#include "platform/archive/zip_archive.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cmath>
+#include <limits>
+
+namespace trinkora {
+namespace {
+
+using testing::FixturePath;
+using testing::TestPath;
+using testing::WriteFile;
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Fixture(const QString& name) { return FixturePath(QStringLiteral("document/") + name); }
+
+// Unpacks a fixture into a fresh staging folder.
+QString Stage(const QString& fixture) {
+  const QString folder = TestPath("staging");
+  QString error;
+  EXPECT_TRUE(UnpackOrnament(Fixture(fixture), folder, &error)) << error.toStdString();
+  return folder;
+}
+
+OrnamentDocument ReadFixture(const QString& fixture) {
+  ReadError error;
+  auto document = ReadOrnamentFolder(Stage(fixture), &error);
+  EXPECT_TRUE(document) << error.message.toStdString();
+  return document.value_or(OrnamentDocument{});
+}
+
+SliceRecord Slice(float w, float h, float x, float y, float rot, float zoom, std::int16_t square,
+                  std::int16_t type, std::int16_t deleted = 0, std::int16_t hidden = 0,
+                  std::int16_t sqRot = 0, std::int16_t quad = 0) {
+  return {w, h, x, y, rot, zoom, square, type, deleted, hidden, sqRot, quad};
+}
+
+TEST(OrnamentFile, ReadsAVersion11DocumentFieldByField) {
+  for (const char* fixture : {"v11_basic.orn", "v11_stored.orn", "grown.orn"}) {
+    SCOPED_TRACE(fixture);
+    const OrnamentDocument d = ReadFixture(fixture);
+    EXPECT_EQ(d.Version, 11);
+    EXPECT_EQ(d.Info.InfoName, "Tree");
+    EXPECT_EQ(d.Info.InfoText2, QStringLiteral("Caf\u00e9 text"));
+    EXPECT_EQ(d.Info.InfoText3, "third");
+    EXPECT_EQ(d.Info.BackColor, 0x00332825);
+    EXPECT_EQ(d.Info.AdvancedControls, -1);
+    EXPECT_EQ(d.Info.FaceAssign, -1);
+    EXPECT_EQ(d.Info.CurrentSlice, 2);
+    EXPECT_FALSE(InfoNameChecksTransparent(d.Info.InfoName));
+    for (int k = 0; k < OrnamentFaces; ++k)
+      EXPECT_EQ(d.TextureInfo[k], k < 12 ? 1 : k < 23 ? 2 : 0) << "face " << k;
+    EXPECT_EQ(d.SliceCount, 2);
+    EXPECT_EQ(d.CurrentSlice, 2);
+    ASSERT_EQ(d.Slices.size(), 3u);
+    EXPECT_EQ(d.Slices[0], SliceRecord{});
+    EXPECT_EQ(d.Slices[1], Slice(1000, 250, 0.5f, 0.5f, 0, 1, 800, 0));
+    EXPECT_EQ(d.Slices[2], Slice(640, 480, -0.25f, 0.125f, 90, 1.5f, 800, 3, 0, -1, 1, 2));
+    EXPECT_EQ(d.Thumb2Slice, (std::vector<std::int16_t>{2, 1}));
+    EXPECT_EQ(d.CutLineColorIndex, 2);
+    ASSERT_TRUE(d.TexCoords);
+    for (int i = 0; i < OrnamentTexVertices; ++i) {
+      // Written as " .5 ", "0.5,0.25" and "1E+00" alike.
+      EXPECT_EQ((*d.TexCoords)[i].tu, (i % 5) / 4.0f) << "vertex " << i;
+      EXPECT_EQ((*d.TexCoords)[i].tv, i / 128.0f) << "vertex " << i;
+    }
+    EXPECT_EQ(d.Title, "Snow Tree");
+    EXPECT_EQ(d.Author, QStringLiteral("Anna M\u00fcller"));
+    EXPECT_EQ(d.PicTitle, "Winter");
+  }
+}
+
+TEST(OrnamentFile, ReadsAVersion10Document) {
+  const OrnamentDocument d = ReadFixture("v10_pairs.orn");
+  EXPECT_EQ(d.Version, 10);
+  EXPECT_EQ(d.Info.InfoName, "*Old Tree");
+  EXPECT_TRUE(InfoNameChecksTransparent(d.Info.InfoName));
+  EXPECT_EQ(d.Info.AdvancedControls, 0);
+  EXPECT_EQ(d.Info.InfoText2, "");
+  EXPECT_EQ(d.TextureInfo[0], 3);  // the pair (7, 3)
+  EXPECT_EQ(d.TextureInfo[1], 1);  // -1 shows slice 1
+  for (int k = 2; k < 23; ++k) EXPECT_EQ(d.TextureInfo[k], 2);
+  EXPECT_EQ(d.TextureInfo[23], 0);
+  EXPECT_EQ(d.SliceCount, 3);
+  EXPECT_EQ(d.CurrentSlice, 1);
+  ASSERT_EQ(d.Slices.size(), 4u);
+  // The text after Type is skipped; the later fields start at 0.
+  EXPECT_EQ(d.Slices[1], Slice(800, 600, 0.5f, 0.5f, 10, 1, 800, 1));
+  EXPECT_EQ(d.Slices[2], Slice(1000, 1000, 0, 0, -45, 2, 800, 7));
+  EXPECT_EQ(d.Slices[3], Slice(320, 200, 0.25f, -0.5f, 0, 0.75f, 400, 2));
+  // The strip is slices 1 to SliceCount; the Thumbs2Slice.txt lying in the archive is not read.
+  EXPECT_EQ(d.Thumb2Slice, (std::vector<std::int16_t>{1, 2, 3}));
+  EXPECT_FALSE(d.CutLineColorIndex);
+  EXPECT_FALSE(d.TexCoords);
+  EXPECT_FALSE(d.Title);
+  EXPECT_FALSE(d.Author);
+  EXPECT_FALSE(d.PicTitle);
+}
+
+TEST(OrnamentFile, ReadsTheOldSinglePictureLayout) {
+  ReadError error;
+  auto old = ReadOldOrnamentFolder(Stage("old_10.orn"), &error);
+  ASSERT_TRUE(old) << error.message.toStdString();
+  EXPECT_EQ(old->FormatVersion, 1.0f);
+  EXPECT_EQ(old->Rot, 45.0f);
+  EXPECT_EQ(old->Zoom, 1.25f);
+  EXPECT_EQ(old->X, 0.5f);
+  EXPECT_EQ(old->Y, -0.25f);
+  EXPECT_EQ(old->Width, 1200);
+  EXPECT_EQ(old->Height, 900);
+  EXPECT_EQ(old->SquareSize, 800);
+  EXPECT_EQ(old->Type, 2);
+  EXPECT_EQ(old->CutLineColorIndex, 0);  // version 1.0 has no colour line
+  EXPECT_EQ(old->PicTitle, "First line\r\nSecond");
+
+  old = ReadOldOrnamentFolder(Stage("old_12.orn"), &error);
+  ASSERT_TRUE(old) << error.message.toStdString();
+  EXPECT_EQ(old->FormatVersion, 1.2f);
+  EXPECT_EQ(old->CutLineColorIndex, 4);
+  EXPECT_FALSE(old->PicTitle);
+
+  struct Case {
+    const char* fixture;
+    ReadFailure kind;
+    const char* message;
+  } cases[] = {
+      {"old_no_settings.orn", ReadFailure::NoSettings, "no Settings.inf"},
+      {"old_no_model.orn", ReadFailure::MissingMember, "no Model.jpg"},
+      {"old_bad_settings.orn", ReadFailure::Damaged, "Settings.inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    EXPECT_FALSE(ReadOldOrnamentFolder(Stage(c.fixture), &error));
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_TRUE(error.message.contains(c.message)) << error.message.toStdString();
+  }
+}
+
+TEST(OrnamentFile, TellsTheLayoutsApart) {
+  EXPECT_EQ(ProbeOrnamentFile(Fixture("v11_basic.orn")), OrnamentLayout::Versioned);
+  EXPECT_EQ(ProbeOrnamentFile(Fixture("v10_pairs.orn")), OrnamentLayout::Versioned);
+  EXPECT_EQ(ProbeOrnamentFile(Fixture("old_10.orn")), OrnamentLayout::Old);
+  QString error;
+  EXPECT_EQ(ProbeOrnamentFile(Fixture("not_a_zip.orn"), &error), OrnamentLayout::NotAnArchive);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ProbeOrnamentFile(WriteFile(TestPath("empty.orn"), {})), OrnamentLayout::NotAnArchive);
+}
+
+TEST(OrnamentFile, PicturesAreRecognisedByContent) {
+  const QString folder = Stage("v11_basic.orn");
+  const QImage bitmapAsJpg = ReadPictureByContent(folder + "/ThumbPic2.jpg");
+  ASSERT_FALSE(bitmapAsJpg.isNull());
+  EXPECT_EQ(bitmapAsJpg.size(), QSize(2, 2));
+  EXPECT_EQ(bitmapAsJpg.pixelColor(1, 1), QColor(0, 0, 255));
+  const QImage jpeg = ReadPictureByContent(folder + "/ThumbPic1.jpg");
+  ASSERT_FALSE(jpeg.isNull());
+  EXPECT_EQ(jpeg.size(), QSize(8, 8));
+  EXPECT_EQ(ReadPictureByContent(folder + "/Picture1.png").pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_TRUE(ReadPictureByContent(folder + "/SliceInfo.dat").isNull());
+
+  // A save stores thumbnails as bitmaps under the .jpg name.
+  QImage thumb(64, 64, QImage::Format_RGB32);
+  thumb.fill(QColor(10, 200, 30));
+  ASSERT_TRUE(WriteThumbPicture(folder, 7, thumb));
+  EXPECT_TRUE(ReadAll(folder + "/ThumbPic7.jpg").startsWith("BM"));
+  EXPECT_EQ(ReadPictureByContent(folder + "/ThumbPic7.jpg").pixelColor(5, 5), QColor(10, 200, 30));
+}
+
+TEST(OrnamentFile, WritesVersion11MembersByteForByte) {
+  // The fixture's members were written by hand from the record tables; what we write for the
+  // same values must be the same bytes.
+  const QString fixture = Stage("v11_basic.orn");
+  const QString expected = TestPath("expected");
+  QDir(fixture).rename(fixture, expected);
+  ReadError readError;
+  const auto d = ReadOrnamentFolder(expected, &readError);
+  ASSERT_TRUE(d) << readError.message.toStdString();
+
+  const QString out = TestPath("out");
+  QDir().mkpath(out);
+  QString error;
+  ASSERT_TRUE(WriteOrnamentFolder(out, *d, &error)) << error.toStdString();
+  for (const char* member : {"OrnamentVersion.txt", "OrnamentInfo.dat", "TextureInfo.dat",
+                             "SliceInfo.dat", "Thumbs2Slice.txt", "MoreValues.txt",
+                             "OrnTitle.txt", "OrnAuthor.txt"}) {
+    EXPECT_EQ(ReadAll(out + "/" + member), ReadAll(expected + "/" + member)) << member;
+  }
+  EXPECT_EQ(ReadAll(out + "/OrnamentVersion.txt"), " 11 \r\n");
+  EXPECT_EQ(ReadAll(out + "/MoreValues.txt"), " 2  0  0  0  0  0 \r\n");
+  EXPECT_EQ(ReadAll(out + "/SliceInfo.dat").size(), 4 + 36 * 3);
+  EXPECT_TRUE(ReadAll(out + "/VertexBuffer.dat").startsWith(" 0  0 \r\n .25  .0078125 \r\n"));
+  EXPECT_FALSE(QFileInfo::exists(out + "/PicTitle.txt"));  // no save writes it
+
+  // Packed and read back, the document is the same.
+  WriteFile(out + "/Picture1.png", ReadAll(expected + "/Picture1.png"));
+  ASSERT_TRUE(PackOrnament(out, TestPath("Tree.orn"), &error)) << error.toStdString();
+  ASSERT_TRUE(UnpackOrnament(TestPath("Tree.orn"), TestPath("again"), &error));
+  const auto again = ReadOrnamentFolder(TestPath("again"), &readError);
+  ASSERT_TRUE(again) << readError.message.toStdString();
+  EXPECT_EQ(again->Info, d->Info);
+  EXPECT_EQ(again->TextureInfo, d->TextureInfo);
+  EXPECT_EQ(again->Slices, d->Slices);
+  EXPECT_EQ(again->Thumb2Slice, d->Thumb2Slice);
+  EXPECT_EQ(again->TexCoords, d->TexCoords);
+  EXPECT_EQ(again->Title, d->Title);
+  EXPECT_EQ(again->Author, d->Author);
+  EXPECT_EQ(ReadAll(TestPath("again/Picture1.png")), ReadAll(expected + "/Picture1.png"));
+}
+
+TEST(OrnamentFile, AVersion10DocumentSavesAsVersion11) {
+  const QString folder = Stage("v10_pairs.orn");
+  auto d = ReadOrnamentFolder(folder);
+  ASSERT_TRUE(d);
+  // Saved over its own folder: the members get their version-11 lengths.
+  ASSERT_TRUE(WriteOrnamentFolder(folder, *d));
+  EXPECT_EQ(QFileInfo(folder + "/TextureInfo.dat").size(), 48);
+  EXPECT_EQ(QFileInfo(folder + "/SliceInfo.dat").size(), 4 + 36 * 4);
+  EXPECT_EQ(ReadAll(folder + "/Thumbs2Slice.txt"), " 3 \r\n 1 \r\n 2 \r\n 3 \r\n");
+  const auto again = ReadOrnamentFolder(folder);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Version, 11);
+  EXPECT_EQ(again->Slices, d->Slices);
+  EXPECT_EQ(again->TextureInfo, d->TextureInfo);
+  EXPECT_EQ(again->Thumb2Slice, d->Thumb2Slice);
+}
+
+TEST(OrnamentFile, AnEmptyDocumentStillHoldsRecordZero) {
+  OrnamentDocument d;
+  const QString out = TestPath("out");
+  QDir().mkpath(out);
+  ASSERT_TRUE(WriteOrnamentFolder(out, d));
+  EXPECT_EQ(ReadAll(out + "/SliceInfo.dat"), QByteArray(40, '\0'));
+  EXPECT_EQ(ReadAll(out + "/Thumbs2Slice.txt"), " 0 \r\n");
+  EXPECT_FALSE(QFileInfo::exists(out + "/VertexBuffer.dat"));
+  const auto again = ReadOrnamentFolder(out);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->SliceCount, 0);
+  EXPECT_EQ(again->Slices.size(), 1u);
+}
+
+TEST(OrnamentFile, TransparentModeMarksTheNameButDoesNotComeBack) {
+  EXPECT_EQ(InfoNameFor("Tree", true), "Tree*");
+  EXPECT_EQ(InfoNameFor("Tree", false), "Tree");
+  EXPECT_FALSE(InfoNameChecksTransparent("Tree*"));
+  EXPECT_TRUE(InfoNameChecksTransparent("*Tree"));
+}
+
+TEST(OrnamentFile, DamagedDocumentsAreRefusedWithAClearMessage) {
+  struct Case {
+    const char* fixture;
+    ReadFailure kind;
+    const char* message;
+  } cases[] = {
+      {"bad_version.orn", ReadFailure::UnsupportedVersion, "versions 10 and 11"},
+      {"bad_version_text.orn", ReadFailure::UnsupportedVersion, "versions 10 and 11"},
+      {"bad_slice_count.orn", ReadFailure::Damaged, "names 500 slices"},
+      {"bad_negative_count.orn", ReadFailure::Damaged, "names -3 slices"},
+      {"bad_short_sliceinfo.orn", ReadFailure::Damaged, "SliceInfo.dat is 96 bytes long"},
+      {"bad_current_slice.orn", ReadFailure::Damaged, "current slice 9"},
+      {"bad_nan.orn", ReadFailure::Damaged, "slice 1 holds a value that is not a number"},
+      {"bad_infinite.orn", ReadFailure::Damaged, "slice 1 holds a value that is not a number"},
+      {"bad_zoom.orn", ReadFailure::Damaged, "slice 2 has a zoom"},
+      {"bad_type.orn", ReadFailure::Damaged, "unknown triangle shape 9"},
+      {"bad_face.orn", ReadFailure::Damaged, "slice 7 on face 0"},
+      {"bad_face_negative.orn", ReadFailure::Damaged, "slice -5 on face 0"},
+      {"bad_short_textureinfo.orn", ReadFailure::Damaged, "TextureInfo.dat is 40 bytes"},
+      {"bad_short_info.orn", ReadFailure::Damaged, "OrnamentInfo.dat is 551 bytes"},
+      {"bad_thumb_count.orn", ReadFailure::Damaged, "thumbnail count"},
+      {"bad_thumb_slice.orn", ReadFailure::Damaged, "Thumbnail 2 shows slice 44"},
+      {"bad_thumb_short.orn", ReadFailure::Damaged, "fewer thumbnails"},
+      {"bad_vertex.orn", ReadFailure::Damaged, "VertexBuffer.dat"},
+      {"bad_vertex_short.orn", ReadFailure::Damaged, "VertexBuffer.dat"},
+      {"bad_cut_line.orn", ReadFailure::Damaged, "cut-line colour 9"},
+      {"missing_sliceinfo.orn", ReadFailure::MissingMember, "no SliceInfo.dat"},
+      {"missing_thumbs.orn", ReadFailure::MissingMember, "no Thumbs2Slice.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ReadError error;
+    EXPECT_FALSE(ReadOrnamentFolder(Stage(c.fixture), &error));
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_TRUE(error.message.contains(c.message)) << error.message.toStdString();
+  }
+}
+
+TEST(OrnamentFile, HostileArchivesAreRefusedBeforeAnythingIsRead) {
+  // An open document's folder beside the staging folder stays exactly as it was.
+  const QString instance = TestPath("instance");
+  ASSERT_TRUE(UnpackOrnament(Fixture("v11_basic.orn"), instance));
+  const QByteArray before = ReadAll(instance + "/SliceInfo.dat");
+  for (const char* fixture :
+       {"hostile_traversal.orn", "hostile_absolute.orn", "hostile_subfolder.orn",
+        "hostile_symlink.orn", "hostile_many_members.orn", "hostile_bomb_declared.orn",
+        "hostile_bomb_lying.orn", "not_a_zip.orn"}) {
+    SCOPED_TRACE(fixture);
+    const QString staging = TestPath("staging");
+    WriteFile(staging + "/left-over.txt", "from an earlier load");
+    QString error;
+    EXPECT_FALSE(UnpackOrnament(Fixture(fixture), staging, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(staging).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+    EXPECT_FALSE(QFileInfo::exists(TestPath("evil.txt")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/trinkora-evil.txt"));
+  }
+  EXPECT_EQ(ReadAll(instance + "/SliceInfo.dat"), before);
+}
+
+TEST(OrnamentFile, MemberNamesOfAnotherCaseGetTheDocumentsSpelling) {
+  const QString source = TestPath("source");
+  const QString basic = Stage("v11_basic.orn");
+  for (const QString& name : QDir(basic).entryList(QDir::Files))
+    WriteFile(source + "/" + name.toUpper(), ReadAll(basic + "/" + name));
+  ASSERT_TRUE(PackOrnament(source, TestPath("upper.orn")));
+  const QString staging = TestPath("upper");
+  ASSERT_TRUE(UnpackOrnament(TestPath("upper.orn"), staging));
+  for (const char* name : {"OrnamentVersion.txt", "SliceInfo.dat", "Picture1.png", "Texture2.jpg",
+                           "ThumbPic2.jpg", "Model.jpg"})
+    EXPECT_TRUE(QFileInfo::exists(staging + "/" + name)) << name;
+  EXPECT_TRUE(ReadOrnamentFolder(staging));
+}
+
+TEST(OrnamentFile, TheWriterRefusesWhatTheReaderWouldRefuse) {
+  const OrnamentDocument good = ReadFixture("v11_basic.orn");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* label;
+    std::function<void(OrnamentDocument&)> damage;
+  } cases[] = {
+      {"too many slices", [](OrnamentDocument& d) { d.SliceCount = 100; d.Slices.resize(101, d.Slices[1]); }},
+      {"records missing", [](OrnamentDocument& d) { d.Slices.pop_back(); }},
+      {"NaN placement", [nan](OrnamentDocument& d) { d.Slices[1].Rot = nan; }},
+      {"zero zoom", [](OrnamentDocument& d) { d.Slices[1].Zoom = 0; }},
+      {"bad type", [](OrnamentDocument& d) { d.Slices[2].Type = 8; }},
+      {"face out of range", [](OrnamentDocument& d) { d.TextureInfo[5] = 3; }},
+      {"thumbnail of no slice", [](OrnamentDocument& d) { d.Thumb2Slice.push_back(0); }},
+      {"too many thumbnails", [](OrnamentDocument& d) { d.Thumb2Slice.assign(201, 1); }},
+      {"current slice", [](OrnamentDocument& d) { d.CurrentSlice = 3; }},
+      {"texture coordinate", [nan](OrnamentDocument& d) { (*d.TexCoords)[95].tv = nan; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OrnamentDocument d = good;
+    c.damage(d);
+    EXPECT_FALSE(ValidateOrnament(d).isEmpty());
+    const QString out = TestPath(QStringLiteral("refused"));
+    QDir().mkpath(out);
+    QString error;
+    EXPECT_FALSE(WriteOrnamentFolder(out, d, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QDir(out).isEmpty());
+  }
+  // A slice number handed out but never filled may stay empty as long as nothing shows it.
+  OrnamentDocument holes = good;
+  holes.SliceCount = 3;
+  holes.Slices.push_back(SliceRecord{});
+  EXPECT_EQ(ValidateOrnament(holes), "");
+  holes.TextureInfo[0] = 3;
+  EXPECT_NE(ValidateOrnament(holes), "");
+}
+
+TEST(OrnamentFile, TitlesBecomeOneSafeFileName) {
+  struct Case {
+    const char* title;
+    const char* name;
+  } cases[] = {
+      {"Snow", "Snow"},
+      {"../../evil", "_.._evil"},
+      {"..\\..\\evil", "_.._evil"},
+      {"/etc/passwd", "_etc_passwd"},
+      {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+      {"line\nbreak", "line_break"},
+      {"  .hidden. ", "hidden"},
+      {"...", "Untitled"},
+      {"", "Untitled"},
+      {"Caf\u00e9 Tree", "Caf\u00e9 Tree"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeFileTitle(QString::fromUtf8(c.title)), QString::fromUtf8(c.name)) << c.title;
+  EXPECT_EQ(SafeFileTitle(QString(300, 'x')).size(), 100);
+}
+
+}  // namespace
+}  // namespace trinkora
