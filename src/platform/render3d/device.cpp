@@ -1,0 +1,601 @@
+#include "platform/render3d/device.h"
+
+#include "platform/render3d/math3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace trinkora::render3d {
+
+namespace {
+
+constexpr int kSubPixelBits = 4;  // vertices snap to 1/16 pixel
+constexpr float kSubPixel = 1 << kSubPixelBits;
+// Triangles are clipped to this many view widths around the view, which keeps the fixed-point
+// edge arithmetic far inside 64 bits.
+constexpr float kGuardBand = 8.0f;
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+
+std::uint32_t Div255(std::uint32_t x) { return ((x + 128u) * 257u) >> 16; }  // x <= 65025
+
+int ToByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 1.0f) return 255;
+  return static_cast<int>(v * 255.0f + 0.5f);
+}
+
+bool Compare(std::uint32_t func, float a, float b) {
+  switch (func) {
+    case kCmpNever: return false;
+    case kCmpLess: return a < b;
+    case kCmpEqual: return a == b;
+    case kCmpLessEqual: return a <= b;
+    case kCmpGreater: return a > b;
+    case kCmpNotEqual: return a != b;
+    case kCmpGreaterEqual: return a >= b;
+    default: return true;
+  }
+}
+
+struct Rgba {
+  std::uint32_t r, g, b, a;
+};
+
+Rgba Unpack(std::uint32_t p) {
+  return {(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu, p >> 24};
+}
+
+// Texel index along one axis for coordinate t (already a fraction of the texture size).
+struct AxisSample {
+  int i0, i1;
+  std::uint32_t w1;  // weight of i1, 0..256
+};
+
+AxisSample SampleAxis(float t, int size, bool wrap, bool linear) {
+  if (!std::isfinite(t)) t = 0.0f;
+  if (wrap) {
+    t -= std::floor(t);
+  } else {
+    t = std::clamp(t, 0.0f, 1.0f);
+  }
+  if (!linear) {
+    int i = static_cast<int>(t * static_cast<float>(size));
+    i = std::clamp(i, 0, size - 1);
+    return {i, i, 0};
+  }
+  const float f = t * static_cast<float>(size) - 0.5f;
+  const float fl = std::floor(f);
+  int i0 = static_cast<int>(fl);
+  std::uint32_t w1 = static_cast<std::uint32_t>((f - fl) * 256.0f);
+  if (w1 > 256u) w1 = 256u;
+  int i1 = i0 + 1;
+  if (wrap) {
+    if (i0 < 0) i0 += size;
+    if (i1 >= size) i1 -= size;
+    i0 = std::clamp(i0, 0, size - 1);
+    i1 = std::clamp(i1, 0, size - 1);
+  } else {
+    i0 = std::clamp(i0, 0, size - 1);
+    i1 = std::clamp(i1, 0, size - 1);
+  }
+  return {i0, i1, w1};
+}
+
+Rgba SampleTexture(const Texture& tex, float u, float v, bool wrapU, bool wrapV, bool linear) {
+  const AxisSample sx = SampleAxis(u, tex.Width(), wrapU, linear);
+  const AxisSample sy = SampleAxis(v, tex.Height(), wrapV, linear);
+  const std::uint32_t* px = tex.Pixels().data();
+  const std::size_t w = static_cast<std::size_t>(tex.Width());
+  const std::uint32_t p00 = px[static_cast<std::size_t>(sy.i0) * w + sx.i0];
+  if (!linear) return Unpack(p00);
+  const std::uint32_t p10 = px[static_cast<std::size_t>(sy.i0) * w + sx.i1];
+  const std::uint32_t p01 = px[static_cast<std::size_t>(sy.i1) * w + sx.i0];
+  const std::uint32_t p11 = px[static_cast<std::size_t>(sy.i1) * w + sx.i1];
+  const std::uint32_t w00 = (256 - sx.w1) * (256 - sy.w1), w10 = sx.w1 * (256 - sy.w1);
+  const std::uint32_t w01 = (256 - sx.w1) * sy.w1, w11 = sx.w1 * sy.w1;
+  auto mix = [&](int shift) {
+    const std::uint32_t c = ((p00 >> shift) & 0xFFu) * w00 + ((p10 >> shift) & 0xFFu) * w10 +
+                            ((p01 >> shift) & 0xFFu) * w01 + ((p11 >> shift) & 0xFFu) * w11;
+    return (c + 32768u) >> 16;
+  };
+  return {mix(16), mix(8), mix(0), mix(24)};
+}
+
+}  // namespace
+
+// ---- Texture ---------------------------------------------------------------------------------
+
+std::shared_ptr<const Texture> Texture::FromPixels(int width, int height,
+                                                   std::vector<std::uint32_t> pixels,
+                                                   std::optional<std::uint32_t> colorKey) {
+  if (width <= 0 || height <= 0 || width > Device::kMaxSize || height > Device::kMaxSize)
+    return nullptr;
+  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return nullptr;
+  if (colorKey) {
+    const std::uint32_t key = *colorKey & 0x00FFFFFFu;
+    for (auto& p : pixels)
+      if ((p & 0x00FFFFFFu) == key) p = 0;
+  }
+  std::shared_ptr<Texture> t(new Texture());
+  t->width_ = width;
+  t->height_ = height;
+  t->pixels_ = std::move(pixels);
+  return t;
+}
+
+// ---- Device set-up ---------------------------------------------------------------------------
+
+std::unique_ptr<Device> Device::Create(int width, int height) {
+  std::unique_ptr<Device> d(new Device());
+  if (!d->Allocate(width, height)) return nullptr;
+  d->SetDefaults();
+  return d;
+}
+
+bool Device::Reset(int width, int height) {
+  if (!Allocate(width, height)) return false;
+  SetDefaults();
+  return true;
+}
+
+bool Device::Allocate(int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize) return false;
+  const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  try {
+    std::vector<std::uint32_t> pixels(n, kOpaque);
+    std::vector<float> depth(n, 1.0f);
+    back_.pixels.swap(pixels);
+    depth_.swap(depth);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  back_.width = width;
+  back_.height = height;
+  return true;
+}
+
+void Device::SetDefaults() {
+  viewport_ = Viewport{0, 0, back_.width, back_.height, 0.0f, 1.0f};
+  inScene_ = false;
+  world_ = view_ = projection_ = MatrixIdentity();
+  std::fill(std::begin(renderStates_), std::end(renderStates_), 0u);
+  auto rs = [&](RenderState s, std::uint32_t v) { renderStates_[static_cast<int>(s)] = v; };
+  rs(RenderState::ZEnable, 1);
+  rs(RenderState::FillMode, kFillSolid);
+  rs(RenderState::ShadeMode, kShadeGouraud);
+  rs(RenderState::ZWriteEnable, 1);
+  rs(RenderState::AlphaTestEnable, 0);
+  rs(RenderState::SrcBlend, kBlendOne);
+  rs(RenderState::DestBlend, kBlendZero);
+  rs(RenderState::CullMode, kCullCCW);
+  rs(RenderState::ZFunc, kCmpLessEqual);
+  rs(RenderState::AlphaRef, 0);
+  rs(RenderState::AlphaFunc, kCmpAlways);
+  rs(RenderState::DitherEnable, 0);
+  rs(RenderState::AlphaBlendEnable, 0);
+  rs(RenderState::SpecularEnable, 0);
+  rs(RenderState::Lighting, 1);
+  rs(RenderState::Ambient, 0);
+  rs(RenderState::NormalizeNormals, 0);
+  std::fill(std::begin(stageStates_), std::end(stageStates_), 0u);
+  auto ts = [&](TextureStageState s, std::uint32_t v) { stageStates_[static_cast<int>(s)] = v; };
+  ts(TextureStageState::ColorOp, kTopModulate);
+  ts(TextureStageState::ColorArg1, kTaTexture);
+  ts(TextureStageState::ColorArg2, kTaCurrent);
+  ts(TextureStageState::AlphaOp, kTopSelectArg1);
+  ts(TextureStageState::AlphaArg1, kTaTexture);
+  ts(TextureStageState::AlphaArg2, kTaCurrent);
+  ts(TextureStageState::AddressU, kAddressWrap);
+  ts(TextureStageState::AddressV, kAddressWrap);
+  ts(TextureStageState::MagFilter, kFilterLinear);
+  ts(TextureStageState::MinFilter, kFilterLinear);
+  ts(TextureStageState::MipFilter, kFilterNone);
+  texture_.reset();
+  material_ = Material{};
+  for (int i = 0; i < kMaxLights; ++i) {
+    lights_[i] = Light{};
+    lightSet_[i] = false;
+    lightEnabled_[i] = false;
+  }
+}
+
+Caps Device::GetDeviceCaps() const { return Caps{0xFFu}; }
+
+void Device::Clear(std::uint32_t flags, std::uint32_t color, float z) {
+  if (flags & kClearTarget) std::fill(back_.pixels.begin(), back_.pixels.end(), color | kOpaque);
+  if (flags & kClearZBuffer) std::fill(depth_.begin(), depth_.end(), std::clamp(z, 0.0f, 1.0f));
+}
+
+bool Device::BeginScene() {
+  if (inScene_) return false;
+  inScene_ = true;
+  return true;
+}
+
+bool Device::EndScene() {
+  if (!inScene_) return false;
+  inScene_ = false;
+  return true;
+}
+
+void Device::SetTransform(TransformType type, const Matrix& m) {
+  switch (type) {
+    case TransformType::World: world_ = m; break;
+    case TransformType::View: view_ = m; break;
+    case TransformType::Projection: projection_ = m; break;
+  }
+}
+
+Matrix Device::GetTransform(TransformType type) const {
+  switch (type) {
+    case TransformType::World: return world_;
+    case TransformType::View: return view_;
+    case TransformType::Projection: return projection_;
+  }
+  return MatrixIdentity();
+}
+
+void Device::SetRenderState(RenderState state, std::uint32_t value) {
+  const int i = static_cast<int>(state);
+  if (i >= 0 && i < 256) renderStates_[i] = value;
+}
+
+std::uint32_t Device::GetRenderState(RenderState state) const {
+  const int i = static_cast<int>(state);
+  return i >= 0 && i < 256 ? renderStates_[i] : 0u;
+}
+
+void Device::SetTextureStageState(int stage, TextureStageState state, std::uint32_t value) {
+  const int i = static_cast<int>(state);
+  if (stage == 0 && i >= 0 && i < 32) stageStates_[i] = value;
+}
+
+std::uint32_t Device::GetTextureStageState(int stage, TextureStageState state) const {
+  const int i = static_cast<int>(state);
+  return stage == 0 && i >= 0 && i < 32 ? stageStates_[i] : 0u;
+}
+
+void Device::SetTexture(int stage, std::shared_ptr<const Texture> texture) {
+  if (stage == 0) texture_ = std::move(texture);
+}
+
+void Device::SetLight(int index, const Light& light) {
+  if (index < 0 || index >= kMaxLights) return;
+  lights_[index] = light;
+  lightSet_[index] = true;
+}
+
+std::optional<Light> Device::GetLight(int index) const {
+  if (index < 0 || index >= kMaxLights || !lightSet_[index]) return std::nullopt;
+  return lights_[index];
+}
+
+void Device::LightEnable(int index, bool enable) {
+  if (index < 0 || index >= kMaxLights) return;
+  lightEnabled_[index] = enable;
+}
+
+bool Device::IsLightEnabled(int index) const {
+  return index >= 0 && index < kMaxLights && lightEnabled_[index];
+}
+
+void Device::SetViewport(const Viewport& vp) {
+  Viewport v = vp;
+  v.x = std::clamp(v.x, 0, back_.width);
+  v.y = std::clamp(v.y, 0, back_.height);
+  v.width = std::clamp(v.width, 0, back_.width - v.x);
+  v.height = std::clamp(v.height, 0, back_.height - v.y);
+  viewport_ = v;
+}
+
+void Device::Present() {
+  ++presentCount_;
+  if (presenter_) presenter_(back_);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+// A vertex after the transforms: clip-space position and what is interpolated.
+struct Device::ClipVertex {
+  float x, y, z, w;
+  float r, g, b, a;  // lit colour 0..1
+  float u, v;
+};
+
+void Device::DrawIndexedTriangles(const MeshVertex* vertices, std::size_t vertexCount,
+                                  const std::uint16_t* indices, std::size_t triangleCount,
+                                  const std::uint32_t* attributes, std::uint32_t attribute) {
+  if (!vertices || !indices || viewport_.width <= 0 || viewport_.height <= 0) return;
+  const Matrix wvp = MatrixMultiply(MatrixMultiply(world_, view_), projection_);
+  const bool lighting = GetRenderState(RenderState::Lighting) != 0;
+  const bool normalize = GetRenderState(RenderState::NormalizeNormals) != 0;
+  Matrix normalMatrix = world_;
+  if (lighting) {
+    if (auto inv = MatrixInverse(world_)) normalMatrix = MatrixTranspose(*inv);
+  }
+  // The ambient render state is 0xAARRGGBB; its alpha does not count.
+  const std::uint32_t amb = GetRenderState(RenderState::Ambient);
+  const ColorValue ambient{((amb >> 16) & 0xFF) / 255.0f, ((amb >> 8) & 0xFF) / 255.0f,
+                           (amb & 0xFF) / 255.0f, 1.0f};
+
+  auto transform = [&](const MeshVertex& mv) {
+    ClipVertex c{};
+    const Vector3 p{mv.x, mv.y, mv.z};
+    c.x = p.x * wvp.m[0][0] + p.y * wvp.m[1][0] + p.z * wvp.m[2][0] + wvp.m[3][0];
+    c.y = p.x * wvp.m[0][1] + p.y * wvp.m[1][1] + p.z * wvp.m[2][1] + wvp.m[3][1];
+    c.z = p.x * wvp.m[0][2] + p.y * wvp.m[1][2] + p.z * wvp.m[2][2] + wvp.m[3][2];
+    c.w = p.x * wvp.m[0][3] + p.y * wvp.m[1][3] + p.z * wvp.m[2][3] + wvp.m[3][3];
+    c.u = mv.tu;
+    c.v = mv.tv;
+    if (!lighting) {
+      c.r = c.g = c.b = c.a = 1.0f;
+      return c;
+    }
+    Vector3 n = Vec3TransformNormal({mv.nx, mv.ny, mv.nz}, normalMatrix);
+    if (normalize) n = Vec3Normalize(n);
+    const Material& m = material_;
+    float r = m.ambient.r * ambient.r + m.emissive.r;
+    float g = m.ambient.g * ambient.g + m.emissive.g;
+    float b = m.ambient.b * ambient.b + m.emissive.b;
+    for (int i = 0; i < kMaxLights; ++i) {
+      if (!lightEnabled_[i] || lights_[i].type != LightType::Directional) continue;
+      const Light& l = lights_[i];
+      r += m.ambient.r * l.ambient.r;
+      g += m.ambient.g * l.ambient.g;
+      b += m.ambient.b * l.ambient.b;
+      const float d = Vec3Dot(n, Vec3Scale(Vec3Normalize(l.direction), -1.0f));
+      if (d > 0.0f) {
+        r += m.diffuse.r * l.diffuse.r * d;
+        g += m.diffuse.g * l.diffuse.g * d;
+        b += m.diffuse.b * l.diffuse.b * d;
+      }
+    }
+    c.r = std::clamp(r, 0.0f, 1.0f);
+    c.g = std::clamp(g, 0.0f, 1.0f);
+    c.b = std::clamp(b, 0.0f, 1.0f);
+    c.a = std::clamp(m.diffuse.a, 0.0f, 1.0f);
+    return c;
+  };
+
+  for (std::size_t t = 0; t < triangleCount; ++t) {
+    if (attributes && attributes[t] != attribute) continue;
+    const std::uint16_t i0 = indices[3 * t], i1 = indices[3 * t + 1], i2 = indices[3 * t + 2];
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    const ClipVertex tri[3] = {transform(vertices[i0]), transform(vertices[i1]),
+                               transform(vertices[i2])};
+    DrawClippedTriangle(tri);
+  }
+}
+
+void Device::DrawClippedTriangle(const ClipVertex (&tri)[3]) {
+  // Sutherland-Hodgman against the near and far planes and the guard band.
+  constexpr int kMaxPoly = 3 + 6;
+  ClipVertex bufA[kMaxPoly + 1], bufB[kMaxPoly + 1];
+  int count = 3;
+  for (int i = 0; i < 3; ++i) bufA[i] = tri[i];
+  ClipVertex* in = bufA;
+  ClipVertex* out = bufB;
+  auto plane = [](int p, const ClipVertex& v) {
+    switch (p) {
+      case 0: return v.z;                      // near: z >= 0
+      case 1: return v.w - v.z;                // far: z <= w
+      case 2: return kGuardBand * v.w + v.x;   // x >= -G w
+      case 3: return kGuardBand * v.w - v.x;   // x <= G w
+      case 4: return kGuardBand * v.w + v.y;
+      default: return kGuardBand * v.w - v.y;
+    }
+  };
+  auto lerp = [](const ClipVertex& a, const ClipVertex& b, float t) {
+    auto l = [t](float x, float y) { return x + (y - x) * t; };
+    return ClipVertex{l(a.x, b.x), l(a.y, b.y), l(a.z, b.z), l(a.w, b.w), l(a.r, b.r),
+                      l(a.g, b.g), l(a.b, b.b), l(a.a, b.a), l(a.u, b.u), l(a.v, b.v)};
+  };
+  for (int p = 0; p < 6; ++p) {
+    bool allIn = true;
+    for (int i = 0; i < count; ++i)
+      if (!(plane(p, in[i]) >= 0.0f)) allIn = false;
+    if (allIn) continue;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+      const ClipVertex& a = in[i];
+      const ClipVertex& b = in[(i + 1) % count];
+      const float da = plane(p, a), db = plane(p, b);
+      const bool aIn = da >= 0.0f, bIn = db >= 0.0f;
+      if (aIn && n < kMaxPoly) out[n++] = a;
+      if (aIn != bIn && n < kMaxPoly) out[n++] = lerp(a, b, da / (da - db));
+    }
+    count = n;
+    std::swap(in, out);
+    if (count < 3) return;
+  }
+  for (int i = 1; i + 1 < count; ++i) RasterTriangle(in[0], in[i], in[i + 1]);
+}
+
+void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+  struct ScreenVertex {
+    std::int64_t fx, fy;  // 1/16 pixel fixed point
+    float z, q;           // depth, 1/w
+    float r, g, b, a, u, v;  // each divided by w
+    float cr, cg, cb, ca;    // the colour itself
+  };
+  const Viewport& vp = viewport_;
+  auto toScreen = [&](const ClipVertex& v) {
+    const float q = 1.0f / v.w;
+    const float sx = vp.x + (1.0f + v.x * q) * vp.width * 0.5f;
+    const float sy = vp.y + (1.0f - v.y * q) * vp.height * 0.5f;
+    ScreenVertex s;
+    s.fx = static_cast<std::int64_t>(std::lround(sx * kSubPixel));
+    s.fy = static_cast<std::int64_t>(std::lround(sy * kSubPixel));
+    s.z = vp.minZ + v.z * q * (vp.maxZ - vp.minZ);
+    s.q = q;
+    s.r = v.r * q;
+    s.g = v.g * q;
+    s.b = v.b * q;
+    s.a = v.a * q;
+    s.u = v.u * q;
+    s.v = v.v * q;
+    s.cr = v.r;
+    s.cg = v.g;
+    s.cb = v.b;
+    s.ca = v.a;
+    return s;
+  };
+  ScreenVertex v0 = toScreen(a), v1 = toScreen(b), v2 = toScreen(c);
+  const std::int64_t area =
+      (v1.fx - v0.fx) * (v2.fy - v0.fy) - (v2.fx - v0.fx) * (v1.fy - v0.fy);
+  if (area == 0) return;
+  // area > 0: the corners run clockwise on the screen (y downwards).
+  const std::uint32_t cull = GetRenderState(RenderState::CullMode);
+  if (cull == kCullCCW && area < 0) return;
+  if (cull == kCullCW && area > 0) return;
+  const bool flatShade = GetRenderState(RenderState::ShadeMode) == kShadeFlat;
+  const ScreenVertex provoking = v0;
+  if (area < 0) std::swap(v1, v2);
+  const std::int64_t absArea = area < 0 ? -area : area;
+
+  // Edge e runs from corner e+1 to corner e+2, so its function weights corner e.
+  const ScreenVertex* vs[3] = {&v0, &v1, &v2};
+  std::int64_t ex[3], ey[3], bias[3];
+  for (int e = 0; e < 3; ++e) {
+    const ScreenVertex& p = *vs[(e + 1) % 3];
+    const ScreenVertex& q = *vs[(e + 2) % 3];
+    ex[e] = q.fx - p.fx;
+    ey[e] = q.fy - p.fy;
+    // Top-left rule: a pixel exactly on a top or left edge belongs to the triangle.
+    const bool topLeft = ey[e] < 0 || (ey[e] == 0 && ex[e] > 0);
+    bias[e] = topLeft ? 0 : -1;
+  }
+  auto edgeAt = [&](int e, std::int64_t px, std::int64_t py) {
+    const ScreenVertex& p = *vs[(e + 1) % 3];
+    return ex[e] * (py - p.fy) - ey[e] * (px - p.fx);
+  };
+
+  const std::int64_t minFx = std::min({v0.fx, v1.fx, v2.fx});
+  const std::int64_t maxFx = std::max({v0.fx, v1.fx, v2.fx});
+  const std::int64_t minFy = std::min({v0.fy, v1.fy, v2.fy});
+  const std::int64_t maxFy = std::max({v0.fy, v1.fy, v2.fy});
+  const std::int64_t sub = static_cast<std::int64_t>(kSubPixel);
+  auto ceilDiv = [sub](std::int64_t v) { return v >= 0 ? (v + sub - 1) / sub : -((-v) / sub); };
+  auto floorDiv = [sub](std::int64_t v) { return v >= 0 ? v / sub : -((-v + sub - 1) / sub); };
+  const int x0 = static_cast<int>(std::max<std::int64_t>(ceilDiv(minFx), vp.x));
+  const int x1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxFx), vp.x + vp.width - 1));
+  const int y0 = static_cast<int>(std::max<std::int64_t>(ceilDiv(minFy), vp.y));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxFy), vp.y + vp.height - 1));
+  if (x0 > x1 || y0 > y1) return;
+
+  const float invArea = 1.0f / static_cast<float>(absArea);
+  const bool zEnable = GetRenderState(RenderState::ZEnable) != 0;
+  const bool zWrite = GetRenderState(RenderState::ZWriteEnable) != 0;
+  const std::uint32_t zFunc = GetRenderState(RenderState::ZFunc);
+  const bool alphaTest = GetRenderState(RenderState::AlphaTestEnable) != 0;
+  const std::uint32_t alphaFunc = GetRenderState(RenderState::AlphaFunc);
+  const float alphaRef = static_cast<float>(GetRenderState(RenderState::AlphaRef) & 0xFFu);
+  const bool blend = GetRenderState(RenderState::AlphaBlendEnable) != 0;
+  const std::uint32_t srcBlend = GetRenderState(RenderState::SrcBlend);
+  const std::uint32_t destBlend = GetRenderState(RenderState::DestBlend);
+  const std::uint32_t colorOp = stageStates_[static_cast<int>(TextureStageState::ColorOp)];
+  const std::uint32_t colorArg1 = stageStates_[static_cast<int>(TextureStageState::ColorArg1)];
+  const std::uint32_t colorArg2 = stageStates_[static_cast<int>(TextureStageState::ColorArg2)];
+  const std::uint32_t alphaOp = stageStates_[static_cast<int>(TextureStageState::AlphaOp)];
+  const std::uint32_t alphaArg1 = stageStates_[static_cast<int>(TextureStageState::AlphaArg1)];
+  const std::uint32_t alphaArg2 = stageStates_[static_cast<int>(TextureStageState::AlphaArg2)];
+  const bool wrapU =
+      stageStates_[static_cast<int>(TextureStageState::AddressU)] != kAddressClamp;
+  const bool wrapV =
+      stageStates_[static_cast<int>(TextureStageState::AddressV)] != kAddressClamp;
+  const bool linear =
+      stageStates_[static_cast<int>(TextureStageState::MagFilter)] != kFilterPoint ||
+      stageStates_[static_cast<int>(TextureStageState::MinFilter)] != kFilterPoint;
+  const Texture* tex = texture_.get();
+  const bool needTexture =
+      tex && ((colorOp != kTopDisable && (colorArg1 == kTaTexture || colorArg2 == kTaTexture)) ||
+              (alphaOp != kTopDisable && (alphaArg1 == kTaTexture || alphaArg2 == kTaTexture)));
+  auto sameColor = [](const ScreenVertex& p, const ScreenVertex& q) {
+    return p.cr == q.cr && p.cg == q.cg && p.cb == q.cb && p.ca == q.ca;
+  };
+  // Flat normals give one colour per triangle, which needs no interpolation.
+  const bool constantColor = flatShade || (sameColor(v0, v1) && sameColor(v0, v2));
+  Rgba flatDiffuse{};
+  if (constantColor) {
+    const ScreenVertex& s = flatShade ? provoking : v0;
+    flatDiffuse = {static_cast<std::uint32_t>(ToByte(s.cr)),
+                   static_cast<std::uint32_t>(ToByte(s.cg)),
+                   static_cast<std::uint32_t>(ToByte(s.cb)),
+                   static_cast<std::uint32_t>(ToByte(s.ca))};
+  }
+
+  auto select = [](std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, std::uint32_t tex,
+                   std::uint32_t diff) -> std::uint32_t {
+    auto arg = [&](std::uint32_t a) { return a == kTaTexture ? tex : diff; };
+    switch (op) {
+      case kTopSelectArg1: return arg(arg1);
+      case kTopSelectArg2: return arg(arg2);
+      case kTopModulate: return Div255(arg(arg1) * arg(arg2));
+      default: return diff;  // a disabled stage passes the diffuse colour on
+    }
+  };
+  auto blendFactor = [](std::uint32_t mode, std::uint32_t srcAlpha) -> std::uint32_t {
+    switch (mode) {
+      case kBlendZero: return 0;
+      case kBlendSrcAlpha: return srcAlpha;
+      case kBlendInvSrcAlpha: return 255 - srcAlpha;
+      default: return 255;
+    }
+  };
+
+  const std::size_t stride = static_cast<std::size_t>(back_.width);
+  for (int y = y0; y <= y1; ++y) {
+    const std::int64_t py = static_cast<std::int64_t>(y) * sub;
+    const std::int64_t px0 = static_cast<std::int64_t>(x0) * sub;
+    std::int64_t w0 = edgeAt(0, px0, py), w1 = edgeAt(1, px0, py), w2 = edgeAt(2, px0, py);
+    const std::int64_t s0 = -ey[0] * sub, s1 = -ey[1] * sub, s2 = -ey[2] * sub;
+    std::uint32_t* row = back_.pixels.data() + static_cast<std::size_t>(y) * stride;
+    float* zrow = depth_.data() + static_cast<std::size_t>(y) * stride;
+    for (int x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
+      if ((w0 + bias[0]) < 0 || (w1 + bias[1]) < 0 || (w2 + bias[2]) < 0) continue;
+      const float b0 = static_cast<float>(w0) * invArea;
+      const float b1 = static_cast<float>(w1) * invArea;
+      const float b2 = static_cast<float>(w2) * invArea;
+      const float z = b0 * v0.z + b1 * v1.z + b2 * v2.z;
+      if (zEnable && !Compare(zFunc, z, zrow[x])) continue;
+      const float q = b0 * v0.q + b1 * v1.q + b2 * v2.q;
+      const float invQ = 1.0f / q;
+      Rgba diff;
+      if (constantColor) {
+        diff = flatDiffuse;
+      } else {
+        diff = {static_cast<std::uint32_t>(ToByte((b0 * v0.r + b1 * v1.r + b2 * v2.r) * invQ)),
+                static_cast<std::uint32_t>(ToByte((b0 * v0.g + b1 * v1.g + b2 * v2.g) * invQ)),
+                static_cast<std::uint32_t>(ToByte((b0 * v0.b + b1 * v1.b + b2 * v2.b) * invQ)),
+                static_cast<std::uint32_t>(ToByte((b0 * v0.a + b1 * v1.a + b2 * v2.a) * invQ))};
+      }
+      Rgba texel{255, 255, 255, 255};
+      if (needTexture) {
+        const float u = (b0 * v0.u + b1 * v1.u + b2 * v2.u) * invQ;
+        const float v = (b0 * v0.v + b1 * v1.v + b2 * v2.v) * invQ;
+        texel = SampleTexture(*tex, u, v, wrapU, wrapV, linear);
+      }
+      Rgba out;
+      out.r = select(colorOp, colorArg1, colorArg2, texel.r, diff.r);
+      out.g = select(colorOp, colorArg1, colorArg2, texel.g, diff.g);
+      out.b = select(colorOp, colorArg1, colorArg2, texel.b, diff.b);
+      out.a = select(alphaOp, alphaArg1, alphaArg2, texel.a, diff.a);
+      if (alphaTest && !Compare(alphaFunc, static_cast<float>(out.a), alphaRef)) continue;
+      if (blend) {
+        const Rgba dst = Unpack(row[x]);
+        const std::uint32_t fs = blendFactor(srcBlend, out.a);
+        const std::uint32_t fd = blendFactor(destBlend, out.a);
+        out.r = std::min(255u, Div255(out.r * fs) + Div255(dst.r * fd));
+        out.g = std::min(255u, Div255(out.g * fs) + Div255(dst.g * fd));
+        out.b = std::min(255u, Div255(out.b * fs) + Div255(dst.b * fd));
+      }
+      row[x] = kOpaque | (out.r << 16) | (out.g << 8) | out.b;
+      if (zEnable && zWrite) zrow[x] = z;
+    }
+  }
+}
+
+}  // namespace trinkora::render3d

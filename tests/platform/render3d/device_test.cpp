@@ -1,0 +1,285 @@
+#include "platform/render3d/device.h"
+
+#include "golden_image.h"
+#include "platform/render3d/math3d.h"
+#include "platform/render3d/mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+namespace trinkora::render3d {
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
+                        kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+
+// A square in normalised device coordinates (identity transforms), facing the viewer (its
+// corners run clockwise on the screen), from (x0, y0) to (x1, y1), at depth z.
+struct Quad {
+  std::array<MeshVertex, 4> v;
+  std::array<std::uint16_t, 6> i{0, 1, 2, 2, 1, 3};
+};
+
+Quad MakeQuad(float x0, float y0, float x1, float y1, float z, float u0 = 0, float u1 = 1) {
+  Quad q;
+  q.v[0] = {x0, y1, z, 0, 0, -1, u0, 0};  // top left
+  q.v[1] = {x1, y1, z, 0, 0, -1, u1, 0};  // top right
+  q.v[2] = {x0, y0, z, 0, 0, -1, u0, 1};  // bottom left
+  q.v[3] = {x1, y0, z, 0, 0, -1, u1, 1};  // bottom right
+  return q;
+}
+
+void Draw(Device& d, const Quad& q) {
+  d.DrawIndexedTriangles(q.v.data(), q.v.size(), q.i.data(), 2, nullptr, 0);
+}
+
+std::unique_ptr<Device> UnlitDevice(int size = 32) {
+  auto d = Device::Create(size, size);
+  d->SetRenderState(RenderState::Lighting, 0);
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  return d;
+}
+
+std::uint32_t Rgb(std::uint32_t p) { return p & 0x00FFFFFF; }
+
+TEST(Device, CreateRefusesEmptyOrHugeViews) {
+  EXPECT_FALSE(Device::Create(0, 10));
+  EXPECT_FALSE(Device::Create(10, -1));
+  EXPECT_FALSE(Device::Create(Device::kMaxSize + 1, 10));
+  auto d = Device::Create(40, 30);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->BackBuffer().width, 40);
+  EXPECT_EQ(d->BackBuffer().height, 30);
+  EXPECT_EQ(d->GetViewport(), (Viewport{0, 0, 40, 30, 0, 1}));
+  EXPECT_TRUE(d->GetDeviceCaps().alphaCmpCaps & kCmpCapsGreaterEqual);
+}
+
+TEST(Device, ClearGivesAnOpaqueBackgroundWhateverTheAlpha) {
+  auto d = Device::Create(4, 4);
+  d->Clear(kClearTarget, 0x00123456, 1.0f);
+  EXPECT_EQ(d->BackBuffer().Pixel(3, 3), 0xFF123456u);
+}
+
+TEST(Device, LightingAddsAmbientAndDiffuseOfTheMaterial) {
+  auto d = Device::Create(32, 32);
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  d->SetRenderState(RenderState::Ambient, 0xFF404040);  // 0.25
+  Material m;
+  m.ambient = m.diffuse = {1, 1, 1, 1};
+  d->SetMaterial(m);
+  Light l;
+  l.diffuse = {0.5f, 0.25f, 0.0f, 1};
+  l.direction = {0, 0, 2};  // into the screen, towards the face's front; not unit length
+  d->SetLight(1, l);
+  d->LightEnable(1, true);
+  Draw(*d, MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  // No texture: white paper under the lights.
+  EXPECT_EQ(Rgb(d->BackBuffer().Pixel(16, 16)), 0xC08040u);  // 64/255 + 0.5, 0.25, 64/255
+  EXPECT_EQ(d->BackBuffer().Pixel(1, 1), kBlack);
+  // A light behind the face adds nothing.
+  l.direction = {0, 0, -1};
+  d->SetLight(1, l);
+  Draw(*d, MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.4f));
+  EXPECT_EQ(Rgb(d->BackBuffer().Pixel(16, 16)), 0x404040u);
+}
+
+TEST(Device, CullsCounterClockwiseTrianglesByDefault) {
+  auto d = UnlitDevice();
+  Quad back = MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+  back.i = {0, 2, 1, 2, 3, 1};  // the same square seen from behind
+  Draw(*d, back);
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kBlack);
+  d->SetRenderState(RenderState::CullMode, kCullNone);
+  Draw(*d, back);
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kWhite);
+  d->SetRenderState(RenderState::CullMode, kCullCW);
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  Draw(*d, MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kBlack);
+}
+
+std::shared_ptr<const Texture> Solid(std::uint32_t argb) {
+  return Texture::FromPixels(1, 1, {argb});
+}
+
+TEST(Device, DepthTestIsLessOrEqual) {
+  auto d = UnlitDevice();
+  d->SetTexture(0, Solid(kRed));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));
+  d->SetTexture(0, Solid(kGreen));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));  // equal depth wins
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kGreen);
+  d->SetTexture(0, Solid(kBlue));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.7f));  // farther: hidden
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kGreen);
+  d->SetRenderState(RenderState::ZEnable, 0);
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.7f));
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 16), kBlue);
+}
+
+TEST(Device, TextureModulatesTheLitColour) {
+  auto d = Device::Create(16, 16);
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  d->SetRenderState(RenderState::Ambient, 0xFF808080);
+  Material m;
+  m.ambient = m.diffuse = {1, 1, 1, 1};
+  d->SetMaterial(m);
+  d->SetTexture(0, Solid(0xFFFF8000));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));
+  EXPECT_EQ(Rgb(d->BackBuffer().Pixel(8, 8)), 0x804000u);
+}
+
+TEST(Device, ColourKeyMakesPureGreenTransparent) {
+  // Left column pure green, right column red.
+  const auto keyed = Texture::FromPixels(2, 1, {kGreen, kRed}, 0x0000FF00);
+  ASSERT_TRUE(keyed);
+  EXPECT_EQ(keyed->Pixels()[0], 0u);
+  EXPECT_EQ(keyed->Pixels()[1], kRed);
+  // Nearly green is not the key.
+  EXPECT_EQ(Texture::FromPixels(1, 1, {0xFF01FF00}, 0x0000FF00)->Pixels()[0], 0xFF01FF00u);
+
+  auto d = UnlitDevice(32);
+  d->Clear(kClearTarget | kClearZBuffer, kBlue, 1.0f);
+  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+  d->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+  d->SetRenderState(RenderState::AlphaTestEnable, 1);
+  d->SetRenderState(RenderState::AlphaRef, 8);
+  d->SetRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
+  d->SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
+  d->SetTextureStageState(0, TextureStageState::MinFilter, kFilterPoint);
+  d->SetTexture(0, keyed);
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));
+  EXPECT_EQ(d->BackBuffer().Pixel(4, 16), kBlue);   // keyed half: the background shows
+  EXPECT_EQ(d->BackBuffer().Pixel(28, 16), kRed);   // opaque half drawn
+  // The dropped pixels wrote no depth: something behind still shows there.
+  d->SetTexture(0, Solid(kWhite));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.9f));
+  EXPECT_EQ(d->BackBuffer().Pixel(4, 16), kWhite);
+  EXPECT_EQ(d->BackBuffer().Pixel(28, 16), kRed);
+}
+
+TEST(Device, HalfTransparentTextureBlendsOnce) {
+  // Two triangles share the diagonal: with the fill rule no pixel is blended twice or missed.
+  auto d = UnlitDevice(33);
+  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+  d->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+  d->SetTexture(0, Solid(0x80FFFFFF));
+  Draw(*d, MakeQuad(-0.8f, -0.7f, 0.6f, 0.9f, 0.5f));
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < 33; ++y)
+    for (int x = 0; x < 33; ++x) colours.insert(d->BackBuffer().Pixel(x, y));
+  EXPECT_EQ(colours, (std::set<std::uint32_t>{kBlack, 0xFF808080}));
+}
+
+TEST(Device, TextureCoordinatesWrap) {
+  // A 4 x 4 picture of four colours; u from 1 to 2 must look like u from 0 to 1.
+  std::vector<std::uint32_t> px(16);
+  for (int i = 0; i < 16; ++i) px[i] = (i % 4 < 2) == (i / 4 < 2) ? kRed : kBlue;
+  const auto tex = Texture::FromPixels(4, 4, px);
+  auto a = UnlitDevice(24), b = UnlitDevice(24);
+  a->SetTexture(0, tex);
+  b->SetTexture(0, tex);
+  Draw(*a, MakeQuad(-1, -1, 1, 1, 0.5f, 0, 1));
+  Draw(*b, MakeQuad(-1, -1, 1, 1, 0.5f, 1, 2));
+  EXPECT_EQ(a->BackBuffer().pixels, b->BackBuffer().pixels);
+  // Wild coordinates are sampled without harm.
+  Draw(*b, MakeQuad(-1, -1, 1, 1, 0.4f, -1e30f, std::numeric_limits<float>::infinity()));
+}
+
+TEST(Device, PresentHandsOverTheFrameAndKeepsIt) {
+  auto d = UnlitDevice(8);
+  d->Clear(kClearTarget, kRed, 1.0f);
+  int calls = 0;
+  std::uint32_t seen = 0;
+  d->SetPresenter([&](const Image& image) {
+    ++calls;
+    seen = image.Pixel(0, 0);
+  });
+  d->Present();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seen, kRed);
+  EXPECT_EQ(d->BackBuffer().Pixel(7, 7), kRed);
+  EXPECT_EQ(d->PresentCount(), 1u);
+}
+
+TEST(Device, ResetTakesTheNewSizeAndForgetsTheStates) {
+  auto d = Device::Create(20, 20);
+  d->SetRenderState(RenderState::Ambient, 0xFFB2B2B2);
+  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d->SetLight(1, Light{});
+  d->LightEnable(1, true);
+  d->SetTexture(0, Solid(kRed));
+  d->SetTransform(TransformType::World, MatrixTranslation(1, 2, 3));
+  ASSERT_TRUE(d->Reset(50, 30));
+  EXPECT_EQ(d->BackBuffer().width, 50);
+  EXPECT_EQ(d->BackBuffer().height, 30);
+  EXPECT_EQ(d->GetViewport(), (Viewport{0, 0, 50, 30, 0, 1}));
+  EXPECT_EQ(d->GetRenderState(RenderState::Ambient), 0u);
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(d->GetRenderState(RenderState::CullMode), kCullCCW);
+  EXPECT_EQ(d->GetRenderState(RenderState::ZFunc), kCmpLessEqual);
+  EXPECT_FALSE(d->IsLightEnabled(1));
+  EXPECT_FALSE(d->GetLight(1));
+  EXPECT_FALSE(d->GetTexture());
+  EXPECT_EQ(d->GetTransform(TransformType::World), MatrixIdentity());
+  // A refused size changes nothing.
+  EXPECT_FALSE(d->Reset(0, 30));
+  EXPECT_EQ(d->BackBuffer().width, 50);
+}
+
+TEST(Device, SceneCannotBeginTwice) {
+  auto d = Device::Create(4, 4);
+  EXPECT_TRUE(d->BeginScene());
+  EXPECT_FALSE(d->BeginScene());
+  EXPECT_TRUE(d->EndScene());
+  EXPECT_FALSE(d->EndScene());
+}
+
+TEST(Device, GeometryBehindTheCameraIsClippedAway) {
+  auto d = Device::Create(32, 32);
+  d->SetRenderState(RenderState::Lighting, 0);
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  d->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -5}, {0, 0, 0}, {0, 1, 0}));
+  d->SetTransform(TransformType::Projection,
+                  MatrixPerspectiveFovLH(1.5707963f, 1.0f, 1.0f, 100.0f));
+  // A floor that runs from behind the camera far into the distance.
+  Quad floor;
+  floor.v[0] = {-3, -1, 50, 0, 1, 0, 0, 0};
+  floor.v[1] = {3, -1, 50, 0, 1, 0, 1, 0};
+  floor.v[2] = {-3, -1, -20, 0, 1, 0, 0, 1};
+  floor.v[3] = {3, -1, -20, 0, 1, 0, 1, 1};
+  Draw(*d, floor);
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 31), kWhite);  // the floor under the camera
+  EXPECT_EQ(d->BackBuffer().Pixel(16, 2), kBlack);   // the sky
+}
+
+TEST(Device, TexturedTurnedSquareMatchesGolden) {
+  auto d = Device::Create(64, 64);
+  d->Clear(kClearTarget | kClearZBuffer, 0xFF203040, 1.0f);
+  d->SetTransform(TransformType::World, MatrixRotationY(0.5f));
+  d->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0}));
+  d->SetTransform(TransformType::Projection,
+                  MatrixPerspectiveFovLH(3.141596f / 4, 1.0f, 1.0f, 15000.0f));
+  d->SetRenderState(RenderState::Ambient, 0xFFB2B2B2);
+  Material m;
+  m.ambient = m.diffuse = {1, 1, 1, 1};
+  d->SetMaterial(m);
+  Light l;
+  l.diffuse = {0.98f, 0.99f, 0.72f, 1};
+  l.direction = {0.3f, -0.5f, 0.8f};
+  d->SetLight(1, l);
+  d->LightEnable(1, true);
+  std::vector<std::uint32_t> px(64);
+  const std::uint32_t colours[4] = {kRed, kGreen, kBlue, 0xFFFFFF00};
+  for (int i = 0; i < 64; ++i) px[i] = colours[(i % 8) / 4 + 2 * ((i / 8) / 4)];
+  d->SetTexture(0, Texture::FromPixels(8, 8, px));
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0));
+  EXPECT_TRUE(testing::MatchesGolden(d->BackBuffer(), QStringLiteral("turned_square")));
+}
+
+}  // namespace
+}  // namespace trinkora::render3d
