@@ -444,6 +444,24 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
   return o;
 }
 
+std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
+                                                ReadError* error) {
+  StagedOrnament staged;
+  QString text;
+  staged.layout = ProbeOrnamentFile(path, &text);
+  if (staged.layout == OrnamentLayout::NotAnArchive)
+    return Fail(error, ReadFailure::NotADocument, text);
+  if (!UnpackOrnament(path, staging, &text)) return Fail(error, ReadFailure::NotADocument, text);
+  if (staged.layout == OrnamentLayout::Versioned) {
+    staged.document = ReadOrnamentFolder(staging, error);
+    if (!staged.document) return std::nullopt;
+  } else {
+    staged.old = ReadOldOrnamentFolder(staging, error);
+    if (!staged.old) return std::nullopt;
+  }
+  return staged;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 

@@ -131,6 +131,20 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
 // Model.jpg required).
 std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadError* error = nullptr);
 
+// A document file unpacked into a staging folder and read, whichever its layout.
+struct StagedOrnament {
+  OrnamentLayout layout = OrnamentLayout::NotAnArchive;
+  std::optional<OrnamentDocument> document;  // for OrnamentLayout::Versioned
+  std::optional<OldOrnament> old;            // for OrnamentLayout::Old
+};
+
+// The first, all-or-nothing half of a load: tells the layout, unpacks the archive into the
+// staging folder and reads and validates it. The open document's own folder is never touched,
+// so on failure (NotADocument, UnsupportedVersion, MissingMember, Damaged, NoSettings) it stays
+// as it was; the staging folder is then left empty or holding the refused document's files.
+std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
+                                                ReadError* error = nullptr);
+
 // Empty when the document may be written or used, else what is wrong with it.
 QString ValidateOrnament(const OrnamentDocument& document);
 

@@ -371,6 +371,38 @@ TEST(OrnamentFile, TheWriterRefusesWhatTheReaderWouldRefuse) {
   EXPECT_NE(ValidateOrnament(holes), "");
 }
 
+TEST(OrnamentFile, StagingGivesAValidatedDocumentOrAReason) {
+  struct Case {
+    const char* fixture;
+    OrnamentLayout layout;  // NotAnArchive when the staging must fail
+    ReadFailure failure;
+  } cases[] = {
+      {"v11_basic.orn", OrnamentLayout::Versioned, ReadFailure::None},
+      {"v10_pairs.orn", OrnamentLayout::Versioned, ReadFailure::None},
+      {"old_12.orn", OrnamentLayout::Old, ReadFailure::None},
+      {"not_a_zip.orn", OrnamentLayout::NotAnArchive, ReadFailure::NotADocument},
+      {"hostile_symlink.orn", OrnamentLayout::NotAnArchive, ReadFailure::NotADocument},
+      {"bad_version.orn", OrnamentLayout::NotAnArchive, ReadFailure::UnsupportedVersion},
+      {"bad_type.orn", OrnamentLayout::NotAnArchive, ReadFailure::Damaged},
+      {"old_no_settings.orn", OrnamentLayout::NotAnArchive, ReadFailure::NoSettings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    ReadError error;
+    const auto staged = StageOrnamentFile(Fixture(c.fixture), TestPath("staging"), &error);
+    if (c.layout == OrnamentLayout::NotAnArchive) {
+      EXPECT_FALSE(staged);
+      EXPECT_EQ(error.kind, c.failure);
+      EXPECT_FALSE(error.message.isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(staged) << error.message.toStdString();
+    EXPECT_EQ(staged->layout, c.layout);
+    EXPECT_EQ(staged->document.has_value(), c.layout == OrnamentLayout::Versioned);
+    EXPECT_EQ(staged->old.has_value(), c.layout == OrnamentLayout::Old);
+  }
+}
+
 TEST(OrnamentFile, TitlesBecomeOneSafeFileName) {
   struct Case {
     const char* title;
