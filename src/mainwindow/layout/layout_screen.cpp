@@ -1,0 +1,206 @@
+#include "mainwindow/layout/layout_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/rounding.h"
+
+namespace trinkora {
+
+namespace {
+
+constexpr double kSmallWindowWidth = 480;
+
+int Round(double x) { return RoundToInt(x); }
+
+Place At(double left, double top) { return Place{left, top, std::nullopt, std::nullopt}; }
+
+// A control's full rectangle. A window too small for its panels would give a negative size,
+// which no control can take; it becomes an empty control instead.
+Place Rect(double left, double top, double width, double height) {
+  return Place{left, top, std::max(0.0, width), std::max(0.0, height)};
+}
+
+bool PositiveSize(double x) { return std::isfinite(x) && x > 0; }
+
+// The advanced layout's thumbnail strip and the panels below the diagnostic panel.
+void LayOutBottomBand(const LayoutInput& in, double W, LayoutResult& out) {
+  const LayoutPanelSizes& s = in.sizes;
+  const double SH = in.ClientHeight;
+
+  out.CropPic = At(W + 20, s.DumpInfoRaft.height() + 20);
+  out.cellPic = At(W + 20 + s.CropPicWidth + 20, s.DumpInfoRaft.height() + 20);
+
+  out.OButRaft = At(0, SH - s.OButRaft.height());
+  const double stripLeft = 0 + s.OButRaft.width();
+  const double stripTop = SH - s.OButRaft.height();
+  const double stripWidth = std::max(0.0, W - s.OButRaft.width());
+  out.PicRaft = Place{stripLeft, stripTop, stripWidth, std::nullopt};
+  out.PicRaft2 = Place{stripLeft, stripTop - s.PicRaft2Height + 22, stripWidth, std::nullopt};
+
+  const int pitch = Round(8 + s.Thumb0Width);
+  const double room = stripWidth - 36;
+  int visible = kMaxThumbsVisible;
+  for (int n = 1; n <= kMaxThumbsVisible; ++n) {
+    if (static_cast<double>(n) * pitch > room) {
+      visible = n - 1;
+      break;
+    }
+  }
+  out.ThumbPitch = pitch;
+  out.ThumbsVisible = visible;
+  out.PicBlock0 = At(0, 24);
+  out.PicBlock1 = At(stripWidth - s.PicBlock1Width, 24);
+  out.SliderScroll = Place{0, 0, std::max(0.0, stripWidth - 44), std::nullopt};
+  out.SliderScrollMin = 18;
+  out.SliderScrollMax = Round(-(s.PicSliderWidth - static_cast<double>(visible) * pitch));
+  // A strip with room for no thumbnail would give a page step of 0, which a scroll bar refuses.
+  out.SliderScrollLargeChange = std::max(1, visible * pitch);
+}
+
+}  // namespace
+
+Place PositionPictureTitle(const Place& rotPic, const QSizeF& captionSize) {
+  const double width = rotPic.width.value_or(0);
+  const double height = rotPic.height.value_or(0);
+  return Rect(rotPic.left + width / 2 - captionSize.width() / 2, rotPic.top + height + 4,
+              captionSize.width(), captionSize.height());
+}
+
+LayoutResult LayoutScreen(const LayoutInput& in) {
+  LayoutResult out;
+  const LayoutState& st = in.state;
+  const LayoutPanelSizes& s = in.sizes;
+  out.SmallWindow = st.SmallWindow;
+  if (st.PrintingSheet) return out;
+  out.ran = true;
+
+  const bool advanced = st.ShowAdvancedControls;
+  const bool special = st.SpecialLayout;
+  const bool redraw = in.Redraw;
+  const double SW = in.ClientWidth;
+  const double SH = in.ClientHeight;
+
+  // The zoom switch comes before anything is placed; the caller lays out again afterwards.
+  if (redraw && !special && st.EditorHidden && st.ZoomedViewShown && !st.ZoomSwitchDone) {
+    out.ZoomIconClick1 = true;
+    return out;
+  }
+
+  if (advanced) {
+    out.OrientBut = st.ModelTilted ? 0 : 1;
+    out.OButRaftVisible = out.PicRaftVisible = out.PicRaft2Visible = true;
+    if (!st.mnuFancyModelChecked) out.mnuFancyModelChecked = true;
+  } else {
+    out.OrientBut = -1;
+    out.OButRaftVisible = out.PicRaftVisible = out.PicRaft2Visible = false;
+    if (st.mnuFancyModelChecked) out.mnuFancyModelChecked = false;
+  }
+  // Every layout stops the pending device reset and a full one starts it again. A partial
+  // layout (the slice rotation) leaves it alone: stopping it there would leave the device at
+  // the old view size until the next resize.
+  out.FinishResize = redraw ? ResizeTimerAction::Stop : ResizeTimerAction::Untouched;
+
+  const double info = st.DumpInfoRaftVisible ? s.DumpInfoRaft.width() : 0;
+  const int W = Round(SW - info);
+  out.DumpInfoRaft = At(W, 0);
+  if (advanced) LayOutBottomBand(in, W, out);
+  if (W <= kSmallWindowWidth) out.SmallWindow = true;
+  const bool small = out.SmallWindow;
+
+  const int g = st.EditorGap;
+  const int Wi = W;
+  const int H = advanced ? Round(SH - kBottomBandHeight) : Round(SH);
+  const int half = Round(Wi / 2.0);
+  const int rest = W - half;
+  const int room = half - g;
+  int E = Round(rest - (g + s.SelectionShapeRaftWidth + 8));
+  const int T = Round(s.SelectionControlRaft.height() + 8) + (small ? 16 : 0);
+  const int A = H - T;
+  const double toolbarTop = small ? 20 : 8;
+
+  if (special) {
+    out.Pic = Rect(-25, 70, 480, 480);
+    E = 250;
+    out.OrnPic2 = At(376, 468);
+    out.OrnPic2Visible = true;
+    out.OrnPicVisible = false;
+    out.OTextVisible = true;
+  } else if (redraw) {
+    if (advanced)
+      out.OrnPic = At(out.PicRaft->left + 16, out.PicRaft->top - s.OrnPic.height());
+    else
+      out.OrnPic = At(W - (s.OrnPic.width() + 12), SH - (s.OrnPic.height() + 12));
+
+    if (st.EditorHidden) {
+      if (Wi < H)
+        out.Pic = Rect(0, T, Wi, Wi);
+      else
+        out.Pic = Rect((Wi - H) / 2.0, T, H, H);
+      out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = false;
+    } else {
+      const int S = Round(room * 1.3);
+      if (room < H) {
+        int y = Round(H - S * 0.95);
+        if (y < T) y = Round(T / 2.0);
+        out.Pic = Rect(-25, y, S, S);
+      } else {
+        out.Pic = Rect(10, T, H, H);
+      }
+      out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = true;
+    }
+    out.ModelControlraft =
+        At(out.Pic->left + *out.Pic->width / 2 - s.ModelControlraftWidth / 2 - 8, toolbarTop);
+  }
+
+  if (st.DirRaftVisible) {
+    out.DirRaftVisible = false;
+    out.RotateSet = 0;
+  }
+
+  // The triangle view keeps the picture's aspect within E x A. Before any picture was turned
+  // the aspect is unknown; the view is then square rather than a division by zero.
+  int ew = E;
+  int eh = A;
+  if (PositiveSize(st.RotatedPicWidth) && PositiveSize(st.RotatedPicHeight)) {
+    eh = Round(ew * st.RotatedPicHeight / st.RotatedPicWidth);
+    if (eh > A) {
+      eh = A;
+      ew = Round(eh * st.RotatedPicWidth / st.RotatedPicHeight);
+    }
+  } else {
+    ew = eh = std::min(E, A);
+  }
+  ew = std::max(0, ew);
+  eh = std::max(0, eh);
+  out.rotPic = Rect(half + g, T, ew, eh);
+  out.TriangleViewPicture = QSize(ew, eh);
+
+  out.SelectionControlRaft =
+      At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, toolbarTop);
+  const int d = E < A ? E : A;
+  out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
+  if (st.DisplayPicVisible) {
+    out.DrawCRTPicture = true;
+    out.SelectionShapeRaft = At(out.DisplayPic->left + *out.DisplayPic->width + 2, 40);
+  } else {
+    out.SelectionShapeRaft = At(out.rotPic->left + ew + 2, 40);
+  }
+  if (special) {
+    out.rotPic = Rect(380, 50, ew, eh);
+    out.SelectionShapeRaft = At(700, 40);
+  }
+
+  out.OText = PositionPictureTitle(*out.rotPic, s.OText);
+
+  if (redraw && !special) {
+    if (advanced)
+      out.OrnPicVisible = false;
+    else
+      out.OrnPicVisible = out.OText->top + *out.OText->height < out.OrnPic->top;
+  }
+  if (redraw && !st.ModelNotReady) out.FinishResize = ResizeTimerAction::Restart;
+  return out;
+}
+
+}  // namespace trinkora
