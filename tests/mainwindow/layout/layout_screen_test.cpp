@@ -38,6 +38,8 @@ struct SimpleCase {
   bool smallAfter;
 };
 
+void PrintTo(const SimpleCase& c, std::ostream* os) { *os << c.name; }
+
 class SimpleLayout : public ::testing::TestWithParam<SimpleCase> {};
 
 TEST_P(SimpleLayout, PlacesTheViewsAndToolbars) {
