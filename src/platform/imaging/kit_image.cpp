@@ -1,0 +1,292 @@
+// Loading, transforming, adjusting and saving kit images. Drawing is in kit_drawing.cpp.
+
+#include "platform/imaging/kit_image.h"
+
+#include "platform/desktop/clipboard.h"
+#include "platform/imaging/picture_decoder.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace trinkora::imaging {
+
+namespace {
+
+QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+
+// Paints source onto a new opaque canvas at (x, y), replacing what was there.
+QImage Compose(int width, int height, QRgb background, const QImage& source, int x, int y) {
+  QImage canvas = NewOpaqueImage(width, height, background);
+  QPainter painter(&canvas);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(x, y, source);
+  return canvas;
+}
+
+// The largest difference in any one channel that still counts as the same colour.
+double ChannelTolerance(double percent) {
+  if (!(percent >= 0) || percent > 100)
+    throw ImagingError(QStringLiteral("The colour tolerance must lie between 0 and 100."));
+  return percent * 2.55;
+}
+
+bool Near(QRgb a, QRgb b, double tolerance) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The canvas side of a picture turned by a non-quarter angle; the small allowance keeps a
+// side that is whole up to rounding noise from growing by one.
+int TurnedSide(double along, double across, double cosine, double sine) {
+  return static_cast<int>(std::ceil(along * std::abs(cosine) + across * std::abs(sine) - 1e-6));
+}
+
+}  // namespace
+
+void KitImage::RequirePicture(const char* operation) const {
+  if (image_.isNull())
+    throw ImagingError(QStringLiteral("There is no picture to %1.").arg(QLatin1String(operation)));
+}
+
+// ---- Input
+
+void KitImage::LoadFile(const QString& path) { image_ = DecodePictureFile(path); }
+
+void KitImage::LoadImage(const KitImage& other) {
+  other.RequirePicture("copy");
+  image_ = other.image_;
+}
+
+void KitImage::LoadPicture(const QImage& picture) {
+  if (picture.isNull()) throw ImagingError(QStringLiteral("There is no picture to load."));
+  CheckResultSize(picture.width(), picture.height());
+  image_ = MakeOpaque(picture);
+}
+
+void KitImage::LoadClipboard(const desktop::Clipboard& clipboard) {
+  const QImage picture = clipboard.Image();
+  if (picture.isNull()) throw ImagingError(QStringLiteral("The clipboard holds no picture."));
+  if (picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
+      qint64(picture.width()) * picture.height() > kMaxPicturePixels)
+    throw ImagingError(QStringLiteral("The picture on the clipboard is too large (%1 × %2 pixels).")
+                           .arg(picture.width())
+                           .arg(picture.height()));
+  image_ = MakeOpaque(picture);
+}
+
+void KitImage::LoadDeviceContext(const QImage& surface, int x, int y, int width, int height) {
+  if (surface.isNull()) throw ImagingError(QStringLiteral("There is no picture to copy from."));
+  CheckResultSize(width, height);
+  image_ = Compose(width, height, qRgb(255, 255, 255), MakeOpaque(surface), -x, -y);
+}
+
+void KitImage::NewImage(int width, int height, std::optional<BgrColor> color) {
+  image_ = NewOpaqueImage(width, height, OrWhite(color));
+}
+
+PictureInfo KitImage::FileInfo(const QString& path) { return ProbePictureFile(path); }
+
+// ---- Info
+
+BgrColor KitImage::Pixel(int x, int y) const {
+  RequirePicture("read");
+  if (!image_.rect().contains(x, y))
+    throw ImagingError(
+        QStringLiteral("The point (%1, %2) lies outside the picture.").arg(x).arg(y));
+  return RgbToBgr(image_.pixel(x, y));
+}
+
+// ---- Transform
+
+void KitImage::Crop(int x, int y, int width, int height) {
+  RequirePicture("crop");
+  const QRect kept = QRect(x, y, std::max(width, 0), std::max(height, 0)) & image_.rect();
+  if (kept.isEmpty())
+    throw ImagingError(QStringLiteral("The area to crop lies outside the picture."));
+  image_ = image_.copy(kept);
+}
+
+void KitImage::Flip(FlipMode mode) {
+  RequirePicture("flip");
+  switch (mode) {
+    case FlipMode::LeftRight:
+      image_ = std::move(image_).mirrored(true, false);
+      return;
+    case FlipMode::TopBottom:
+      image_ = std::move(image_).mirrored(false, true);
+      return;
+  }
+  throw ImagingError(QStringLiteral("Unknown flip code %1.").arg(static_cast<int>(mode)));
+}
+
+void KitImage::ResizeCanvas(int width, int height, std::optional<BgrColor> color, int x, int y) {
+  RequirePicture("resize");
+  image_ = Compose(width, height, OrWhite(color), image_, x, y);
+}
+
+void KitImage::Resample(int width, int height) {
+  RequirePicture("resample");
+  if (width <= 0 || height < 0)
+    throw ImagingError(
+        QStringLiteral("A picture cannot be resampled to %1 × %2 pixels.").arg(width).arg(height));
+  if (height == 0)
+    height = std::max(1, HalfEven(double(width) * image_.height() / image_.width()));
+  CheckResultSize(width, height);
+  if (width == image_.width() && height == image_.height()) return;
+  QImage scaled = image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (scaled.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  image_ = MakeOpaque(scaled);
+}
+
+void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
+  RequirePicture("turn");
+  if (!std::isfinite(degrees)) throw ImagingError(QStringLiteral("The angle is not a number."));
+  double angle = std::fmod(degrees, 360.0);
+  if (angle < 0) angle += 360.0;
+  const double quarters = std::round(angle / 90.0);
+  if (std::abs(angle - quarters * 90.0) < 1e-9) {
+    // Whole quarter turns move the pixels exactly.
+    switch (static_cast<int>(quarters) % 4) {
+      case 0:
+        return;
+      case 2:
+        image_ = std::move(image_).mirrored(true, true);
+        return;
+      default:
+        image_ = MakeOpaque(image_.transformed(QTransform().rotate(quarters * 90.0)));
+        return;
+    }
+  }
+  const double radians = angle * M_PI / 180.0;
+  const double cosine = std::cos(radians), sine = std::sin(radians);
+  const int w = image_.width(), h = image_.height();
+  const int turnedWidth = TurnedSide(w, h, cosine, sine);
+  const int turnedHeight = TurnedSide(h, w, cosine, sine);
+  QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(turnedWidth / 2.0, turnedHeight / 2.0);
+    painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
+    painter.translate(-w / 2.0, -h / 2.0);
+    painter.drawImage(0, 0, image_);
+  }
+  image_ = std::move(canvas);
+}
+
+void KitImage::Trim(double tolerance, std::optional<BgrColor> color) {
+  RequirePicture("trim");
+  const double limit = ChannelTolerance(tolerance);
+  const QRgb border = color ? BgrToRgb(*color) : image_.pixel(0, 0);
+  const int w = image_.width(), h = image_.height();
+  auto rowIsBorder = [&](int y, int x0, int x1) {
+    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    for (int x = x0; x < x1; ++x)
+      if (!Near(line[x], border, limit)) return false;
+    return true;
+  };
+  auto columnIsBorder = [&](int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      if (!Near(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x], border, limit))
+        return false;
+    return true;
+  };
+  int top = 0, bottom = h, left = 0, right = w;
+  while (top < h && rowIsBorder(top, 0, w)) ++top;
+  if (top == h) return;  // all border: nothing would be left, keep the picture
+  while (rowIsBorder(bottom - 1, 0, w)) --bottom;
+  while (columnIsBorder(left, top, bottom)) ++left;
+  while (columnIsBorder(right - 1, top, bottom)) --right;
+  if (top == 0 && left == 0 && bottom == h && right == w) return;
+  image_ = image_.copy(left, top, right - left, bottom - top);
+}
+
+void KitImage::Offset(int dx, int dy, std::optional<BgrColor> fill) {
+  RequirePicture("move");
+  image_ = Compose(image_.width(), image_.height(), OrWhite(fill), image_, dx, dy);
+}
+
+// ---- Adjust
+
+void KitImage::BrightnessContrast(int brightness, int contrast) {
+  RequirePicture("adjust");
+  if (brightness < -100 || brightness > 100 || contrast < -100 || contrast > 100)
+    throw ImagingError(QStringLiteral("Brightness and contrast must lie between -100 and 100."));
+  std::array<uchar, 256> table{};
+  const double gain = 1.0 + contrast / 100.0, shift = 128.0 + 2.55 * brightness;
+  for (int v = 0; v < 256; ++v)
+    table[v] = static_cast<uchar>(std::clamp(HalfEven((v - 128) * gain + shift), 0, 255));
+  for (int y = 0; y < image_.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < image_.width(); ++x) {
+      const QRgb p = line[x];
+      line[x] = qRgb(table[qRed(p)], table[qGreen(p)], table[qBlue(p)]);
+    }
+  }
+}
+
+// ---- Settings
+
+void KitImage::SetLineWidth(int width) {
+  if (width < 1) throw ImagingError(QStringLiteral("A line must be at least 1 pixel wide."));
+  lineWidth_ = width;
+}
+
+void KitImage::SetSaveQuality(int quality) {
+  if (quality < 1 || quality > 100)
+    throw ImagingError(QStringLiteral("The picture quality must lie between 1 and 100."));
+  saveQuality_ = quality;
+}
+
+// ---- Output
+
+void KitImage::DrawToDC(QPainter& painter, const QRect& target, RasterOp op) const {
+  RequirePicture("draw");
+  QImage shown = image_;
+  if (op == RasterOp::NotSrcCopy) shown.invertPixels();
+  if (target.isEmpty())
+    painter.drawImage(QPoint(0, 0), shown);
+  else
+    painter.drawImage(target, shown);
+}
+
+void KitImage::SaveFile(const QString& path, SaveFormat format) const {
+  RequirePicture("save");
+  const char* name = nullptr;
+  switch (format) {
+    case SaveFormat::Jpeg: name = "jpeg"; break;
+    case SaveFormat::Png: name = "png"; break;
+    case SaveFormat::Bmp: name = "bmp"; break;
+  }
+  if (name == nullptr)
+    throw ImagingError(QStringLiteral("Unknown picture format code %1.").arg(static_cast<int>(format)));
+  auto failed = [&](const QString& reason) {
+    return ImagingError(
+        QStringLiteral("The picture cannot be saved as %1: %2").arg(Quoted(path), reason));
+  };
+  // Written beside the target and renamed over it only when complete: a failed save keeps
+  // the old file.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
+  QImageWriter writer(&file, name);
+  if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
+  if (!writer.write(image_)) {
+    file.cancelWriting();
+    throw failed(writer.errorString());
+  }
+  if (!file.commit()) throw failed(file.errorString());
+}
+
+void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
+  RequirePicture("copy");
+  clipboard.SetImage(image_);
+}
+
+}  // namespace trinkora::imaging

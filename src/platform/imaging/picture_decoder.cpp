@@ -1,0 +1,195 @@
+#include "platform/imaging/picture_decoder.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace trinkora::imaging {
+
+namespace {
+
+QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+
+// Qt's decoders refuse to allocate more than this; our own pixel limit is checked first from
+// the header, this catches whatever a header does not tell in advance.
+void SetDecoderAllocationLimit() {
+  static const bool done = [] {
+    const qint64 megabytes = kMaxPicturePixels * 4 / (1024 * 1024) + 64;
+    QImageReader::setAllocationLimit(static_cast<int>(megabytes));
+    return true;
+  }();
+  (void)done;
+}
+
+bool IsKnownFormat(const QByteArray& format) {
+  return format == "png" || format == "jpeg" || format == "bmp";
+}
+
+struct OpenReader {
+  std::unique_ptr<QFile> file;
+  std::unique_ptr<QImageReader> reader;
+  PictureInfo info;
+};
+
+// Opens the file, recognises its format from the content and checks the header's size.
+OpenReader OpenPicture(const QString& path) {
+  SetDecoderAllocationLimit();
+  OpenReader open;
+  open.file = std::make_unique<QFile>(path);
+  if (!open.file->exists())
+    throw ImagingError(QStringLiteral("The picture file %1 does not exist.").arg(Quoted(path)));
+  if (!open.file->open(QIODevice::ReadOnly))
+    throw ImagingError(QStringLiteral("The picture file %1 cannot be read: %2")
+                           .arg(Quoted(path), open.file->errorString()));
+  open.reader = std::make_unique<QImageReader>(open.file.get());
+  open.reader->setAutoTransform(true);
+  open.info.format = open.reader->format();
+  if (!IsKnownFormat(open.info.format))
+    throw ImagingError(
+        QStringLiteral("The file %1 is not a BMP, JPEG or PNG picture.").arg(Quoted(path)));
+  QSize size = open.reader->size();
+  if (!size.isValid() || size.isEmpty())
+    throw ImagingError(
+        QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path)));
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
+      pixels > kMaxPicturePixels)
+    throw ImagingError(QStringLiteral("The picture %1 is too large (%2 × %3 pixels). Pictures of "
+                                      "up to %4 megapixels and %5 pixels a side can be opened.")
+                           .arg(Quoted(path))
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(kMaxPicturePixels / 1'000'000)
+                           .arg(kMaxPictureSide));
+  if (open.reader->transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+  open.info.width = size.width();
+  open.info.height = size.height();
+  return open;
+}
+
+}  // namespace
+
+PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
+
+QImage DecodePictureFile(const QString& path) {
+  OpenReader open = OpenPicture(path);
+  const QString damaged =
+      QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
+  // The JPEG decoder only warns about a missing end and greys out the rest, and the BMP
+  // decoder leaves missing rows blank; both are refused here from the file's bytes.
+  bool (*complete)(const uchar*, qint64) = nullptr;
+  if (open.info.format == "jpeg") complete = JpegLooksComplete;
+  if (open.info.format == "bmp") complete = BmpLooksComplete;
+  if (complete != nullptr) {
+    bool whole = true;
+    const qint64 size = open.file->size();
+    if (const uchar* mapped = open.file->map(0, size)) {
+      whole = complete(mapped, size);
+      open.file->unmap(const_cast<uchar*>(mapped));
+    } else {
+      const qint64 position = open.file->pos();
+      open.file->seek(0);
+      const QByteArray bytes = open.file->readAll();
+      open.file->seek(position);
+      whole = complete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    }
+    if (!whole) throw ImagingError(damaged);
+  }
+  QImage image;
+  if (!open.reader->read(&image) || image.isNull()) throw ImagingError(damaged);
+  if (image.width() != open.info.width || image.height() != open.info.height)
+    throw ImagingError(damaged);
+  return MakeOpaque(image);
+}
+
+bool JpegLooksComplete(const uchar* d, qint64 n) {
+  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
+  qint64 i = 2;
+  while (i < n) {
+    if (d[i] != 0xFF) return true;  // not a marker where one belongs: the decoder judges
+    while (i < n && d[i] == 0xFF) ++i;
+    if (i >= n) return false;
+    const uchar marker = d[i++];
+    if (marker == 0xD9) return true;                                  // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (i + 2 > n) return false;
+    const int length = (d[i] << 8) | d[i + 1];
+    if (length < 2) return true;
+    i += length;
+    if (i > n) return false;
+    if (marker != 0xDA) continue;
+    // Entropy-coded data runs to the next marker; FF 00 is a data byte, FF D0-D7 a restart.
+    for (;;) {
+      const void* found = std::memchr(d + i, 0xFF, static_cast<size_t>(n - i));
+      if (found == nullptr) return false;
+      i = static_cast<const uchar*>(found) - d;
+      if (i + 1 >= n) return false;
+      const uchar next = d[i + 1];
+      if (next == 0xFF) {
+        ++i;
+      } else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+bool BmpLooksComplete(const uchar* d, qint64 n) {
+  auto u16 = [d](int at) { return qint64(d[at]) | qint64(d[at + 1]) << 8; };
+  auto u32 = [d, u16](int at) { return u16(at) | u16(at + 2) << 16; };
+  auto s32 = [u32](int at) { return qint64(static_cast<qint32>(static_cast<quint32>(u32(at)))); };
+  if (n < 26 || d[0] != 'B' || d[1] != 'M') return true;
+  const qint64 dataOffset = u32(10), headerSize = u32(14);
+  qint64 width = 0, height = 0, bits = 0, compression = 0;
+  if (headerSize == 12) {  // the old OS/2 header
+    width = u16(18), height = u16(20), bits = u16(24);
+  } else if (headerSize >= 40 && n >= 54) {
+    width = s32(18), height = s32(22), bits = u16(28), compression = u32(30);
+  } else {
+    return true;
+  }
+  // Only uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields.
+  if (compression != 0 && compression != 3 && compression != 6) return true;
+  const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
+  return n >= dataOffset + rowBytes * std::abs(height);
+}
+
+QImage MakeOpaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) {
+    QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    if (opaque.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+    return opaque;
+  }
+  QImage opaque = NewOpaqueImage(image.width(), image.height(), qRgb(255, 255, 255));
+  QPainter painter(&opaque);
+  painter.drawImage(0, 0, image);
+  return opaque;
+}
+
+void CheckResultSize(qint64 width, qint64 height) {
+  if (width <= 0 || height <= 0)
+    throw ImagingError(QStringLiteral("A picture of %1 × %2 pixels cannot be made.")
+                           .arg(width)
+                           .arg(height));
+  if (width * height > kMaxResultPixels || width > (1 << 28) || height > (1 << 28))
+    throw ImagingError(QStringLiteral("A picture of %1 × %2 pixels would be too large.")
+                           .arg(width)
+                           .arg(height));
+}
+
+QImage NewOpaqueImage(int width, int height, QRgb rgb) {
+  CheckResultSize(width, height);
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  image.fill(rgb);
+  return image;
+}
+
+}  // namespace trinkora::imaging

@@ -1,0 +1,281 @@
+// Loading, probing, saving and the clipboard. The fixtures were written by other encoders
+// (tests/fixtures/imaging/make_fixtures.py), so the decoders are not only read their own output.
+
+#include "fake_desktop.h"
+#include "kit_test_pictures.h"
+#include "platform/imaging/picture_decoder.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+
+namespace trinkora::imaging {
+namespace {
+
+using trinkora::testing::FixturePath;
+using trinkora::testing::TestHome;
+using trinkora::testing::TestPath;
+using trinkora::testing::WriteFile;
+using namespace trinkora::imaging::testing;
+
+QString Fixture(const char* name) { return FixturePath(QStringLiteral("imaging/") + name); }
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// The message of the ImagingError that act raises, or "" when it raises none.
+template <typename Act>
+QString ErrorOf(Act act) {
+  try {
+    act();
+  } catch (const ImagingError& e) {
+    return e.Message();
+  }
+  return {};
+}
+
+// The 3 × 2 test pattern of the fixtures, in blue-green-red.
+constexpr BgrColor kPattern[2][3] = {{kRed, kGreen, kBlue}, {kWhite, kBlack, 0x1E140A}};
+
+TEST(KitImageLoad, ReadsForeignPngAndBmpExactlyWhateverTheirNames) {
+  // Content decides the format: a PNG named .bmp and a BMP named .jpg load all the same.
+  const QString pngAsBmp = WriteFile(TestPath("png.bmp"), ReadAll(Fixture("rgb_3x2.png")));
+  const QString bmpAsJpg = WriteFile(TestPath("bmp.jpg"), ReadAll(Fixture("rgb_3x2.bmp")));
+  for (const QString& path : {Fixture("rgb_3x2.png"), Fixture("rgb_3x2.bmp"), pngAsBmp, bmpAsJpg,
+                              QStringLiteral(":/imaging/rgb_3x2.png")}) {
+    SCOPED_TRACE(path.toStdString());
+    KitImage image;
+    image.LoadFile(path);
+    ASSERT_EQ(image.Width(), 3);
+    ASSERT_EQ(image.Height(), 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(image.Pixel(x, y), kPattern[y][x]) << x << "," << y;
+    EXPECT_EQ(image.Picture().format(), QImage::Format_RGB32);
+  }
+  EXPECT_EQ(KitImage::FileInfo(pngAsBmp).format, "png");
+  EXPECT_EQ(KitImage::FileInfo(bmpAsJpg).format, "bmp");
+}
+
+TEST(KitImageLoad, ReadsForeignJpegWithinTolerance) {
+  KitImage image;
+  image.LoadFile(Fixture("red_blue_16x8.jpg"));
+  ASSERT_EQ(image.Width(), 16);
+  ASSERT_EQ(image.Height(), 8);
+  const QColor left = BgrToQColor(image.Pixel(2, 4)), right = BgrToQColor(image.Pixel(13, 4));
+  EXPECT_GT(left.red(), 230);
+  EXPECT_LT(left.blue(), 30);
+  EXPECT_GT(right.blue(), 230);
+  EXPECT_LT(right.red(), 30);
+}
+
+TEST(KitImageLoad, AppliesJpegOrientationAndProbeAgrees) {
+  // Orientation 6: the stored 16 × 8 picture is shown turned a quarter clockwise, so its left
+  // (red) half comes out on top.
+  const PictureInfo info = KitImage::FileInfo(Fixture("exif_rotated_16x8.jpg"));
+  EXPECT_EQ(info.width, 8);
+  EXPECT_EQ(info.height, 16);
+  KitImage image;
+  image.LoadFile(Fixture("exif_rotated_16x8.jpg"));
+  ASSERT_EQ(image.Width(), 8);
+  ASSERT_EQ(image.Height(), 16);
+  EXPECT_GT(BgrToQColor(image.Pixel(4, 2)).red(), 230);
+  EXPECT_GT(BgrToQColor(image.Pixel(4, 13)).blue(), 230);
+}
+
+TEST(KitImageLoad, TransparencyIsLaidOntoWhite) {
+  KitImage image;
+  image.LoadFile(Fixture("rgba_2x1.png"));
+  EXPECT_EQ(image.Pixel(0, 0), kWhite);  // fully transparent red
+  const QColor half = BgrToQColor(image.Pixel(1, 0));  // half-transparent blue
+  EXPECT_EQ(half.blue(), 255);
+  EXPECT_NEAR(half.red(), 127, 2);
+  EXPECT_NEAR(half.green(), 127, 2);
+}
+
+TEST(KitImageLoad, ProbeReadsTheHeaderOnly) {
+  const PictureInfo png = KitImage::FileInfo(Fixture("rgb_3x2.png"));
+  EXPECT_EQ(png.width, 3);
+  EXPECT_EQ(png.height, 2);
+  EXPECT_EQ(png.format, "png");
+  EXPECT_EQ(KitImage::FileInfo(Fixture("red_blue_16x8.jpg")).format, "jpeg");
+  // A truncated file still has its header: the probe reads it, loading refuses.
+  EXPECT_EQ(KitImage::FileInfo(Fixture("truncated.png")).width, 64);
+}
+
+TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const QString empty = WriteFile(TestPath("empty.png"), {});
+  const Case cases[] = {
+      {TestPath("missing.png"), "does not exist"},
+      {Fixture("not_a_picture.png"), "is not a BMP, JPEG or PNG picture"},
+      {empty, "is not a BMP, JPEG or PNG picture"},
+      {Fixture("huge_header.png"), "is too large (100000 × 100000 pixels)"},
+      {Fixture("truncated.png"), "is damaged or incomplete"},
+      {Fixture("truncated.jpg"), "is damaged or incomplete"},
+      {TestHome(), "cannot be read"},  // a folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    KitImage image;
+    image.NewImage(4, 4, kRed);
+    const QString message = ErrorOf([&] { image.LoadFile(c.path); });
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+    // A failed load leaves the picture as it was.
+    EXPECT_EQ(image.Width(), 4);
+    EXPECT_EQ(image.Pixel(0, 0), kRed);
+  }
+  // The probe refuses what loading refuses up to the header.
+  for (const char* name : {"not_a_picture.png", "huge_header.png"})
+    EXPECT_THROW(KitImage::FileInfo(Fixture(name)), ImagingError) << name;
+}
+
+TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
+  // Every strict prefix of a picture file raises the kit's error, except where the cut only
+  // takes the closing marker after all picture data: then the whole picture comes out.
+  for (const char* name : {"rgb_3x2.png", "rgb_3x2.bmp", "red_blue_16x8.jpg"}) {
+    const QByteArray whole = ReadAll(Fixture(name));
+    KitImage reference;
+    reference.LoadFile(Fixture(name));
+    for (qsizetype length = 0; length < whole.size(); ++length) {
+      const QString path = WriteFile(TestPath(QStringLiteral("cut-%1").arg(length)), whole.left(length));
+      KitImage image;
+      try {
+        image.LoadFile(path);
+      } catch (const ImagingError&) {
+        continue;
+      }
+      EXPECT_EQ(image.Picture(), reference.Picture())
+          << name << " cut to " << length << " of " << whole.size() << " bytes";
+      EXPECT_GE(length, whole.size() - 12) << name << ": more than the end marker is missing";
+    }
+  }
+}
+
+TEST(KitImageLoad, JpegEndCheckFollowsSegmentsAndEntropyData) {
+  const QByteArray jpeg = ReadAll(Fixture("red_blue_16x8.jpg"));
+  auto complete = [](const QByteArray& bytes) {
+    return JpegLooksComplete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+  };
+  EXPECT_TRUE(complete(jpeg));
+  EXPECT_TRUE(complete(jpeg + QByteArray(100, '\0')));  // padding after the end is common
+  EXPECT_FALSE(complete(jpeg.left(jpeg.size() - 2)));
+  EXPECT_FALSE(complete(jpeg.left(jpeg.size() - 10)));
+  EXPECT_TRUE(complete(QByteArray("not a jpeg at all")));  // left to the decoder
+}
+
+TEST(KitImageLoad, FromImagePictureClipboardAndScreenArea) {
+  KitImage source = Marked(5, 4, kBlue, {{4, 3, kRed}});
+  KitImage copy;
+  copy.SetPenColor(kGreen);
+  copy.LoadImage(source);
+  EXPECT_EQ(copy.Picture(), source.Picture());
+  EXPECT_EQ(copy.PenColor(), kGreen);  // settings belong to the image, not to the picture
+
+  QImage transparent(2, 2, QImage::Format_ARGB32);
+  transparent.fill(Qt::transparent);
+  copy.LoadPicture(transparent);
+  EXPECT_EQ(CountColor(copy, kWhite), 4);
+  EXPECT_THROW(copy.LoadPicture(QImage()), ImagingError);
+
+  trinkora::testing::FakeClipboard clipboard;
+  EXPECT_EQ(ErrorOf([&] { copy.LoadClipboard(clipboard); }),
+            QStringLiteral("The clipboard holds no picture."));
+  source.CopyToClipboard(clipboard);
+  copy.LoadClipboard(clipboard);
+  EXPECT_EQ(copy.Picture(), source.Picture());
+
+  // The 4 × 3 area at (2, 2) of a 5 × 4 surface: the part off the surface is white.
+  copy.LoadDeviceContext(source.Picture(), 2, 2, 4, 3);
+  EXPECT_EQ(copy.Width(), 4);
+  EXPECT_EQ(copy.Height(), 3);
+  EXPECT_EQ(copy.Pixel(0, 0), kBlue);
+  EXPECT_EQ(copy.Pixel(2, 1), kRed);
+  EXPECT_EQ(copy.Pixel(3, 0), kWhite);
+  EXPECT_EQ(copy.Pixel(0, 2), kWhite);
+}
+
+TEST(KitImageLoad, EmptyImageRaisesInsteadOfActing) {
+  KitImage empty;
+  EXPECT_TRUE(empty.IsEmpty());
+  EXPECT_EQ(empty.Width(), 0);
+  EXPECT_EQ(ErrorOf([&] { empty.Crop(0, 0, 1, 1); }), QStringLiteral("There is no picture to crop."));
+  EXPECT_THROW(empty.SaveFile(TestPath("x.png"), SaveFormat::Png), ImagingError);
+  EXPECT_THROW(empty.Rotate(10), ImagingError);
+  KitImage other;
+  EXPECT_THROW(other.LoadImage(empty), ImagingError);
+  trinkora::testing::FakeClipboard clipboard;
+  EXPECT_THROW(empty.CopyToClipboard(clipboard), ImagingError);
+}
+
+TEST(KitImageSave, EachFormatRoundTripsAndReplacesTheOldFile) {
+  KitImage image = Marked(7, 5, kYellow, {{0, 0, kRed}, {6, 4, kBlue}});
+  struct Case {
+    SaveFormat format;
+    const char* name;
+    QByteArray detected;
+    bool exact;
+  };
+  for (const Case& c : {Case{SaveFormat::Png, "out.png", "png", true},
+                        Case{SaveFormat::Bmp, "out.bmp", "bmp", true},
+                        Case{SaveFormat::Jpeg, "out.jpg", "jpeg", false}}) {
+    SCOPED_TRACE(c.name);
+    const QString path = WriteFile(TestPath(c.name), "an older file that must be replaced");
+    image.SaveFile(path, c.format);
+    EXPECT_EQ(KitImage::FileInfo(path).format, c.detected);
+    KitImage back;
+    back.LoadFile(path);
+    ASSERT_EQ(back.Width(), 7);
+    ASSERT_EQ(back.Height(), 5);
+    if (c.exact) {
+      EXPECT_EQ(back.Picture(), image.Picture());
+    } else {
+      EXPECT_GT(BgrToQColor(back.Pixel(3, 2)).green(), 200);  // the yellow body
+      EXPECT_GT(BgrToQColor(back.Pixel(3, 2)).red(), 200);
+    }
+    // Nothing but the target is left in the folder (no temporary files).
+    EXPECT_EQ(QDir(TestHome()).entryList({QStringLiteral("out*")}, QDir::Files).size(), 1);
+    QFile::remove(path);
+  }
+}
+
+TEST(KitImageSave, JpegQualityIsTheImagesSetting) {
+  QImage noise(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) noise.setPixel(x, y, qRgb((x * 37) ^ (y * 11), x * 4, y * 4));
+  KitImage image;
+  image.LoadPicture(noise);
+  EXPECT_EQ(image.SaveQuality(), kDefaultJpegQuality);
+  image.SaveFile(TestPath("q90.jpg"), SaveFormat::Jpeg);
+  image.SetSaveQuality(80);
+  image.SaveFile(TestPath("q80.jpg"), SaveFormat::Jpeg);
+  EXPECT_LT(QFileInfo(TestPath("q80.jpg")).size(), QFileInfo(TestPath("q90.jpg")).size());
+  EXPECT_THROW(image.SetSaveQuality(0), ImagingError);
+  EXPECT_THROW(image.SetSaveQuality(101), ImagingError);
+}
+
+TEST(KitImageSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+  KitImage image = Filled(3, 3, kRed);
+  const QString message =
+      ErrorOf([&] { image.SaveFile(TestPath("no/such/folder/out.png"), SaveFormat::Png); });
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The picture cannot be saved as \""))) << message.toStdString();
+
+  // A read-only folder: the old file stays untouched.
+  const QString folder = TestPath("locked");
+  const QString path = WriteFile(folder + QStringLiteral("/old.png"), "old");
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
+  EXPECT_THROW(image.SaveFile(path, SaveFormat::Png), ImagingError);
+  EXPECT_EQ(ReadAll(path), QByteArray("old"));
+}
+
+}  // namespace
+}  // namespace trinkora::imaging
