@@ -47,6 +47,8 @@ QFont KitImage::QtFont() const {
   font.setItalic((font_.style & 2) != 0);
   font.setUnderline((font_.style & 4) != 0);
   font.setStrikeOut((font_.style & 8) != 0);
+  // Grey-scale edges only: coloured sub-pixel fringes would end up in saved and printed pictures.
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
   return font;
 }
 
