@@ -262,19 +262,17 @@ TEST(KitImageSave, JpegQualityIsTheImagesSetting) {
   EXPECT_THROW(image.SetSaveQuality(101), ImagingError);
 }
 
-TEST(KitImageSave, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+TEST(KitImageSave, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
   KitImage image = Filled(3, 3, kRed);
-  const QString message =
-      ErrorOf([&] { image.SaveFile(TestPath("no/such/folder/out.png"), SaveFormat::Png); });
-  EXPECT_TRUE(message.startsWith(QStringLiteral("The picture cannot be saved as \""))) << message.toStdString();
-
-  // A read-only folder: the old file stays untouched.
-  const QString folder = TestPath("locked");
-  const QString path = WriteFile(folder + QStringLiteral("/old.png"), "old");
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
-  EXPECT_THROW(image.SaveFile(path, SaveFormat::Png), ImagingError);
-  EXPECT_EQ(ReadAll(path), QByteArray("old"));
+  const QString missing = TestPath("no/such/folder/out.png");
+  const QString message = ErrorOf([&] { image.SaveFile(missing, SaveFormat::Png); });
+  EXPECT_TRUE(message.startsWith(QStringLiteral("The picture cannot be saved as \"") + missing))
+      << message.toStdString();
+  // A folder where the file should go stays a folder.
+  const QString folder = TestPath("taken.png");
+  QDir().mkpath(folder);
+  EXPECT_THROW(image.SaveFile(folder, SaveFormat::Png), ImagingError);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 }  // namespace
