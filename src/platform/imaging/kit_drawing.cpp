@@ -2,7 +2,7 @@
 
 #include "platform/desktop/fonts.h"
 #include "platform/imaging/kit_image.h"
-#include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/kit_pixels.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -116,18 +116,14 @@ void KitImage::FillAt(QPoint point, double tolerance) {
     throw ImagingError(QStringLiteral("The point (%1, %2) lies outside the picture.")
                            .arg(point.x())
                            .arg(point.y()));
-  if (!(tolerance >= 0) || tolerance > 100)
-    throw ImagingError(QStringLiteral("The colour tolerance must lie between 0 and 100."));
-  const double limit = tolerance * 2.55;
+  const double limit = ChannelTolerance(tolerance);
   const int w = image_.width(), h = image_.height();
   const QRgb seed = image_.pixel(point);
   const QRgb paint = BgrToRgb(penColor_);
   std::vector<bool> done(static_cast<size_t>(w) * h, false);
   auto line = [&](int y) { return reinterpret_cast<QRgb*>(image_.scanLine(y)); };
   auto fillable = [&](const QRgb* row, int x, int y) {
-    return !done[static_cast<size_t>(y) * w + x] && std::abs(qRed(row[x]) - qRed(seed)) <= limit &&
-           std::abs(qGreen(row[x]) - qGreen(seed)) <= limit &&
-           std::abs(qBlue(row[x]) - qBlue(seed)) <= limit;
+    return !done[static_cast<size_t>(y) * w + x] && SameColor(row[x], seed, limit);
   };
   // Scan-line fill: each run is filled whole, and the rows above and below are searched for
   // the runs that touch it.

@@ -3,6 +3,7 @@
 #include "platform/imaging/kit_image.h"
 
 #include "platform/desktop/clipboard.h"
+#include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/picture_decoder.h"
 
 #include <QImageWriter>
@@ -19,8 +20,6 @@ namespace trinkora::imaging {
 
 namespace {
 
-QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
-
 // Paints source onto a new opaque canvas at (x, y), replacing what was there.
 QImage Compose(int width, int height, QRgb background, const QImage& source, int x, int y) {
   QImage canvas = NewOpaqueImage(width, height, background);
@@ -28,18 +27,6 @@ QImage Compose(int width, int height, QRgb background, const QImage& source, int
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(x, y, source);
   return canvas;
-}
-
-// The largest difference in any one channel that still counts as the same colour.
-double ChannelTolerance(double percent) {
-  if (!(percent >= 0) || percent > 100)
-    throw ImagingError(QStringLiteral("The colour tolerance must lie between 0 and 100."));
-  return percent * 2.55;
-}
-
-bool Near(QRgb a, QRgb b, double tolerance) {
-  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 // The canvas side of a picture turned by a non-quarter angle; the small allowance keeps a
@@ -136,12 +123,12 @@ void KitImage::Resample(int width, int height) {
   if (width <= 0 || height < 0)
     throw ImagingError(
         QStringLiteral("A picture cannot be resampled to %1 × %2 pixels.").arg(width).arg(height));
-  if (height == 0)
-    height = std::max(1, HalfEven(double(width) * image_.height() / image_.width()));
+  if (height == 0) height = std::max(1, HalfEven(double(width) * image_.height() / image_.width()));
   CheckResultSize(width, height);
   if (width == image_.width() && height == image_.height()) return;
   QImage scaled = image_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (scaled.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  if (scaled.isNull())
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
   image_ = MakeOpaque(scaled);
 }
 
@@ -189,12 +176,12 @@ void KitImage::Trim(double tolerance, std::optional<BgrColor> color) {
   auto rowIsBorder = [&](int y, int x0, int x1) {
     const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
     for (int x = x0; x < x1; ++x)
-      if (!Near(line[x], border, limit)) return false;
+      if (!SameColor(line[x], border, limit)) return false;
     return true;
   };
   auto columnIsBorder = [&](int x, int y0, int y1) {
     for (int y = y0; y < y1; ++y)
-      if (!Near(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x], border, limit))
+      if (!SameColor(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x], border, limit))
         return false;
     return true;
   };
@@ -261,12 +248,19 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
   RequirePicture("save");
   const char* name = nullptr;
   switch (format) {
-    case SaveFormat::Jpeg: name = "jpeg"; break;
-    case SaveFormat::Png: name = "png"; break;
-    case SaveFormat::Bmp: name = "bmp"; break;
+    case SaveFormat::Jpeg:
+      name = "jpeg";
+      break;
+    case SaveFormat::Png:
+      name = "png";
+      break;
+    case SaveFormat::Bmp:
+      name = "bmp";
+      break;
   }
   if (name == nullptr)
-    throw ImagingError(QStringLiteral("Unknown picture format code %1.").arg(static_cast<int>(format)));
+    throw ImagingError(
+        QStringLiteral("Unknown picture format code %1.").arg(static_cast<int>(format)));
   auto failed = [&](const QString& reason) {
     return ImagingError(
         QStringLiteral("The picture cannot be saved as %1: %2").arg(Quoted(path), reason));

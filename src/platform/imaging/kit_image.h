@@ -177,8 +177,7 @@ class KitImage {
   // ---- Output
   // Draws the picture into a painter (a widget's, or one on a backing image): at (0, 0) in its
   // own size when target is empty, else scaled into target.
-  void DrawToDC(QPainter& painter, const QRect& target = {},
-                RasterOp op = RasterOp::SrcCopy) const;
+  void DrawToDC(QPainter& painter, const QRect& target = {}, RasterOp op = RasterOp::SrcCopy) const;
   const QImage& Picture() const { return image_; }
   void SaveFile(const QString& path, SaveFormat format) const;
   void CopyToClipboard(desktop::Clipboard& clipboard) const;

@@ -1,8 +1,9 @@
 #include "platform/imaging/picture_decoder.h"
 
+#include "platform/imaging/kit_pixels.h"
+
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,6 @@
 namespace trinkora::imaging {
 
 namespace {
-
-QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
 
 // Qt's decoders refuse to allocate more than this; our own pixel limit is checked first from
 // the header, this catches whatever a header does not tell in advance.
@@ -114,7 +113,7 @@ bool JpegLooksComplete(const uchar* d, qint64 n) {
     while (i < n && d[i] == 0xFF) ++i;
     if (i >= n) return false;
     const uchar marker = d[i++];
-    if (marker == 0xD9) return true;                                  // end of image
+    if (marker == 0xD9) return true;                                     // end of image
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
     if (i + 2 > n) return false;
     const int length = (d[i] << 8) | d[i + 1];
@@ -159,37 +158,6 @@ bool BmpLooksComplete(const uchar* d, qint64 n) {
   if (compression != 0 && compression != 3 && compression != 6) return true;
   const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
   return n >= dataOffset + rowBytes * std::abs(height);
-}
-
-QImage MakeOpaque(const QImage& image) {
-  if (!image.hasAlphaChannel()) {
-    QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-    if (opaque.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-    return opaque;
-  }
-  QImage opaque = NewOpaqueImage(image.width(), image.height(), qRgb(255, 255, 255));
-  QPainter painter(&opaque);
-  painter.drawImage(0, 0, image);
-  return opaque;
-}
-
-void CheckResultSize(qint64 width, qint64 height) {
-  if (width <= 0 || height <= 0)
-    throw ImagingError(QStringLiteral("A picture of %1 × %2 pixels cannot be made.")
-                           .arg(width)
-                           .arg(height));
-  if (width * height > kMaxResultPixels || width > (1 << 28) || height > (1 << 28))
-    throw ImagingError(QStringLiteral("A picture of %1 × %2 pixels would be too large.")
-                           .arg(width)
-                           .arg(height));
-}
-
-QImage NewOpaqueImage(int width, int height, QRgb rgb) {
-  CheckResultSize(width, height);
-  QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-  image.fill(rgb);
-  return image;
 }
 
 }  // namespace trinkora::imaging

@@ -9,8 +9,6 @@
 #include <QImage>
 #include <QString>
 
-#include <cmath>
-
 namespace trinkora::imaging {
 
 // The picture's header: its format and the size it has once loaded (orientation applied).
@@ -23,23 +21,5 @@ QImage DecodePictureFile(const QString& path);
 bool JpegLooksComplete(const uchar* data, qint64 size);
 // True unless an uncompressed BMP file is shorter than its header says.
 bool BmpLooksComplete(const uchar* data, qint64 size);
-
-// An opaque copy (Format_RGB32); anything transparent is laid onto white.
-QImage MakeOpaque(const QImage& image);
-
-// Nearest whole number, halves to even (the program's rule for every size and position).
-// Held to the int range; not-a-number gives 0.
-inline int HalfEven(double x) {
-  if (!(x == x)) return 0;
-  const double r = std::nearbyint(x);
-  if (r >= 2147483647.0) return 2147483647;
-  if (r <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(r);
-}
-
-// Raises unless width × height is a picture size an operation may make.
-void CheckResultSize(qint64 width, qint64 height);
-// A new opaque width × height picture filled with rgb; raises when memory runs out.
-QImage NewOpaqueImage(int width, int height, QRgb rgb);
 
 }  // namespace trinkora::imaging

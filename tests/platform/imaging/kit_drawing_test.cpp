@@ -25,9 +25,9 @@ TEST(KitImageDrawing, LinesAreCrispAndCentredWithSquareEnds) {
     QRect covered;
   };
   const Case cases[] = {
-      {1, {2, 5, 8, 5}, {2, 5, 7, 1}},   // both end points drawn
+      {1, {2, 5, 8, 5}, {2, 5, 7, 1}},  // both end points drawn
       {1, {4, 1, 4, 9}, {4, 1, 1, 9}},
-      {3, {2, 5, 8, 5}, {1, 4, 9, 3}},   // one pixel either side, ends squared by one
+      {3, {2, 5, 8, 5}, {1, 4, 9, 3}},    // one pixel either side, ends squared by one
       {3, {0, 0, 11, 0}, {0, 0, 12, 2}},  // along the top edge: the row above is off the picture
   };
   for (const Case& c : cases) {
@@ -59,9 +59,9 @@ TEST(KitImageDrawing, FillRectangleCoversFromTheFirstCornerUpToTheSecond) {
   };
   const Case cases[] = {
       {{2, 3}, {5, 7}, {2, 3, 3, 4}},
-      {{5, 7}, {2, 3}, {2, 3, 3, 4}},     // corners in any order
-      {{-4, 6}, {3, 20}, {0, 6, 3, 4}},   // clipped to the picture
-      {{4, 4}, {4, 9}, {}},               // no width: nothing
+      {{5, 7}, {2, 3}, {2, 3, 3, 4}},    // corners in any order
+      {{-4, 6}, {3, 20}, {0, 6, 3, 4}},  // clipped to the picture
+      {{4, 4}, {4, 9}, {}},              // no width: nothing
   };
   for (const Case& c : cases) {
     KitImage image = Filled(10, 10, kWhite);
@@ -148,7 +148,8 @@ TEST(KitImageDrawing, TextBoxMatchesTheMeasureAndTurnsClockwiseAboutItsAnchor) {
   const Case cases[] = {
       {0, [](QSize s) { return QRect(100, 100, s.width(), s.height()); }},
       {90, [](QSize s) { return QRect(100 - s.height(), 100, s.height(), s.width()); }},
-      {180, [](QSize s) { return QRect(100 - s.width(), 100 - s.height(), s.width(), s.height()); }},
+      {180,
+       [](QSize s) { return QRect(100 - s.width(), 100 - s.height(), s.width(), s.height()); }},
       {270, [](QSize s) { return QRect(100, 100 - s.width(), s.height(), s.width()); }},
   };
   for (const Case& c : cases) {
@@ -203,14 +204,15 @@ TEST(KitImageDrawing, BrightnessContrastStepsAndClamps) {
     int from, to;
   };
   const Case cases[] = {
-      {10, -10, 128, 154},  {-10, 10, 128, 102},  // lighten and darken the middle grey
-      {10, -10, 250, 255},  {-10, 10, 0, 0},      // held to the range
-      {10, -10, 0, 38},     {0, 0, 77, 77},
+      {10, -10, 128, 154}, {-10, 10, 128, 102},  // lighten and darken the middle grey
+      {10, -10, 250, 255}, {-10, 10, 0, 0},      // held to the range
+      {10, -10, 0, 38},    {0, 0, 77, 77},
   };
   for (const Case& c : cases) {
     KitImage image = Filled(2, 2, c.from * 0x010101);
     image.BrightnessContrast(c.brightness, c.contrast);
-    EXPECT_EQ(image.Pixel(1, 1), c.to * 0x010101) << c.brightness << "," << c.contrast << " " << c.from;
+    EXPECT_EQ(image.Pixel(1, 1), c.to * 0x010101)
+        << c.brightness << "," << c.contrast << " " << c.from;
   }
   KitImage image = Filled(2, 2, kGrey);
   EXPECT_THROW(image.BrightnessContrast(101, 0), ImagingError);

@@ -91,7 +91,7 @@ TEST(KitImageLoad, AppliesJpegOrientationAndProbeAgrees) {
 TEST(KitImageLoad, TransparencyIsLaidOntoWhite) {
   KitImage image;
   image.LoadFile(Fixture("rgba_2x1.png"));
-  EXPECT_EQ(image.Pixel(0, 0), kWhite);  // fully transparent red
+  EXPECT_EQ(image.Pixel(0, 0), kWhite);                // fully transparent red
   const QColor half = BgrToQColor(image.Pixel(1, 0));  // half-transparent blue
   EXPECT_EQ(half.blue(), 255);
   EXPECT_NEAR(half.red(), 127, 2);
@@ -146,7 +146,8 @@ TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
     KitImage reference;
     reference.LoadFile(Fixture(name));
     for (qsizetype length = 0; length < whole.size(); ++length) {
-      const QString path = WriteFile(TestPath(QStringLiteral("cut-%1").arg(length)), whole.left(length));
+      const QString path =
+          WriteFile(TestPath(QStringLiteral("cut-%1").arg(length)), whole.left(length));
       KitImage image;
       try {
         image.LoadFile(path);
@@ -207,7 +208,8 @@ TEST(KitImageLoad, EmptyImageRaisesInsteadOfActing) {
   KitImage empty;
   EXPECT_TRUE(empty.IsEmpty());
   EXPECT_EQ(empty.Width(), 0);
-  EXPECT_EQ(ErrorOf([&] { empty.Crop(0, 0, 1, 1); }), QStringLiteral("There is no picture to crop."));
+  EXPECT_EQ(ErrorOf([&] { empty.Crop(0, 0, 1, 1); }),
+            QStringLiteral("There is no picture to crop."));
   EXPECT_THROW(empty.SaveFile(TestPath("x.png"), SaveFormat::Png), ImagingError);
   EXPECT_THROW(empty.Rotate(10), ImagingError);
   KitImage other;

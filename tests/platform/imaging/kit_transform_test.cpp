@@ -29,15 +29,16 @@ TEST(KitImageTransform, CropKeepsOnlyThePartOnThePicture) {
     QRect kept;
   };
   const Case cases[] = {
-      {{2, 1, 4, 3}, {2, 1, 4, 3}},     // inside
-      {{6, 5, 10, 10}, {6, 5, 4, 3}},   // past the right and bottom edges
-      {{-3, -2, 5, 4}, {0, 0, 2, 2}},   // past the left and top edges
+      {{2, 1, 4, 3}, {2, 1, 4, 3}},    // inside
+      {{6, 5, 10, 10}, {6, 5, 4, 3}},  // past the right and bottom edges
+      {{-3, -2, 5, 4}, {0, 0, 2, 2}},  // past the left and top edges
       {{-5, -5, 50, 50}, {0, 0, 10, 8}},
   };
   for (const Case& c : cases) {
     // Mark the kept area's top left and bottom right pixels to see they survive in place.
-    KitImage image = Marked(10, 8, kGrey, {{c.kept.left(), c.kept.top(), kRed},
-                                          {c.kept.right(), c.kept.bottom(), kBlue}});
+    KitImage image =
+        Marked(10, 8, kGrey,
+               {{c.kept.left(), c.kept.top(), kRed}, {c.kept.right(), c.kept.bottom(), kBlue}});
     image.Crop(c.asked.x(), c.asked.y(), c.asked.width(), c.asked.height());
     EXPECT_EQ(image.Width(), c.kept.width());
     EXPECT_EQ(image.Height(), c.kept.height());
@@ -83,10 +84,10 @@ TEST(KitImageTransform, ResampleGivesExactlyTheSizeAndZeroHeightKeepsProportions
     int fromW, fromH, w, h, wantW, wantH;
   };
   const Case cases[] = {
-      {400, 300, 600, 0, 600, 450},   {401, 301, 600, 0, 600, 450},  // 450.37 -> 450
-      {1000, 600, 320, 0, 320, 192},  {4000, 3000, 320, 0, 320, 240},
-      {30, 20, 7, 0, 7, 5},           {6, 2, 5, 0, 5, 2},            // 4.67 -> 5, 1.67 -> 2
-      {100, 10, 5, 0, 5, 1},          {10, 10, 3, 17, 3, 17},        // 0.5 -> at least 1
+      {400, 300, 600, 0, 600, 450},  {401, 301, 600, 0, 600, 450},  // 450.37 -> 450
+      {1000, 600, 320, 0, 320, 192}, {4000, 3000, 320, 0, 320, 240},
+      {30, 20, 7, 0, 7, 5},          {6, 2, 5, 0, 5, 2},      // 4.67 -> 5, 1.67 -> 2
+      {100, 10, 5, 0, 5, 1},         {10, 10, 3, 17, 3, 17},  // 0.5 -> at least 1
   };
   for (const Case& c : cases) {
     KitImage image = Filled(c.fromW, c.fromH, kGrey);
@@ -113,8 +114,8 @@ TEST(KitImageTransform, QuarterTurnsAreExactAndClockwise) {
     QPoint mark;
   };
   const Case cases[] = {
-      {90, 4, 6, {3, 0}},  {-270, 4, 6, {3, 0}}, {180, 6, 4, {5, 3}},
-      {-90, 4, 6, {0, 5}}, {270, 4, 6, {0, 5}},  {360, 6, 4, {0, 0}}, {450, 4, 6, {3, 0}},
+      {90, 4, 6, {3, 0}},  {-270, 4, 6, {3, 0}}, {180, 6, 4, {5, 3}}, {-90, 4, 6, {0, 5}},
+      {270, 4, 6, {0, 5}}, {360, 6, 4, {0, 0}},  {450, 4, 6, {3, 0}},
   };
   for (const Case& c : cases) {
     KitImage image = Marked(6, 4, kGrey, {{0, 0, kRed}});
@@ -140,9 +141,9 @@ TEST(KitImageTransform, AnyAngleGrowsTheCanvasToTheTurnedPictureByTheCeilingRule
     int wantW, wantH;
   };
   const Case cases[] = {
-      {743, 743, -45, 1051, 1051},   {1114, 1114, -45, 1576, 1576}, {1486, 1486, -45, 2102, 2102},
-      {100, 50, 30, 112, 94},        {100, 50, -30, 112, 94},       {100, 50, 150, 112, 94},
-      {10, 10, 45, 15, 15},          {400, 300, 17, 471, 404},      {1, 1, 45, 2, 2},
+      {743, 743, -45, 1051, 1051}, {1114, 1114, -45, 1576, 1576}, {1486, 1486, -45, 2102, 2102},
+      {100, 50, 30, 112, 94},      {100, 50, -30, 112, 94},       {100, 50, 150, 112, 94},
+      {10, 10, 45, 15, 15},        {400, 300, 17, 471, 404},      {1, 1, 45, 2, 2},
   };
   for (const Case& c : cases) {
     const double a = c.degrees * M_PI / 180;
@@ -159,8 +160,8 @@ TEST(KitImageTransform, TurnIsClockwiseAboutTheCentreWithTheCornersInTheColour) 
   QImage bar(41, 5, QImage::Format_RGB32);
   bar.fill(BgrToRgb(kGrey));
   for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 4; ++x) bar.setPixel(x, y, BgrToRgb(kRed));        // left end red
-    for (int x = 37; x < 41; ++x) bar.setPixel(x, y, BgrToRgb(kBlue));     // right end blue
+    for (int x = 0; x < 4; ++x) bar.setPixel(x, y, BgrToRgb(kRed));     // left end red
+    for (int x = 37; x < 41; ++x) bar.setPixel(x, y, BgrToRgb(kBlue));  // right end blue
   }
   KitImage image;
   image.LoadPicture(bar);
@@ -175,7 +176,8 @@ TEST(KitImageTransform, TurnIsClockwiseAboutTheCentreWithTheCornersInTheColour) 
       for (int x = 0; x < image.Width(); ++x) {
         const QColor p = BgrToQColor(image.Pixel(x, y));
         if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                std::abs(p.blue() - q.blue()) < 60)
+                std::abs(p.blue() - q.blue()) <
+            60)
           sx += x, sy += y, ++n;
       }
     EXPECT_GT(n, 8);
@@ -183,16 +185,16 @@ TEST(KitImageTransform, TurnIsClockwiseAboutTheCentreWithTheCornersInTheColour) 
   };
   const QPoint red = centroid(kRed), blue = centroid(kBlue);
   EXPECT_LT(red.x(), centre.x());
-  EXPECT_LT(red.y(), centre.y() - 5);   // left end up
+  EXPECT_LT(red.y(), centre.y() - 5);  // left end up
   EXPECT_GT(blue.x(), centre.x());
   EXPECT_GT(blue.y(), centre.y() + 5);  // right end down
   // Symmetric about the centre.
   EXPECT_LE(std::abs((red.x() + blue.x()) - 2 * centre.x()), 2);
   EXPECT_LE(std::abs((red.y() + blue.y()) - 2 * centre.y()), 2);
   // The uncovered corners take the colour.
-  for (const QPoint& corner : {QPoint(0, 0), QPoint(image.Width() - 1, 0),
-                               QPoint(0, image.Height() - 1),
-                               QPoint(image.Width() - 1, image.Height() - 1)})
+  for (const QPoint& corner :
+       {QPoint(0, 0), QPoint(image.Width() - 1, 0), QPoint(0, image.Height() - 1),
+        QPoint(image.Width() - 1, image.Height() - 1)})
     EXPECT_EQ(image.Pixel(corner.x(), corner.y()), kYellow);
   // No colour: white corners.
   KitImage plain = Filled(10, 10, kGrey);
