@@ -83,10 +83,12 @@ void KitImage::Line(int x1, int y1, int x2, int y2) {
 
 void KitImage::FillRectangle(QPoint p1, QPoint p2) {
   RequirePicture("draw on");
-  const int left = std::min(p1.x(), p2.x()), right = std::max(p1.x(), p2.x());
-  const int top = std::min(p1.y(), p2.y()), bottom = std::max(p1.y(), p2.y());
-  const QRect area = QRect(left, top, right - left, bottom - top) & image_.rect();
-  if (area.isEmpty()) return;
+  const int left = std::max(std::min(p1.x(), p2.x()), 0);
+  const int right = std::min(std::max(p1.x(), p2.x()), image_.width());
+  const int top = std::max(std::min(p1.y(), p2.y()), 0);
+  const int bottom = std::min(std::max(p1.y(), p2.y()), image_.height());
+  if (right <= left || bottom <= top) return;
+  const QRect area(left, top, right - left, bottom - top);
   QPainter painter(&image_);
   MakeCrisp(painter);
   painter.fillRect(area, BgrToQColor(penColor_));

@@ -94,10 +94,13 @@ BgrColor KitImage::Pixel(int x, int y) const {
 
 void KitImage::Crop(int x, int y, int width, int height) {
   RequirePicture("crop");
-  const QRect kept = QRect(x, y, std::max(width, 0), std::max(height, 0)) & image_.rect();
-  if (kept.isEmpty())
+  // In 64 bits: a rectangle near the ends of the int range must not wrap around.
+  const qint64 left = std::max<qint64>(x, 0), top = std::max<qint64>(y, 0);
+  const qint64 right = std::min<qint64>(qint64(x) + width, image_.width());
+  const qint64 bottom = std::min<qint64>(qint64(y) + height, image_.height());
+  if (width <= 0 || height <= 0 || right <= left || bottom <= top)
     throw ImagingError(QStringLiteral("The area to crop lies outside the picture."));
-  image_ = image_.copy(kept);
+  image_ = image_.copy(int(left), int(top), int(right - left), int(bottom - top));
 }
 
 void KitImage::Flip(FlipMode mode) {

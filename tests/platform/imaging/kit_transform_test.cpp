@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace trinkora::imaging {
 namespace {
@@ -52,6 +53,16 @@ TEST(KitImageTransform, CropKeepsOnlyThePartOnThePicture) {
     EXPECT_THROW(image.Crop(r.x(), r.y(), r.width(), r.height()), ImagingError);
     EXPECT_EQ(image.Width(), 10);
   }
+}
+
+TEST(KitImageTransform, CropNearTheEndsOfTheIntRangeDoesNotWrap) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  KitImage image = Filled(10, 8, kGrey);
+  EXPECT_THROW(image.Crop(kMax - 1, 0, 100, 5), ImagingError);
+  EXPECT_THROW(image.Crop(-kMax, 0, kMax, 5), ImagingError);
+  image.Crop(-10, -10, kMax, kMax);
+  EXPECT_EQ(image.Width(), 10);
+  EXPECT_EQ(image.Height(), 8);
 }
 
 TEST(KitImageTransform, FlipCodesMirrorTheRightAxis) {
