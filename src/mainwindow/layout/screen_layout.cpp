@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 
 #include "common/rounding.h"
 #include "mainwindow/layout/window_sizing.h"
@@ -36,6 +38,13 @@ QRect PixelRect(const Place& place, const QSize& size) {
   return QRect(RoundToInt(place.left), RoundToInt(place.top),
                place.width ? RoundToInt(*place.width) : size.width(),
                place.height ? RoundToInt(*place.height) : size.height());
+}
+
+void SetSliderScrollRange(QScrollBar* bar, int minimum, int maximum, int largeChange) {
+  const bool reversed = maximum < minimum;
+  bar->setInvertedAppearance(reversed);
+  bar->setRange(std::min(minimum, maximum), std::max(minimum, maximum));
+  bar->setPageStep(std::max(1, largeChange));
 }
 
 LayoutInput ReadLayoutInput(const LayoutWidgets& w, const LayoutState& state, bool Redraw) {
@@ -96,8 +105,12 @@ void ApplyLayout(const LayoutResult& r, const LayoutWidgets& w) {
   Place_(w.PicRaft2, r.PicRaft2);
   Place_(w.PicBlock0, r.PicBlock0);
   Place_(w.PicBlock1, r.PicBlock1);
-  if (w.SliderScroll && r.SliderScroll && r.SliderScroll->width)
+  if (w.SliderScroll && r.SliderScroll && r.SliderScroll->width) {
     w.SliderScroll->resize(RoundToInt(*r.SliderScroll->width), w.SliderScroll->height());
+    if (auto* bar = qobject_cast<QScrollBar*>(w.SliderScroll);
+        bar && r.SliderScrollMin && r.SliderScrollMax && r.SliderScrollLargeChange)
+      SetSliderScrollRange(bar, *r.SliderScrollMin, *r.SliderScrollMax, *r.SliderScrollLargeChange);
+  }
 
   Place_(w.Pic, r.Pic);
   Place_(w.OrnPic, r.OrnPic);

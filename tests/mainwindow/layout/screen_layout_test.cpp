@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStyle>
 #include <memory>
 
 #include "fake_timer.h"
@@ -54,8 +56,8 @@ struct Window {
     for (QWidget* band : {w.OButRaft, w.PicRaft, w.PicRaft2}) band->hide();
     w.PicBlock0 = Panel(w.PicRaft, "PicBlock0", {18, 80});
     w.PicBlock1 = Panel(w.PicRaft, "PicBlock1", {18, 80});
-    w.SliderScroll = Panel(w.PicRaft, "SliderScroll", {100, 17});
-    w.SliderScroll->move(22, 110);
+    w.SliderScroll = new QScrollBar(Qt::Horizontal, w.PicRaft);
+    w.SliderScroll->setGeometry(22, 110, 100, 17);
     w.PicSlider = Panel(w.PicRaft, "PicSlider", {18 + 3 * 72, 104});
     w.Thumb0 = Panel(w.PicSlider, "Thumb0", {64, 64});
     w.ShowPicIcon = new IconPair(Icon(), Icon(), w.ModelControlraft);
@@ -185,6 +187,12 @@ TEST(ScreenLayout, AdvancedModeShowsTheBandAndChecksTheMenuQuietly) {
   EXPECT_EQ(win.w.PicRaft2->geometry(), QRect(341, 468, 459, 21));
   EXPECT_EQ(win.w.PicBlock1->pos(), QPoint(441, 24));
   EXPECT_EQ(win.w.SliderScroll->geometry(), QRect(22, 110, 415, 17));
+  // Three thumbnails where five fit: the range runs 18 .. -(234 - 360) = 126, not reversed.
+  auto* bar = static_cast<QScrollBar*>(win.w.SliderScroll);
+  EXPECT_EQ(bar->minimum(), 18);
+  EXPECT_EQ(bar->maximum(), 126);
+  EXPECT_EQ(bar->pageStep(), 360);
+  EXPECT_FALSE(bar->invertedAppearance());
   EXPECT_TRUE(win.w.OrnPic->isHidden());
   EXPECT_TRUE(win.menuAction.isChecked());
   EXPECT_EQ(win.menuHandlerRuns, 0);
@@ -199,6 +207,19 @@ TEST(ScreenLayout, AdvancedModeShowsTheBandAndChecksTheMenuQuietly) {
   EXPECT_TRUE(win.w.OrientBut->isHidden());
   EXPECT_FALSE(win.menuAction.isChecked());
   EXPECT_EQ(win.menuHandlerRuns, 0);
+}
+
+TEST(ScreenLayout, ReversedScrollRangeKeepsTheFirstThumbnailAtTheLeftEnd) {
+  QScrollBar bar(Qt::Horizontal);
+  SetSliderScrollRange(&bar, 18, -378, 360);
+  EXPECT_EQ(bar.minimum(), -378);
+  EXPECT_EQ(bar.maximum(), 18);
+  ASSERT_TRUE(bar.invertedAppearance());
+  // Positions along the groove: the left end gives 18, further right gives less.
+  EXPECT_EQ(QStyle::sliderValueFromPosition(bar.minimum(), bar.maximum(), 0, 100, true), 18);
+  EXPECT_LT(QStyle::sliderValueFromPosition(bar.minimum(), bar.maximum(), 60, 100, true), 18);
+  SetSliderScrollRange(&bar, 18, 18, 0);  // no room for a thumbnail
+  EXPECT_EQ(bar.pageStep(), 1);
 }
 
 TEST(ScreenLayout, DirectionPickerClosesOnLayout) {
