@@ -29,11 +29,11 @@ QRect StandardWindowFrame(int W, int H, float displayScale, const desktop::Scree
   const int width = RoundToInt(W * scale);
   const int height = RoundToInt(H * scale);
   const QRect screen = PrimaryScreen(screens);
+  // With no screen to measure there is nothing to centre on: the top left corner is on screen.
+  if (screen.isEmpty()) return QRect(0, 0, width, height);
   const int left = screen.left() + RoundToInt((screen.width() - width) / 2.0);
   const int top = screen.top() + RoundToInt((screen.height() - height) / 3.0);
-  const QRect frame(left, top, width, height);
-  if (screen.isEmpty()) return frame;
-  return FitOnScreens(frame, screens);
+  return FitOnScreens(QRect(left, top, width, height), screens);
 }
 
 void SetOuterFrame(QWidget* window, const QRect& frame) {

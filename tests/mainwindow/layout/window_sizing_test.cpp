@@ -41,6 +41,10 @@ TEST(StandardWindowFrame, LargerThanTheScreenStaysOnIt) {
   EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
 }
 
+TEST(StandardWindowFrame, NoMeasuredScreenGivesTheTopLeftCorner) {
+  EXPECT_EQ(StandardWindowFrame(800, 600, 1.0f, desktop::ScreenMetrics{}), QRect(0, 0, 800, 600));
+}
+
 TEST(StandardWindowFrame, StandardSizesTable) {
   ASSERT_EQ(kStandardWindowSizes.size(), 5u);
   EXPECT_STREQ(kStandardWindowSizes[4].menuName, "mnu640x480Spec");
