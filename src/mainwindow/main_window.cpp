@@ -4,6 +4,7 @@
 #include "common/file_utils.h"
 #include "common/text_files.h"
 #include "document/shutdown.h"
+#include "document/startup_ornaments.h"
 #include "document/window_data.h"
 #include "mainwindow/splash_picture.h"
 #include "platform/desktop/special_folders.h"
@@ -102,6 +103,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
     return false;
   }
   services_.document.ReadRecentOrnaments();
+  InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, CommandLineArgument(arguments), services_.prompts);
   ChooseLastOrnament(*plan_);

@@ -177,3 +177,43 @@ TEST(Startup, NoDataFolderStopsWithAMessage) {
 
 }  // namespace
 }  // namespace trinkora
+
+#include "document/startup_ornaments.h"
+#include "platform/archive/zip_archive.h"
+
+namespace trinkora {
+namespace {
+
+TEST(StartupOrnaments, InstalledOnceNeverReplacingTheUsersDocuments) {
+  const QString shared = testing::TestPath("usr/share");
+  const QString content = testing::TestPath("content");
+  testing::WriteFile(content + "/Star.orn", kZipA);
+  testing::WriteFile(content + "/Bell.ORN", kZipA);
+  testing::WriteFile(content + "/Tree.orn", kZipA);
+  testing::WriteFile(content + "/readme.txt", "not a document");
+  QDir().mkpath(shared + "/Trinkora");
+  ASSERT_TRUE(archive::PackFolder(content, shared + "/Trinkora/Trinkora Startup Files.zip"));
+
+  const QString archivePath = FindStartupArchive({testing::TestPath("nowhere"), shared});
+  EXPECT_EQ(archivePath, shared + "/Trinkora/Trinkora Startup Files.zip");
+  EXPECT_EQ(FindStartupArchive({testing::TestPath("nowhere")}), QString());
+
+  const AppFolders folders =
+      MakeAppFolders(testing::TestPath("data/Trinkora"), testing::TestPath("docs"), 1);
+  QDir().mkpath(folders.DataFolder);
+  const QString mine = testing::WriteFile(folders.OrnamentsFolder + "/Tree.orn", kZipB);
+  EXPECT_EQ(InstallStartupOrnaments(folders, archivePath), 2);
+  EXPECT_EQ(QDir(folders.OrnamentsFolder).entryList(QDir::Files),
+            (QStringList{"Bell.ORN", "Star.orn", "Tree.orn"}));
+  EXPECT_EQ(Read(mine), kZipB);
+  EXPECT_FALSE(QFileInfo::exists(folders.DataFile("StartUnzip")));
+  EXPECT_TRUE(QFile::exists(archivePath));  // the installation's copy stays
+
+  // Once only: a document the user deleted does not come back.
+  QFile::remove(folders.OrnamentsFolder + "/Star.orn");
+  EXPECT_EQ(InstallStartupOrnaments(folders, archivePath), 0);
+  EXPECT_FALSE(QFile::exists(folders.OrnamentsFolder + "/Star.orn"));
+}
+
+}  // namespace
+}  // namespace trinkora
