@@ -53,54 +53,63 @@ struct AxisSample {
   std::uint32_t w1;  // weight of i1, 0..256
 };
 
-AxisSample SampleAxis(float t, int size, bool wrap, bool linear) {
-  if (!std::isfinite(t)) t = 0.0f;
+// A coordinate beyond a million repeats of the picture is taken as 0, as is one that is not a
+// number, so the integer arithmetic below never overflows.
+inline AxisSample SampleAxis(float t, int size, bool wrap, bool linear) {
+  if (!(t > -1e6f && t < 1e6f)) t = 0.0f;
   if (wrap) {
-    t -= std::floor(t);
+    int whole = static_cast<int>(t);
+    if (t < static_cast<float>(whole)) --whole;
+    t -= static_cast<float>(whole);  // 0 <= t < 1 (or exactly 1 after rounding)
   } else {
-    t = std::clamp(t, 0.0f, 1.0f);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
   }
+  const float scaled = t * static_cast<float>(size);
   if (!linear) {
-    int i = static_cast<int>(t * static_cast<float>(size));
-    i = std::clamp(i, 0, size - 1);
+    int i = static_cast<int>(scaled);
+    if (i >= size) i = wrap ? i - size : size - 1;
     return {i, i, 0};
   }
-  const float f = t * static_cast<float>(size) - 0.5f;
-  const float fl = std::floor(f);
-  int i0 = static_cast<int>(fl);
-  std::uint32_t w1 = static_cast<std::uint32_t>((f - fl) * 256.0f);
+  const float f = scaled - 0.5f;           // -0.5 <= f <= size - 0.5
+  const int i0 = static_cast<int>(f + 1.0f) - 1;  // floor, as f + 1 > 0
+  std::uint32_t w1 = static_cast<std::uint32_t>((f - static_cast<float>(i0)) * 256.0f);
   if (w1 > 256u) w1 = 256u;
-  int i1 = i0 + 1;
+  int a = i0, b = i0 + 1;
   if (wrap) {
-    if (i0 < 0) i0 += size;
-    if (i1 >= size) i1 -= size;
-    i0 = std::clamp(i0, 0, size - 1);
-    i1 = std::clamp(i1, 0, size - 1);
+    if (a < 0) a += size;
+    if (b >= size) b -= size;
+    if (a >= size) a -= size;
   } else {
-    i0 = std::clamp(i0, 0, size - 1);
-    i1 = std::clamp(i1, 0, size - 1);
+    if (a < 0) a = 0;
+    if (b >= size) b = size - 1;
+    if (a >= size) a = size - 1;
   }
-  return {i0, i1, w1};
+  return {a, b, w1};
 }
 
-Rgba SampleTexture(const Texture& tex, float u, float v, bool wrapU, bool wrapV, bool linear) {
-  const AxisSample sx = SampleAxis(u, tex.Width(), wrapU, linear);
-  const AxisSample sy = SampleAxis(v, tex.Height(), wrapV, linear);
-  const std::uint32_t* px = tex.Pixels().data();
-  const std::size_t w = static_cast<std::size_t>(tex.Width());
-  const std::uint32_t p00 = px[static_cast<std::size_t>(sy.i0) * w + sx.i0];
-  if (!linear) return Unpack(p00);
-  const std::uint32_t p10 = px[static_cast<std::size_t>(sy.i0) * w + sx.i1];
-  const std::uint32_t p01 = px[static_cast<std::size_t>(sy.i1) * w + sx.i0];
-  const std::uint32_t p11 = px[static_cast<std::size_t>(sy.i1) * w + sx.i1];
-  const std::uint32_t w00 = (256 - sx.w1) * (256 - sy.w1), w10 = sx.w1 * (256 - sy.w1);
-  const std::uint32_t w01 = (256 - sx.w1) * sy.w1, w11 = sx.w1 * sy.w1;
-  auto mix = [&](int shift) {
-    const std::uint32_t c = ((p00 >> shift) & 0xFFu) * w00 + ((p10 >> shift) & 0xFFu) * w10 +
-                            ((p01 >> shift) & 0xFFu) * w01 + ((p11 >> shift) & 0xFFu) * w11;
-    return (c + 32768u) >> 16;
-  };
-  return {mix(16), mix(8), mix(0), mix(24)};
+// Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so red
+// with blue and alpha with green can be weighted two at a time in one 32-bit word.
+inline std::uint32_t SampleTexture(const Texture::Level& tex, float u, float v, bool wrapU,
+                                   bool wrapV, bool linear) {
+  const AxisSample sx = SampleAxis(u, tex.width, wrapU, linear);
+  const AxisSample sy = SampleAxis(v, tex.height, wrapV, linear);
+  const std::uint32_t* px = tex.pixels.data();
+  const std::size_t w = static_cast<std::size_t>(tex.width);
+  const std::uint32_t* row0 = px + static_cast<std::size_t>(sy.i0) * w;
+  const std::uint32_t p00 = row0[sx.i0];
+  if (!linear) return p00;
+  const std::uint32_t* row1 = px + static_cast<std::size_t>(sy.i1) * w;
+  const std::uint32_t p10 = row0[sx.i1], p01 = row1[sx.i0], p11 = row1[sx.i1];
+  const std::uint32_t w11 = (sx.w1 * sy.w1) >> 8;
+  const std::uint32_t w10 = (sx.w1 * (256 - sy.w1)) >> 8;
+  const std::uint32_t w01 = ((256 - sx.w1) * sy.w1) >> 8;
+  const std::uint32_t w00 = 256 - w11 - w10 - w01;
+  constexpr std::uint32_t kLanes = 0x00FF00FFu;
+  const std::uint32_t rb = ((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 +
+                            (p11 & kLanes) * w11) >> 8;
+  const std::uint32_t ag = ((p00 >> 8 & kLanes) * w00 + (p10 >> 8 & kLanes) * w10 +
+                            (p01 >> 8 & kLanes) * w01 + (p11 >> 8 & kLanes) * w11) >> 8;
+  return (rb & kLanes) | ((ag & kLanes) << 8);
 }
 
 }  // namespace
@@ -120,9 +129,34 @@ std::shared_ptr<const Texture> Texture::FromPixels(int width, int height,
       if ((p & 0x00FFFFFFu) == key) p = 0;
   }
   std::shared_ptr<Texture> t(new Texture());
-  t->width_ = width;
-  t->height_ = height;
-  t->pixels_ = std::move(pixels);
+  t->levels_.push_back(Level{width, height, std::move(pixels)});
+  while (t->levels_.back().width > 1 || t->levels_.back().height > 1) {
+    const Level& big = t->levels_.back();
+    Level small;
+    small.width = std::max(1, big.width / 2);
+    small.height = std::max(1, big.height / 2);
+    small.pixels.resize(static_cast<std::size_t>(small.width) *
+                        static_cast<std::size_t>(small.height));
+    for (int y = 0; y < small.height; ++y) {
+      const int y0 = std::min(2 * y, big.height - 1), y1 = std::min(2 * y + 1, big.height - 1);
+      for (int x = 0; x < small.width; ++x) {
+        const int x0 = std::min(2 * x, big.width - 1), x1 = std::min(2 * x + 1, big.width - 1);
+        const std::uint32_t p[4] = {
+            big.pixels[static_cast<std::size_t>(y0) * big.width + x0],
+            big.pixels[static_cast<std::size_t>(y0) * big.width + x1],
+            big.pixels[static_cast<std::size_t>(y1) * big.width + x0],
+            big.pixels[static_cast<std::size_t>(y1) * big.width + x1]};
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          std::uint32_t sum = 2;
+          for (std::uint32_t q : p) sum += (q >> shift) & 0xFFu;
+          out |= (sum / 4) << shift;
+        }
+        small.pixels[static_cast<std::size_t>(y) * small.width + x] = out;
+      }
+    }
+    t->levels_.push_back(std::move(small));
+  }
   return t;
 }
 
@@ -192,7 +226,7 @@ void Device::SetDefaults() {
   ts(TextureStageState::AddressV, kAddressWrap);
   ts(TextureStageState::MagFilter, kFilterLinear);
   ts(TextureStageState::MinFilter, kFilterLinear);
-  ts(TextureStageState::MipFilter, kFilterNone);
+  ts(TextureStageState::MipFilter, kFilterPoint);
   texture_.reset();
   material_ = Material{};
   for (int i = 0; i < kMaxLights; ++i) {
@@ -546,38 +580,121 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     }
   };
 
+  // Attributes as planes over the barycentric weights: value = sum(b_e * a_e), and
+  // b_e = E_e / area grows by s_e / area per pixel to the right.
+  std::int64_t step[3];
+  float db[3];
+  for (int e = 0; e < 3; ++e) {
+    step[e] = -ey[e] * sub;
+    db[e] = static_cast<float>(step[e]) * invArea;
+  }
+  struct Plane {
+    float a0, a1, a2, dx;
+    float At(const float (&b)[3]) const { return b[0] * a0 + b[1] * a1 + b[2] * a2; }
+  };
+  auto plane = [&](float a0, float a1, float a2) {
+    return Plane{a0, a1, a2, db[0] * a0 + db[1] * a1 + db[2] * a2};
+  };
+  const Plane pz = plane(v0.z, v1.z, v2.z), pq = plane(v0.q, v1.q, v2.q);
+  const Plane pu = plane(v0.u, v1.u, v2.u), pv = plane(v0.v, v1.v, v2.v);
+  const Plane pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g);
+  const Plane pb = plane(v0.b, v1.b, v2.b), pa = plane(v0.a, v1.a, v2.a);
+
+  // The texture level: the smallest copy that still has at least one texel per pixel over the
+  // whole triangle.
+  const Texture::Level* level = tex ? &tex->LevelAt(0) : nullptr;
+  if (tex && stageStates_[static_cast<int>(TextureStageState::MipFilter)] != kFilterNone) {
+    const float du1 = v1.u / v1.q - v0.u / v0.q;
+    const float dv1 = v1.v / v1.q - v0.v / v0.q;
+    const float du2 = v2.u / v2.q - v0.u / v0.q;
+    const float dv2 = v2.v / v2.q - v0.v / v0.q;
+    const double uvArea = std::fabs(static_cast<double>(du1) * dv2 - static_cast<double>(du2) * dv1);
+    const double pixelArea = static_cast<double>(absArea) / (kSubPixel * kSubPixel);
+    double texels = uvArea * tex->Width() * tex->Height() / pixelArea;  // per pixel
+    int chosen = 0;
+    while (chosen + 1 < tex->LevelCount() && texels >= 4.0) {
+      texels /= 4.0;
+      ++chosen;
+    }
+    level = &tex->LevelAt(chosen);
+  }
+
+  // The usual frame takes a shorter path with the same results.
+  const bool modulate =
+      colorOp == kTopModulate &&
+      ((colorArg1 == kTaTexture && (colorArg2 == kTaCurrent || colorArg2 == kTaDiffuse)) ||
+       (colorArg2 == kTaTexture && (colorArg1 == kTaCurrent || colorArg1 == kTaDiffuse)));
+  const bool plain = constantColor && zEnable && zFunc == kCmpLessEqual && !blend && !alphaTest &&
+                     (modulate || (!needTexture && colorOp != kTopDisable &&
+                                   colorArg1 != kTaTexture && colorArg2 != kTaTexture));
+  const std::uint32_t plainColor =
+      kOpaque | (flatDiffuse.r << 16) | (flatDiffuse.g << 8) | flatDiffuse.b;
+
+  // Floor and ceiling of n / d for d > 0.
+  auto floorDivBy = [](std::int64_t n, std::int64_t d) {
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+  };
+  auto ceilDivBy = [](std::int64_t n, std::int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); };
+
   const std::size_t stride = static_cast<std::size_t>(back_.width);
   for (int y = y0; y <= y1; ++y) {
     const std::int64_t py = static_cast<std::int64_t>(y) * sub;
     const std::int64_t px0 = static_cast<std::int64_t>(x0) * sub;
-    std::int64_t w0 = edgeAt(0, px0, py), w1 = edgeAt(1, px0, py), w2 = edgeAt(2, px0, py);
-    const std::int64_t s0 = -ey[0] * sub, s1 = -ey[1] * sub, s2 = -ey[2] * sub;
+    // The pixels of this row inside all three edges: k from kMin to kMax past x0.
+    std::int64_t kMin = 0, kMax = x1 - x0;
+    std::int64_t w[3];
+    for (int e = 0; e < 3; ++e) {
+      w[e] = edgeAt(e, px0, py);
+      const std::int64_t need = -bias[e] - w[e];  // k * step >= need
+      if (step[e] > 0) {
+        kMin = std::max(kMin, ceilDivBy(need, step[e]));
+      } else if (step[e] < 0) {
+        kMax = std::min(kMax, floorDivBy(-need, -step[e]));
+      } else if (need > 0) {
+        kMax = -1;
+      }
+    }
+    if (kMin > kMax) continue;
+    const int xs = x0 + static_cast<int>(kMin), xe = x0 + static_cast<int>(kMax);
+    float b[3];
+    for (int e = 0; e < 3; ++e)
+      b[e] = static_cast<float>(w[e] + kMin * step[e]) * invArea;
+    float z = pz.At(b), q = pq.At(b), uq = pu.At(b), vq = pv.At(b);
+    float rq = pr.At(b), gq = pg.At(b), bq = pb.At(b), aq = pa.At(b);
     std::uint32_t* row = back_.pixels.data() + static_cast<std::size_t>(y) * stride;
     float* zrow = depth_.data() + static_cast<std::size_t>(y) * stride;
-    for (int x = x0; x <= x1; ++x, w0 += s0, w1 += s1, w2 += s2) {
-      if ((w0 + bias[0]) < 0 || (w1 + bias[1]) < 0 || (w2 + bias[2]) < 0) continue;
-      const float b0 = static_cast<float>(w0) * invArea;
-      const float b1 = static_cast<float>(w1) * invArea;
-      const float b2 = static_cast<float>(w2) * invArea;
-      const float z = b0 * v0.z + b1 * v1.z + b2 * v2.z;
+    if (plain) {
+      // The usual frame: one lit colour times the texture, depth less-or-equal, nothing else.
+      for (int x = xs; x <= xe; ++x, z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx) {
+        if (!(z <= zrow[x])) continue;
+        if (zWrite) zrow[x] = z;
+        if (!needTexture) {
+          row[x] = plainColor;
+          continue;
+        }
+        const float invQ = 1.0f / q;
+        const std::uint32_t t = SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear);
+        row[x] = kOpaque | (Div255(((t >> 16) & 0xFFu) * flatDiffuse.r) << 16) |
+                 (Div255(((t >> 8) & 0xFFu) * flatDiffuse.g) << 8) |
+                 Div255((t & 0xFFu) * flatDiffuse.b);
+      }
+      continue;
+    }
+    for (int x = xs; x <= xe; ++x, z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx,
+             rq += pr.dx, gq += pg.dx, bq += pb.dx, aq += pa.dx) {
       if (zEnable && !Compare(zFunc, z, zrow[x])) continue;
-      const float q = b0 * v0.q + b1 * v1.q + b2 * v2.q;
       const float invQ = 1.0f / q;
       Rgba diff;
       if (constantColor) {
         diff = flatDiffuse;
       } else {
-        diff = {static_cast<std::uint32_t>(ToByte((b0 * v0.r + b1 * v1.r + b2 * v2.r) * invQ)),
-                static_cast<std::uint32_t>(ToByte((b0 * v0.g + b1 * v1.g + b2 * v2.g) * invQ)),
-                static_cast<std::uint32_t>(ToByte((b0 * v0.b + b1 * v1.b + b2 * v2.b) * invQ)),
-                static_cast<std::uint32_t>(ToByte((b0 * v0.a + b1 * v1.a + b2 * v2.a) * invQ))};
+        diff = {static_cast<std::uint32_t>(ToByte(rq * invQ)),
+                static_cast<std::uint32_t>(ToByte(gq * invQ)),
+                static_cast<std::uint32_t>(ToByte(bq * invQ)),
+                static_cast<std::uint32_t>(ToByte(aq * invQ))};
       }
       Rgba texel{255, 255, 255, 255};
-      if (needTexture) {
-        const float u = (b0 * v0.u + b1 * v1.u + b2 * v2.u) * invQ;
-        const float v = (b0 * v0.v + b1 * v1.v + b2 * v2.v) * invQ;
-        texel = SampleTexture(*tex, u, v, wrapU, wrapV, linear);
-      }
+      if (needTexture) texel = Unpack(SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear));
       Rgba out;
       out.r = select(colorOp, colorArg1, colorArg2, texel.r, diff.r);
       out.g = select(colorOp, colorArg1, colorArg2, texel.g, diff.g);

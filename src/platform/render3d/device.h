@@ -16,8 +16,12 @@
 //    a 1/16 pixel grid, pixel centres on whole pixel coordinates;
 //  - texture stage 0 only: colour and alpha operations Disable, SelectArg1, SelectArg2 and
 //    Modulate over the arguments Diffuse, Current and Texture; wrap or clamp addressing; bilinear
-//    or point filtering; no mip levels. A stage with no texture samples opaque white, so an
-//    untextured face shows the lit material (white paper under the lights);
+//    or point filtering. With a mip filter other than None (the default here is Point) each
+//    triangle draws from the halved copy of its texture whose texels come nearest to one per
+//    pixel without going below it, so a large photo on a small face neither shimmers nor reads
+//    far more memory than the frame shows; with None the full picture is always used. A stage
+//    with no texture samples opaque white, so an untextured face shows the lit material (white
+//    paper under the lights);
 //  - alpha test and alpha blending (Zero, One, SrcAlpha, InvSrcAlpha) as set;
 //  - dithering and fill modes other than solid are accepted and ignored.
 // Everything is computed the same way on every machine: the same scene gives the same pixels.
@@ -131,7 +135,9 @@ struct Material {
   float power = 0;
 };
 
-// A texture: 32-bit pixels 0xAARRGGBB, shared by reference between faces.
+// A texture: 32-bit pixels 0xAARRGGBB, shared by reference between faces. Besides the picture
+// itself it keeps copies halved again and again down to one pixel (each pixel the average of
+// four), which the device draws from when a triangle shows the picture smaller than its size.
 class Texture {
  public:
   // A texture from pixels (rows from the top). With a colour key, every pixel whose red, green
@@ -140,15 +146,20 @@ class Texture {
   static std::shared_ptr<const Texture> FromPixels(int width, int height,
                                                    std::vector<std::uint32_t> pixels,
                                                    std::optional<std::uint32_t> colorKey = {});
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  struct Level {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+  };
+  int Width() const { return levels_[0].width; }
+  int Height() const { return levels_[0].height; }
+  const std::vector<std::uint32_t>& Pixels() const { return levels_[0].pixels; }
+  int LevelCount() const { return static_cast<int>(levels_.size()); }
+  const Level& LevelAt(int level) const { return levels_[static_cast<std::size_t>(level)]; }
 
  private:
   Texture() = default;
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<Level> levels_;
 };
 
 class Device {

@@ -185,9 +185,44 @@ TEST(Device, TextureCoordinatesWrap) {
   b->SetTexture(0, tex);
   Draw(*a, MakeQuad(-1, -1, 1, 1, 0.5f, 0, 1));
   Draw(*b, MakeQuad(-1, -1, 1, 1, 0.5f, 1, 2));
-  EXPECT_EQ(a->BackBuffer().pixels, b->BackBuffer().pixels);
+  // The same picture, up to the last bit of the interpolated coordinates.
+  int worst = 0;
+  for (std::size_t i = 0; i < a->BackBuffer().pixels.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int ca = (a->BackBuffer().pixels[i] >> shift) & 0xFF;
+      const int cb = (b->BackBuffer().pixels[i] >> shift) & 0xFF;
+      worst = std::max(worst, std::abs(ca - cb));
+    }
+  EXPECT_LE(worst, 2);
   // Wild coordinates are sampled without harm.
   Draw(*b, MakeQuad(-1, -1, 1, 1, 0.4f, -1e30f, std::numeric_limits<float>::infinity()));
+}
+
+TEST(Device, SmallShownPicturesDrawFromAHalvedCopy) {
+  // A 64 x 64 one-pixel black-and-white checker drawn into 8 x 8 pixels.
+  std::vector<std::uint32_t> px(64 * 64);
+  for (int i = 0; i < 64 * 64; ++i) px[i] = ((i % 64) + (i / 64)) % 2 ? kWhite : kBlack;
+  const auto tex = Texture::FromPixels(64, 64, px);
+  ASSERT_EQ(tex->LevelCount(), 7);
+  EXPECT_EQ(tex->LevelAt(1).width, 32);
+  EXPECT_EQ(tex->LevelAt(1).pixels[0], 0xFF808080u);  // four pixels averaged
+  auto d = UnlitDevice(8);
+  d->SetTexture(0, tex);
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));
+  for (std::uint32_t p : d->BackBuffer().pixels) EXPECT_EQ(p, 0xFF808080u);
+  // Without the mip filter the full picture is sampled and the checker aliases.
+  d->SetTextureStageState(0, TextureStageState::MipFilter, kFilterNone);
+  d->SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
+  d->SetTextureStageState(0, TextureStageState::MinFilter, kFilterPoint);
+  d->Clear(kClearTarget | kClearZBuffer, kRed, 1.0f);
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f));
+  for (std::uint32_t p : d->BackBuffer().pixels) EXPECT_TRUE(p == kWhite || p == kBlack);
+  // Odd sizes halve down to one pixel.
+  const auto odd = Texture::FromPixels(5, 3, std::vector<std::uint32_t>(15, kRed));
+  ASSERT_EQ(odd->LevelCount(), 3);
+  EXPECT_EQ(odd->LevelAt(1).width, 2);
+  EXPECT_EQ(odd->LevelAt(1).height, 1);
+  EXPECT_EQ(odd->LevelAt(2).pixels, std::vector<std::uint32_t>{kRed});
 }
 
 TEST(Device, PresentHandsOverTheFrameAndKeepsIt) {

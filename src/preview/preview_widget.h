@@ -1,0 +1,37 @@
+#pragma once
+// The 3D view: shows the last presented frame, scaled to the widget when the sizes differ.
+//
+// A paint that the system asks for (the view was uncovered or resized) is passed on to
+// OnPaint, which asks for a redraw; the paint that follows our own present is not, so a
+// present never leads to another redraw.
+
+#include "preview/render_view.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace trinkora {
+
+class PreviewWidget final : public QWidget, public RenderView {
+  Q_OBJECT
+ public:
+  explicit PreviewWidget(QWidget* parent = nullptr);
+
+  QSize ClientSize() const override { return size(); }
+  QRect ScreenRect() const override;
+  void ShowFrame(const render3d::Image& frame) override;
+
+  const QImage& Frame() const { return frame_; }
+  std::function<void()> OnPaint;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage frame_;
+  bool ownPaintPending_ = false;
+};
+
+}  // namespace trinkora

@@ -1,0 +1,21 @@
+#pragma once
+// What the 3D device draws on: a view with a client size that shows presented frames. The Qt
+// view is PreviewWidget; tests use a plain fake.
+
+#include "platform/render3d/device.h"
+
+#include <QRect>
+#include <QSize>
+
+namespace trinkora {
+
+class RenderView {
+ public:
+  virtual ~RenderView() = default;
+  virtual QSize ClientSize() const = 0;  // logical pixels
+  virtual QRect ScreenRect() const = 0;  // the view's rectangle on the screen
+  // Shows a finished frame; called by every present.
+  virtual void ShowFrame(const render3d::Image& frame) = 0;
+};
+
+}  // namespace trinkora

@@ -1,0 +1,174 @@
+#include "../platform/render3d/golden_image.h"
+#include "common/angles.h"
+#include "preview/preview_widget.h"
+#include "preview_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace trinkora::testing {
+namespace {
+
+using namespace render3d;
+
+// Face k: its own colour on the left half of the picture, a darker shade on the right half,
+// so a turned or mirrored face is easy to see.
+std::shared_ptr<const Texture> FaceColourTexture(int k, bool greenLeft = false) {
+  const std::uint32_t r = static_cast<std::uint32_t>((k * 97) % 256);
+  const std::uint32_t g = static_cast<std::uint32_t>((k * 53 + 80) % 256);
+  const std::uint32_t b = static_cast<std::uint32_t>((k * 151 + 40) % 256);
+  const std::uint32_t light = 0xFF000000 | (r << 16) | (g << 8) | b;
+  const std::uint32_t dark = 0xFF000000 | ((r / 2) << 16) | ((g / 2) << 8) | (b / 2);
+  std::vector<std::uint32_t> px(64);
+  for (int i = 0; i < 64; ++i) px[i] = (i % 8) < 4 ? (greenLeft ? 0xFF00FF00 : light) : dark;
+  return Texture::FromPixels(8, 8, px, greenLeft ? std::optional<std::uint32_t>(0x00FF00)
+                                                 : std::nullopt);
+}
+
+struct FrameRig : PreviewRig {
+  FrameRig() : PreviewRig(128) {
+    EXPECT_TRUE(Start());
+    for (int k = 0; k < 24; ++k) preview.FaceTexture[k] = FaceColourTexture(k);
+  }
+  const Image& Draw(float xDeg, float yDeg, float zDeg) {
+    preview.Pieces[1].Rotation = {DegToRad(xDeg), DegToRad(yDeg), DegToRad(zDeg)};
+    preview.MakeTransformMatrix(1);
+    preview.UpdateScreen_Click();
+    return preview.d3d.D3DDevice()->BackBuffer();
+  }
+};
+
+TEST(Frames, OrnamentFromPresetAnglesMatchesGoldens) {
+  FrameRig rig;
+  EXPECT_TRUE(MatchesGolden(rig.Draw(0, 0, 0), QStringLiteral("ornament_front")));
+  EXPECT_TRUE(MatchesGolden(rig.Draw(45, 15, 35), QStringLiteral("ornament_view1")));
+  EXPECT_TRUE(MatchesGolden(rig.Draw(90, 0, 0), QStringLiteral("ornament_view11")));
+}
+
+TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
+  FrameRig rig;
+  for (auto& t : rig.preview.FaceTexture) t.reset();
+  const Image& frame = rig.Draw(0, 0, 0);
+  EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_untextured")));
+  // Lit white paper only: every pixel is the background or grey-to-yellowish white.
+  for (std::uint32_t p : frame.pixels) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (p == (0xFF000000u | static_cast<std::uint32_t>(rig.preview.ModelBackColor))) continue;
+    EXPECT_GE(r, 178);
+    EXPECT_GE(g, 178);
+    EXPECT_GE(b, 178);
+  }
+}
+
+TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
+  FrameRig rig;
+  rig.host.transparent = true;
+  for (int k = 0; k < 24; ++k) rig.preview.FaceTexture[k] = FaceColourTexture(k, true);
+  const Image& frame = rig.Draw(45, 15, 35);
+  EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_transparent")));
+  Device* d = rig.preview.d3d.D3DDevice();
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaTestEnable), 1u);
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaRef), 8u);
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaFunc), kCmpGreaterEqual);
+  // No keyed green reaches the screen.
+  for (std::uint32_t p : frame.pixels) EXPECT_NE(p & 0x00FFFFFF, 0x00FF00u);
+}
+
+TEST(Frames, WithoutGreaterOrEqualComparisonOnlyBlendingIsOn) {
+  FrameRig rig;
+  rig.host.transparent = true;
+  rig.preview.d3d.DeviceCaps.alphaCmpCaps = 0;
+  rig.Draw(0, 0, 0);
+  Device* d = rig.preview.d3d.D3DDevice();
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
+  EXPECT_EQ(d->GetRenderState(RenderState::AlphaTestEnable), 0u);
+}
+
+TEST(Frames, FrameIsDrawnAtTheViewsNewSizeAfterAReset) {
+  FrameRig rig;
+  rig.view.size = QSize(80, 80);
+  ASSERT_TRUE(rig.preview.FinishResize());
+  EXPECT_TRUE(MatchesGolden(rig.Draw(0, 0, 0), QStringLiteral("ornament_small")));
+}
+
+TEST(Frames, DragTurnsFasterTheFartherItGoes) {
+  FrameRig rig;
+  OrnamentPreview& p = rig.preview;
+  p.MotionMode = 1;
+  p.DragButton = 1;
+  p.DragSpeed = 0;
+  p.DragDeltaX = 30;
+  p.AdvanceFrame();
+  EXPECT_NEAR(p.SpinStepY, -0.1f, 1e-6f);
+  EXPECT_EQ(p.DragDeltaX, 0.0f);
+  p.DragDeltaX = 30;
+  p.AdvanceFrame();
+  EXPECT_NEAR(p.SpinStepY, -0.2f, 1e-6f);
+  // The right button tumbles.
+  p.DragButton = 2;
+  p.DragDeltaX = -30;
+  p.AdvanceFrame();
+  EXPECT_NEAR(p.SpinStepX, -0.1f, 1e-6f);
+  EXPECT_NEAR(p.SpinStepZ, -0.1f, 1e-6f);
+}
+
+TEST(Frames, SettlingTiltLandsOnExactlyZero) {
+  FrameRig rig;
+  OrnamentPreview& p = rig.preview;
+  p.MotionMode = 1;
+  p.DragButton = 0;
+  p.TiltSettling = true;
+  p.SpinStepX = -DegToRad(2.5f);
+  p.SpinStepZ = -DegToRad(2.5f);
+  p.SpinStepY = 0;
+  p.Pieces[1].Rotation = {DegToRad(2.0f), 0, DegToRad(1.0f)};
+  p.AdvanceFrame();
+  EXPECT_FALSE(p.TiltSettling);
+  EXPECT_EQ(p.Pieces[1].Rotation.x, 0.0f);
+  EXPECT_EQ(p.Pieces[1].Rotation.z, 0.0f);
+}
+
+TEST(Frames, EditorChangesDuringASpinAreRedrawnByTheFrameStep) {
+  FrameRig rig;
+  rig.preview.MotionMode = 1;
+  rig.preview.EditorRedrawPending = true;
+  rig.preview.AdvanceFrame();
+  EXPECT_EQ(rig.host.editorRedraws, 1);
+  EXPECT_FALSE(rig.preview.EditorRedrawPending);
+}
+
+TEST(Frames, RepaintWaitsAndGivesOneRedraw) {
+  FrameRig rig;
+  const int before = rig.view.frames;
+  rig.preview.Pic_Paint();
+  rig.preview.Pic_Paint();
+  EXPECT_TRUE(rig.preview.Repaint.isActive());
+  rig.preview.Repaint_Timer();
+  EXPECT_FALSE(rig.preview.Repaint.isActive());
+  EXPECT_EQ(rig.view.frames, before + 1);
+  rig.host.startingUp = true;
+  rig.preview.Repaint_Timer();
+  EXPECT_EQ(rig.view.frames, before + 1);
+}
+
+TEST(Frames, OwnPresentDoesNotAskForAnotherRedraw) {
+  PreviewWidget widget;
+  widget.resize(20, 20);
+  widget.show();
+  QCoreApplication::processEvents();
+  int paints = 0;
+  widget.OnPaint = [&] { ++paints; };
+  auto device = Device::Create(20, 20);
+  device->Clear(kClearTarget, 0xFF336699, 1);
+  widget.ShowFrame(device->BackBuffer());
+  QCoreApplication::processEvents();  // the paint our present asked for
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(widget.Frame().pixel(5, 5), 0xFF336699u);
+  widget.repaint();  // a paint the system asks for
+  EXPECT_EQ(paints, 1);
+}
+
+}  // namespace
+}  // namespace trinkora::testing

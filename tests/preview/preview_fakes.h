@@ -1,0 +1,71 @@
+#pragma once
+// Small fakes of the main window, the slice table and the 3D view, and a preview wired to them.
+
+#include "fake_desktop.h"
+#include "preview/ornament_preview.h"
+#include "scripted_prompts.h"
+
+#include <memory>
+
+namespace trinkora::testing {
+
+class FakeHost final : public PreviewHost {
+ public:
+  bool Busy() const override { return busy; }
+  bool StartingUp() const override { return startingUp; }
+  bool TransparentMode() const override { return transparent; }
+  void ShowSpinIcon(int index) override { spinIcon = index; }
+  void RedrawEditor() override { ++editorRedraws; }
+  void UnloadMainWindow() override { ++unloads; }
+
+  bool busy = false;
+  bool startingUp = false;
+  bool transparent = false;
+  int spinIcon = 0;
+  int editorRedraws = 0;
+  int unloads = 0;
+};
+
+class FakeSlices final : public SliceSource {
+ public:
+  std::int16_t CurrentSlice() const override { return current; }
+  QString CurrentTexturePNG() const override { return png; }
+  std::int16_t current = 1;
+  QString png;
+};
+
+class FakeView final : public RenderView {
+ public:
+  explicit FakeView(int w = 96, int h = 96) : size(w, h) {}
+  QSize ClientSize() const override { return size; }
+  QRect ScreenRect() const override { return QRect(QPoint(10, 20), size); }
+  void ShowFrame(const render3d::Image& f) override {
+    ++frames;
+    last = f;
+  }
+  QSize size;
+  int frames = 0;
+  render3d::Image last;
+};
+
+// A preview on a fake view, started as the program starts it.
+struct PreviewRig {
+  explicit PreviewRig(int size = 96, D3DInit::DeviceFactory factory = {})
+      : view(size, size),
+        preview(OrnamentPreview::Services{host, slices, prompts, clock, &input, std::move(factory)},
+                &view) {}
+
+  bool Start(bool smallWindow = false, const QString& dataFolder = {}) {
+    return preview.StartScene(smallWindow, 0x00402010, dataFolder);
+  }
+
+  FakeHost host;
+  FakeSlices slices;
+  ScriptedPrompts prompts;
+  FakeClock clock;
+  FakeInputState input;
+  FakeView view;
+  OrnamentPreview preview;
+};
+
+}  // namespace trinkora::testing

@@ -1,0 +1,213 @@
+#include "platform/render3d/math3d.h"
+#include "preview_fakes.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace trinkora::testing {
+namespace {
+
+using namespace render3d;
+
+TEST(Scene, StartUpSetsCameraLightsAndTheOrnament) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  OrnamentPreview& p = rig.preview;
+  Device* d = p.d3d.D3DDevice();
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(p.D3DSceneReady);
+  EXPECT_EQ(p.ModelBackColor, 0x00102040);  // the window colour with red and blue exchanged
+  EXPECT_EQ(d->GetRenderState(RenderState::Ambient), 0xFFB2B2B2u);
+  EXPECT_FALSE(d->IsLightEnabled(0));
+  ASSERT_TRUE(d->IsLightEnabled(1));
+  const Vector3 dir = d->GetLight(1)->direction;
+  EXPECT_NEAR(dir.x, -0.794f, 1e-3f);
+  EXPECT_NEAR(dir.y, -0.568f, 1e-3f);
+  EXPECT_NEAR(dir.z, 0.217f, 1e-3f);
+  EXPECT_NEAR(p.ProjectionMatrix.m[1][1], 2.4142107f, 1e-5f);
+  EXPECT_EQ(d->GetTransform(TransformType::Projection), p.ProjectionMatrix);
+  EXPECT_EQ(d->GetTextureStageState(0, TextureStageState::ColorOp), kTopModulate);
+  EXPECT_EQ(d->GetTextureStageState(0, TextureStageState::AlphaOp), kTopSelectArg1);
+  EXPECT_EQ(p.EyePoint, (Vector3{-27, 27, -27}));
+  EXPECT_EQ(p.UpVector, (Vector3{0, 1, 0}));
+  // The ornament is piece 1 and the mesh is drawn once as it is built.
+  EXPECT_EQ(p.PieceCount, 1);
+  EXPECT_EQ(p.OrnamentPiece, 1);
+  EXPECT_EQ(p.Pieces[1].Kind, kPieceOrnament);
+  EXPECT_EQ(p.Pieces[1].Translation, (Vector3{0, 0, 0}));
+  EXPECT_EQ(p.Pieces[1].Id6, 234);
+  ASSERT_TRUE(p.ModelMesh);
+  EXPECT_EQ(p.ModelMesh->NumFaces(), 48);
+  EXPECT_EQ(p.ModelMesh->NumVertices(), 96);
+  const auto attributes = p.ModelMesh->GetAttributes();
+  EXPECT_EQ(attributes[46], 23u);
+  EXPECT_EQ(attributes[47], 23u);
+  EXPECT_EQ(attributes[45], 22u);
+  EXPECT_EQ(rig.view.frames, 1);
+  EXPECT_EQ(p.ModelMaterial.diffuse, (ColorValue{1, 1, 1, 1}));
+  EXPECT_EQ(p.ModelMaterial.specular, (ColorValue{}));
+  EXPECT_TRUE(rig.prompts.shown.empty());
+}
+
+TEST(Scene, SmallWindowNarrowsTheViewAndLowersTheOrnament) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start(true));
+  EXPECT_NEAR(rig.preview.ProjectionMatrix.m[1][1], 3.0776800f, 1e-5f);
+  EXPECT_EQ(rig.preview.Pieces[1].Translation, (Vector3{0, -1, 0}));
+}
+
+TEST(Scene, MeshIsBuiltOncePerRun) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  auto* mesh = rig.preview.ModelMesh.get();
+  rig.preview.BuildOrnamentModel(false);
+  EXPECT_EQ(rig.preview.ModelMesh.get(), mesh);
+  EXPECT_EQ(rig.preview.PieceCount, 1);
+}
+
+TEST(Scene, TransformTurnsAboutXThenZThenYThenMoves) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  PieceRecord& piece = rig.preview.Pieces[1];
+  piece.Rotation = {0.3f, 1.2f, -0.7f};
+  piece.Translation = {1, 2, 3};
+  rig.preview.MakeTransformMatrix(1);
+  const Vector3 v{4, -5, 6};
+  Vector3 expected = Vec3TransformCoord(v, MatrixRotationX(0.3f));
+  expected = Vec3TransformCoord(expected, MatrixRotationZ(-0.7f));
+  expected = Vec3TransformCoord(expected, MatrixRotationY(1.2f));
+  expected = Vec3Add(expected, {1, 2, 3});
+  const Vector3 got = Vec3TransformCoord(v, piece.World);
+  EXPECT_NEAR(got.x, expected.x, 1e-4f);
+  EXPECT_NEAR(got.y, expected.y, 1e-4f);
+  EXPECT_NEAR(got.z, expected.z, 1e-4f);
+  rig.preview.MakeTransformMatrix(900);  // no such piece: nothing happens
+}
+
+TEST(Scene, AmbientSlotSwitchedOffGivesBlack) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  rig.preview.LightStates[0].Enabled = false;
+  rig.preview.UpdateLight(0);
+  EXPECT_EQ(rig.preview.d3d.D3DDevice()->GetRenderState(RenderState::Ambient), 0u);
+}
+
+TEST(Scene, RotateModelFileStartsTheModelTilted) {
+  PreviewRig rig;
+  const QString data = TestPath(QStringLiteral("data"));
+  WriteFile(QDir(data).filePath(QStringLiteral("RotateModel.txt")), "Rotate\r\n");
+  ASSERT_TRUE(rig.Start(false, data));
+  EXPECT_TRUE(rig.preview.ModelTilted);
+  const auto tilted = rig.preview.ModelMesh->GetVertices();
+  // Vertex 1 is the tip at (0, 16, 0): a = 45 turns it to (0, 11.31, 11.31) first.
+  float x = 0, y = 16, z = 0;
+  RotateModelVert(x, y, z, 45, 55, 90);
+  EXPECT_NEAR(tilted[1].x, x, 1e-5f);
+  EXPECT_NEAR(tilted[1].y, y, 1e-5f);
+  EXPECT_NEAR(tilted[1].z, z, 1e-5f);
+  // Tilting again gives the same mesh; untilting brings the positions back.
+  rig.preview.SetModelTilt(true);
+  EXPECT_EQ(rig.preview.ModelMesh->GetVertices(), tilted);
+  rig.preview.SetModelTilt(false);
+  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].y, 16.0f);
+  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].x, 0.0f);
+}
+
+TEST(Scene, NoDeviceAtAllGivesTheMessageAndACleanStop) {
+  PreviewRig rig(96, [](int, int) { return std::unique_ptr<Device>(); });
+  EXPECT_FALSE(rig.Start());
+  ASSERT_EQ(rig.prompts.shown.size(), 1u);
+  EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("Could Not Start DirectX"));
+  EXPECT_FALSE(rig.preview.D3DSceneReady);
+  EXPECT_FALSE(rig.preview.ModelMesh);
+  rig.preview.UpdateScreen_Click();  // harmless without a device
+  rig.preview.SpinIcon_Click(0);
+  rig.preview.StartShowPolyRunning_Timer();
+  rig.preview.ShowPolyPass();
+  EXPECT_EQ(rig.view.frames, 0);
+}
+
+TEST(Scene, DeviceThatCannotBeMadeOnTheViewLeavesTheSceneNotReady) {
+  // The check passes, but the view has no size.
+  PreviewRig rig(0);
+  EXPECT_FALSE(rig.Start());
+  EXPECT_FALSE(rig.preview.D3DSceneReady);
+  EXPECT_TRUE(rig.prompts.shown.empty());  // creation failures show no message themselves
+}
+
+TEST(Scene, ResizeKeepsTheNewSizeAndRestoresTheStates) {
+  PreviewRig rig(96);
+  ASSERT_TRUE(rig.Start());
+  rig.view.size = QSize(150, 120);
+  ASSERT_TRUE(rig.preview.FinishResize());
+  Device* d = rig.preview.d3d.D3DDevice();
+  EXPECT_EQ(d->BackBuffer().width, 150);
+  EXPECT_EQ(d->BackBuffer().height, 120);
+  EXPECT_EQ(rig.preview.d3d.ClientWidth, 150);
+  EXPECT_EQ(rig.view.last.width, 150);  // the redraw after the resize
+  EXPECT_EQ(d->GetRenderState(RenderState::Ambient), 0xFFB2B2B2u);
+  EXPECT_TRUE(d->IsLightEnabled(1));
+  // A view that is not square is not stretched: x is scaled by height / width.
+  EXPECT_NEAR(rig.preview.ProjectionMatrix.m[0][0], 2.4142107f * 120 / 150, 1e-5f);
+}
+
+TEST(Scene, FailedResetShowsTheMessageAndShutsDownTheNormalWay) {
+  PreviewRig rig(96);
+  ASSERT_TRUE(rig.Start());
+  int failures = 0;
+  rig.preview.d3d.OnDeviceFailed = [&] { ++failures; };
+  rig.view.size = QSize(Device::kMaxSize + 10, 50);
+  EXPECT_FALSE(rig.preview.FinishResize());
+  ASSERT_EQ(rig.prompts.shown.size(), 1u);
+  EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("DirectX Direct3D Acceleration not working"));
+  EXPECT_TRUE(rig.prompts.shown[0].text.startsWith(
+      QStringLiteral("DirectX is not functioning correctly on this system.\n\n")));
+  EXPECT_EQ(failures, 1);
+  rig.preview.UpdateScreen_Click();  // the shut-down may still ask for frames
+  rig.preview.ReleaseScene();
+}
+
+TEST(Scene, ResizeWithoutADeviceChangesNothing) {
+  PreviewRig rig(96);
+  EXPECT_FALSE(rig.preview.d3d.D3DResizeWindowed(&rig.view));
+  ASSERT_TRUE(rig.Start());
+  rig.preview.ReleaseScene();
+  EXPECT_EQ(rig.preview.PieceCount, 0);
+  EXPECT_EQ(rig.preview.Pieces[1].Kind, kPieceUnused);
+  EXPECT_EQ(rig.preview.LightCount, 1);
+  EXPECT_FALSE(rig.preview.d3d.D3DResizeWindowed(&rig.view));
+  EXPECT_EQ(rig.preview.d3d.ClientWidth, 0);
+  EXPECT_TRUE(rig.prompts.shown.empty());
+}
+
+TEST(Keyboard, PolledScanCodesAndLiveVirtualKeys) {
+  FakeInputState input;
+  ScriptedPrompts prompts;
+  KeyboardDevice k;
+  ASSERT_TRUE(k.InitDirectInput(&input, prompts));
+  input.keys.insert(Qt::Key_Space);
+  EXPECT_FALSE(k.KeyIsDown(57));  // not polled yet
+  k.PollKeyboard();
+  EXPECT_TRUE(k.KeyIsDown(57));
+  input.keys.clear();
+  EXPECT_TRUE(k.KeyIsDown(57));  // the last poll holds
+  input.keys.insert(Qt::Key_Shift);
+  EXPECT_TRUE(k.KeyIsDown(-16));  // live, without a poll
+  EXPECT_FALSE(k.KeyIsDown(42));
+  input.ctrl = true;
+  EXPECT_TRUE(k.KeyIsDown(-17));
+  input.buttons = Qt::LeftButton;
+  EXPECT_TRUE(k.KeyIsDown(-1));
+  EXPECT_FALSE(k.KeyIsDown(256));
+
+  KeyboardDevice none;
+  EXPECT_FALSE(none.InitDirectInput(nullptr, prompts));
+  EXPECT_EQ(prompts.MessageTexts(),
+            QStringList{QStringLiteral(
+                "Error starting Direct Input, please make sure you have DirectX installed")});
+}
+
+}  // namespace
+}  // namespace trinkora::testing

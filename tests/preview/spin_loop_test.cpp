@@ -1,0 +1,162 @@
+#include "common/angles.h"
+#include "preview_fakes.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace trinkora::testing {
+namespace {
+
+struct SpinRig : PreviewRig {
+  SpinRig() : PreviewRig(48) { EXPECT_TRUE(Start()); }
+
+  // The spin button, then the starter timer firing.
+  void StartSpin() {
+    preview.SpinIcon_Click(0);
+    EXPECT_TRUE(preview.StartShowPolyRunning.isActive());
+    preview.StartShowPolyRunning_Timer();
+  }
+  // Loop passes every step seconds until the loop ends or limit passes ran.
+  int RunPasses(double step, int limit) {
+    int passes = 0;
+    while (preview.LoopActive() && passes < limit) {
+      clock.Advance(step);
+      preview.ShowPolyPass();
+      ++passes;
+    }
+    return passes;
+  }
+};
+
+TEST(SpinLoop, FramesOnlyWhenMoreThanTheIntervalPassed) {
+  SpinRig rig;
+  const int start = rig.view.frames;
+  rig.StartSpin();
+  EXPECT_TRUE(rig.preview.RenderLoopRunning);
+  EXPECT_EQ(rig.host.spinIcon, 1);
+  EXPECT_EQ(rig.view.frames, start + 1);  // the first pass draws at once
+  struct Step {
+    double advance;
+    int frames;
+  } steps[] = {{0.020, 1}, {0.013, 1}, {0.001, 2}, {0.034, 3}, {0.010, 3}};
+  for (const auto& s : steps) {
+    rig.clock.Advance(s.advance);
+    rig.preview.ShowPolyPass();
+    EXPECT_EQ(rig.view.frames, start + s.frames) << s.advance;
+  }
+  // Each frame turns the model by 2.5 degrees.
+  EXPECT_NEAR(rig.preview.Pieces[1].Rotation.y, 3 * DegToRad(2.5f), 1e-5f);
+}
+
+TEST(SpinLoop, SpinButtonStopsTheLoopAtItsNextPass) {
+  SpinRig rig;
+  rig.StartSpin();
+  rig.preview.SpinIcon_Click(1);
+  EXPECT_FALSE(rig.preview.RenderLoopRunning);
+  EXPECT_EQ(rig.preview.ModelBackColor, 0);  // stopping with the spinning picture sets black
+  EXPECT_TRUE(rig.preview.LoopActive());
+  rig.clock.Advance(0.1);
+  const int frames = rig.view.frames;
+  rig.preview.ShowPolyPass();
+  EXPECT_FALSE(rig.preview.LoopActive());
+  EXPECT_EQ(rig.view.frames, frames);
+  EXPECT_EQ(rig.host.spinIcon, 0);
+  // Clicking again starts a new spin with the tilt settling again.
+  rig.preview.SpinIcon_Click(0);
+  EXPECT_TRUE(rig.preview.TiltSettling);
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_TRUE(rig.preview.LoopActive());
+}
+
+TEST(SpinLoop, SecondStartWhileRunningDoesNothing) {
+  SpinRig rig;
+  rig.StartSpin();
+  const int frames = rig.view.frames;
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_EQ(rig.view.frames, frames);
+  EXPECT_TRUE(rig.preview.LoopActive());
+}
+
+TEST(SpinLoop, BusyProgramBeepsAndDoesNotSpin) {
+  SpinRig rig;
+  rig.host.busy = true;
+  rig.preview.SpinIcon_Click(0);
+  EXPECT_EQ(rig.prompts.beeps, 1);
+  EXPECT_FALSE(rig.preview.StartShowPolyRunning.isActive());
+  EXPECT_EQ(rig.host.spinIcon, 0);
+}
+
+TEST(SpinLoop, UpdateScreenDrawsNothingWhileTheLoopRuns) {
+  SpinRig rig;
+  rig.StartSpin();
+  const int frames = rig.view.frames;
+  rig.preview.UpdateScreen_Click();
+  EXPECT_EQ(rig.view.frames, frames);
+}
+
+TEST(SpinLoop, RecordingWritesEighteenCellsAndStops) {
+  SpinRig rig;
+  const QString cells = TestPath(QStringLiteral("Cells"));
+  rig.preview.CellsFolder = cells;
+  WriteFile(QDir(cells).filePath(QStringLiteral("old.png")), "x");
+  WriteFile(QDir(cells).filePath(QStringLiteral("keep/inner.png")), "x");
+  const QString outside = WriteFile(TestPath(QStringLiteral("outside.txt")), "x");
+  QFile::link(outside, QDir(cells).filePath(QStringLiteral("link.txt")));
+  rig.preview.GifCellMode = true;
+  rig.preview.Pieces[1].Rotation.x = DegToRad(350.0f) - 2 * 3.1415926535f;  // -10 degrees
+  rig.StartSpin();
+  // The old files went (the link itself, not what it points to); the sub-folder stayed.
+  EXPECT_FALSE(QFile::exists(QDir(cells).filePath(QStringLiteral("old.png"))));
+  EXPECT_TRUE(QFile::exists(QDir(cells).filePath(QStringLiteral("keep/inner.png"))));
+  EXPECT_TRUE(QFile::exists(outside));
+  EXPECT_NEAR(rig.preview.SpinStepX, -DegToRad(2.5f), 1e-6f);
+  EXPECT_NEAR(rig.preview.SpinStepY, DegToRad(5.0f), 1e-6f);
+  rig.RunPasses(0.05, 100);
+  EXPECT_FALSE(rig.preview.LoopActive());
+  EXPECT_EQ(rig.preview.GifCellCount, 19);
+  QStringList expected;
+  for (int i = 1; i <= 18; ++i) expected << QStringLiteral("Cell%1.png").arg(i, 3, 10, QLatin1Char('0'));
+  EXPECT_EQ(QDir(cells).entryList(QDir::Files, QDir::Name), expected);
+  EXPECT_EQ(QImage(QDir(cells).filePath(QStringLiteral("Cell018.png"))).size(), QSize(48, 48));
+  // The tilt of 350 degrees turned back by 2.5 degrees a frame.
+  EXPECT_NEAR(RadToDeg(rig.preview.Pieces[1].Rotation.x), 350.0f - 19 * 2.5f, 1e-3f);
+
+  // A redraw after the recording writes no cell and starts no spin.
+  rig.preview.UpdateScreen_Click();
+  EXPECT_EQ(QDir(cells).entryList(QDir::Files).size(), 18);
+  EXPECT_FALSE(rig.preview.StartShowPolyRunning.isActive());
+}
+
+TEST(SpinLoop, SpinStartedFromTheViewWritesNoCells) {
+  SpinRig rig;
+  const QString cells = TestPath(QStringLiteral("Cells"));
+  QDir().mkpath(cells);
+  rig.preview.CellsFolder = cells;
+  rig.preview.GifCellMode = true;
+  rig.preview.MotionMode = 1;  // a press on the view arms the starter timer
+  rig.preview.StartShowPolyRunning_Timer();
+  rig.RunPasses(0.05, 30);
+  EXPECT_TRUE(QDir(cells).entryList(QDir::Files).isEmpty());
+  EXPECT_EQ(rig.host.spinIcon, 1);
+}
+
+TEST(SpinLoop, CloseDuringASpinWaitsForTheLoopAndShutsDownOnce) {
+  SpinRig rig;
+  rig.StartSpin();
+  EXPECT_TRUE(rig.preview.DeferCloseForRenderLoop());
+  EXPECT_EQ(rig.host.unloads, 0);
+  rig.clock.Advance(0.05);
+  rig.preview.ShowPolyPass();
+  EXPECT_FALSE(rig.preview.LoopActive());
+  EXPECT_EQ(rig.host.unloads, 1);
+  // The second close request is the normal one.
+  EXPECT_FALSE(rig.preview.DeferCloseForRenderLoop());
+  rig.preview.ShowPolyPass();
+  EXPECT_EQ(rig.host.unloads, 1);
+}
+
+}  // namespace
+}  // namespace trinkora::testing

@@ -1,0 +1,125 @@
+#include "preview/texture_files.h"
+#include "preview_fakes.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+
+namespace trinkora::testing {
+namespace {
+
+// A 4 x 2 picture: the left half pure green, the right half red.
+QString WritePicture(const QString& name, const char* format) {
+  QImage image(4, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) image.setPixel(x, y, x < 2 ? 0xFF00FF00 : 0xFFFF0000);
+  const QString path = TestPath(name);
+  EXPECT_TRUE(image.save(path, format, 100));
+  return path;
+}
+
+TEST(FaceTextures, TransparentModeTakesThePngTwinWithTheKey) {
+  PreviewRig rig;
+  rig.host.transparent = true;
+  rig.slices.png = WritePicture(QStringLiteral("Texture1.png"), "PNG");
+  const QString jpg = WritePicture(QStringLiteral("Texture1.jpg"), "JPG");
+  auto t = rig.preview.CreateTextureFromFile(jpg);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Pixels()[0], 0u);           // green: transparent
+  EXPECT_EQ(t->Pixels()[3], 0xFFFF0000u);  // red stays
+}
+
+TEST(FaceTextures, MissingPngTwinFallsBackToThePlainFileWithoutKey) {
+  PreviewRig rig;
+  rig.host.transparent = true;
+  rig.slices.png = TestPath(QStringLiteral("missing.png"));
+  const QString plain = WritePicture(QStringLiteral("Texture1.bmp"), "BMP");
+  auto t = rig.preview.CreateTextureFromFile(plain);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Pixels()[0], 0xFF00FF00u);
+}
+
+TEST(FaceTextures, WithTransparencyOffThePlainFileIsUsed) {
+  PreviewRig rig;
+  rig.slices.png = WritePicture(QStringLiteral("Texture1.png"), "PNG");
+  QImage blue(2, 2, QImage::Format_RGB32);
+  blue.fill(0xFF0000FF);
+  const QString plain = TestPath(QStringLiteral("Texture2.png"));
+  blue.save(plain);
+  auto t = rig.preview.CreateTextureFromFile(plain);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->Pixels()[0], 0xFF0000FFu);
+}
+
+TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
+  PreviewRig rig;
+  rig.slices.current = 4;
+  const QString file = WritePicture(QStringLiteral("Texture4.png"), "PNG");
+  ASSERT_TRUE(rig.preview.SetAllTextures(file, 9));
+  for (int k = 0; k < 24; ++k) {
+    EXPECT_EQ(rig.preview.FaceTexture[k], rig.preview.FaceTexture[0]);
+    EXPECT_EQ(rig.preview.TextureInfo[k], 4);
+  }
+  EXPECT_TRUE(rig.preview.FaceTexture[0]);
+  EXPECT_FALSE(rig.preview.FaceTexture[24]);
+  // A file that cannot be read changes nothing.
+  auto before = rig.preview.FaceTexture[0];
+  rig.slices.current = 5;
+  WriteFile(TestPath(QStringLiteral("broken.jpg")), "not a picture");
+  EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("broken.jpg")), 5));
+  EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("none.jpg")), 5));
+  EXPECT_EQ(rig.preview.FaceTexture[3], before);
+  EXPECT_EQ(rig.preview.TextureInfo[3], 4);
+}
+
+TEST(FaceTextures, HugePicturesAreRefused) {
+  // A PNG header that claims 100000 x 100000 pixels.
+  QImage small(1, 1, QImage::Format_RGB32);
+  const QString path = TestPath(QStringLiteral("huge.png"));
+  small.save(path);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  const char size[8] = {0, 1, static_cast<char>(0x86), static_cast<char>(0xA0),
+                        0, 1, static_cast<char>(0x86), static_cast<char>(0xA0)};
+  bytes.replace(16, 8, QByteArray(size, 8));
+  f.seek(0);
+  f.write(bytes);
+  f.close();
+  EXPECT_FALSE(LoadTextureFile(path));
+}
+
+TEST(FaceTextures, BackBufferSnapshotCoversTheWholeBuffer) {
+  PreviewRig rig(64);
+  ASSERT_TRUE(rig.Start());
+  rig.preview.UpdateScreen_Click();
+  const QString file = TestPath(QStringLiteral("BackBuf.bmp"));
+  rig.preview.SaveBackbufferToFile(file);
+  const QImage saved(file, "BMP");
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(64, 64));
+  EXPECT_EQ(saved.pixel(0, 0), 0xFF000000u | static_cast<std::uint32_t>(rig.preview.ModelBackColor));
+  // A folder that does not exist: nothing written, nothing said.
+  rig.preview.SaveBackbufferToFile(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp")));
+  EXPECT_FALSE(QFile::exists(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp"))));
+  EXPECT_TRUE(rig.prompts.shown.empty());
+}
+
+TEST(FaceTextures, SelectionCoordinatesAskForARedraw) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  rig.slices.current = 2;
+  rig.preview.TextureInfo.fill(0);
+  rig.preview.TextureInfo[7] = 2;
+  rig.preview.TriangleTexCoords.bu = 0.25f;
+  const int before = rig.view.frames;
+  rig.preview.ModifyOrnamentSelection();
+  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[29].tu, 0.25f);
+  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].tu, 1.0f);
+  EXPECT_EQ(rig.view.frames, before + 1);
+}
+
+}  // namespace
+}  // namespace trinkora::testing
