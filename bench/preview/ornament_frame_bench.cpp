@@ -1,0 +1,157 @@
+// What users wait for in the 3D preview: one full frame of the textured ornament, a photo
+// turned into a face texture, and the processor time the spin loop takes at 30 frames a second.
+
+#include "preview/ornament_preview.h"
+#include "preview/texture_files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace trinkora {
+namespace {
+
+class BenchHost final : public PreviewHost {
+ public:
+  bool Busy() const override { return false; }
+  bool StartingUp() const override { return false; }
+  bool TransparentMode() const override { return false; }
+  void ShowSpinIcon(int) override {}
+  void RedrawEditor() override {}
+  void UnloadMainWindow() override {}
+};
+
+class BenchSlices final : public SliceSource {
+ public:
+  std::int16_t CurrentSlice() const override { return 1; }
+  QString CurrentTexturePNG() const override { return {}; }
+};
+
+class SilentPrompts final : public desktop::Prompts {
+ public:
+  desktop::Answer MessageBox(const desktop::Message&) override { return desktop::Answer::OK; }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QColor> ColorDialog(const QColor&, const QString&) override {
+    return std::nullopt;
+  }
+  void Beep() override {}
+  desktop::ErrorChoice ErrorDialog(const QString&) override {
+    return desktop::ErrorChoice::Cancel;
+  }
+};
+
+// Copies each frame as the Qt view does.
+class CopyingView final : public RenderView {
+ public:
+  explicit CopyingView(int size) : size_(size, size) {}
+  QSize ClientSize() const override { return size_; }
+  QRect ScreenRect() const override { return QRect(QPoint(), size_); }
+  void ShowFrame(const render3d::Image& frame) override { copy_ = frame.pixels; }
+
+ private:
+  QSize size_;
+  std::vector<std::uint32_t> copy_;
+};
+
+int kPhotoSide = 1024;
+
+// A photo-like picture saved as JPEG, 1024 x 1024 unless a test asks otherwise.
+QString MakePhoto(const QTemporaryDir& dir) {
+  QImage image(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
+  for (int y = 0; y < kPhotoSide; ++y)
+    for (int x = 0; x < kPhotoSide; ++x)
+      image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (x ^ y) & 0xFF, (y * 3) & 0xFF));
+  const QString path = dir.filePath(QStringLiteral("Texture1.jpg"));
+  image.save(path, "JPG", 90);
+  return path;
+}
+
+struct Bench {
+  explicit Bench(int size)
+      : view(size),
+        preview(OrnamentPreview::Services{host, slices, prompts, clock, nullptr, {}}, &view) {
+    preview.StartScene(false, 0x00402010, {});
+    preview.SetAllTextures(MakePhoto(dir), 1);
+    preview.Pieces[1].Rotation = {0.785f, 0.26f, 0.61f};
+    preview.MakeTransformMatrix(1);
+  }
+  QTemporaryDir dir;
+  BenchHost host;
+  BenchSlices slices;
+  SilentPrompts prompts;
+  desktop::SteadyClock clock;
+  CopyingView view;
+  OrnamentPreview preview;
+};
+
+void BM_OrnamentFrame(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  for (auto _ : state) b.preview.UpdateScreen_Click();
+}
+BENCHMARK(BM_OrnamentFrame)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
+
+void BM_JpegToFaceTexture(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = MakePhoto(dir);
+  for (auto _ : state) benchmark::DoNotOptimize(LoadTextureFile(path));
+}
+BENCHMARK(BM_JpegToFaceTexture)->Unit(benchmark::kMillisecond);
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The spin loop running on the real timers for two seconds; reports the share of one core
+// it used and the frames it drew each second.
+void BM_SpinLoopCpu(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const auto frames0 = b.preview.d3d.D3DDevice()->PresentCount();
+    b.preview.SpinIcon_Click(0);
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, [&] { b.preview.SpinIcon_Click(1); });
+    QTimer stopped;
+    QObject::connect(&stopped, &QTimer::timeout, &loop, [&] {
+      if (wall.elapsed() > 2000 && !b.preview.LoopActive()) loop.quit();
+    });
+    stopped.start(100);
+    loop.exec();
+    const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
+    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
+    state.counters["frames_per_s"] =
+        static_cast<double>(b.preview.d3d.D3DDevice()->PresentCount() - frames0) / seconds;
+  }
+}
+BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
