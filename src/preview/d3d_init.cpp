@@ -63,8 +63,10 @@ void D3DInit::D3DReleaseAll() {
   WindowRect = {};
 }
 
+bool D3DInit::DeviceAvailable() { return factory_(1, 1) != nullptr; }
+
 bool D3DInit::CheckDirectX8() {
-  if (factory_(1, 1)) return true;
+  if (DeviceAvailable()) return true;
   desktop::Message m;
   m.text = QStringLiteral(
       "Tentwise requires that Microsoft DirectX version 8 or later\n"

@@ -48,6 +48,8 @@ class D3DInit {
   void D3DReleaseAll();
   // Whether a 3D device can be started at all; shows "Could Not Start DirectX" when not.
   bool CheckDirectX8();
+  // The same test without a message (the start-up test before the window shows).
+  bool DeviceAvailable();
 
   render3d::Device* D3DDevice() const { return device_.get(); }
   render3d::Caps DeviceCaps;

@@ -1,7 +1,9 @@
 #include "preview/texture_files.h"
 
+#include "platform/imaging/imaging_error.h"
+#include "platform/imaging/picture_decoder.h"
+
 #include <QImage>
-#include <QImageReader>
 
 #include <cstring>
 
@@ -9,14 +11,18 @@ namespace trinkora {
 
 std::shared_ptr<const render3d::Texture> LoadTextureFile(const QString& path,
                                                          std::optional<std::uint32_t> colorKey) {
-  QImageReader reader(path);
-  reader.setAllocationLimit(512);  // megabytes
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > kMaxTextureSide || size.height() > kMaxTextureSide))
-    return nullptr;
+  // The imaging kit knows a picture by its content, checks its size before decoding and
+  // refuses damaged files; its pictures are opaque, so transparency comes from the key alone.
   QImage image;
-  if (!reader.read(&image) || image.isNull()) return nullptr;
-  if (image.width() > kMaxTextureSide || image.height() > kMaxTextureSide) return nullptr;
+  try {
+    const imaging::PictureInfo info = imaging::ProbePictureFile(path);
+    if (info.width > kMaxTextureSide || info.height > kMaxTextureSide) return nullptr;
+    image = imaging::DecodePictureFile(path);
+  } catch (const imaging::ImagingError&) {
+    return nullptr;
+  }
+  if (image.isNull() || image.width() > kMaxTextureSide || image.height() > kMaxTextureSide)
+    return nullptr;
   image = image.convertToFormat(QImage::Format_ARGB32);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) *
                                     static_cast<std::size_t>(image.height()));

@@ -12,8 +12,8 @@
 
 namespace trinkora {
 
-// Pictures larger than this on either side, or whose decoding would need more memory than
-// the reader's allocation limit, are refused.
+// Pictures larger than this on either side are refused (the imaging kit's own limits apply
+// first).
 inline constexpr int kMaxTextureSide = 8192;
 
 // A texture from a picture file (JPEG, PNG, BMP); with a colour key, pixels of exactly that

@@ -1,4 +1,5 @@
 #include "platform/render3d/math3d.h"
+#include "preview/ornament_preview_services.h"
 #include "preview_fakes.h"
 #include "test_home.h"
 
@@ -207,6 +208,48 @@ TEST(Keyboard, PolledScanCodesAndLiveVirtualKeys) {
   EXPECT_EQ(prompts.MessageTexts(),
             QStringList{QStringLiteral(
                 "Error starting Direct Input, please make sure you have DirectX installed")});
+}
+
+}  // namespace
+}  // namespace trinkora::testing
+
+namespace trinkora::testing {
+namespace {
+
+TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
+  PreviewRig rig;
+  OrnamentPreviewServices services(rig.preview, [] {
+    return OrnamentPreviewServices::WindowFacts{true, 0x00FFFFFF};
+  });
+  EXPECT_TRUE(services.DeviceStarts());
+  ASSERT_TRUE(services.CheckDevice());
+  services.SetUpScene();
+  EXPECT_TRUE(rig.preview.D3DSceneReady);
+  services.BuildOrnamentModel(true);
+  EXPECT_TRUE(services.ModelTilted());
+  EXPECT_EQ(rig.preview.Pieces[1].Translation.y, -1.0f);  // the small window
+  EXPECT_EQ(rig.preview.EyePoint, (render3d::Vector3{-27, 27, -27}));
+  EXPECT_NEAR(rig.preview.d3d.D3DDevice()->GetLight(1)->direction.x, -0.794f, 1e-3f);
+
+  rig.preview.SpinIcon_Click(0);
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_TRUE(services.RenderLoopRunning());
+  services.StopRenderLoopAndCloseAfter();
+  rig.clock.Advance(0.05);
+  rig.preview.ShowPolyPass();
+  EXPECT_FALSE(services.RenderLoopRunning());
+  EXPECT_EQ(rig.host.unloads, 1);
+  services.ReleaseDevice();
+  EXPECT_FALSE(rig.preview.d3d.D3DDevice());
+}
+
+TEST(PreviewServicesAdapter, NoDeviceIsReportedBeforeAndAtSetUp) {
+  PreviewRig rig(96, [](int, int) { return std::unique_ptr<render3d::Device>(); });
+  OrnamentPreviewServices services(rig.preview, {});
+  EXPECT_FALSE(services.DeviceStarts());
+  EXPECT_TRUE(rig.prompts.shown.empty());
+  EXPECT_FALSE(services.CheckDevice());
+  EXPECT_EQ(rig.prompts.shown.size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// The 3D preview as the main window's start-up, shut-down and document code see it.
+
+#include "preview/ornament_preview.h"
+#include "services/preview_services.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace trinkora {
+
+class OrnamentPreviewServices final : public PreviewServices {
+ public:
+  // What the scene set-up reads of the main window at that moment.
+  struct WindowFacts {
+    bool smallWindow = false;
+    std::int32_t backColor = 0;  // the window's background, blue-green-red
+  };
+
+  OrnamentPreviewServices(OrnamentPreview& preview, std::function<WindowFacts()> windowFacts)
+      : preview_(preview), windowFacts_(std::move(windowFacts)) {}
+
+  bool DeviceStarts() override;
+  bool CheckDevice() override;
+  void SetUpScene() override;
+  void BuildOrnamentModel(bool tilt) override;
+  void SetAllTextures(const QString& textureFile, int slice) override;
+  void UpdateScreen_Click() override { preview_.UpdateScreen_Click(); }
+  bool ModelTilted() const override { return preview_.ModelTilted; }
+  bool RenderLoopRunning() const override {
+    return preview_.RenderLoopRunning || preview_.LoopActive();
+  }
+  void StopRenderLoopAndCloseAfter() override { preview_.DeferCloseForRenderLoop(); }
+  void ReleaseDevice() override { preview_.ReleaseScene(); }
+
+ private:
+  OrnamentPreview& preview_;
+  std::function<WindowFacts()> windowFacts_;
+};
+
+}  // namespace trinkora
