@@ -1,4 +1,5 @@
-// Whole .orn files: the archive checks, unpacking into a staging folder and both readers.
+// Whole .orn files: the layout probe, the archive checks, unpacking into a staging folder and
+// both readers.
 // Nothing may crash, and nothing may be written outside the staging folder.
 
 #include "document/ornament_file.h"
@@ -17,15 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const QString staging = root + QStringLiteral("/staging");
 
   fuzz::WriteBytes(orn, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-  ProbeOrnamentFile(orn);
-  if (UnpackOrnament(orn, staging)) {
-    ReadError error;
-    if (auto document = ReadOrnamentFolder(staging, &error)) {
-      if (!ValidateOrnament(*document).isEmpty()) std::abort();  // a read document is valid
-    } else if (error.message.isEmpty()) {
-      std::abort();  // every refusal says why
-    }
-    ReadOldOrnamentFolder(staging, &error);
+  ReadError error;
+  if (const auto staged = StageOrnamentFile(orn, staging, &error)) {
+    // What comes through has passed validation, in whichever layout.
+    if (staged->document && !ValidateOrnament(*staged->document).isEmpty()) std::abort();
+    if (!staged->document && !staged->old) std::abort();
+  } else if (error.message.isEmpty()) {
+    std::abort();  // every refusal says why
   }
   // Only the input file and the staging folder may exist beside each other.
   if (QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size() > 2)

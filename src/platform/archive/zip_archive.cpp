@@ -43,7 +43,7 @@ bool IsPlainName(const QString& name) {
 
 QString Megabytes(std::uint64_t bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); }
 
-// The kind of file the member's attributes describe; zero when they say nothing.
+// The kind of file the member's attributes describe; a plain file when they say nothing.
 enum class MemberKind { File, Folder, Link, Other };
 
 MemberKind KindOf(zip_t* za, zip_uint64_t index) {

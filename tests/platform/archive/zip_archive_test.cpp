@@ -115,7 +115,8 @@ TEST(ZipArchive, AFailedWriteKeepsTheOldArchive) {
   EXPECT_FALSE(writer.WriteAndClose());
   EXPECT_TRUE(writer.ErrorText().contains("could not be written")) << writer.ErrorText().toStdString();
   EXPECT_EQ(ReadAll(orn), before);
-  EXPECT_EQ(FilesIn(TestHome()), (QStringList{".cache", ".config", ".local", "Tree.orn", "instance", "runtime"}))
+  EXPECT_EQ(QDir(TestHome()).entryList({"Tree.orn*"}, QDir::Files | QDir::Hidden),
+            QStringList{"Tree.orn"})
       << "no temporary file stays behind";
 
   // Nothing to pack, and a target that cannot be a file: refused, old archive kept.
