@@ -1,3 +1,4 @@
+#include "preview/direction_needle.h"
 #include "preview/ornament_mesh.h"
 
 #include <gtest/gtest.h>
@@ -167,3 +168,30 @@ TEST(OrnamentMesh, TiltExchangesTheLastAxes) {
 
 }  // namespace
 }  // namespace trinkora
+
+namespace trinkora::testing {
+namespace {
+
+TEST(DirectionNeedle, PointsUpTurnsClockwiseAndScales) {
+  struct Case {
+    float rot, scale;
+    QPointF red;
+  } cases[] = {
+      {0, 1, {35, 17}},                           // straight up
+      {90, 1, {53, 35}},                          // to the right
+      {-45, 1, {35 - 12.7279f, 35 - 12.7279f}},   // up and to the left
+      {0, 2, {70, 34}},
+  };
+  for (const auto& c : cases) {
+    const DirectionNeedle n = CobjNeedle(c.rot, c.scale);
+    EXPECT_NEAR(n.redTip.x(), c.red.x(), 1e-3) << c.rot;
+    EXPECT_NEAR(n.redTip.y(), c.red.y(), 1e-3) << c.rot;
+    EXPECT_EQ(n.centre, QPointF(35 * c.scale, 35 * c.scale));
+  }
+  // The black line stops 3 pixels short of the red tip.
+  const DirectionNeedle up = CobjNeedle(0, 1);
+  EXPECT_NEAR(up.blackTip.y(), 20, 1e-3);
+}
+
+}  // namespace
+}  // namespace trinkora::testing
