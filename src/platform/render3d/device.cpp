@@ -188,6 +188,9 @@ bool Device::Allocate(int width, int height) {
   }
   back_.width = width;
   back_.height = height;
+  clearedColor_ = kOpaque;  // fresh buffers: opaque black, depth 1
+  clearedDepth_ = 1.0f;
+  drawn_ = Span{};
   return true;
 }
 
@@ -238,9 +241,47 @@ void Device::SetDefaults() {
 
 Caps Device::GetDeviceCaps() const { return Caps{0xFFu}; }
 
+void Device::Span::Add(int ax0, int ay0, int ax1, int ay1) {
+  if (x1 < x0) {
+    *this = Span{ax0, ay0, ax1, ay1};
+    return;
+  }
+  x0 = std::min(x0, ax0);
+  y0 = std::min(y0, ay0);
+  x1 = std::max(x1, ax1);
+  y1 = std::max(y1, ay1);
+}
+
 void Device::Clear(std::uint32_t flags, std::uint32_t color, float z) {
-  if (flags & kClearTarget) std::fill(back_.pixels.begin(), back_.pixels.end(), color | kOpaque);
-  if (flags & kClearZBuffer) std::fill(depth_.begin(), depth_.end(), std::clamp(z, 0.0f, 1.0f));
+  const std::uint32_t fillColor = color | kOpaque;
+  const float fillDepth = std::clamp(z, 0.0f, 1.0f);
+  const bool colorOnly = (flags & kClearTarget) && clearedColor_ == fillColor;
+  const bool depthOnly = (flags & kClearZBuffer) && clearedDepth_ == fillDepth;
+  const std::size_t w = static_cast<std::size_t>(back_.width);
+  if (flags & kClearTarget) {
+    if (colorOnly) {
+      for (int y = drawn_.y0; y <= drawn_.y1 && drawn_.x1 >= drawn_.x0; ++y)
+        std::fill_n(back_.pixels.begin() + static_cast<long>(y * w + drawn_.x0),
+                    drawn_.x1 - drawn_.x0 + 1, fillColor);
+    } else {
+      std::fill(back_.pixels.begin(), back_.pixels.end(), fillColor);
+    }
+    clearedColor_ = fillColor;
+  }
+  if (flags & kClearZBuffer) {
+    if (depthOnly) {
+      for (int y = drawn_.y0; y <= drawn_.y1 && drawn_.x1 >= drawn_.x0; ++y)
+        std::fill_n(depth_.begin() + static_cast<long>(y * w + drawn_.x0),
+                    drawn_.x1 - drawn_.x0 + 1, fillDepth);
+    } else {
+      std::fill(depth_.begin(), depth_.end(), fillDepth);
+    }
+    clearedDepth_ = fillDepth;
+  }
+  // What was drawn is now cleared only when both buffers were.
+  if ((flags & (kClearTarget | kClearZBuffer)) == (kClearTarget | kClearZBuffer)) drawn_ = Span{};
+  else if (flags & kClearTarget) clearedDepth_.reset();
+  else if (flags & kClearZBuffer) clearedColor_.reset();
 }
 
 bool Device::BeginScene() {
@@ -519,6 +560,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
   const int y0 = static_cast<int>(std::max<std::int64_t>(ceilDiv(minFy), vp.y));
   const int y1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxFy), vp.y + vp.height - 1));
   if (x0 > x1 || y0 > y1) return;
+  drawn_.Add(x0, y0, x1, y1);
 
   const float invArea = 1.0f / static_cast<float>(absArea);
   const bool zEnable = GetRenderState(RenderState::ZEnable) != 0;
@@ -600,8 +642,8 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
   const Plane pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g);
   const Plane pb = plane(v0.b, v1.b, v2.b), pa = plane(v0.a, v1.a, v2.a);
 
-  // The texture level: the smallest copy that still has at least one texel per pixel over the
-  // whole triangle.
+  // The texture level for the whole triangle: the nearest one, as the usual point mip filter
+  // picks it (log2 of texels per pixel along a side, rounded).
   const Texture::Level* level = tex ? &tex->LevelAt(0) : nullptr;
   if (tex && stageStates_[static_cast<int>(TextureStageState::MipFilter)] != kFilterNone) {
     const float du1 = v1.u / v1.q - v0.u / v0.q;
@@ -612,7 +654,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     const double pixelArea = static_cast<double>(absArea) / (kSubPixel * kSubPixel);
     double texels = uvArea * tex->Width() * tex->Height() / pixelArea;  // per pixel
     int chosen = 0;
-    while (chosen + 1 < tex->LevelCount() && texels >= 4.0) {
+    while (chosen + 1 < tex->LevelCount() && texels >= 2.0) {
       texels /= 4.0;
       ++chosen;
     }
@@ -694,7 +736,8 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
                 static_cast<std::uint32_t>(ToByte(aq * invQ))};
       }
       Rgba texel{255, 255, 255, 255};
-      if (needTexture) texel = Unpack(SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear));
+      if (needTexture)
+        texel = Unpack(SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear));
       Rgba out;
       out.r = select(colorOp, colorArg1, colorArg2, texel.r, diff.r);
       out.g = select(colorOp, colorArg1, colorArg2, texel.g, diff.g);

@@ -18,8 +18,8 @@
 //    Modulate over the arguments Diffuse, Current and Texture; wrap or clamp addressing; bilinear
 //    or point filtering. With a mip filter other than None (the default here is Point) each
 //    triangle draws from the halved copy of its texture whose texels come nearest to one per
-//    pixel without going below it, so a large photo on a small face neither shimmers nor reads
-//    far more memory than the frame shows; with None the full picture is always used. A stage
+//    pixel, so a large photo on a small face neither shimmers nor reads far more memory than
+//    the frame shows; with None the full picture is always used. A stage
 //    with no texture samples opaque white, so an untextured face shows the lit material (white
 //    paper under the lights);
 //  - alpha test and alpha blending (Zero, One, SrcAlpha, InvSrcAlpha) as set;
@@ -234,6 +234,15 @@ class Device {
 
   Image back_;
   std::vector<float> depth_;
+  // Clearing refills only the rows and columns drawn since the last clear when the colour
+  // (or depth) is the one the buffer was last cleared to: the result is the same.
+  struct Span {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    void Add(int ax0, int ay0, int ax1, int ay1);
+  };
+  Span drawn_;
+  std::optional<std::uint32_t> clearedColor_;
+  std::optional<float> clearedDepth_;
   Viewport viewport_;
   bool inScene_ = false;
   Matrix world_, view_, projection_;

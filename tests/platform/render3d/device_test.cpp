@@ -62,6 +62,32 @@ TEST(Device, ClearGivesAnOpaqueBackgroundWhateverTheAlpha) {
   EXPECT_EQ(d->BackBuffer().Pixel(3, 3), 0xFF123456u);
 }
 
+TEST(Device, EveryClearLeavesTheWholeBufferCleared) {
+  auto d = UnlitDevice(16);
+  auto all = [&](std::uint32_t colour) {
+    for (std::uint32_t p : d->BackBuffer().pixels)
+      if (p != colour) return false;
+    return true;
+  };
+  struct Step {
+    std::uint32_t flags, colour;
+  } steps[] = {{kClearTarget | kClearZBuffer, kBlack}, {kClearTarget | kClearZBuffer, kRed},
+               {kClearTarget, kRed}, {kClearTarget | kClearZBuffer, kRed},
+               {kClearTarget, kBlue}, {kClearTarget | kClearZBuffer, kBlue}};
+  for (const auto& step : steps) {
+    Draw(*d, MakeQuad(-0.5f, -0.5f, 0.2f, 0.6f, 0.5f));
+    d->Clear(step.flags, step.colour, 1.0f);
+    EXPECT_TRUE(all(step.colour)) << step.flags << " " << step.colour;
+    if (step.flags & kClearZBuffer) {
+      // The depth went back too: a far square shows everywhere.
+      Draw(*d, MakeQuad(-1, -1, 1, 1, 0.99f));
+      EXPECT_TRUE(all(kWhite));
+      d->Clear(step.flags, step.colour, 1.0f);
+      EXPECT_TRUE(all(step.colour));
+    }
+  }
+}
+
 TEST(Device, LightingAddsAmbientAndDiffuseOfTheMaterial) {
   auto d = Device::Create(32, 32);
   d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
