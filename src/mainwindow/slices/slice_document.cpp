@@ -1,0 +1,95 @@
+#include "mainwindow/slices/slice_document.h"
+
+#include "common/file_utils.h"
+#include "platform/imaging/kit_image.h"
+
+namespace trinkora {
+
+SliceDocument::SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
+                             desktop::Prompts& prompts, SliceDocumentCalls calls)
+    : table_(table), strip_(strip), editor_(editor), prompts_(prompts), calls_(std::move(calls)) {}
+
+int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int sourceSlice) {
+  const int n = table_.AddASlice(path, copyPlacement, sourceSlice);
+  if (n == 0) return 0;
+  try {
+    strip_.Slider_AddThumbForSlice(n);
+  } catch (const imaging::ImagingError& error) {
+    // The slice and its files are there; only its thumbnail picture is missing.
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  }
+  strip_.Slider_ThumbShowingInSliderForSlice(n);
+  if (calls_.DumpData) calls_.DumpData();
+  return n;
+}
+
+void SliceDocument::SetCurrentSlice(int slice) {
+  table_.CurrentSlice = slice;
+  strip_.MarkSlice(slice);
+}
+
+bool SliceDocument::RefusePicture(int slice, const QString& why) {
+  prompts_.Beep();
+  prompts_.Msg(QStringLiteral("Slice %1 cannot be shown: %2").arg(slice).arg(why),
+               desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  return false;
+}
+
+bool SliceDocument::Thumb_Click(int index) {
+  int slice = 0;
+  if (ThumbIndexIsSlice) {
+    ThumbIndexIsSlice = false;
+    slice = index;
+  } else {
+    if (index < 1 || index > strip_.ThumbCount()) return false;
+    slice = strip_.Thumb2Slice(index);
+  }
+  const SliceRecord* record = table_.Slice(slice);
+  if (!record) return RefusePicture(slice, QStringLiteral("the document has no such slice."));
+
+  // The picture is checked before anything changes: the editor must never be left holding
+  // the previous slice's picture while this one is current.
+  const QString picture = SlicePictureFile(table_.InstanceFolder(), slice);
+  if (!FileExists(picture))
+    return RefusePicture(slice, QStringLiteral("its picture %1 is missing or empty.").arg(picture));
+  try {
+    imaging::KitImage::FileInfo(picture);
+  } catch (const imaging::ImagingError& error) {
+    return RefusePicture(slice, error.Message());
+  }
+
+  const int previousSlice = table_.CurrentSlice;
+  const int previousThumb = strip_.CurrentThumb();
+  const QString previousFiles[] = {table_.CurrentPictureFile, table_.CurrentTextureFile,
+                                   table_.CurrentTexturePNG};
+  SetCurrentSlice(slice);
+  table_.SetCurrentFiles(slice);
+  try {
+    editor_.LoadCurrentPicture(true);
+  } catch (const imaging::ImagingError& error) {
+    table_.CurrentSlice = previousSlice;
+    strip_.MarkThumb(previousThumb);
+    table_.CurrentPictureFile = previousFiles[0];
+    table_.CurrentTextureFile = previousFiles[1];
+    table_.CurrentTexturePNG = previousFiles[2];
+    return RefusePicture(slice, error.Message());
+  }
+  if (calls_.SetTriIcon) calls_.SetTriIcon(record->Type);
+  strip_.Slider_ThumbShowingInSliderForSlice(slice);
+  if (calls_.DumpData) calls_.DumpData();
+  return true;
+}
+
+int SliceDocument::AddStockSlice() {
+  const int n = AddASlice(QString::fromLatin1(kStockPicturePath), false, 0);
+  if (n == 0) return 0;
+  SetCurrentSlice(n);
+  table_.SetCurrentFiles(n);
+  return n;
+}
+
+void SliceDocument::ShowCurrentSlice() {
+  Thumb_Click(strip_.FigureThumbForSlice(table_.CurrentSlice));
+}
+
+}  // namespace trinkora

@@ -1,0 +1,76 @@
+#pragma once
+// The open document's slices as the window uses them: the slice table, the thumbnail strip
+// and the selection of the slice being edited, put together. It is the document services'
+// slice part; loading, saving and the recent list are not here yet (see below).
+//
+// Selecting a slice (Thumb_Click) makes it current, points the current-file paths at its
+// files and has the editor load its picture, which turns the slice texture and puts it on
+// the slice's faces. A slice whose picture is missing, empty or unreadable is not selected:
+// the user is told, and the previous slice stays selected with its files, so the editor
+// never holds one slice's picture while another is current (its next turn would overwrite
+// the wrong slice's texture).
+
+#include "document/slice_table.h"
+#include "mainwindow/slices/thumbnail_strip.h"
+#include "platform/desktop/prompts.h"
+#include "services/document_services.h"
+#include "services/editor_services.h"
+
+#include <functional>
+
+namespace trinkora {
+
+struct SliceDocumentCalls {
+  std::function<void(int type)> SetTriIcon = {};  // lights the slice's triangle shape icon
+  std::function<void()> DumpData = {};            // refreshes the diagnostic lists
+};
+
+class SliceDocument : public DocumentServices {
+ public:
+  SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
+                desktop::Prompts& prompts, SliceDocumentCalls calls = {});
+
+  SliceTable& Table() { return table_; }
+  ThumbnailStrip& Strip() { return strip_; }
+
+  // Adds a slice (SliceTable::AddASlice) with its thumbnail at the end of the strip, marked
+  // and scrolled into view. Returns its number, 0 when none was added.
+  int AddASlice(const QString& path, bool copyPlacement, int sourceSlice);
+  // Makes slice current and marks its thumbnail.
+  void SetCurrentSlice(int slice);
+
+  // Selects thumbnail index, or slice number index while ThumbIndexIsSlice is set (the flag
+  // is then cleared). True when the slice is now current with its picture loaded; false when
+  // nothing was selected: an index outside the strip, or a slice without a usable picture
+  // (said to the user; the previous selection stays).
+  bool Thumb_Click(int index);
+  bool ThumbIndexIsSlice = false;
+
+  // ---- DocumentServices: the slices
+  int AddStockSlice() override;
+  int CurrentSlice() const override { return table_.CurrentSlice; }
+  int ThumbCount() const override { return strip_.ThumbCount(); }
+  void ShowCurrentSlice() override;
+  QString CurrentTextureFile() const override { return table_.CurrentTextureFile; }
+
+  // ---- DocumentServices: the document files, still to come. Until then no document can be
+  // loaded (the window starts a new ornament instead), saving keeps nothing and the recent
+  // list is empty.
+  bool LoadOrnament(const QString&) override { return false; }
+  bool SaveLastOrnament() override { return true; }
+  void ReadRecentOrnaments() override {}
+  void WriteRecentOrnaments() override {}
+  QString OrnamentName() const override { return {}; }
+  bool OrnamentChanged() const override { return false; }
+
+ private:
+  bool RefusePicture(int slice, const QString& why);
+
+  SliceTable& table_;
+  ThumbnailStrip& strip_;
+  EditorServices& editor_;
+  desktop::Prompts& prompts_;
+  SliceDocumentCalls calls_;
+};
+
+}  // namespace trinkora
