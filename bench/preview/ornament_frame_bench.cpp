@@ -143,7 +143,7 @@ void BM_SpinLoopCpu(benchmark::State& state) {
         static_cast<double>(b.preview.d3d.D3DDevice()->PresentCount() - frames0) / seconds;
   }
 }
-BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace trinkora
