@@ -9,6 +9,11 @@ SliceDocument::SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorSer
                              desktop::Prompts& prompts, SliceDocumentCalls calls)
     : table_(table), strip_(strip), editor_(editor), prompts_(prompts), calls_(std::move(calls)) {}
 
+void SliceDocument::SetInstanceFolder(const QString& folder) {
+  table_.SetInstanceFolder(folder);
+  strip_.SetInstanceFolder(folder);
+}
+
 int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int sourceSlice) {
   const int n = table_.AddASlice(path, copyPlacement, sourceSlice);
   if (n == 0) return 0;

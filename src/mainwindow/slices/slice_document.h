@@ -30,6 +30,9 @@ class SliceDocument : public DocumentServices {
   SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
                 desktop::Prompts& prompts, SliceDocumentCalls calls = {});
 
+  // The instance folder, once start-up has prepared it: the table's and the strip's.
+  void SetInstanceFolder(const QString& folder);
+
   SliceTable& Table() { return table_; }
   ThumbnailStrip& Strip() { return strip_; }
 
@@ -38,6 +41,14 @@ class SliceDocument : public DocumentServices {
   int AddASlice(const QString& path, bool copyPlacement, int sourceSlice);
   // Makes slice current and marks its thumbnail.
   void SetCurrentSlice(int slice);
+  // A new or loaded document starts without slices: the slice counter returns to 0 and
+  // every thumbnail goes.
+  void ClearSlices() {
+    table_.Clear();
+    strip_.ClearThumbs();
+  }
+  // Before a save: removes the slice files no slice or thumbnail needs any more.
+  void CleanUpFiles() const { table_.CleanUpFiles(strip_.ThumbCount()); }
 
   // Selects thumbnail index, or slice number index while ThumbIndexIsSlice is set (the flag
   // is then cleared). True when the slice is now current with its picture loaded; false when

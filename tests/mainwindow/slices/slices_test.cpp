@@ -53,7 +53,7 @@ class SlicesTest : public ::testing::Test {
   SlicesTest() {
     QDir().mkpath(folder);
     client.resize(800, 600);
-    strip.SetInstanceFolder(folder);
+    document.SetInstanceFolder(folder);
     strip.PicRaft()->resize(459, ThumbnailStrip::kRaftHeight);
     strip.PicBlock(1)->move(459 - 18, ThumbnailStrip::kRowTop);
     strip.SetStripMetrics(72, 5);
@@ -69,7 +69,7 @@ class SlicesTest : public ::testing::Test {
   ScriptedPrompts prompts;
   QStringList log;
   testing::FakeEditorServices editor{log};
-  SliceTable table{folder, prompts};
+  SliceTable table{QString(), prompts};
   ThumbnailStrip strip{&client};
   QList<int> triIcons;
   SliceDocument document{table, strip, editor, prompts,
