@@ -75,7 +75,13 @@ void OrnamentPreview::SpinIcon_Click(std::int16_t index) {
 
 void OrnamentPreview::StartShowPolyRunning_Timer() {
   StartShowPolyRunning.stop();
-  if (RenderLoopRunning || loopActive_) return;  // a loop is already running
+  if (RenderLoopRunning) return;  // a loop is already running
+  if (loopActive_) {
+    // Stopped but not yet ended: the loop simply goes on.
+    RenderLoopRunning = true;
+    services_.host.ShowSpinIcon(1);
+    return;
+  }
   RenderLoopRunning = true;
   RenderLoopStarting = true;
   // The loop itself.

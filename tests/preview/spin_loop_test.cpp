@@ -80,6 +80,19 @@ TEST(SpinLoop, SecondStartWhileRunningDoesNothing) {
   EXPECT_TRUE(rig.preview.LoopActive());
 }
 
+TEST(SpinLoop, StartRightAfterAStopKeepsTheLoopGoing) {
+  SpinRig rig;
+  rig.StartSpin();
+  rig.preview.SpinIcon_Click(1);  // stop; the loop ends at its next pass
+  rig.preview.SpinIcon_Click(0);  // and start again before that pass
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_EQ(rig.host.spinIcon, 1);
+  const int frames = rig.view.frames;
+  rig.RunPasses(0.05, 3);
+  EXPECT_TRUE(rig.preview.LoopActive());
+  EXPECT_EQ(rig.view.frames, frames + 3);
+}
+
 TEST(SpinLoop, BusyProgramBeepsAndDoesNotSpin) {
   SpinRig rig;
   rig.host.busy = true;
