@@ -446,8 +446,12 @@ void Device::DrawIndexedTriangles(const MeshVertex* vertices, std::size_t vertex
 }
 
 void Device::DrawClippedTriangle(const ClipVertex (&tri)[3]) {
-  // Sutherland-Hodgman against the near and far planes and the guard band.
-  constexpr int kMaxPoly = 3 + 6;
+  for (const ClipVertex& v : tri)
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w))
+      return;  // a broken position draws nothing
+  // Sutherland-Hodgman against the near and far planes, the guard band and w > 0.
+  constexpr int kPlanes = 7;
+  constexpr int kMaxPoly = 3 + kPlanes;
   ClipVertex bufA[kMaxPoly + 1], bufB[kMaxPoly + 1];
   int count = 3;
   for (int i = 0; i < 3; ++i) bufA[i] = tri[i];
@@ -460,7 +464,8 @@ void Device::DrawClippedTriangle(const ClipVertex (&tri)[3]) {
       case 2: return kGuardBand * v.w + v.x;   // x >= -G w
       case 3: return kGuardBand * v.w - v.x;   // x <= G w
       case 4: return kGuardBand * v.w + v.y;
-      default: return kGuardBand * v.w - v.y;
+      case 5: return kGuardBand * v.w - v.y;
+      default: return v.w - 1e-5f;            // in front of the eye
     }
   };
   auto lerp = [](const ClipVertex& a, const ClipVertex& b, float t) {
@@ -468,7 +473,7 @@ void Device::DrawClippedTriangle(const ClipVertex (&tri)[3]) {
     return ClipVertex{l(a.x, b.x), l(a.y, b.y), l(a.z, b.z), l(a.w, b.w), l(a.r, b.r),
                       l(a.g, b.g), l(a.b, b.b), l(a.a, b.a), l(a.u, b.u), l(a.v, b.v)};
   };
-  for (int p = 0; p < 6; ++p) {
+  for (int p = 0; p < kPlanes; ++p) {
     bool allIn = true;
     for (int i = 0; i < count; ++i)
       if (!(plane(p, in[i]) >= 0.0f)) allIn = false;

@@ -318,6 +318,23 @@ TEST(Device, GeometryBehindTheCameraIsClippedAway) {
   EXPECT_EQ(d->BackBuffer().Pixel(16, 2), kBlack);   // the sky
 }
 
+TEST(Device, BrokenOrDegenerateGeometryDrawsNothing) {
+  auto d = UnlitDevice(16);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float bad : {nan, inf, 1e30f}) {
+    Quad q = MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+    q.v[1].x = bad;
+    Draw(*d, q);
+  }
+  // A projection that puts every point at w = 0.
+  Matrix flat = MatrixIdentity();
+  flat.m[3][3] = 0;
+  d->SetTransform(TransformType::Projection, flat);
+  Draw(*d, MakeQuad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(d->BackBuffer().Pixel(2, 2), kBlack);
+}
+
 TEST(Device, TexturedTurnedSquareMatchesGolden) {
   auto d = Device::Create(64, 64);
   d->Clear(kClearTarget | kClearZBuffer, 0xFF203040, 1.0f);
