@@ -89,11 +89,17 @@ inline AxisSample SampleAxis(float t, int size, bool wrap, bool linear) {
 
 // Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so red
 // with blue and alpha with green can be weighted two at a time in one 32-bit word.
-inline std::uint32_t SampleTexture(const Texture::Level& tex, float u, float v, bool wrapU,
-                                   bool wrapV, bool linear) {
+// The texture level as plain values, read once per triangle rather than once per pixel.
+struct LevelView {
+  const std::uint32_t* pixels;
+  int width, height;
+};
+
+inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, bool wrapV,
+                                   bool linear) {
   const AxisSample sx = SampleAxis(u, tex.width, wrapU, linear);
   const AxisSample sy = SampleAxis(v, tex.height, wrapV, linear);
-  const std::uint32_t* px = tex.pixels.data();
+  const std::uint32_t* px = tex.pixels;
   const std::size_t w = static_cast<std::size_t>(tex.width);
   const std::uint32_t* row0 = px + static_cast<std::size_t>(sy.i0) * w;
   const std::uint32_t p00 = row0[sx.i0];
@@ -666,6 +672,9 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     level = &tex->LevelAt(chosen);
   }
 
+  const LevelView levelView = level ? LevelView{level->pixels.data(), level->width, level->height}
+                                    : LevelView{nullptr, 0, 0};
+
   // The usual frame takes a shorter path with the same results.
   const bool modulate =
       colorOp == kTopModulate &&
@@ -720,7 +729,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
           continue;
         }
         const float invQ = 1.0f / q;
-        const std::uint32_t t = SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear);
+        const std::uint32_t t = SampleTexture(levelView, uq * invQ, vq * invQ, wrapU, wrapV, linear);
         row[x] = kOpaque | (Div255(((t >> 16) & 0xFFu) * flatDiffuse.r) << 16) |
                  (Div255(((t >> 8) & 0xFFu) * flatDiffuse.g) << 8) |
                  Div255((t & 0xFFu) * flatDiffuse.b);
@@ -742,7 +751,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
       }
       Rgba texel{255, 255, 255, 255};
       if (needTexture)
-        texel = Unpack(SampleTexture(*level, uq * invQ, vq * invQ, wrapU, wrapV, linear));
+        texel = Unpack(SampleTexture(levelView, uq * invQ, vq * invQ, wrapU, wrapV, linear));
       Rgba out;
       out.r = select(colorOp, colorArg1, colorArg2, texel.r, diff.r);
       out.g = select(colorOp, colorArg1, colorArg2, texel.g, diff.g);
