@@ -1,5 +1,4 @@
 #include "mainwindow/main_window.h"
-#include "mainwindow/pending_services.h"
 #include "mainwindow/quit_signals.h"
 
 #include <QApplication>
@@ -10,10 +9,9 @@ int main(int argc, char* argv[]) {
 
   trinkora::desktop::QtPrompts prompts;
   trinkora::desktop::QtInputState input;
-  trinkora::PendingDocument document;
-  trinkora::PendingPreview preview;
-  trinkora::PendingEditor editor;
-  trinkora::TrinkoraMain window({document, preview, editor, prompts, input});
+  // The window builds and owns its subsystems: the slice document, the 3D preview and, until
+  // the slice editor arrives, the editor's stand-in.
+  trinkora::TrinkoraMain window({prompts, input});
   prompts.SetParent(&window);
 
   trinkora::QuitSignals quitSignals;

@@ -6,13 +6,26 @@
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
+#include "mainwindow/icon_art.h"
+#include "mainwindow/layout/screen_layout.h"
+#include "mainwindow/layout/window_resizer.h"
+#include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/slices/slice_document.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
+#include "mainwindow/window_controls.h"
 #include "platform/desktop/special_folders.h"
+#include "preview/direction_needle.h"
+#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
+#include "preview/preview_widget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 
 namespace trinkora {
 
@@ -21,11 +34,16 @@ constexpr int kSmallWindowWidth = 480;
 }
 
 TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
-    : QMainWindow(parent), services_(std::move(services)) {
+    : QMainWindow(parent),
+      services_(std::move(services)),
+      busy_([this](bool busy) { ShowBusy(busy); }),
+      slices_(QString(), services_.prompts) {
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
   resize(800, 600);
-  setCentralWidget(new QWidget(this));
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(client_);
 
   startStuff_.setObjectName(QStringLiteral("StartStuff"));
   startStuff_.setSingleShot(true);
@@ -35,6 +53,39 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   hideSplashRaft_.setSingleShot(true);
   hideSplashRaft_.setInterval(2500);
   connect(&hideSplashRaft_, &QTimer::timeout, this, &TrinkoraMain::HideSplashRaft_Timer);
+
+  // The controls, then the subsystems that draw into them.
+  controls_ = std::make_unique<WindowControls>(client_);
+  editor_ = services_.editor ? services_.editor : &ownEditor_;
+
+  strip_ = new ThumbnailStrip(client_);
+  strip_->PicRaft()->hide();
+  sliceDocument_ = std::make_unique<SliceDocument>(
+      slices_, *strip_, *editor_, services_.prompts,
+      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
+  strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
+                    .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
+  document_ = services_.document ? services_.document : sliceDocument_.get();
+
+  ornament_ = std::make_unique<OrnamentPreview>(
+      OrnamentPreview::Services{*this, *this, services_.prompts,
+                                services_.clock ? *services_.clock : steadyClock_, &services_.input,
+                                services_.deviceFactory},
+      controls_->Pic);
+  ownPreviewServices_ = std::make_unique<OrnamentPreviewServices>(*ornament_, [this] {
+    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(client_)};
+  });
+  preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
+  if (OwnPreview()) {
+    controls_->Pic->OnPaint = [this] {
+      if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();
+    };
+    // A device that cannot take the new size ends the program the normal way, so the open
+    // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
+    ornament_->d3d.OnDeviceFailed = [this] {
+      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+  }
 
   splashRaft_ = new QWidget(this);
   splashRaft_->setObjectName(QStringLiteral("SplashRaft"));
@@ -50,10 +101,51 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   splashRaft_->hide();
 
   BuildMenus();
+
+  OneShotTimer* finishResize = services_.finishResize;
+  OneShotTimer* settle = services_.settle;
+  if (!finishResize) {
+    ownFinishResize_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResize"));
+    finishResize = ownFinishResize_.get();
+  }
+  if (!settle) {
+    ownSettle_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResizeSettle"));
+    settle = ownSettle_.get();
+  }
+  resizer_ = std::make_unique<WindowResizer>(
+      *finishResize, *settle,
+      WindowResizerCalls{.LayoutScreen = [this] { LayoutScreen(true); },
+                         .ResetDevice = [this] { ResetDevice(); },
+                         .RestoreLightAndRender =
+                             [this] {
+                               if (OwnPreview()) ornament_->UpdateLight(1);
+                               preview_->UpdateScreen_Click();
+                             },
+                         .StartingUp = [this] { return startingUp_; },
+                         .Unloading = [this] { return unloading_; }});
+  layout_ = std::make_unique<ScreenLayout>(
+      controls_->Layout(*strip_, mnuFancyModel_),
+      ScreenLayoutCalls{
+          .State = [this] { return CurrentLayoutState(); },
+          .SetSmallWindow = [this](bool small) { smallWindow_ = smallWindow_ || small; },
+          .ZoomIcon_Click1 = [this] { editor_->ZoomIcon_Click(1); },
+          .ShowTriangleViewPicture = [this](QSize size) { ShowTriangleViewPicture(size); },
+          .DrawCRTPicture_Click = [this] { editor_->DrawCRTPicture_Click(); },
+          .ThumbStrip = [this](const LayoutResult& r) { strip_->ApplyLayout(r); },
+          .FinishResize = [this](ResizeTimerAction action) { resizer_->Apply(action); }});
+  // The splash covers everything, the menus' drop-downs aside.
+  splashRaft_->raise();
+
+  WireControls();
+  client_->installEventFilter(this);
 }
 
 TrinkoraMain::~TrinkoraMain() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
+  if (busyCursor_) QApplication::restoreOverrideCursor();
+  // The strip's widgets outlive this object's members; its calls must not reach them.
+  if (strip_) strip_->SetCalls({});
+  controls_->Pic->OnPaint = nullptr;
 }
 
 void TrinkoraMain::BuildMenus() {
@@ -65,6 +157,20 @@ void TrinkoraMain::BuildMenus() {
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
+  QMenu* preferences = mnuFile_->addMenu(QStringLiteral("Preferences"));
+  preferences->setObjectName(QStringLiteral("mnuPreferences"));
+  mnuFancyModel_ = add(preferences, "mnuFancyModel", QStringLiteral("Show Advanced Controls (Ctrl+A)"),
+                       &TrinkoraMain::mnuFancyModel_Click);
+  mnuFancyModel_->setCheckable(true);
+  QMenu* sizes = preferences->addMenu(QStringLiteral("Window Size"));
+  sizes->setObjectName(QStringLiteral("mnuWidSz"));
+  for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
+    const StandardWindowSize& size = kStandardWindowSizes[static_cast<std::size_t>(i)];
+    QAction* action = sizes->addAction(QLatin1String(size.caption));
+    action->setObjectName(QLatin1String(size.menuName));
+    connect(action, &QAction::triggered, this, [this, i] { mnuWindowSize_Click(i); });
+  }
+  mnuFile_->addSeparator();
   add(mnuFile_, "mnuExit", QStringLiteral("Exit"), &TrinkoraMain::mnuExit_Click);
   add(mnuFile_, "mnuExit2", QStringLiteral("Exit without Saving"), &TrinkoraMain::mnuExit2_Click);
   add(mnuFile_, "mnuResetProg", QStringLiteral("Reset Program to Just Installed State"),
@@ -74,6 +180,15 @@ void TrinkoraMain::BuildMenus() {
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);
+}
+
+void TrinkoraMain::WireControls() {
+  WindowControls& c = *controls_;
+  connect(c.ShowPicIcon, &IconPair::Clicked, this, &TrinkoraMain::ShowPicIcon_Click);
+  connect(c.RotateSet, &IconPair::Clicked, this, &TrinkoraMain::RotateSet_Click);
+  connect(c.SelectHelp, &IconPair::Clicked, this, [this] { SelectHelp_Click(0); });
+  connect(c.ZoomIcon, &IconPair::Clicked, this, &TrinkoraMain::ZoomIcon_Click);
+  connect(c.SpinIcon, &IconPair::Clicked, this, &TrinkoraMain::SpinIcon_Click);
 }
 
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
@@ -89,7 +204,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
 
   developerMode_ = IsDeveloperMode(arguments.value(0));
 
-  deviceReady_ = services_.preview.DeviceStarts();
+  deviceReady_ = preview_->DeviceStarts();
   if (!deviceReady_) {
     services_.prompts.Msg(FormatVersionInfo(false));
     return false;
@@ -102,13 +217,17 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
     services_.prompts.Msg(error, desktop::Buttons::OK, QString(), desktop::Icon::Critical);
     return false;
   }
-  services_.document.ReadRecentOrnaments();
+  // The slice files live in the instance folder, known only now.
+  sliceDocument_->SetInstanceFolder(plan_->folders.InstanceFolder);
+  ornament_->CellsFolder = plan_->folders.CellsFolder;
+  document_->ReadRecentOrnaments();
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, CommandLineArgument(arguments), services_.prompts);
   ChooseLastOrnament(*plan_);
 
   scale_ = DetectLargeFonts(services_.screens());
+  if (scale_.largeFonts) controls_->DrawIcons(scale_.displayScale);
   PlaceWindow();
 
   if (width() <= kSmallWindowWidth) {
@@ -123,8 +242,10 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
     splashRaft_->show();
     splashRaft_->raise();
   }
+  ornament_->ModelTilted =
+      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, showAdvancedControls_);
 
-  if (plan_->ornamentFileToLoad.isEmpty()) services_.document.AddStockSlice();
+  if (plan_->ornamentFileToLoad.isEmpty()) document_->AddStockSlice();
   startStuff_.start();
   return true;
 }
@@ -165,18 +286,18 @@ void TrinkoraMain::PlaceSplash() {
 
 void TrinkoraMain::StartStuff_Timer() {
   startStuff_.stop();
-  if (!services_.preview.CheckDevice()) return;  // the splash stays, start-up stops here
-  services_.preview.SetUpScene();
+  if (!preview_->CheckDevice()) return;  // the splash stays, start-up stops here
+  preview_->SetUpScene();
   if (waitCursor_) {
     QApplication::restoreOverrideCursor();
     waitCursor_ = false;
   }
   if (!unloading_)
-    services_.preview.BuildOrnamentModel(
+    preview_->BuildOrnamentModel(
         FileExists(plan_->folders.DataFile(QStringLiteral("RotateModel.txt"))));
   modelNotReady_ = false;
 
-  DocumentServices& document = services_.document;
+  DocumentServices& document = *document_;
   bool loaded = false;
   if (!plan_->ornamentFileToLoad.isEmpty()) {
     loaded = document.LoadOrnament(plan_->ornamentFileToLoad);
@@ -185,10 +306,19 @@ void TrinkoraMain::StartStuff_Timer() {
     if (!loaded) document.AddStockSlice();
   }
   if (!loaded) {
-    services_.preview.SetAllTextures(document.CurrentTextureFile(), document.CurrentSlice());
-    services_.editor.LoadCurrentPicture(false);
+    // Until the slice editor turns the texture on loading the picture, the faces take the
+    // slice's texture file as it is.
+    preview_->SetAllTextures(document.CurrentTextureFile(), document.CurrentSlice());
+    editor_->LoadCurrentPicture(false);
   }
   document.ShowCurrentSlice();
+  LoadSlicePicture();
+
+  LayoutScreen(true);
+  // The first frame at the laid-out size now, rather than after the resize pause.
+  ResetDevice();
+  if (OwnPreview()) ornament_->UpdateLight(1);
+  preview_->UpdateScreen_Click();
   startingUp_ = false;
   hideSplashRaft_.start();
 }
@@ -201,13 +331,163 @@ void TrinkoraMain::HideSplashRaft_Timer() {
 }
 
 void TrinkoraMain::UpdateCaption() {
-  const QString name = services_.document.OrnamentName();
+  const QString name = document_->OrnamentName();
   if (name.isEmpty() || name == QLatin1String("LastOrnament"))
     setWindowTitle(QStringLiteral("Trinkora - ") + VersionText());
-  else if (services_.document.OrnamentChanged())
+  else if (document_->OrnamentChanged())
     setWindowTitle(name + QStringLiteral(" Ornament - Changed"));
   else
     setWindowTitle(name + QStringLiteral(" Ornament"));
+}
+
+LayoutState TrinkoraMain::CurrentLayoutState() const {
+  LayoutState s;
+  s.PrintingSheet = sheetState_.PrintingSheet;
+  s.ShowAdvancedControls = showAdvancedControls_;
+  s.ModelTilted = preview_->ModelTilted();
+  s.SpecialLayout = specialLayout_;
+  s.ModelNotReady = modelNotReady_;
+  s.SmallWindow = smallWindow_;
+  s.EditorGap = editorGap_;
+  s.RotatedPicWidth = slicePicture_.width();
+  s.RotatedPicHeight = slicePicture_.height();
+  return s;
+}
+
+void TrinkoraMain::LayoutScreen(bool Redraw) { layout_->LayoutScreen(Redraw); }
+
+void TrinkoraMain::ResetDevice() {
+  if (!OwnPreview()) return;
+  if (ornament_->d3d.D3DResizeWindowed(controls_->Pic)) ornament_->RestoreDeviceObjects();
+}
+
+bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize && resizer_)
+    resizer_->Form_Resize(isMinimized());
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- The busy state -----------------------------------------------------------------------
+
+void TrinkoraMain::ShowBusy(bool busy) {
+  if (busy && !busyCursor_) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busyCursor_ = true;
+  } else if (!busy && busyCursor_) {
+    QApplication::restoreOverrideCursor();
+    busyCursor_ = false;
+  }
+  for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->setEnabled(!busy);
+}
+
+bool TrinkoraMain::RefuseWhileBusy() {
+  return busy_.RefuseWhileBusy([this] { services_.prompts.Beep(); });
+}
+
+// ---- Slices -------------------------------------------------------------------------------
+
+std::int16_t TrinkoraMain::CurrentSlice() const {
+  return static_cast<std::int16_t>(slices_.CurrentSlice);
+}
+
+void TrinkoraMain::ThumbClicked(int index) {
+  if (!sliceDocument_->Thumb_Click(index)) return;
+  LoadSlicePicture();
+  LayoutScreen(false);
+}
+
+void TrinkoraMain::LoadSlicePicture() {
+  slicePicture_ = QImage();
+  if (slices_.CurrentPictureFile.isEmpty() || !FileExists(slices_.CurrentPictureFile)) return;
+  // A file the slice table wrote itself, at most 1000 pixels wide.
+  QImageReader reader(slices_.CurrentPictureFile);
+  reader.setAllocationLimit(64);
+  slicePicture_ = reader.read();
+}
+
+void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
+  if (slicePicture_.isNull() || size.isEmpty()) {
+    controls_->rotPic->clear();
+    return;
+  }
+  controls_->rotPic->setPixmap(QPixmap::fromImage(
+      slicePicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+// ---- The 3D preview's host -----------------------------------------------------------------
+
+void TrinkoraMain::ShowSpinIcon(int index) { controls_->SpinIcon->SetState(index); }
+
+void TrinkoraMain::RedrawEditor() { editor_->DrawCRTPicture_Click(); }
+
+// ---- Tool icons ---------------------------------------------------------------------------
+
+void TrinkoraMain::ShowPicIcon_Click(int index) {
+  if (RefuseWhileBusy()) return;
+  controls_->ShowPicIcon->SetState(index == 1 ? 0 : 1);
+  LayoutScreen(true);
+}
+
+void TrinkoraMain::RotateSet_Click(int) {
+  if (RefuseWhileBusy()) return;
+  WindowControls& c = *controls_;
+  const QRect bar = c.SelectionControlRaft->geometry();
+  c.DirRaft->move(bar.left() + bar.width() / 2 - c.DirRaft->width() / 2, bar.top() + bar.height());
+  if (c.DirRaft->isVisible()) {
+    c.DirRaft->hide();
+    c.RotateSet->SetState(0);
+    return;
+  }
+  // The dial afresh with the needle of the current slice's turn.
+  const float scale = scale_.largeFonts ? scale_.displayScale : 1.0f;
+  const SliceRecord* slice = slices_.Slice(slices_.CurrentSlice);
+  QPixmap dial = DrawIcon(IconArt::NewDir, c.NewDir->size());
+  QPainter needle(&dial);
+  needle.setRenderHint(QPainter::Antialiasing);
+  ShowCOBJDirection(needle, slice ? slice->Rot : 0.0f, scale);
+  needle.end();
+  c.NewDir->setPixmap(dial);
+  c.DirRaft->show();
+  c.DirRaft->raise();
+  c.RotateSet->SetState(1);
+}
+
+void TrinkoraMain::SelectHelp_Click(int) {
+  if (RefuseWhileBusy()) return;
+  editor_->mnuEditPic_Click();
+  LayoutScreen(true);
+}
+
+void TrinkoraMain::ZoomIcon_Click(int index) {
+  if (RefuseWhileBusy()) return;
+  editor_->ZoomIcon_Click(index);
+}
+
+void TrinkoraMain::SpinIcon_Click(int index) {
+  // The preview refuses it itself while the window is busy.
+  if (OwnPreview()) ornament_->SpinIcon_Click(static_cast<std::int16_t>(index));
+}
+
+// ---- Menus --------------------------------------------------------------------------------
+
+void TrinkoraMain::mnuFancyModel_Click() {
+  showAdvancedControls_ = mnuFancyModel_->isChecked();
+  LayoutScreen(true);
+}
+
+void TrinkoraMain::mnuWindowSize_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(kStandardWindowSizes.size())) return;
+  const StandardWindowSize& size = kStandardWindowSizes[static_cast<std::size_t>(index)];
+  if (index + 1 < static_cast<int>(kStandardWindowSizes.size())) {
+    ResizeWindowToStandardSize(this, size.width, size.height, scale_.displayScale,
+                               services_.screens());
+    return;
+  }
+  ApplySpecialRecordingLayout(
+      {this, client_, controls_->SpecialPic, controls_->SpecialNote}, scale_.displayScale,
+      services_.screens());
+  specialLayout_ = true;
+  LayoutScreen(true);
 }
 
 void TrinkoraMain::mnuExit_Click() { close(); }
@@ -230,14 +510,15 @@ void TrinkoraMain::mnuResetProg_Click() {
 void TrinkoraMain::mnuAbout_Click() { services_.prompts.Msg(FormatVersionInfo(deviceReady_)); }
 
 void TrinkoraMain::closeEvent(QCloseEvent* event) {
-  if (services_.preview.RenderLoopRunning()) {
+  if (preview_->RenderLoopRunning()) {
     // The spin loop closes the window itself once it has stopped.
-    services_.preview.StopRenderLoopAndCloseAfter();
+    preview_->StopRenderLoopAndCloseAfter();
     event->ignore();
     return;
   }
   unloading_ = true;
   startStuff_.stop();
+  resizer_->Apply(ResizeTimerAction::Stop);
   if (!shutDown_ && plan_) {
     shutDown_ = true;
     int state = 0;
@@ -249,8 +530,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     options.displayScale = scale_.displayScale;
     options.placement =
         PixelsToTwips(QRect(frameGeometry().topLeft(), size()), state, scale_.displayScale);
-    RunShutdown(plan_->folders, options, services_.document, services_.preview,
-                services_.prompts);
+    RunShutdown(plan_->folders, options, *document_, *preview_, services_.prompts);
   }
   event->accept();
 }

@@ -1,39 +1,63 @@
 #pragma once
-// The main window: the composition root that owns the program's state, runs start-up and
-// shut-down and wires the subsystems' services together.
+// The main window: the composition root that owns the program's state and subsystems, builds
+// the controls, runs start-up and shut-down and wires the subsystems' services together.
 
 #include "common/screen_scale.h"
+#include "document/busy_state.h"
+#include "document/slice_table.h"
 #include "document/startup.h"
+#include "mainwindow/layout/one_shot_timer.h"
+#include "mainwindow/pending_services.h"
+#include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
+#include "preview/d3d_init.h"
+#include "preview/preview_host.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QMenu;
 
 namespace trinkora {
 
-// Everything the window reaches outside itself.
+class OrnamentPreview;
+class OrnamentPreviewServices;
+class ScreenLayout;
+class SliceDocument;
+class ThumbnailStrip;
+class WindowResizer;
+struct WindowControls;
+struct LayoutState;
+
+// Everything the window reaches outside itself. The subsystems are the window's own unless a
+// test hands in a stand-in: any pointer left null means the real one.
 struct MainWindowServices {
-  DocumentServices& document;
-  PreviewServices& preview;
-  EditorServices& editor;
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
+  DocumentServices* document = nullptr;  // else the slice document over the thumbnail strip
+  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
+  EditorServices* editor = nullptr;      // else the stand-in until the slice editor exists
+  const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
+  D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
+  OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
+  OneShotTimer* settle = nullptr;        // Qt timers
 };
 
-class TrinkoraMain final : public QMainWindow {
+class TrinkoraMain final : public QMainWindow, private PreviewHost, private SliceSource {
   Q_OBJECT
  public:
   TrinkoraMain(MainWindowServices services, QWidget* parent = nullptr);
@@ -52,54 +76,125 @@ class TrinkoraMain final : public QMainWindow {
   void mnuExit2_Click();
   void mnuResetProg_Click();
   void mnuAbout_Click();
+  void mnuFancyModel_Click();
+  // "Preferences" > "Window Size": index into kStandardWindowSizes; the last is "Special".
+  void mnuWindowSize_Click(int index);
+
+  void ShowPicIcon_Click(int index);
+  void RotateSet_Click(int index);
+  void SelectHelp_Click(int index);
+  void ZoomIcon_Click(int index);
+  void SpinIcon_Click(int index);
+
+  // LayoutScreen(Redraw): lays the window out from its client size.
+  void LayoutScreen(bool Redraw);
+  // The window's fields as the layout reads them.
+  LayoutState CurrentLayoutState() const;
 
   // State other code reads.
-  bool StartingUp() const { return startingUp_; }
+  bool StartingUp() const override { return startingUp_; }
   bool ModelNotReady() const { return modelNotReady_; }
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
+  bool ShowAdvancedControls() const { return showAdvancedControls_; }
+  bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }
   const AppFolders& Folders() const { return plan_->folders; }
   const ScreenScale& Scale() const { return scale_; }
   EditorState& Editor() { return editorState_; }
   SheetState& Sheet() { return sheetState_; }
+  BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
+  const WindowControls& Controls() const { return *controls_; }
+  const ScreenLayout& Layout() const { return *layout_; }
+  ThumbnailStrip& Strip() { return *strip_; }
+  SliceTable& Slices() { return slices_; }
+  // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
+  OrnamentPreview& Preview() { return *ornament_; }
+  const WindowResizer& Resizer() const { return *resizer_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // PreviewHost
+  bool Busy() const override { return busy_.BusyFlag(); }
+  bool TransparentMode() const override { return false; }
+  void ShowSpinIcon(int index) override;
+  void RedrawEditor() override;
+  void UnloadMainWindow() override { close(); }
+  // SliceSource
+  std::int16_t CurrentSlice() const override;
+  QString CurrentTexturePNG() const override { return slices_.CurrentTexturePNG; }
+
   void BuildMenus();
+  void WireControls();
   void PlaceWindow();
   void PlaceSplash();
   void UpdateCaption();
+  void ShowBusy(bool busy);
+  bool RefuseWhileBusy();
+  void ThumbClicked(int index);
+  // The current slice's picture, shown in the triangle view until the editor draws it.
+  void LoadSlicePicture();
+  void ShowTriangleViewPicture(QSize size);
+  // The device anew at Pic's present size, with its states.
+  void ResetDevice();
+  bool OwnPreview() const { return !services_.preview; }
 
   MainWindowServices services_;
   std::optional<StartupPlan> plan_;
   ScreenScale scale_;
   EditorState editorState_;
   SheetState sheetState_;
+  BusyState busy_;
 
   bool startingUp_ = true;
   bool modelNotReady_ = true;
   bool developerMode_ = false;
   bool deviceReady_ = false;
   bool smallWindow_ = false;
+  bool showAdvancedControls_ = false;
+  bool specialLayout_ = false;
   int editorGap_ = 20;
   bool unloading_ = false;
   bool shutDown_ = false;
   bool exitWithoutSaving_ = false;
   bool resetOnExit_ = false;
   bool waitCursor_ = false;
+  bool busyCursor_ = false;
 
   QTimer startStuff_;
   QTimer hideSplashRaft_;
+  QWidget* client_ = nullptr;
   QWidget* splashRaft_ = nullptr;
   QLabel* ornaImage_ = nullptr;
   QMenu* mnuFile_ = nullptr;
   QMenu* mnuFlickr_ = nullptr;
   QMenu* mnuHelp_ = nullptr;
+  QAction* mnuFancyModel_ = nullptr;
+
+  std::unique_ptr<WindowControls> controls_;
+  QImage slicePicture_;
+
+  // The document: the slice table, the thumbnail strip (owned by the client area) and the
+  // slice document over both.
+  SliceTable slices_;
+  ThumbnailStrip* strip_ = nullptr;
+  std::unique_ptr<SliceDocument> sliceDocument_;
+  PendingEditor ownEditor_;
+  desktop::SteadyClock steadyClock_;
+  std::unique_ptr<OrnamentPreview> ornament_;
+  std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
+  DocumentServices* document_ = nullptr;
+  PreviewServices* preview_ = nullptr;
+  EditorServices* editor_ = nullptr;
+
+  std::unique_ptr<QtOneShotTimer> ownFinishResize_, ownSettle_;
+  std::unique_ptr<WindowResizer> resizer_;
+  std::unique_ptr<ScreenLayout> layout_;
 };
 
 }  // namespace trinkora

@@ -1,44 +1,11 @@
 #pragma once
-// Stand-ins for the subsystems that are not in the program yet: they keep the window's
-// start-up and shut-down running and do nothing else. Each goes when its subsystem arrives.
+// Stand-in for the slice editor, which is not in the program yet: it keeps start-up, the
+// slice selection and the window's commands running and does nothing else. It goes when the
+// editor arrives.
 
-#include "services/document_services.h"
 #include "services/editor_services.h"
-#include "services/preview_services.h"
 
 namespace trinkora {
-
-class PendingDocument final : public DocumentServices {
- public:
-  int AddStockSlice() override { return current_ = 1; }
-  int CurrentSlice() const override { return current_; }
-  int ThumbCount() const override { return 0; }
-  void ShowCurrentSlice() override {}
-  QString CurrentTextureFile() const override { return {}; }
-  bool LoadOrnament(const QString&) override { return false; }
-  bool SaveLastOrnament() override { return true; }
-  void ReadRecentOrnaments() override {}
-  void WriteRecentOrnaments() override {}
-  QString OrnamentName() const override { return {}; }
-  bool OrnamentChanged() const override { return false; }
-
- private:
-  int current_ = 0;
-};
-
-class PendingPreview final : public PreviewServices {
- public:
-  bool DeviceStarts() override { return true; }
-  bool CheckDevice() override { return true; }
-  void SetUpScene() override {}
-  void BuildOrnamentModel(bool) override {}
-  void SetAllTextures(const QString&, int) override {}
-  void UpdateScreen_Click() override {}
-  bool ModelTilted() const override { return false; }
-  bool RenderLoopRunning() const override { return false; }
-  void StopRenderLoopAndCloseAfter() override {}
-  void ReleaseDevice() override {}
-};
 
 class PendingEditor final : public EditorServices {
  public:

@@ -1,4 +1,5 @@
 // Start-up and shut-down of the real main window, offscreen, with the subsystems faked.
+// (window_test.cpp runs the window with its own subsystems.)
 
 #include "fake_desktop.h"
 #include "fake_services.h"
@@ -44,7 +45,7 @@ struct Program {
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
     window = std::make_unique<TrinkoraMain>(MainWindowServices{
-        document, preview, editor, prompts, input, [this] { return screens; }});
+        prompts, input, [this] { return screens; }, &document, &preview, &editor});
   }
 
   // Both stages of start-up, as the timers would run them.
@@ -73,7 +74,7 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
 
   EXPECT_EQ(p.log, (QStringList{"ReadRecentOrnaments", "AddStockSlice", "SetUpScene",
                                 "BuildOrnamentModel", "SetAllTextures Texture1.jpg 1",
-                                "LoadCurrentPicture", "ShowCurrentSlice"}));
+                                "LoadCurrentPicture", "ShowCurrentSlice", "UpdateScreen_Click"}));
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());

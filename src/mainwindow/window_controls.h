@@ -1,0 +1,77 @@
+#pragma once
+// The main window's controls: plain children of the client area (no Qt layouts; LayoutScreen
+// places them), named as the layout and the rest of the program know them. The editor views
+// are simple picture views until the slice editor takes them over; the face map and the slice
+// command bar are empty panels until their commands arrive.
+
+#include "mainwindow/layout/icon_pair.h"
+#include "mainwindow/layout/screen_layout.h"
+#include "mainwindow/layout/window_sizing.h"
+
+#include <array>
+
+class QLabel;
+class QListWidget;
+
+namespace trinkora {
+
+class PreviewWidget;
+class ThumbnailStrip;
+
+struct WindowControls {
+  // Builds every control on client at the designed sizes, with their pictures drawn.
+  explicit WindowControls(QWidget* client);
+
+  // Draws the icons at their designed sizes times scale (1 on a normal screen) and puts them
+  // in their places on the tool panels.
+  void DrawIcons(float scale);
+
+  // The controls as the layout reads and places them.
+  LayoutWidgets Layout(const ThumbnailStrip& strip, QAction* mnuFancyModel) const;
+  // The controls FixupScreen arranges.
+  FixupScreenWidgets Fixup(QWidget* splashRaft);
+
+  QWidget* client;
+
+  PreviewWidget* Pic;       // the 3D view
+  QLabel* rotPic;           // the triangle view
+  QLabel* DisplayPic;       // the zoomed view, shown instead of rotPic
+  QLabel* CropPic;          // the crop and cell pictures of the diagnostic set-up
+  QLabel* cellPic;
+
+  QWidget* SelectionControlRaft;
+  IconPair* RotateSet;
+  std::array<IconPair*, 3> AdjustIcon;  // picture 0 AdjustIcon(i), picture 1 AdjustIconON(i)
+  IconPair* ZoomIcon;
+  IconPair* SelectHelp;                 // SelectHelp(0): one picture
+
+  QWidget* SelectionShapeRaft;
+  std::array<IconPair*, 8> TriIcon;  // picture 0 TriIcon(i), picture 1 TriIconON(i)
+
+  QWidget* ModelControlraft;
+  IconPair* OrientBut;
+  std::array<IconPair*, 3> PrintBut;  // the printer, the menu arrow and its pressed look
+  IconPair* ShowPicIcon;
+  IconPair* AnimateIcon;
+  IconPair* SpinIcon;
+
+  QWidget* DirRaft;
+  QLabel* NewDir;
+  std::array<QLabel*, 8> NewDirLab;
+
+  QWidget* DumpInfoRaft;
+  std::array<QListWidget*, 3> List;  // List1 to List3
+
+  QLabel* OrnPic;
+  QLabel* OrnPic2;
+  QLabel* OText;
+  QLabel* SpecialPic;
+  QLabel* SpecialNote;
+  QWidget* OButRaft;  // the face map's panel
+  QWidget* PicRaft2;  // the slice command bar
+
+  IconPairGroup TriIconRow;     // SetTriIcon
+  IconPairGroup AdjustIconRow;  // SetAdjustIcon
+};
+
+}  // namespace trinkora
