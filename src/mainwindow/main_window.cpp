@@ -358,6 +358,9 @@ void TrinkoraMain::LayoutScreen(bool Redraw) { layout_->LayoutScreen(Redraw); }
 
 void TrinkoraMain::ResetDevice() {
   if (!OwnPreview()) return;
+  // A window made so small that the 3D view has no area keeps the device it has (the view
+  // shows nothing): a device of no size cannot be made, and that failure ends the program.
+  if (controls_->Pic->width() <= 0 || controls_->Pic->height() <= 0) return;
   if (ornament_->d3d.D3DResizeWindowed(controls_->Pic)) ornament_->RestoreDeviceObjects();
 }
 

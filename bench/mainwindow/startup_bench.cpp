@@ -1,0 +1,103 @@
+// What users wait for when the program starts: from the window's construction to the first
+// frame of the stock ornament in the 3D view, with the real subsystems (folders, the stock
+// slice's picture, texture and thumbnail files, the scene, the mesh, the layout and the
+// frame). Runs on the offscreen platform in a fresh home folder each time.
+//
+// The counter process_to_first_frame_ms is the time from the start of this process (as the
+// system recorded it, 10 ms steps) to the first frame of the first run: what a user waits
+// from launching the program, loading of the program's libraries and Qt included.
+
+#include "mainwindow/main_window.h"
+#include "preview/preview_widget.h"
+#include "mainwindow/window_controls.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <ctime>
+#include <unistd.h>
+
+namespace trinkora {
+namespace {
+
+class SilentPrompts final : public desktop::Prompts {
+ public:
+  desktop::Answer MessageBox(const desktop::Message&) override { return desktop::Answer::OK; }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<QColor> ColorDialog(const QColor&, const QString&) override {
+    return std::nullopt;
+  }
+  void Beep() override {}
+  desktop::ErrorChoice ErrorDialog(const QString&) override {
+    return desktop::ErrorChoice::Cancel;
+  }
+};
+
+// Seconds since this process started, from the system's record of its start.
+double ProcessAgeSeconds() {
+  QFile stat(QStringLiteral("/proc/self/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // Field 22 (start time in clock ticks since boot) counts from after the command's ")".
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 20) return -1;
+  const double started = fields[19].toDouble() / static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started;
+}
+
+double gProcessToFirstFrame = -1;
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  SilentPrompts prompts;
+  desktop::QtInputState input;
+  for (auto _ : state) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    const auto start = std::chrono::steady_clock::now();
+    TrinkoraMain window({prompts, input});
+    if (!window.Form_Load({QStringLiteral("/opt/trinkora/Trinkora")})) {
+      state.SkipWithError("start-up refused");
+      return;
+    }
+    window.show();
+    window.StartStuff_Timer();  // ends with the first frame
+    const auto end = std::chrono::steady_clock::now();
+    if (window.Controls().Pic->Frame().isNull()) {
+      state.SkipWithError("no frame was drawn");
+      return;
+    }
+    if (gProcessToFirstFrame < 0) gProcessToFirstFrame = ProcessAgeSeconds();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    window.close();
+  }
+  state.counters["process_to_first_frame_ms"] = gProcessToFirstFrame * 1000.0;
+}
+BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,324 @@
+// The real main window with its own subsystems (slice document, thumbnail strip, 3D preview),
+// offscreen: its controls are where the layout function puts them, start-up draws the stock
+// ornament, a resize resets the 3D device, and closing runs the shut-down.
+
+#include "fake_desktop.h"
+#include "fake_services.h"
+#include "layout/fake_timer.h"
+#include "mainwindow/layout/screen_layout.h"
+#include "mainwindow/layout/window_resizer.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/slices/thumbnail_strip.h"
+#include "mainwindow/window_controls.h"
+#include "preview/ornament_preview.h"
+#include "preview/preview_widget.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+
+namespace trinkora {
+namespace {
+
+using testing::TestPath;
+
+const QString kRelease = "/opt/trinkora/Trinkora";
+
+struct Program {
+  QStringList log;
+  testing::ScriptedPrompts prompts;
+  testing::FakeInputState input;
+  testing::FakeTimer finishResize, settle;
+  desktop::ScreenMetrics screens;
+  std::unique_ptr<testing::FakeDocumentServices> fakeDocument;
+  std::unique_ptr<TrinkoraMain> window;
+
+  explicit Program(bool withFakeDocument = false) {
+    screens.measured = true;
+    screens.primaryAvailable = QRect(0, 0, 1920, 1080);
+    screens.screensAvailable = {screens.primaryAvailable};
+    MainWindowServices services{prompts, input, [this] { return screens; }};
+    if (withFakeDocument) {
+      fakeDocument = std::make_unique<testing::FakeDocumentServices>(log);
+      services.document = fakeDocument.get();
+    }
+    services.finishResize = &finishResize;
+    services.settle = &settle;
+    window = std::make_unique<TrinkoraMain>(services);
+  }
+
+  void Start() {
+    ASSERT_TRUE(window->Form_Load({kRelease}));
+    window->show();
+    window->StartStuff_Timer();
+    window->HideSplashRaft_Timer();
+    QApplication::processEvents();
+  }
+
+  // Makes the client area exactly width x height.
+  void SetClientSize(int width, int height) {
+    window->resize(width, height + window->menuBar()->sizeHint().height());
+    QApplication::processEvents();
+    const QSize client = window->centralWidget()->size();
+    window->resize(window->size() + QSize(width, height) - client);
+    QApplication::processEvents();
+  }
+
+  const WindowControls& c() const { return window->Controls(); }
+  QSize DeviceSize() const {
+    const auto& d3d = window->Preview().d3d;
+    return {d3d.ClientWidth, d3d.ClientHeight};
+  }
+};
+
+// Pixels of a frame that are neither the window's background nor white paper.
+int OrnamentPixels(const QImage& frame, QRgb background) {
+  int n = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QRgb p = frame.pixel(x, y) | 0xFF000000u;
+      if (p != (background | 0xFF000000u) && p != 0xFFFFFFFFu) ++n;
+    }
+  return n;
+}
+
+void ExpectPlaced(const QWidget* widget, const std::optional<Place>& place, const char* name) {
+  if (!place || !widget) return;
+  EXPECT_EQ(widget->geometry(), PixelRect(*place, widget->size())) << name;
+}
+
+TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
+  struct Case {
+    int width, height;
+    bool advanced;
+    QRect pic;  // worked by hand from the formulas and the panel sizes after the fix-up
+  } cases[] = {
+      // Editor shown: S = 380 x 1.3 = 494, y = 600 - 469.3 = 131 (advanced: Hs = 460 gives
+      // y < T = 38, so y = 19).
+      {800, 600, false, QRect(-25, 131, 494, 494)},
+      {800, 600, true, QRect(-25, 19, 494, 494)},
+      // The window started at 800 wide, so the gap stays 20 while the layout sets SmallWindow:
+      // T = 30 + 8 + 16 = 54, room = 220, S = 286, y = 360 - 271.7 = 88 (advanced: room is
+      // not below Hs = 220, so the view is the square (10, T, Hs, Hs)).
+      {480, 360, false, QRect(-25, 88, 286, 286)},
+      {480, 360, true, QRect(10, 54, 220, 220)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height << (k.advanced ? " advanced" : ""));
+    Program p;
+    p.Start();
+    p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    if (!k.advanced) p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    EXPECT_EQ(p.window->ShowAdvancedControls(), k.advanced);
+    p.SetClientSize(k.width, k.height);
+    ASSERT_EQ(p.window->centralWidget()->size(), QSize(k.width, k.height));
+
+    const LayoutWidgets& w = p.window->Layout().Widgets();
+    const LayoutResult r =
+        LayoutScreen(ReadLayoutInput(w, p.window->CurrentLayoutState(), true));
+    ASSERT_TRUE(r.ran);
+    ExpectPlaced(w.Pic, r.Pic, "Pic");
+    ExpectPlaced(w.rotPic, r.rotPic, "rotPic");
+    ExpectPlaced(w.DisplayPic, r.DisplayPic, "DisplayPic");
+    ExpectPlaced(w.SelectionControlRaft, r.SelectionControlRaft, "SelectionControlRaft");
+    ExpectPlaced(w.SelectionShapeRaft, r.SelectionShapeRaft, "SelectionShapeRaft");
+    ExpectPlaced(w.ModelControlraft, r.ModelControlraft, "ModelControlraft");
+    ExpectPlaced(w.DumpInfoRaft, r.DumpInfoRaft, "DumpInfoRaft");
+    ExpectPlaced(w.OrnPic, r.OrnPic, "OrnPic");
+    ExpectPlaced(w.OText, r.OText, "OText");
+    ExpectPlaced(w.CropPic, r.CropPic, "CropPic");
+    ExpectPlaced(w.cellPic, r.cellPic, "cellPic");
+    ExpectPlaced(w.OButRaft, r.OButRaft, "OButRaft");
+    ExpectPlaced(w.PicRaft, r.PicRaft, "PicRaft");
+    ExpectPlaced(w.PicRaft2, r.PicRaft2, "PicRaft2");
+    ExpectPlaced(w.PicBlock0, r.PicBlock0, "PicBlock0");
+    ExpectPlaced(w.PicBlock1, r.PicBlock1, "PicBlock1");
+    if (r.SliderScroll) {
+      EXPECT_EQ(w.SliderScroll->width(), *r.SliderScroll->width);
+    }
+    EXPECT_EQ(w.Pic->geometry(), k.pic);
+
+    // The panels of each mode show, and only those.
+    for (QWidget* panel : {w.OButRaft, w.PicRaft, w.PicRaft2})
+      EXPECT_EQ(panel->isVisible(), k.advanced) << panel->objectName().toStdString();
+    EXPECT_EQ(w.OrientBut->isVisible(), k.advanced);
+    EXPECT_TRUE(w.rotPic->isVisible());
+    EXPECT_TRUE(w.SelectionControlRaft->isVisible());
+    EXPECT_EQ(p.window->SmallWindow(), k.width <= 480);
+    // Every control lies inside the window but the 3D view, which may reach past its edges.
+    for (QWidget* panel : {w.rotPic, w.SelectionControlRaft, w.SelectionShapeRaft,
+                           w.ModelControlraft})
+      EXPECT_TRUE(QRect(QPoint(0, 0), QSize(k.width, k.height)).contains(panel->geometry()))
+          << panel->objectName().toStdString();
+    if (k.advanced) {
+      EXPECT_EQ(p.window->Strip().ThumbCount(), 1);
+      EXPECT_TRUE(p.window->Strip().Thumb(1)->isVisible());
+    }
+    p.window->close();
+  }
+}
+
+TEST(MainWindow, StartUpWithTheStockPictureDrawsTheOrnament) {
+  Program p;
+  p.Start();
+  EXPECT_TRUE(p.prompts.shown.empty());
+  EXPECT_EQ(p.window->Strip().ThumbCount(), 1);
+  EXPECT_EQ(p.window->Slices().CurrentSlice, 1);
+  EXPECT_TRUE(QFileInfo(p.window->Folders().InstanceFolder + "/Texture1.jpg").isFile());
+
+  // The first frame is drawn at the laid-out size of the 3D view, at once.
+  const auto* pic = p.c().Pic;
+  EXPECT_EQ(p.DeviceSize(), pic->size());
+  const QImage& frame = pic->Frame();
+  ASSERT_EQ(frame.size(), pic->size());
+  const QRgb background = qRgb(0x33, 0x28, 0x25);
+  EXPECT_EQ(frame.pixel(2, 2) | 0xFF000000u, background | 0xFF000000u);
+  // The stock picture's colours on the faces: a good part of the view, around its middle.
+  EXPECT_GT(OrnamentPixels(frame, background), frame.width() * frame.height() / 5);
+  const QRgb middle = frame.pixel(frame.width() / 2, frame.height() / 2) | 0xFF000000u;
+  EXPECT_NE(middle, background | 0xFF000000u);
+  EXPECT_NE(middle, 0xFFFFFFFFu);
+
+  // The triangle view shows the slice picture at the size the layout chose.
+  ASSERT_FALSE(p.c().rotPic->pixmap().isNull());
+  EXPECT_EQ(p.c().rotPic->pixmap().size(), p.c().rotPic->size());
+}
+
+TEST(MainWindow, AResizeResetsTheDeviceToTheNewViewAfterThePause) {
+  Program p;
+  p.Start();
+  p.finishResize.Tick();  // the pause the start-up layout began
+  p.settle.Tick();
+  const QSize before = p.DeviceSize();
+
+  p.SetClientSize(640, 480);
+  const QSize after = p.c().Pic->size();
+  ASSERT_NE(after, before);
+  EXPECT_TRUE(p.finishResize.active);
+  EXPECT_EQ(p.finishResize.interval, kFinishResizeMs);
+  EXPECT_EQ(p.DeviceSize(), before);  // nothing yet
+
+  // A partial layout within the pause leaves the pending reset alone.
+  p.window->LayoutScreen(false);
+  EXPECT_TRUE(p.finishResize.active);
+
+  ASSERT_TRUE(p.finishResize.Tick());
+  EXPECT_EQ(p.DeviceSize(), after);
+  EXPECT_TRUE(p.settle.active);
+  EXPECT_EQ(p.settle.interval, WindowResizer::kSettleMs);
+  ASSERT_TRUE(p.settle.Tick());
+  EXPECT_EQ(p.c().Pic->Frame().size(), after);
+  EXPECT_TRUE(p.prompts.shown.empty());
+}
+
+TEST(MainWindow, AWindowTooSmallForTheViewKeepsItsDeviceAndRuns) {
+  Program p;
+  p.Start();
+  const QSize before = p.DeviceSize();
+  p.window->setMinimumSize(1, 1);
+  p.window->centralWidget()->setMinimumSize(0, 0);
+  p.SetClientSize(40, 20);
+  ASSERT_TRUE(p.c().Pic->size().isEmpty());
+  p.finishResize.Tick();
+  p.settle.Tick();
+  EXPECT_EQ(p.DeviceSize(), before);
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_TRUE(p.prompts.shown.empty());
+}
+
+TEST(MainWindow, TheEditorToggleGivesTheViewTheWholeWidth) {
+  Program p;
+  p.Start();
+  p.SetClientSize(800, 600);
+  p.window->ShowPicIcon_Click(0);
+  EXPECT_TRUE(p.c().ShowPicIcon->Shows(1));
+  EXPECT_FALSE(p.c().rotPic->isVisible());
+  EXPECT_FALSE(p.c().SelectionShapeRaft->isVisible());
+  EXPECT_EQ(p.c().Pic->geometry(), QRect(100, 38, 600, 600));  // ((800 - 600) / 2, T, SH, SH)
+  p.window->ShowPicIcon_Click(1);
+  EXPECT_TRUE(p.c().rotPic->isVisible());
+}
+
+TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
+  Program p;
+  p.Start();
+  auto* file = p.window->findChild<QMenu*>("mnuFile");
+  {
+    BusyScope busy(p.window->Busy());
+    EXPECT_FALSE(file->isEnabled());
+    p.window->ShowPicIcon_Click(0);
+    p.window->RotateSet_Click(0);
+    p.window->SpinIcon_Click(0);
+    EXPECT_EQ(p.prompts.beeps, 3);
+    EXPECT_TRUE(p.c().ShowPicIcon->Shows(0));
+    EXPECT_FALSE(p.c().DirRaft->isVisible());
+    EXPECT_FALSE(p.window->Preview().StartShowPolyRunning.isActive());
+  }
+  EXPECT_TRUE(file->isEnabled());
+  p.window->RotateSet_Click(0);
+  EXPECT_TRUE(p.c().DirRaft->isVisible());
+  EXPECT_EQ(p.c().RotateSet->State(), 1);
+}
+
+TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
+  Program p;
+  p.Start();
+  p.window->SpinIcon_Click(0);
+  EXPECT_EQ(p.c().SpinIcon->State(), 1);
+  p.window->Preview().StartShowPolyRunning_Timer();
+  EXPECT_TRUE(p.window->Preview().LoopActive());
+  p.window->SpinIcon_Click(1);
+  p.window->Preview().ShowPolyPass();
+  EXPECT_FALSE(p.window->Preview().LoopActive());
+  EXPECT_EQ(p.c().SpinIcon->State(), 0);
+}
+
+TEST(MainWindow, ClosingSavesThroughTheDocumentAndReleasesTheDevice) {
+  Program p(/*withFakeDocument=*/true);
+  p.Start();
+  ASSERT_NE(p.window->Preview().d3d.D3DDevice(), nullptr);
+  const QString instance = p.window->Folders().InstanceFolder;
+  p.log.clear();
+  p.window->close();
+  EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments"}));
+  EXPECT_EQ(p.window->Preview().d3d.D3DDevice(), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(instance));
+}
+
+TEST(MainWindow, AFailedDeviceClosesTheWindowTheNormalWay) {
+  Program p(/*withFakeDocument=*/true);
+  p.Start();
+  p.log.clear();
+  p.window->Preview().d3d.OnDeviceFailed();
+  EXPECT_TRUE(p.window->isVisible());  // after the failing call has returned
+  QApplication::processEvents();
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_TRUE(p.log.contains("SaveLastOrnament"));
+}
+
+TEST(MainWindow, WindowSizeMenuAndTheRecordingLayout) {
+  Program p;
+  p.Start();
+  p.window->mnuWindowSize_Click(0);  // 480x360
+  QApplication::processEvents();
+  EXPECT_EQ(p.window->frameGeometry().size(), QSize(480, 360));
+  EXPECT_TRUE(p.window->SmallWindow());
+
+  p.window->mnuWindowSize_Click(4);  // Special
+  QApplication::processEvents();
+  EXPECT_TRUE(p.window->SpecialLayout());
+  EXPECT_EQ(p.c().Pic->geometry(), QRect(-25, 70, 480, 480));
+  EXPECT_TRUE(p.c().SpecialPic->isVisible());
+  EXPECT_EQ(p.c().SpecialNote->text(),
+            "Special layout for recording a 640x40 portion of the screen");
+  EXPECT_EQ(p.c().rotPic->pos(), QPoint(380, 50));
+}
+
+}  // namespace
+}  // namespace trinkora
