@@ -133,6 +133,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .DrawCRTPicture_Click = [this] { editor_->DrawCRTPicture_Click(); },
           .ThumbStrip = [this](const LayoutResult& r) { strip_->ApplyLayout(r); },
           .FinishResize = [this](ResizeTimerAction action) { resizer_->Apply(action); }});
+  // In a low window the shape palette reaches down into the advanced controls' band: it stays
+  // over the band, so every shape can still be chosen.
+  controls_->SelectionShapeRaft->raise();
   // The splash covers everything, the menus' drop-downs aside.
   splashRaft_->raise();
 
