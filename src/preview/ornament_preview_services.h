@@ -33,6 +33,14 @@ class OrnamentPreviewServices final : public PreviewServices {
   void StopRenderLoopAndCloseAfter() override { preview_.DeferCloseForRenderLoop(); }
   void ReleaseDevice() override { preview_.ReleaseScene(); }
 
+  std::vector<std::int16_t> FaceSlices() const override;
+  void SetFaceTextures(const std::vector<std::int16_t>& faceSlices, const QString& folder) override;
+  std::vector<float> TexCoords() const override;
+  void SetTexCoords(const std::vector<float>& pairs) override;
+  std::int32_t ModelBackColor() const override { return preview_.ModelBackColor; }
+  void SetModelBackColor(std::int32_t color) override { preview_.ModelBackColor = color; }
+  bool SaveModelSnapshot(const QString& bmpFile) override;
+
  private:
   OrnamentPreview& preview_;
   std::function<WindowFacts()> windowFacts_;

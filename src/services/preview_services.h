@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace trinkora {
 
 class PreviewServices {
@@ -27,6 +30,32 @@ class PreviewServices {
   virtual void StopRenderLoopAndCloseAfter() = 0;
   // Lights off, pieces cleared, device released.
   virtual void ReleaseDevice() = 0;
+
+  // ---- What a document load and save read and restore. The defaults stand for a preview
+  // without a mesh: nothing is kept and nothing is drawn.
+  // The slice each of the 24 faces shows (TextureInfo), 0 for none; empty without a mesh.
+  virtual std::vector<std::int16_t> FaceSlices() const { return {}; }
+  // Sets every face's slice and its texture from folder's Texture<n>.jpg: faces of one file
+  // share one texture, a face whose file is missing or unreadable gets none.
+  virtual void SetFaceTextures(const std::vector<std::int16_t>& faceSlices,
+                               const QString& folder) {
+    (void)faceSlices;
+    (void)folder;
+  }
+  // tu and tv of the mesh's vertices 0 to 95, pair by pair; empty without a mesh.
+  virtual std::vector<float> TexCoords() const { return {}; }
+  // Replaces tu and tv of vertices 0 to 95 (pairs as TexCoords gives them), keeping positions
+  // and normals.
+  virtual void SetTexCoords(const std::vector<float>& pairs) { (void)pairs; }
+  // The model's background, 0x00RRGGBB.
+  virtual std::int32_t ModelBackColor() const { return 0; }
+  virtual void SetModelBackColor(std::int32_t color) { (void)color; }
+  // Renders one frame on black and writes the whole back buffer as a BMP file, then gives the
+  // model the 3D view's own background again and redraws. False when no picture was written.
+  virtual bool SaveModelSnapshot(const QString& bmpFile) {
+    (void)bmpFile;
+    return false;
+  }
 };
 
 }  // namespace trinkora

@@ -1,0 +1,472 @@
+#include "mainwindow/document/document_files.h"
+
+#include "common/file_utils.h"
+#include "document/file_dialogs.h"
+#include "document/startup.h"
+#include "platform/imaging/kit_image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace trinkora {
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+const QString kOrnamentFilter = QStringLiteral("Ornament Files (*.orn)|*.orn|");
+
+bool SamePath(const QString& a, const QString& b) {
+  return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+}  // namespace
+
+DocumentFiles::DocumentFiles(SliceDocument& slices, PreviewServices& preview,
+                             EditorServices& editor, desktop::Prompts& prompts, BusyState& busy,
+                             SheetState& sheet, DocumentHost host)
+    : slices_(slices),
+      preview_(preview),
+      editor_(editor),
+      prompts_(prompts),
+      busy_(busy),
+      sheet_(sheet),
+      host_(std::move(host)),
+      titles_(prompts) {}
+
+void DocumentFiles::SetFolders(const AppFolders& folders) {
+  folders_ = folders;
+  slices_.SetInstanceFolder(folders.InstanceFolder);
+  titles_.SetFolders(folders.DataFolder, folders.InstanceFolder, folders.AutoSaveFile);
+  recent_.SetFile(folders.DataFile(QLatin1String(kRecentOrnamentsFile)));
+}
+
+QString DocumentFiles::StagingFolder() const { return folders_.WorkFolder + QStringLiteral("/Staging"); }
+
+QString DocumentFiles::LastOrnamentPath() const {
+  return folders_.DataFile(QStringLiteral("LastOrnament.orn"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+bool DocumentFiles::LoadOrnament(const QString& path) {
+  if (path.isEmpty()) return false;
+  OrnamentFileToLoad = path;
+  return LoadOrnament(AddMode::No);
+}
+
+bool DocumentFiles::LoadOrnament(AddMode addMode) {
+  sheet_.TitleAuthorConfirmed = false;
+  QString path;
+  if (!OrnamentFileToLoad.isEmpty()) {
+    path = OrnamentFileToLoad;
+    OrnamentFileToLoad.clear();
+  } else {
+    desktop::FileDialogRequest request;
+    request.title = QStringLiteral("Select an Ornament");
+    request.folder = folders_.OrnamentsFolder;
+    request.filter = QtFilterFromPipeFilter(kOrnamentFilter);
+    const auto chosen = prompts_.OpenFileDialog(request);
+    if (!chosen || chosen->isEmpty()) {
+      AfterLoad(QString());
+      return false;
+    }
+    path = *chosen;
+  }
+  // Tree.ORN opens Tree.orn; a name without a four-character extension ends up missing.
+  path = (path.size() >= 4 ? path.left(path.size() - 4) : QString()) + QStringLiteral(".orn");
+  if (!FileExists(path)) {
+    prompts_.Msg(path + QStringLiteral(" does not exist - Ornament load cancelled"));
+    return false;
+  }
+
+  BusyScope busy(busy_);
+  bool loaded = false;
+  if (addMode == AddMode::Yes) {
+    // Only the pictures are wanted: the archive is unpacked, with every safety check, into
+    // the work folder; the open document is not touched.
+    QString error;
+    if (ProbeOrnamentFile(path, &error) == OrnamentLayout::NotAnArchive ||
+        !(QDir().mkpath(folders_.WorkFolder) && UnpackOrnament(path, folders_.WorkFolder, &error))) {
+      RefuseLoad(path, error);
+    } else {
+      loaded = true;
+    }
+  } else {
+    const QString staging = StagingFolder();
+    QDir().mkpath(folders_.WorkFolder);
+    ReadError error;
+    const auto staged = StageOrnamentFile(path, staging, &error);
+    if (!staged) {
+      if (error.kind == ReadFailure::NotADocument)
+        prompts_.Msg(QStringLiteral("Ornament File Could Not Be Opened:") + kCrLf + path + kCrLf +
+                     kCrLf + error.message + kCrLf);
+      else
+        RefuseLoad(path, error.message);
+      prompts_.Beep();
+    } else {
+      loaded = LoadStaged(path, *staged, staging);
+    }
+    QDir(staging).removeRecursively();
+  }
+
+  if (loaded) {
+    // Title and author come with the document when it has them; a loaded autosave by "Anon"
+    // takes the default author.
+    const QString instance = folders_.InstanceFolder + QLatin1Char('/');
+    if (auto title = ReadFirstLine(instance + QLatin1String(OrnTitleFile), true))
+      titles_.OrnamentTitle = *title;
+    if (auto author = ReadFirstLine(instance + QLatin1String(OrnAuthorFile), true))
+      titles_.OrnamentAuthor = *author;
+    if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
+      if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
+        titles_.OrnamentAuthor = *fallback;
+    if (addMode == AddMode::No) recent_.Add(path);
+  }
+  AfterLoad(path);
+  return loaded;
+}
+
+void DocumentFiles::AfterLoad(const QString&) {
+  const bool startingUp = host_.StartingUp && host_.StartingUp();
+  if (!startingUp && slices_.ThumbCount() > 0)
+    slices_.Thumb_Click(slices_.Strip().FigureThumbForSlice(slices_.Table().CurrentSlice));
+  DumpData();
+}
+
+void DocumentFiles::RefuseLoad(const QString& path, const QString& why) {
+  prompts_.Msg(QStringLiteral("The ornament could not be loaded:") + kCrLf + path + kCrLf + kCrLf +
+                   why + kCrLf + kCrLf + QStringLiteral("The open ornament is unchanged."),
+               desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+}
+
+bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged,
+                               const QString& staging) {
+  if (staged.layout == OrnamentLayout::Old) return ApplyOldDocument(path, *staged.old, staging);
+  QString error;
+  if (!SwapIntoInstanceFolder(staging, &error)) {
+    RefuseLoad(path, error);
+    return false;
+  }
+  ApplyDocument(*staged.document);
+  SetupCurrentOrnamentControls(path);
+  return true;
+}
+
+bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* error) {
+  const QString instance = folders_.InstanceFolder;
+  const QString previous = folders_.WorkFolder + QStringLiteral("/Previous");
+  QDir(previous).removeRecursively();
+  QDir dir;
+  const bool hadFolder = QFileInfo::exists(instance);
+  if (hadFolder && !dir.rename(instance, previous)) {
+    *error = QStringLiteral("The folder \"%1\" cannot be replaced.").arg(instance);
+    return false;
+  }
+  if (!dir.rename(staging, instance)) {
+    if (hadFolder) dir.rename(previous, instance);
+    *error = QStringLiteral("The document's files cannot be moved into \"%1\".").arg(instance);
+    return false;
+  }
+  QDir(previous).removeRecursively();
+  return true;
+}
+
+void DocumentFiles::ApplyDocument(const OrnamentDocument& d) {
+  KillCurrentOrnament();
+  SliceTable& table = slices_.Table();
+  if (host_.SetTransparentChecked) host_.SetTransparentChecked(InfoNameChecksTransparent(d.Info.InfoName));
+  if (host_.SetAdvancedControls) host_.SetAdvancedControls(d.Info.AdvancedControls != 0);
+  preview_.SetModelBackColor(d.Info.BackColor);
+  CarriedText2 = d.Info.InfoText2.trimmed();
+  CarriedText3 = d.Info.InfoText3.trimmed();
+
+  table.SliceCount = d.SliceCount;
+  for (int n = 0; n <= d.SliceCount; ++n)
+    table.Slices[static_cast<std::size_t>(n)] = d.Slices[static_cast<std::size_t>(n)];
+  table.CurrentSlice = d.CurrentSlice;
+  table.SetCurrentFiles(d.CurrentSlice);
+
+  preview_.SetFaceTextures(std::vector<std::int16_t>(d.TextureInfo.begin(), d.TextureInfo.end()),
+                           folders_.InstanceFolder);
+
+  QStringList missing;
+  for (std::int16_t n : d.Thumb2Slice) {
+    try {
+      slices_.Strip().Slider_AddThumbForSlice(n);
+    } catch (const imaging::ImagingError&) {
+      // The thumbnail stays, blank; selecting it will say what is wrong with the picture.
+      missing << QString::number(n);
+    }
+  }
+  slices_.SetCurrentSlice(d.CurrentSlice);
+
+  if (host_.SetPictureTitle) host_.SetPictureTitle(d.PicTitle.value_or(QString()));
+  if (d.CutLineColorIndex && host_.mnuCutLineColor_Click)
+    host_.mnuCutLineColor_Click(*d.CutLineColorIndex);
+  if (d.TexCoords) {
+    std::vector<float> pairs;
+    pairs.reserve(2 * OrnamentTexVertices);
+    for (const TexCoord& c : *d.TexCoords) {
+      pairs.push_back(c.tu);
+      pairs.push_back(c.tv);
+    }
+    preview_.SetTexCoords(pairs);
+  }
+  if (!missing.isEmpty())
+    prompts_.Msg(QStringLiteral("The ornament has no usable picture for slice ") +
+                     missing.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                 desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+}
+
+bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old,
+                                     const QString& staging) {
+  const QString picture = staging + QLatin1Char('/') + QLatin1String(OldPictureFile);
+  try {
+    imaging::KitImage::FileInfo(picture);  // refused here, before the open ornament goes
+  } catch (const imaging::ImagingError& error) {
+    RefuseLoad(path, error.Message());
+    return false;
+  }
+  if (host_.SetAdvancedControls) host_.SetAdvancedControls(false);
+  if (host_.SetTransparentChecked) host_.SetTransparentChecked(false);
+  if (host_.SetPictureTitle)
+    host_.SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
+                                                                   : QStringLiteral("Untitled"));
+  KillCurrentOrnament();
+  const int n = slices_.AddASlice(picture, false, 0);
+  if (n == 0) return false;  // AddASlice said why
+  SliceTable& table = slices_.Table();
+  slices_.SetCurrentSlice(n);
+  table.SetCurrentFiles(n);
+  SliceRecord& r = table.Slices[static_cast<std::size_t>(n)];
+  r.Rot = old.Rot;
+  r.Type = old.Type;
+  r.SquareSize = old.SquareSize;
+  r.X = old.X;
+  r.Y = old.Y;
+  r.Zoom = old.Zoom;
+  r.Deleted = r.Hidden = r.SqRot = r.Quad = 0;
+  if (host_.mnuCutLineColor_Click) host_.mnuCutLineColor_Click(old.CutLineColorIndex);
+  if (host_.SetTriIcon) host_.SetTriIcon(old.Type);
+
+  // Every face shows the one slice.
+  preview_.SetAllTextures(table.CurrentTextureFile, n);
+  try {
+    editor_.LoadCurrentPicture(true);
+  } catch (const imaging::ImagingError& error) {
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  }
+  SetupCurrentOrnamentControls(path);
+  return true;
+}
+
+bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
+  if (path != QLatin1String(kStockPicturePath)) {
+    try {
+      imaging::KitImage::FileInfo(path);  // refused before the open ornament goes
+    } catch (const imaging::ImagingError& error) {
+      prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+      return false;
+    }
+  }
+  BusyScope busy(busy_);
+  SliceTable& table = slices_.Table();
+  const bool cleared = table.SliceCount > 0;
+  if (cleared) KillCurrentOrnament();
+  // After a clear, record 1 keeps the placement the cleared document's slice 1 had.
+  const int n = slices_.AddASlice(path, cleared, 0);
+  if (n == 0) return false;
+  slices_.SetCurrentSlice(n);
+  table.SetCurrentFiles(n);
+  preview_.SetAllTextures(table.CurrentTextureFile, n);
+  try {
+    editor_.LoadCurrentPicture(true);
+  } catch (const imaging::ImagingError& error) {
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  }
+  if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
+  SetCaption(QStringLiteral("Trinkora - ") + VersionText());
+  ornamentName_.clear();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and document state
+
+OrnamentDocument DocumentFiles::CollectDocument(const QString& path) {
+  const SliceTable& table = slices_.Table();
+  const ThumbnailStrip& strip = slices_.Strip();
+  const int count = std::clamp(table.SliceCount, 0, MaxSlices);
+  // Only numbers the document holds are written: an emptied table still names its old
+  // current slice, which a reader would refuse.
+  auto inDocument = [count](int n) { return n >= 0 && n <= count ? n : 0; };
+
+  OrnamentDocument d;
+  d.Version = 11;
+  d.Info.AdvancedControls = host_.ShowAdvancedControls && host_.ShowAdvancedControls() ? -1 : 0;
+  d.Info.FaceAssign = host_.FaceAssignMode && host_.FaceAssignMode() ? -1 : 0;
+  d.Info.BackColor = preview_.ModelBackColor();
+  d.Info.CurrentSlice = static_cast<std::int16_t>(inDocument(table.CurrentSlice));
+  d.Info.InfoName = InfoNameFor(ShorteerKeepCase(path),
+                                host_.TransparentChecked && host_.TransparentChecked());
+  d.Info.InfoText2 = CarriedText2;
+  d.Info.InfoText3 = CarriedText3;
+
+  const std::vector<std::int16_t> faces = preview_.FaceSlices();
+  for (std::size_t k = 0; k < d.TextureInfo.size(); ++k)
+    d.TextureInfo[k] = static_cast<std::int16_t>(k < faces.size() ? inDocument(faces[k]) : 0);
+
+  d.SliceCount = static_cast<std::int16_t>(count);
+  d.CurrentSlice = static_cast<std::int16_t>(inDocument(table.CurrentSlice));
+  d.Slices.assign(table.Slices.begin(), table.Slices.begin() + count + 1);
+  for (int t = 1; t <= strip.ThumbCount() && t <= MaxThumbs; ++t)
+    d.Thumb2Slice.push_back(static_cast<std::int16_t>(strip.Thumb2Slice(t)));
+  d.CutLineColorIndex =
+      static_cast<std::int16_t>(host_.CutLineColorIndex ? host_.CutLineColorIndex() : 0);
+
+  const std::vector<float> pairs = preview_.TexCoords();
+  if (pairs.size() == 2u * OrnamentTexVertices) {
+    std::array<TexCoord, OrnamentTexVertices> coords{};
+    for (std::size_t i = 0; i < coords.size(); ++i) coords[i] = {pairs[2 * i], pairs[2 * i + 1]};
+    d.TexCoords = coords;
+  }
+  return d;
+}
+
+void DocumentFiles::WriteModelPicture(const QString& path) {
+  const QString folder = folders_.InstanceFolder + QLatin1Char('/');
+  const QString backBuffer = folder + QStringLiteral("BackBuf.bmp");
+  if (!preview_.SaveModelSnapshot(backBuffer)) return;  // no 3D view: no model picture
+  try {
+    imaging::KitImage image;
+    image.LoadFile(backBuffer);
+    image.Trim(1.0);
+    image.SaveFile(folder + QLatin1String(ModelPictureFile), imaging::SaveFormat::Jpeg);
+    QFile::remove(backBuffer);
+    // Tree.orn gets Tree.jpg beside it.
+    image.SaveFile(path.left(path.size() - 3) + QStringLiteral("jpg"), imaging::SaveFormat::Jpeg);
+  } catch (const imaging::ImagingError&) {
+    // The pictures are a preview only; the document itself is written or refused below.
+    QFile::remove(backBuffer);
+  }
+}
+
+bool DocumentFiles::SaveOrnament(const QString& path) {
+  const bool autosave = path.isEmpty();
+  const QString target = autosave ? LastOrnamentPath() : path;
+  BusyScope busy(busy_);
+  slices_.CleanUpFiles();
+
+  const OrnamentDocument d = CollectDocument(target);
+  QString error;
+  bool saved = WriteOrnamentFolder(folders_.InstanceFolder, d, &error);
+  const ThumbnailStrip& strip = slices_.Strip();
+  for (int t = 1; saved && t <= strip.ThumbCount(); ++t) {
+    const QLabel* thumb = strip.Thumb(t);
+    const QPixmap picture = thumb ? thumb->pixmap() : QPixmap();
+    if (picture.isNull()) continue;  // a blank thumbnail keeps its file as it is
+    if (!WriteThumbPicture(folders_.InstanceFolder, strip.Thumb2Slice(t), picture.toImage())) {
+      saved = false;
+      error = QStringLiteral("The thumbnail of slice %1 cannot be written.").arg(strip.Thumb2Slice(t));
+    }
+  }
+  if (saved && !autosave) WriteModelPicture(target);
+  if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
+  if (!saved) {
+    prompts_.Msg(QStringLiteral("The ornament could not be saved as") + kCrLf + target + kCrLf +
+                     kCrLf + error + kCrLf + kCrLf +
+                     QStringLiteral("Any earlier file of that name is unchanged, and the ornament "
+                                    "is still marked as changed."),
+                 desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    return false;
+  }
+  SetupCurrentOrnamentControls(target);
+  recent_.Add(target);
+  return true;
+}
+
+bool DocumentFiles::mnuSaveOrnament_Click() {
+  const bool unloading = host_.Unloading && host_.Unloading();
+  bool writeFailed = false;
+  QString name = titles_.SaveAuthorAndTitle(sheet_.TitleAuthorConfirmed, sheet_.SilentSave,
+                                            unloading, &writeFailed);
+  if (writeFailed) {
+    prompts_.Msg(QStringLiteral("The title and author cannot be written into ") +
+                     folders_.InstanceFolder + QStringLiteral(" - the ornament was not saved."),
+                 desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    return false;
+  }
+  // The title may come from a document: it names a file only as one safe file name.
+  if (!name.isEmpty()) name = SafeFileTitle(name);
+
+  for (;;) {
+    QString chosen;
+    const QString silentPath = folders_.OrnamentsFolder + QLatin1Char('/') + name + QStringLiteral(".orn");
+    if (sheet_.SilentSave && !name.isEmpty() && !QFileInfo::exists(silentPath)) {
+      chosen = silentPath;
+    } else {
+      desktop::FileDialogRequest request;
+      request.title = QStringLiteral("Save Ornament as...");
+      request.folder = folders_.OrnamentsFolder;
+      request.fileName = name;
+      request.filter = QtFilterFromPipeFilter(kOrnamentFilter);
+      request.defaultSuffix = QStringLiteral("orn");
+      const auto answer = prompts_.SaveFileDialog(request);
+      if (!answer || answer->isEmpty()) {
+        if (!name.isEmpty()) {
+          name.clear();  // once more, with an empty name
+          continue;
+        }
+        prompts_.Beep();
+        return false;
+      }
+      chosen = *answer;
+      if (QFileInfo(chosen).suffix().compare(QLatin1String("orn"), Qt::CaseInsensitive) != 0)
+        chosen += QStringLiteral(".orn");
+    }
+    return SaveOrnament(chosen);
+  }
+}
+
+void DocumentFiles::MarkOrnamentAsChanged() {
+  if (!ornamentName_.isEmpty() && ornamentName_ != QLatin1String("LastOrnament") && !ornamentChanged_)
+    SetCaption(ornamentName_ + QStringLiteral(" Ornament - Changed"));
+  ornamentChanged_ = true;
+  sheet_.TitleAuthorConfirmed = false;
+}
+
+void DocumentFiles::SetupCurrentOrnamentControls(const QString& path) {
+  ornamentName_ = ShorteerKeepCase(path);
+  ornamentPath_ = path;
+  if (ornamentName_ != QLatin1String("LastOrnament")) SetCaption(ornamentName_ + QStringLiteral(" Ornament"));
+  ornamentChanged_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent list
+
+void DocumentFiles::FillRecentMenu(QMenu* menu) {
+  recentItems_.Fill(menu, [this](int i) { mnuRec_Click(i); });
+  recent_.Changed = [this] { recentItems_.Refresh(recent_); };
+  recentItems_.Refresh(recent_);
+}
+
+void DocumentFiles::mnuRec_Click(int index) {
+  sheet_.TitleAuthorConfirmed = false;
+  if (index < 0 || index > recent_.RecentCount()) return;
+  const QString entry = recent_.List()[index];
+  if (!FileExists(entry)) {
+    prompts_.Beep();  // the entry stays listed
+    return;
+  }
+  OrnamentFileToLoad = entry;
+  LoadOrnament(AddMode::No);
+}
+
+}  // namespace trinkora

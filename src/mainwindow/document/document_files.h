@@ -1,0 +1,155 @@
+#pragma once
+// The open ornament as a document: loading and saving .orn files, the document state behind
+// the window caption, title and author, and the recent list with its File menu commands. It
+// is the window's document services; the slices themselves stay with SliceDocument.
+//
+// Loading is all or nothing. The file is unpacked into a staging folder and every record is
+// read and checked there (ornament_file.h); a missing, damaged, foreign or hostile file is
+// reported and the open document stays exactly as it was. Only a document that passed moves
+// into the instance folder (the old folder is set aside and restored if the move fails), and
+// only then is it applied to the slice table, the strip, the faces, the mesh and the editor.
+// A failed load does not enter the recent list.
+//
+// Saving writes the records into the instance folder and packs it into a new archive that
+// replaces the old file only when complete. A failed save says so, keeps the old file, keeps
+// the document marked changed and stays out of the recent list; it never reports success.
+//
+// A title that came from a document is reduced to one safe file name before it names a file.
+
+#include "document/app_folders.h"
+#include "document/busy_state.h"
+#include "document/ornament_file.h"
+#include "mainwindow/document/recent_ornaments.h"
+#include "mainwindow/document/title_author.h"
+#include "mainwindow/slices/slice_document.h"
+#include "platform/desktop/prompts.h"
+#include "services/document_services.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+#include "services/sheet_services.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace trinkora {
+
+// What the document reads and sets of the window; every call may be left empty.
+struct DocumentHost {
+  std::function<void(const QString&)> SetCaption = {};
+  std::function<bool()> StartingUp = {};
+  std::function<bool()> Unloading = {};
+  // The check mark of "Pure Green is Transparent" (mnuTransparent).
+  std::function<bool()> TransparentChecked = {};
+  std::function<void(bool)> SetTransparentChecked = {};
+  std::function<bool()> ShowAdvancedControls = {};
+  std::function<bool()> FaceAssignMode = {};
+  // A load sets ShowAdvancedControls and FaceAssignMode together.
+  std::function<void(bool)> SetAdvancedControls = {};
+  std::function<int()> CutLineColorIndex = {};
+  std::function<void(int)> mnuCutLineColor_Click = {};
+  // The caption of the picture-title label OText.
+  std::function<void(const QString&)> SetPictureTitle = {};
+  std::function<void(int type)> SetTriIcon = {};
+  std::function<void()> DumpData = {};
+};
+
+enum class AddMode { No, Yes };
+
+class DocumentFiles final : public DocumentServices {
+ public:
+  DocumentFiles(SliceDocument& slices, PreviewServices& preview, EditorServices& editor,
+                desktop::Prompts& prompts, BusyState& busy, SheetState& sheet,
+                DocumentHost host = {});
+
+  // Once start-up has prepared the folders: they become the slices' too.
+  void SetFolders(const AppFolders& folders);
+  const AppFolders& Folders() const { return folders_; }
+
+  // ---- Loading
+  // The open command: the document OrnamentFileToLoad names (then cleared), else the one the
+  // open dialog chooses. AddMode::Yes only unpacks it into the work folder for the caller to
+  // take pictures from. True when it was loaded.
+  bool LoadOrnament(AddMode addMode);
+  // A new one-slice ornament from a picture file; false (nothing changed) when the picture
+  // cannot be used.
+  bool LoadPictureAsNewOrnament(const QString& path);
+  // Empties the slice table and the strip.
+  void KillCurrentOrnament() { slices_.ClearSlices(); }
+  QString OrnamentFileToLoad;
+
+  // ---- Saving and document state
+  // Saves to path; an empty path is the autosave LastOrnament.orn. True when the file is
+  // complete on disk.
+  bool SaveOrnament(const QString& path);
+  // "Save Ornament...".
+  bool mnuSaveOrnament_Click();
+  void MarkOrnamentAsChanged();
+  void SetupCurrentOrnamentControls(const QString& path);
+  QString OrnamentPath() const { return ornamentPath_; }
+
+  // ---- Title and author
+  TitleAuthor& Titles() { return titles_; }
+  void mnuDefAuthor_Click() { titles_.mnuDefAuthor_Click(); }
+  bool GetTitleAndAuthor() { return titles_.GetTitleAndAuthor(); }
+
+  // ---- Recent list and the open commands
+  RecentOrnaments& Recent() { return recent_; }
+  // Adds the recent items to menu and keeps them in step with the list.
+  void FillRecentMenu(QMenu* menu);
+  RecentMenuItems& RecentItems() { return recentItems_; }
+  void mnuLoadOrnament_Click() { LoadOrnament(AddMode::No); }
+  void mnuRec_Click(int index);
+
+  // ---- DocumentServices
+  int AddStockSlice() override { return slices_.AddStockSlice(); }
+  int CurrentSlice() const override { return slices_.CurrentSlice(); }
+  int ThumbCount() const override { return slices_.ThumbCount(); }
+  void ShowCurrentSlice() override { slices_.ShowCurrentSlice(); }
+  QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
+  bool LoadOrnament(const QString& path) override;
+  bool SaveLastOrnament() override { return SaveOrnament(QString()); }
+  void ReadRecentOrnaments() override { recent_.Read(); }
+  void WriteRecentOrnaments() override { recent_.Write(); }
+  QString OrnamentName() const override { return ornamentName_; }
+  bool OrnamentChanged() const override { return ornamentChanged_; }
+
+  // The two texts of OrnamentInfo.dat a load keeps for the next save.
+  QString CarriedText2, CarriedText3;
+
+ private:
+  bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
+  void ApplyDocument(const OrnamentDocument& d);
+  bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging);
+  bool SwapIntoInstanceFolder(const QString& staging, QString* error);
+  void AfterLoad(const QString& path);
+  void RefuseLoad(const QString& path, const QString& why);
+  OrnamentDocument CollectDocument(const QString& path);
+  void WriteModelPicture(const QString& path);
+  void SetCaption(const QString& caption) const {
+    if (host_.SetCaption) host_.SetCaption(caption);
+  }
+  void DumpData() const {
+    if (host_.DumpData) host_.DumpData();
+  }
+  QString StagingFolder() const;
+  QString LastOrnamentPath() const;
+
+  SliceDocument& slices_;
+  PreviewServices& preview_;
+  EditorServices& editor_;
+  desktop::Prompts& prompts_;
+  BusyState& busy_;
+  SheetState& sheet_;
+  DocumentHost host_;
+  AppFolders folders_;
+  TitleAuthor titles_;
+  RecentOrnaments recent_;
+  RecentMenuItems recentItems_;
+
+  QString ornamentName_;
+  QString ornamentPath_;
+  bool ornamentChanged_ = false;
+};
+
+}  // namespace trinkora

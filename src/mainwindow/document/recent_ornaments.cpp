@@ -1,0 +1,79 @@
+#include "mainwindow/document/recent_ornaments.h"
+
+#include "common/file_utils.h"
+#include "common/text_fields.h"
+#include "common/text_files.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+namespace trinkora {
+
+void RecentOrnaments::Read() {
+  list_.clear();
+  if (FileExists(file_)) {
+    if (const auto text = ReadTextFile(file_)) {
+      for (const QString& line : SplitLines(*text)) {
+        if (line.isEmpty()) continue;
+        if (list_.size() >= kEntriesRead) break;
+        list_ << line;
+      }
+    }
+  }
+  Notify();
+}
+
+bool RecentOrnaments::Write() const {
+  if (list_.isEmpty()) {
+    return !QFile::exists(file_) || QFile::remove(file_);
+  }
+  const bool written = WriteTextFileAtomic(file_, list_.join(QLatin1String("\r\n")) + "\r\n");
+  Notify();
+  return written;
+}
+
+void RecentOrnaments::Add(const QString& path) {
+  if (path.isEmpty() || path.contains(QLatin1String("LastOrnament"))) return;
+  list_.removeAll(path);
+  list_.prepend(path);
+  while (list_.size() > kMaxEntries) list_.removeLast();
+  Notify();
+}
+
+QString RecentOrnaments::MenuCaption(int i) const {
+  if (i < 0 || i > RecentCount()) return {};
+  return QStringLiteral("... ") + FileTitleOf(list_[i]) + QStringLiteral(".orn");
+}
+
+void RecentMenuItems::Fill(QMenu* menu, std::function<void(int)> click) {
+  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i) {
+    QAction* item = menu->addAction(QStringLiteral("Rec"));
+    item->setObjectName(QStringLiteral("mnuRec%1").arg(i));
+    item->setVisible(false);
+    QObject::connect(item, &QAction::triggered, menu, [click, i] {
+      if (click) click(i);
+    });
+    items_[static_cast<std::size_t>(i)] = item;
+  }
+  reload_ = menu->addAction(QStringLiteral("Reload Ornament"));
+  reload_->setObjectName(QStringLiteral("mnuReload"));
+  reload_->setVisible(false);
+}
+
+void RecentMenuItems::Refresh(const RecentOrnaments& recent) {
+  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i) {
+    QAction* item = items_[static_cast<std::size_t>(i)];
+    if (!item) continue;
+    const QString caption = recent.MenuCaption(i);
+    if (caption.isEmpty()) {
+      item->setVisible(false);
+    } else {
+      // "&" would mark a shortcut letter and vanish from the caption.
+      item->setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+      item->setVisible(true);
+    }
+  }
+}
+
+}  // namespace trinkora

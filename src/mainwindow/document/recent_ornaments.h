@@ -1,0 +1,76 @@
+#pragma once
+// The recent ornaments: the documents last loaded or saved, most recent first, no two equal
+// (letter case counts). The list lives in memory while the program runs and in
+// RecentOrnaments.txt in the data folder between runs (one path a line, UTF-8: Linux paths
+// may hold any character). The File menu shows the first five entries.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace trinkora {
+
+inline constexpr const char* kRecentOrnamentsFile = "RecentOrnaments.txt";
+
+class RecentOrnaments {
+ public:
+  static constexpr int kMaxEntries = 101;  // entries 0 to 100
+  static constexpr int kEntriesRead = 16;  // a start reads back at most this many
+  static constexpr int kMenuItems = 5;
+
+  // The list file (RecentOrnaments.txt in the data folder); known once start-up prepared it.
+  void SetFile(const QString& path) { file_ = path; }
+
+  // Start-up: the first 16 non-empty lines of the file, blank lines skipped.
+  void Read();
+  // Shut-down: every entry, one a line, replacing the file; an empty list deletes the file.
+  // False when the file could not be written or deleted.
+  bool Write() const;
+  // Puts path at the head, dropping every equal entry. A path containing "LastOrnament" (the
+  // autosave) and an empty path change nothing. A list that is full drops its oldest entry.
+  void Add(const QString& path);
+
+  const QStringList& List() const { return list_; }
+  // Index of the last entry in use; -1 when the list is empty.
+  int RecentCount() const { return static_cast<int>(list_.size()) - 1; }
+
+  // Caption of menu item i (0 to 4): "... " and the entry's bare file title and ".orn";
+  // empty when the item is hidden.
+  QString MenuCaption(int i) const;
+
+  // Called after every change of the list, to refresh the menu items.
+  std::function<void()> Changed;
+
+ private:
+  void Notify() const {
+    if (Changed) Changed();
+  }
+
+  QString file_;
+  QStringList list_;
+};
+
+// The File menu's recent items mnuRec(0) to mnuRec(4), and the hidden, never shown
+// "Reload Ornament" item mnuReload.
+class RecentMenuItems {
+ public:
+  // Appends the items to menu; a click of item i calls click(i).
+  void Fill(QMenu* menu, std::function<void(int)> click);
+  // Shows the list: item i shows entry i, items beyond the list are hidden.
+  void Refresh(const RecentOrnaments& recent);
+
+  QAction* mnuRec(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+  QAction* mnuReload() const { return reload_; }
+
+ private:
+  std::array<QAction*, RecentOrnaments::kMenuItems> items_{};
+  QAction* reload_ = nullptr;
+};
+
+}  // namespace trinkora

@@ -1,0 +1,443 @@
+// The document flows end to end in a temporary home: loading fixtures written byte by byte
+// from the format's tables, refusing damaged and hostile ones without harm, saving and loading
+// back, failed saves, and the document state behind the caption.
+
+#include "mainwindow/document/document_files.h"
+#include "platform/archive/zip_archive.h"
+#include "fake_services.h"
+#include "scene_fake.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMap>
+#include <QWidget>
+
+namespace trinkora {
+namespace {
+
+using testing::FakeScene;
+using testing::FixturePath;
+using testing::ReadAll;
+using testing::ScriptedPrompts;
+using testing::TestPath;
+using testing::WriteFile;
+
+QMap<QString, QByteArray> FolderFiles(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    files[name] = ReadAll(folder + QLatin1Char('/') + name);
+  return files;
+}
+
+// Everything a load may change, to show that a refused one changed nothing.
+struct DocState {
+  int sliceCount = 0;
+  int current = 0;
+  std::vector<SliceRecord> records;
+  std::vector<int> thumbs;
+  int currentThumb = 0;
+  std::vector<std::int16_t> faces;
+  std::vector<float> coords;
+  std::int32_t backColor = 0;
+  QMap<QString, QByteArray> files;
+  QString name, title, author, caption, pictureTitle;
+  bool changed = false;
+  QStringList recent;
+  bool operator==(const DocState&) const = default;
+};
+
+class DocFlowsTest : public ::testing::Test {
+ protected:
+  DocFlowsTest() {
+    folders = MakeAppFolders(TestPath("data/Trinkora"), TestPath("docs"), 1);
+    for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
+      QDir().mkpath(f);
+    client.resize(800, 600);
+    strip.PicRaft()->resize(459, ThumbnailStrip::kRaftHeight);
+    strip.SetStripMetrics(72, 5);
+    document.SetFolders(folders);
+  }
+
+  // A fixture copied into the ornaments folder under name.
+  QString Copy(const QString& fixture, const QString& name) {
+    const QString path = folders.OrnamentsFolder + QLatin1Char('/') + name;
+    QFile::remove(path);
+    EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("document/") + fixture), path));
+    return path;
+  }
+
+  DocState State() {
+    DocState s;
+    s.sliceCount = table.SliceCount;
+    s.current = table.CurrentSlice;
+    s.records.assign(table.Slices.begin(), table.Slices.begin() + table.SliceCount + 1);
+    for (int t = 1; t <= strip.ThumbCount(); ++t) s.thumbs.push_back(strip.Thumb2Slice(t));
+    s.currentThumb = strip.CurrentThumb();
+    s.faces = scene.faces;
+    s.coords = scene.coords;
+    s.backColor = scene.backColor;
+    s.files = FolderFiles(folders.InstanceFolder);
+    s.name = document.OrnamentName();
+    s.changed = document.OrnamentChanged();
+    s.title = document.Titles().OrnamentTitle;
+    s.author = document.Titles().OrnamentAuthor;
+    s.caption = caption;
+    s.pictureTitle = pictureTitle;
+    s.recent = document.Recent().List();
+    return s;
+  }
+
+  AppFolders folders;
+  ScriptedPrompts prompts;
+  QStringList log;
+  testing::FakeEditorServices editor{log};
+  FakeScene scene;
+  QWidget client;
+  SliceTable table{QString(), prompts};
+  ThumbnailStrip strip{&client};
+  SliceDocument slices{table, strip, editor, prompts};
+  BusyState busy;
+  SheetState sheet;
+  QString caption, pictureTitle;
+  bool transparent = false, advanced = false, startingUp = false;
+  int cutLine = 0;
+  std::vector<int> triIcons;
+  DocumentFiles document{
+      slices, scene, editor, prompts, busy, sheet,
+      DocumentHost{.SetCaption = [this](const QString& c) { caption = c; },
+                   .StartingUp = [this] { return startingUp; },
+                   .Unloading = {},
+                   .TransparentChecked = [this] { return transparent; },
+                   .SetTransparentChecked = [this](bool on) { transparent = on; },
+                   .ShowAdvancedControls = [this] { return advanced; },
+                   .FaceAssignMode = [this] { return advanced; },
+                   .SetAdvancedControls = [this](bool on) { advanced = on; },
+                   .CutLineColorIndex = [this] { return cutLine; },
+                   .mnuCutLineColor_Click = [this](int i) { cutLine = i; },
+                   .SetPictureTitle = [this](const QString& t) { pictureTitle = t; },
+                   .SetTriIcon = [this](int type) { triIcons.push_back(type); },
+                   .DumpData = {}}};
+};
+
+TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
+  ASSERT_EQ(document.AddStockSlice(), 1);  // an open ornament that the load replaces
+  const QString path = Copy("v11_basic.orn", "Tree.orn");
+  ASSERT_TRUE(document.LoadOrnament(path));
+
+  EXPECT_EQ(table.SliceCount, 2);
+  EXPECT_EQ(table.CurrentSlice, 2);
+  EXPECT_EQ(table.Slices[2], (SliceRecord{640, 480, -0.25f, 0.125f, 90, 1.5f, 800, 3, 0, -1, 1, 2}));
+  EXPECT_EQ(table.CurrentPictureFile, folders.InstanceFolder + "/Picture2.png");
+  ASSERT_EQ(strip.ThumbCount(), 2);
+  EXPECT_EQ(strip.Thumb2Slice(1), 2);
+  EXPECT_EQ(strip.Thumb2Slice(2), 1);
+  EXPECT_EQ(strip.CurrentThumb(), 1);
+  EXPECT_FALSE(strip.Thumb(2)->pixmap().isNull());  // a bitmap under ThumbPic2.jpg shows too
+  std::vector<std::int16_t> faces(24, 1);
+  std::fill(faces.begin() + 12, faces.end() - 1, 2);
+  faces.back() = 0;
+  EXPECT_EQ(scene.faces, faces);
+  EXPECT_EQ(scene.textureFolder, folders.InstanceFolder);
+  ASSERT_EQ(scene.coords.size(), 192u);
+  EXPECT_EQ(scene.coords[2 * 6], 0.25f);
+  EXPECT_EQ(scene.coords[2 * 6 + 1], 6 / 128.0f);
+  EXPECT_EQ(scene.backColor, 0x00332825);
+  EXPECT_TRUE(advanced);
+  EXPECT_FALSE(transparent);
+  EXPECT_EQ(cutLine, 2);
+  EXPECT_EQ(pictureTitle, "Winter");
+  EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
+  EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
+  EXPECT_EQ(document.Titles().OrnamentAuthor, QStringLiteral("Anna M\u00fcller"));
+  EXPECT_EQ(document.OrnamentName(), "Tree");
+  EXPECT_EQ(document.OrnamentPath(), path);
+  EXPECT_FALSE(document.OrnamentChanged());
+  EXPECT_EQ(caption, "Tree Ornament");
+  EXPECT_EQ(document.Recent().List(), QStringList{path});
+  EXPECT_TRUE(QFile::exists(folders.InstanceFolder + "/Picture1.png"));
+  EXPECT_FALSE(QFile::exists(folders.InstanceFolder + "/ThumbPic1.jpg") &&
+               QFile::exists(folders.InstanceFolder + "/Texture1.png"));  // nothing of the stock slice
+  EXPECT_TRUE(log.contains("LoadCurrentPicture keep"));  // the current slice was selected
+  EXPECT_FALSE(busy.BusyFlag());
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));
+}
+
+TEST_F(DocFlowsTest, LoadsAVersion10DocumentWithOneThumbnailPerSliceInOrder) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
+  EXPECT_EQ(table.SliceCount, 3);
+  EXPECT_EQ(table.CurrentSlice, 1);
+  ASSERT_EQ(strip.ThumbCount(), 3);
+  for (int t = 1; t <= 3; ++t) EXPECT_EQ(strip.Thumb2Slice(t), t);
+  EXPECT_EQ(scene.faces[0], 3);
+  EXPECT_EQ(scene.faces[1], 1);  // -1 reads as slice 1
+  EXPECT_EQ(scene.faces[23], 0);
+  EXPECT_TRUE(transparent);  // InfoName "*Old Tree"
+  EXPECT_FALSE(advanced);
+  EXPECT_EQ(scene.coords, std::vector<float>(192, 0.5f));  // no VertexBuffer.dat: mesh kept
+}
+
+TEST_F(DocFlowsTest, LoadsTheOldSinglePictureLayoutAsOneSlice) {
+  ASSERT_EQ(document.AddStockSlice(), 1);
+  ASSERT_EQ(document.AddStockSlice(), 2);
+  ASSERT_TRUE(document.LoadOrnament(Copy("old_12.orn", "Ancient.orn")));
+  EXPECT_EQ(table.SliceCount, 1);
+  EXPECT_EQ(table.CurrentSlice, 1);
+  EXPECT_EQ(strip.ThumbCount(), 1);
+  const SliceRecord& r = table.Slices[1];
+  EXPECT_EQ(r.Rot, 45);
+  EXPECT_EQ(r.Zoom, 1.25f);
+  EXPECT_EQ(r.X, 0.5f);
+  EXPECT_EQ(r.Y, -0.25f);
+  EXPECT_EQ(r.SquareSize, 800);
+  EXPECT_EQ(r.Type, 2);
+  EXPECT_EQ(r.Width, 2);  // measured from the picture
+  EXPECT_EQ(cutLine, 4);
+  EXPECT_EQ(pictureTitle, "Untitled");
+  EXPECT_EQ(scene.faces, std::vector<std::int16_t>(24, 1));
+  EXPECT_EQ(triIcons.back(), 2);
+  EXPECT_EQ(caption, "Ancient Ornament");
+}
+
+TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsItWas) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  document.MarkOrnamentAsChanged();
+  document.Titles().OrnamentTitle = "Typed title";
+  const DocState before = State();
+
+  const QDir fixtures(FixturePath("document"));
+  QStringList refused = fixtures.entryList({"bad_*.orn", "hostile_*.orn", "missing_*.orn"});
+  refused << "not_a_zip.orn" << "old_no_settings.orn" << "old_no_model.orn" << "old_bad_settings.orn";
+  ASSERT_GE(refused.size(), 25);
+  for (const QString& fixture : refused) {
+    SCOPED_TRACE(fixture.toStdString());
+    prompts.shown.clear();
+    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Other.orn")));
+    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(busy.BusyFlag());
+  }
+  EXPECT_EQ(caption, "Tree Ornament - Changed");
+}
+
+TEST_F(DocFlowsTest, MissingAndEmptyFilesAreReportedBeforeAnythingHappens) {
+  const QString empty = WriteFile(folders.OrnamentsFolder + "/Empty.orn", {});
+  struct Case {
+    QString chosen, reported;
+  } cases[] = {{folders.OrnamentsFolder + "/Nothing.orn", folders.OrnamentsFolder + "/Nothing.orn"},
+               {empty, empty},
+               {folders.OrnamentsFolder + "/Tree", folders.OrnamentsFolder + "/.orn"}};
+  for (const Case& c : cases) {
+    prompts.shown.clear();
+    prompts.Text(c.chosen);
+    EXPECT_FALSE(document.LoadOrnament(AddMode::No));
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{c.reported + " does not exist - Ornament load cancelled"});
+  }
+  EXPECT_TRUE(document.Recent().List().isEmpty());
+}
+
+TEST_F(DocFlowsTest, TheOpenDialogOpensTheChosenDocumentWhateverTheCaseOfItsExtension) {
+  const QString path = Copy("v11_basic.orn", "Tree.orn");
+  prompts.Text(folders.OrnamentsFolder + "/Tree.ORN");
+  ASSERT_TRUE(document.LoadOrnament(AddMode::No));
+  EXPECT_EQ(prompts.lastFileRequest.title, "Select an Ornament");
+  EXPECT_EQ(prompts.lastFileRequest.folder, folders.OrnamentsFolder);
+  EXPECT_EQ(document.Recent().List(), QStringList{path});
+
+  prompts.Text(std::nullopt);  // Cancel: nothing changes
+  const DocState before = State();
+  EXPECT_FALSE(document.LoadOrnament(AddMode::No));
+  EXPECT_EQ(State(), before);
+}
+
+TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
+  const DocState before = State();
+  document.OrnamentFileToLoad = Copy("v11_basic.orn", "Tree.orn");
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/Picture2.png"));
+  EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/OrnTitle.txt"));
+  DocState after = State();
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  document.MarkOrnamentAsChanged();
+  EXPECT_EQ(caption, "Tree Ornament - Changed");
+  table.Slices[1].X = 0.3125f;
+  scene.faces[5] = 1;
+  scene.coords[7] = 0.75f;
+  scene.backColor = 0x00102030;
+  transparent = true;
+  cutLine = 5;
+  sheet.TitleAuthorConfirmed = true;  // no title dialog
+  prompts.Text(folders.OrnamentsFolder + "/Copy");
+  ASSERT_TRUE(document.mnuSaveOrnament_Click());
+  const QString saved = folders.OrnamentsFolder + "/Copy.orn";
+  EXPECT_EQ(prompts.lastFileRequest.title, "Save Ornament as...");
+  EXPECT_EQ(prompts.lastFileRequest.fileName, "Snow Tree");
+  EXPECT_FALSE(document.OrnamentChanged());
+  EXPECT_EQ(caption, "Copy Ornament");
+  EXPECT_EQ(document.OrnamentPath(), saved);
+  EXPECT_EQ(document.Recent().List(), (QStringList{saved, folders.OrnamentsFolder + "/Tree.orn"}));
+  EXPECT_TRUE(QImageReader(folders.OrnamentsFolder + "/Copy.jpg").canRead());
+  {
+    archive::ZipReader reader;
+    ASSERT_TRUE(reader.OpenArchive(saved));
+    EXPECT_TRUE(reader.HasMember("Model.jpg"));
+    EXPECT_FALSE(reader.HasMember("BackBuf.bmp"));
+  }
+  QImageReader thumb(folders.InstanceFolder + "/ThumbPic2.jpg");
+  thumb.setDecideFormatFromContent(true);
+  EXPECT_EQ(thumb.format(), "bmp");
+
+  const DocState written = State();
+  document.KillCurrentOrnament();
+  scene.faces.assign(24, 0);
+  scene.coords.assign(192, 0);
+  ASSERT_TRUE(document.LoadOrnament(saved));
+  DocState read = State();
+  EXPECT_EQ(read.records, written.records);
+  EXPECT_EQ(read.thumbs, written.thumbs);
+  EXPECT_EQ(read.faces, written.faces);
+  EXPECT_EQ(read.coords, written.coords);
+  EXPECT_EQ(read.backColor, 0x00102030);
+  EXPECT_EQ(cutLine, 5);
+  EXPECT_FALSE(transparent);  // "Copy*" is written; only a leading "*" checks it on load
+  EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
+  EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
+}
+
+TEST_F(DocFlowsTest, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  const QString old = Copy("v11_stored.orn", "Keep.orn");
+  const QByteArray oldBytes = ReadAll(old);
+  document.MarkOrnamentAsChanged();
+
+  // A target whose folder is a file: the archive cannot be made.
+  WriteFile(folders.OrnamentsFolder + "/blocker", "x");
+  prompts.shown.clear();
+  EXPECT_FALSE(document.SaveOrnament(folders.OrnamentsFolder + "/blocker/Tree.orn"));
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("The ornament could not be saved as"));
+  EXPECT_TRUE(document.OrnamentChanged());
+  EXPECT_EQ(document.OrnamentName(), "Tree");
+
+  // A record that cannot be written over an existing document: the old file stays whole.
+  QFile::remove(folders.InstanceFolder + "/SliceInfo.dat");
+  QDir().mkpath(folders.InstanceFolder + "/SliceInfo.dat");
+  prompts.shown.clear();
+  EXPECT_FALSE(document.SaveOrnament(old));
+  EXPECT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_EQ(ReadAll(old), oldBytes);
+  EXPECT_TRUE(document.OrnamentChanged());
+  EXPECT_EQ(caption, "Tree Ornament - Changed");
+  EXPECT_EQ(document.Recent().List(), QStringList{folders.OrnamentsFolder + "/Tree.orn"});
+  EXPECT_FALSE(busy.BusyFlag());
+}
+
+TEST_F(DocFlowsTest, TheAutosaveIsSilentAndStaysOutOfTheRecentList) {
+  ASSERT_EQ(document.AddStockSlice(), 1);
+  caption = "before";
+  ASSERT_TRUE(document.SaveLastOrnament());
+  EXPECT_TRUE(QFile::exists(folders.DataFile("LastOrnament.orn")));
+  EXPECT_EQ(scene.snapshots, 0);  // no model picture
+  EXPECT_FALSE(QFile::exists(folders.DataFile("LastOrnament.jpg")));
+  EXPECT_TRUE(document.Recent().List().isEmpty());
+  EXPECT_EQ(document.OrnamentName(), "LastOrnament");
+  EXPECT_EQ(caption, "before");
+  document.MarkOrnamentAsChanged();  // the autosave's name leaves the caption alone
+  EXPECT_EQ(caption, "before");
+  EXPECT_TRUE(document.OrnamentChanged());
+}
+
+TEST_F(DocFlowsTest, ALoadedAutosaveByAnonTakesTheDefaultAuthor) {
+  ASSERT_TRUE(document.AddStockSlice());
+  document.Titles().OrnamentAuthor = "Anon";
+  sheet.TitleAuthorConfirmed = true;
+  document.Titles().OrnamentTitle = "T";
+  document.Titles().SaveAuthorAndTitle(true, false, false);  // OrnAuthor.txt says Anon
+  ASSERT_TRUE(document.SaveLastOrnament());
+  WriteFile(folders.DataFile("DefaultAuthor.txt"), "Bea\r\n");
+  ASSERT_TRUE(document.LoadOrnament(folders.DataFile("LastOrnament.orn")));
+  EXPECT_EQ(document.Titles().OrnamentAuthor, "Bea");
+  EXPECT_EQ(caption, QString());  // a loaded autosave leaves the caption
+
+  QFile::copy(folders.DataFile("LastOrnament.orn"), folders.OrnamentsFolder + "/Same.orn");
+  ASSERT_TRUE(document.LoadOrnament(folders.OrnamentsFolder + "/Same.orn"));
+  EXPECT_EQ(document.Titles().OrnamentAuthor, "Anon");
+}
+
+TEST_F(DocFlowsTest, TheSaveCommandUsesASafeTitleSilentlyAndReopensTheDialogOnCancel) {
+  ASSERT_EQ(document.AddStockSlice(), 1);
+  document.Titles().OrnamentTitle = "../Snow/Tree";
+  document.Titles().OrnamentAuthor = "Me";
+  sheet.TitleAuthorConfirmed = true;
+  sheet.SilentSave = true;
+  ASSERT_TRUE(document.mnuSaveOrnament_Click());
+  EXPECT_TRUE(prompts.shown.empty());
+  const QString expected = folders.OrnamentsFolder + "/_Snow_Tree.orn";
+  EXPECT_TRUE(QFile::exists(expected)) << QDir(folders.OrnamentsFolder).entryList().join(' ').toStdString();
+  EXPECT_EQ(document.OrnamentName(), "_Snow_Tree");
+
+  // The file exists now: the dialog shows with the name; two cancels end with a beep.
+  prompts.Text(std::nullopt).Text(std::nullopt);
+  EXPECT_FALSE(document.mnuSaveOrnament_Click());
+  ASSERT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(prompts.lastFileRequest.fileName, QString());
+  EXPECT_EQ(prompts.beeps, 1);
+}
+
+TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
+  const QString a = Copy("v11_basic.orn", "A.orn");
+  const QString b = Copy("v10_pairs.orn", "B.orn");
+  ASSERT_TRUE(document.LoadOrnament(a));
+  ASSERT_TRUE(document.LoadOrnament(b));
+  EXPECT_FALSE(document.LoadOrnament(Copy("bad_type.orn", "C.orn")));  // a failed load: not listed
+  EXPECT_EQ(document.Recent().List(), (QStringList{b, a}));
+
+  sheet.TitleAuthorConfirmed = true;
+  document.mnuRec_Click(1);
+  EXPECT_FALSE(sheet.TitleAuthorConfirmed);
+  EXPECT_EQ(document.OrnamentName(), "A");
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, b}));
+
+  QFile::remove(b);
+  const DocState before = State();
+  const int beeps = prompts.beeps;
+  document.mnuRec_Click(1);
+  EXPECT_EQ(prompts.beeps, beeps + 1);
+  EXPECT_EQ(State(), before);
+  document.mnuRec_Click(4);  // no such entry
+  EXPECT_EQ(State(), before);
+}
+
+TEST_F(DocFlowsTest, APictureBecomesANewOrnamentKeepingSliceOnesPlacement) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  table.Slices[1].X = 0.125f;
+  const QString picture = folders.InstanceFolder + "/Picture2.png";
+  QFile::copy(picture, TestPath("pic.png"));
+  ASSERT_TRUE(document.LoadPictureAsNewOrnament(TestPath("pic.png")));
+  EXPECT_EQ(table.SliceCount, 1);
+  EXPECT_EQ(strip.ThumbCount(), 1);
+  EXPECT_EQ(table.Slices[1].X, 0.125f);
+  EXPECT_EQ(document.OrnamentName(), QString());
+  EXPECT_TRUE(caption.startsWith("Trinkora - "));
+  EXPECT_FALSE(document.OrnamentChanged());
+
+  const DocState before = State();
+  EXPECT_FALSE(document.LoadPictureAsNewOrnament(WriteFile(TestPath("junk.png"), "no picture")));
+  EXPECT_EQ(State(), before);
+}
+
+}  // namespace
+}  // namespace trinkora

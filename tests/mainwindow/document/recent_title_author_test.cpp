@@ -1,0 +1,270 @@
+// The recent list with its menu items, and title, author, auto-save and the Author dialog.
+
+#include "mainwindow/document/author_dialog.h"
+#include "mainwindow/document/recent_ornaments.h"
+#include "mainwindow/document/title_author.h"
+#include "scene_fake.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+namespace trinkora {
+namespace {
+
+using testing::ReadAll;
+using testing::ScriptedPrompts;
+using testing::TestPath;
+using testing::WriteFile;
+
+TEST(RecentOrnaments, AddingMovesToTheHeadKeepsCaseAndIgnoresTheAutosave) {
+  struct Case {
+    QStringList added;
+    QStringList expected;
+  } cases[] = {
+      {{"/d/A.orn", "/d/B.orn", "/d/A.orn"}, {"/d/A.orn", "/d/B.orn"}},
+      {{"/d/a.orn", "/d/A.orn"}, {"/d/A.orn", "/d/a.orn"}},
+      {{"/d/A.orn", "/data/LastOrnament.orn", ""}, {"/d/A.orn"}},
+  };
+  for (const Case& c : cases) {
+    RecentOrnaments recent;
+    for (const QString& path : c.added) recent.Add(path);
+    EXPECT_EQ(recent.List(), c.expected);
+  }
+  RecentOrnaments full;
+  for (int i = 0; i < 150; ++i) full.Add(QStringLiteral("/d/%1.orn").arg(i));
+  EXPECT_EQ(full.RecentCount(), 100);
+  EXPECT_EQ(full.List().first(), "/d/149.orn");
+  EXPECT_EQ(full.List().last(), "/d/49.orn");
+}
+
+TEST(RecentOrnaments, TheFileGivesBackSixteenNonEmptyLinesAndAnEmptyListDeletesIt) {
+  const QString file = TestPath("RecentOrnaments.txt");
+  QByteArray text;
+  for (int i = 0; i < 20; ++i) text += QStringLiteral("/d/%1.orn\r\n\r\n").arg(i).toUtf8();
+  WriteFile(file, text);
+  RecentOrnaments recent;
+  recent.SetFile(file);
+  recent.Read();
+  ASSERT_EQ(recent.RecentCount(), 15);
+  EXPECT_EQ(recent.List()[15], "/d/15.orn");
+
+  recent.Add(QStringLiteral("/d/\u00e9t\u00e9 A.orn"));
+  ASSERT_TRUE(recent.Write());
+  RecentOrnaments again;
+  again.SetFile(file);
+  again.Read();
+  EXPECT_EQ(again.List().first(), QStringLiteral("/d/\u00e9t\u00e9 A.orn"));
+  EXPECT_EQ(ReadAll(file).count("\r\n"), 17);
+
+  RecentOrnaments empty;
+  empty.SetFile(file);
+  ASSERT_TRUE(empty.Write());
+  EXPECT_FALSE(QFile::exists(file));
+  empty.Read();  // a missing file: an empty list
+  EXPECT_EQ(empty.RecentCount(), -1);
+}
+
+TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
+  QMenu menu;
+  RecentMenuItems items;
+  QList<int> clicked;
+  items.Fill(&menu, [&](int i) { clicked << i; });
+  RecentOrnaments recent;
+  recent.Changed = [&] { items.Refresh(recent); };
+  recent.Add("C:\\y\\B.orn");
+  recent.Add("C:\\x\\A.orn");
+  EXPECT_EQ(items.mnuRec(0)->text(), "... A.orn");
+  EXPECT_EQ(items.mnuRec(1)->text(), "... B.orn");
+  EXPECT_TRUE(items.mnuRec(0)->isVisible());
+  for (int i = 2; i < 5; ++i) EXPECT_FALSE(items.mnuRec(i)->isVisible());
+  EXPECT_FALSE(items.mnuReload()->isVisible());
+  recent.Add("/d/Fish & Chips.orn");
+  EXPECT_EQ(items.mnuRec(0)->text(), "... Fish && Chips.orn");
+  items.mnuRec(2)->trigger();
+  EXPECT_EQ(clicked, QList<int>{2});
+}
+
+class TitleAuthorTest : public ::testing::Test {
+ protected:
+  TitleAuthorTest() {
+    QDir().mkpath(data);
+    QDir().mkpath(instance);
+    titles.SetFolders(data, instance, autoSave);
+    titles.RunDialog = [this](AuthorDialog& dialog) {
+      shownTitle = dialog.Title()->text();
+      shownAuthor = dialog.Author()->text();
+      shownChecked = dialog.AutoSave()->isChecked();
+      if (answer) answer(dialog);
+    };
+  }
+
+  QString data = TestPath("data");
+  QString instance = TestPath("data/Instance1");
+  QString autoSave = TestPath("data/AutoSave.txt");
+  QString defaultAuthor = TestPath("data/DefaultAuthor.txt");
+  ScriptedPrompts prompts;
+  TitleAuthor titles{prompts};
+  std::function<void(AuthorDialog&)> answer = [](AuthorDialog& d) { d.But(0)->click(); };
+  QString shownTitle, shownAuthor;
+  bool shownChecked = false;
+};
+
+TEST_F(TitleAuthorTest, MissingTitleAndAuthorAreFilledInFromFilesCommandLineOrDefaults) {
+  struct Case {
+    QString ornTitle, commandLine, ornAuthor, defaultAuthor;
+    QString title, author;
+  } cases[] = {
+      {"", "", "", "", "Untitled", "Anon"},
+      {"", "Tree", "", "", "Tree", "Anon"},
+      {"Star", "Tree", "", "Bea", "Star", "Bea"},
+      {"", "", "Cy", "Bea", "Untitled", "Cy"},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(instance + "/OrnTitle.txt");
+    QFile::remove(instance + "/OrnAuthor.txt");
+    QFile::remove(defaultAuthor);
+    if (!c.ornTitle.isEmpty()) WriteFile(instance + "/OrnTitle.txt", c.ornTitle.toLatin1() + "\r\n");
+    if (!c.ornAuthor.isEmpty()) WriteFile(instance + "/OrnAuthor.txt", c.ornAuthor.toLatin1() + "\r\n");
+    if (!c.defaultAuthor.isEmpty()) WriteFile(defaultAuthor, c.defaultAuthor.toUtf8() + "\r\n");
+    titles.OrnamentTitle.clear();
+    titles.OrnamentAuthor.clear();
+    titles.CommandLineTitle = c.commandLine;
+    ASSERT_TRUE(titles.GetTitleAndAuthor());
+    EXPECT_EQ(shownTitle, c.title);
+    EXPECT_EQ(shownAuthor, c.author);
+  }
+}
+
+TEST_F(TitleAuthorTest, TheFirstRealAuthorBecomesTheDefaultAndStaysIt) {
+  struct Step {
+    QString typed;
+    QByteArray defaultFile;
+  } steps[] = {{"Anon", ""}, {"   ", ""}, {"Dana", "Dana\r\n"}, {"Eve", "Dana\r\n"}};
+  for (const Step& s : steps) {
+    answer = [&](AuthorDialog& d) {
+      d.Author()->setText(s.typed);
+      d.But(0)->click();
+    };
+    ASSERT_TRUE(titles.GetTitleAndAuthor());
+    EXPECT_EQ(titles.OrnamentAuthor, s.typed);
+    EXPECT_EQ(ReadAll(defaultAuthor), s.defaultFile);
+  }
+}
+
+TEST_F(TitleAuthorTest, CancelKeepsTitleAndAuthorAndOtherClosesCountAsOkUnchanged) {
+  titles.OrnamentTitle = "Old";
+  titles.OrnamentAuthor = "Ann";
+  answer = [](AuthorDialog& d) {
+    d.Title()->setText("New");
+    d.But(1)->click();
+  };
+  EXPECT_FALSE(titles.GetTitleAndAuthor());
+  EXPECT_TRUE(titles.AuthorDialogCancelled);
+  EXPECT_EQ(titles.OrnamentTitle, "Old");
+  EXPECT_EQ(titles.SaveAuthorAndTitle(false, false, false), QString());
+  EXPECT_FALSE(QFile::exists(instance + "/OrnTitle.txt"));
+
+  answer = [](AuthorDialog& d) {
+    d.Title()->setText("New");
+    d.reject();  // Esc
+  };
+  EXPECT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_FALSE(titles.AuthorDialogCancelled);
+  EXPECT_EQ(titles.OrnamentTitle, "Old");
+
+  answer = [](AuthorDialog& d) {
+    d.Title()->setText("New");
+    d.But(0)->click();
+  };
+  EXPECT_EQ(titles.SaveAuthorAndTitle(false, false, false), "New");
+  EXPECT_EQ(ReadAll(instance + "/OrnTitle.txt"), "New\r\n");
+  EXPECT_EQ(ReadAll(instance + "/OrnAuthor.txt"), "Ann\r\n");
+}
+
+TEST_F(TitleAuthorTest, SaveAuthorAndTitleSkipsTheDialogWhenConfirmedAndWritesNothingWhileUnloading) {
+  int dialogs = 0;
+  answer = [&](AuthorDialog& d) {
+    ++dialogs;
+    d.But(0)->click();
+  };
+  titles.OrnamentTitle = "Snow";
+  titles.OrnamentAuthor = "Z\u00f6e";
+  EXPECT_EQ(titles.SaveAuthorAndTitle(false, false, true), QString());
+  EXPECT_FALSE(QFile::exists(instance + "/OrnTitle.txt"));
+  EXPECT_EQ(titles.SaveAuthorAndTitle(true, false, false), "Snow");
+  EXPECT_EQ(titles.SaveAuthorAndTitle(false, true, false), "Snow");
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(ReadAll(instance + "/OrnAuthor.txt"), "Z\xf6" "e\r\n");  // Windows-1252 in the document
+}
+
+TEST_F(TitleAuthorTest, TheAutoSaveBoxActsAtOnceAndOnlyOnTheUsersClick) {
+  WriteFile(autoSave, " 1 \r\n");
+  answer = [](AuthorDialog& d) { d.But(0)->click(); };
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_TRUE(shownChecked);
+  EXPECT_EQ(ReadAll(autoSave), " 1 \r\n");
+
+  answer = [](AuthorDialog& d) {
+    d.AutoSave()->click();  // unchecked
+    d.But(1)->click();
+  };
+  EXPECT_FALSE(titles.GetTitleAndAuthor());
+  EXPECT_FALSE(QFile::exists(autoSave));
+  EXPECT_FALSE(titles.AutoSaveOn());
+
+  answer = [](AuthorDialog& d) {
+    d.AutoSave()->click();  // checked
+    d.But(1)->click();
+  };
+  titles.GetTitleAndAuthor();
+  EXPECT_EQ(ReadAll(autoSave), " 1 \r\n");
+  EXPECT_TRUE(titles.AutoSaveOn());
+}
+
+TEST_F(TitleAuthorTest, TheDialogHasItsDesignedTextsAndPlaces) {
+  AuthorDialog dialog("T", "A", autoSave);
+  EXPECT_EQ(dialog.size(), QSize(329, 181));
+  EXPECT_TRUE(dialog.windowTitle().isEmpty());
+  EXPECT_EQ(dialog.AuthorLab(0)->text(), "by");
+  EXPECT_EQ(dialog.AuthorLab(1)->text(), "Title and Author");
+  EXPECT_EQ(dialog.AuthorLab(1)->geometry(), QRect(56, 40, 201, 25));
+  EXPECT_EQ(dialog.Title()->geometry(), QRect(8, 68, 309, 24));
+  EXPECT_EQ(dialog.Author()->geometry(), QRect(8, 120, 309, 24));
+  EXPECT_EQ(dialog.But(0)->text(), "OK");
+  EXPECT_EQ(dialog.But(0)->geometry(), QRect(112, 8, 93, 25));
+  EXPECT_EQ(dialog.But(1)->text(), "Cancel");
+  EXPECT_EQ(dialog.But(1)->geometry(), QRect(260, 4, 65, 17));
+  EXPECT_EQ(dialog.AutoSave()->text(), "Auto-save the ornament");
+  EXPECT_EQ(dialog.AuthorLab(1)->font().pointSizeF(), 14.5);
+  EXPECT_EQ(dialog.Title()->font().pointSizeF(), 11.5);
+  EXPECT_EQ(dialog.palette().color(QPalette::Window), QColor(255, 255, 192));
+  EXPECT_EQ(dialog.Title()->nextInFocusChain(), dialog.Author());
+}
+
+TEST_F(TitleAuthorTest, SetDefaultAuthorReplacesTheFileOnlyWithARealName) {
+  WriteFile(defaultAuthor, "Old\r\n");
+  prompts.Text(QString()).Text(std::nullopt).Text(QStringLiteral("  ")).Text(QStringLiteral("New Name"));
+  for (int i = 0; i < 3; ++i) {
+    titles.mnuDefAuthor_Click();
+    EXPECT_EQ(ReadAll(defaultAuthor), "Old\r\n");
+  }
+  titles.OrnamentAuthor = "Kept";
+  titles.mnuDefAuthor_Click();
+  EXPECT_EQ(ReadAll(defaultAuthor), "New Name\r\n");
+  EXPECT_EQ(titles.OrnamentAuthor, "Kept");
+  EXPECT_EQ(prompts.shown.back().text, "Enter the name of the default author:");
+  EXPECT_EQ(prompts.shown.back().title, "Default Author");
+}
+
+}  // namespace
+}  // namespace trinkora
