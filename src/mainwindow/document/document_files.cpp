@@ -427,8 +427,7 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
         return false;
       }
       chosen = *answer;
-      if (QFileInfo(chosen).suffix().compare(QLatin1String("orn"), Qt::CaseInsensitive) != 0)
-        chosen += QStringLiteral(".orn");
+      if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".orn");
     }
     return SaveOrnament(chosen);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The open document's slices as the window uses them: the slice table, the thumbnail strip
 // and the selection of the slice being edited, put together. It is the document services'
-// slice part; loading, saving and the recent list are not here yet (see below).
+// slice part; loading, saving and the recent list are DocumentFiles' (mainwindow/document).
 //
 // Selecting a slice (Thumb_Click) makes it current, points the current-file paths at its
 // files and has the editor load its picture, which turns the slice texture and puts it on
@@ -64,9 +64,9 @@ class SliceDocument : public DocumentServices {
   void ShowCurrentSlice() override;
   QString CurrentTextureFile() const override { return table_.CurrentTextureFile; }
 
-  // ---- DocumentServices: the document files, still to come. Until then no document can be
-  // loaded (the window starts a new ornament instead), saving keeps nothing and the recent
-  // list is empty.
+  // ---- DocumentServices: the document files live in DocumentFiles (mainwindow/document),
+  // which forwards the slice part here. Used alone, no document loads, saving keeps nothing
+  // and the recent list is empty.
   bool LoadOrnament(const QString&) override { return false; }
   bool SaveLastOrnament() override { return true; }
   void ReadRecentOrnaments() override {}
