@@ -318,6 +318,8 @@ void TrinkoraMain::StartStuff_Timer() {
   LoadSlicePicture();
 
   LayoutScreen(true);
+  // The layout may have changed how many thumbnails fit.
+  strip_->Slider_ThumbShowingInSliderForSlice(slices_.CurrentSlice);
   // The first frame at the laid-out size now, rather than after the resize pause.
   ResetDevice();
   if (OwnPreview()) ornament_->UpdateLight(1);
@@ -358,6 +360,11 @@ LayoutState TrinkoraMain::CurrentLayoutState() const {
 }
 
 void TrinkoraMain::LayoutScreen(bool Redraw) { layout_->LayoutScreen(Redraw); }
+
+void TrinkoraMain::SetPictureTitle(const QString& caption) {
+  controls_->OText->setText(caption);
+  layout_->PositionPictureTitle();
+}
 
 void TrinkoraMain::ResetDevice() {
   if (!OwnPreview()) return;

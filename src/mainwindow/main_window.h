@@ -88,6 +88,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
 
   // LayoutScreen(Redraw): lays the window out from its client size.
   void LayoutScreen(bool Redraw);
+  // The picture title's caption, placed under the triangle view.
+  void SetPictureTitle(const QString& caption);
   // The window's fields as the layout reads them.
   LayoutState CurrentLayoutState() const;
 

@@ -146,6 +146,9 @@ void WindowControls::DrawIcons(float scale) {
   const double s = static_cast<double>(scale);
   auto px = [s](double v) { return RoundToInt(v * s); };
   const QSize icon(px(25), px(25)), narrow(px(12), px(25));
+  // The tool panels grow with their icons (the layout reads their widths as they are).
+  SelectionControlRaft->resize(px(241), SelectionControlRaft->height());
+  ModelControlraft->resize(px(173), ModelControlraft->height());
   auto set = [](IconPair* pair, const QPixmap& a, const QPixmap& b) {
     pair->SetPicture(0, a);
     pair->SetPicture(1, b);

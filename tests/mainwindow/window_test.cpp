@@ -164,6 +164,21 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
   }
 }
 
+TEST(MainWindow, LargeFontsDrawTheIconsLargerAndThePanelsHoldThem) {
+  Program p;
+  p.screens.logicalDpiX = 120;  // DisplayScale 1.25
+  p.screens.fontPixelHeight = 20;
+  p.Start();
+  ASSERT_TRUE(p.window->Scale().largeFonts);
+  EXPECT_EQ(p.c().TriIcon[0]->size(), QSize(31, 31));  // 25 x 1.25, to even
+  EXPECT_EQ(p.c().RotateSet->size(), QSize(15, 31));
+  EXPECT_EQ(p.c().SelectionControlRaft->height(), 38);  // 30 x 1.25
+  for (QWidget* raft : {p.c().SelectionControlRaft, p.c().ModelControlraft,
+                        p.c().SelectionShapeRaft})
+    for (auto* icon : raft->findChildren<IconPair*>(Qt::FindDirectChildrenOnly))
+      EXPECT_TRUE(raft->rect().contains(icon->geometry())) << icon->objectName().toStdString();
+}
+
 TEST(MainWindow, StartUpWithTheStockPictureDrawsTheOrnament) {
   Program p;
   p.Start();
