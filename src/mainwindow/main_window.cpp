@@ -6,6 +6,7 @@
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
+#include "mainwindow/document/document_files.h"
 #include "mainwindow/icon_art.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
@@ -65,7 +66,6 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
   strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
                     .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
-  document_ = services_.document ? services_.document : sliceDocument_.get();
 
   ornament_ = std::make_unique<OrnamentPreview>(
       OrnamentPreview::Services{*this, *this, services_.prompts,
@@ -76,6 +76,27 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(client_)};
   });
   preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
+
+  documentFiles_ = std::make_unique<DocumentFiles>(
+      *sliceDocument_, *preview_, *editor_, services_.prompts, busy_, sheetState_,
+      DocumentHost{
+          .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+          .StartingUp = [this] { return startingUp_; },
+          .Unloading = [this] { return unloading_; },
+          .TransparentChecked = [this] { return transparentChecked_; },
+          .SetTransparentChecked = [this](bool on) { transparentChecked_ = on; },
+          .ShowAdvancedControls = [this] { return showAdvancedControls_; },
+          .FaceAssignMode = [this] { return faceAssignMode_; },
+          .SetAdvancedControls = [this](bool on) { SetAdvancedControls(on); },
+          .CutLineColorIndex = [this] { return cutLineColorIndex_; },
+          .mnuCutLineColor_Click = [this](int index) { cutLineColorIndex_ = index; },
+          .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
+          .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
+  documentFiles_->Titles().DialogParent = this;
+  documentFiles_->Titles().DialogTopLeft = [this] {
+    return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
+  };
+  document_ = services_.document ? services_.document : documentFiles_.get();
   if (OwnPreview()) {
     controls_->Pic->OnPaint = [this] {
       if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();
@@ -160,6 +181,20 @@ void TrinkoraMain::BuildMenus() {
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
+  add(mnuFile_, "mnuLoadOrnament", QStringLiteral("Load Ornament..."),
+      &TrinkoraMain::mnuLoadOrnament_Click);
+  add(mnuFile_, "mnuSaveOrnament", QStringLiteral("Save Ornament..."),
+      &TrinkoraMain::mnuSaveOrnament_Click);
+  if (!services_.document) {
+    mnuFile_->addSeparator();
+    documentFiles_->FillRecentMenu(mnuFile_);
+    for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
+      connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
+              [this] { AfterDocumentChange(); });
+  }
+  mnuFile_->addSeparator();
+  add(mnuFile_, "mnuDefAuthor", QStringLiteral("Set Default Author..."),
+      &TrinkoraMain::mnuDefAuthor_Click);
   QMenu* preferences = mnuFile_->addMenu(QStringLiteral("Preferences"));
   preferences->setObjectName(QStringLiteral("mnuPreferences"));
   mnuFancyModel_ = add(preferences, "mnuFancyModel", QStringLiteral("Show Advanced Controls (Ctrl+A)"),
@@ -220,13 +255,14 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
     services_.prompts.Msg(error, desktop::Buttons::OK, QString(), desktop::Icon::Critical);
     return false;
   }
-  // The slice files live in the instance folder, known only now.
-  sliceDocument_->SetInstanceFolder(plan_->folders.InstanceFolder);
+  // The document's files and the slice files live in folders known only now.
+  documentFiles_->SetFolders(plan_->folders);
   ornament_->CellsFolder = plan_->folders.CellsFolder;
   document_->ReadRecentOrnaments();
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, CommandLineArgument(arguments), services_.prompts);
+  documentFiles_->Titles().CommandLineTitle = plan_->commandLineTitle;
   ChooseLastOrnament(*plan_);
 
   scale_ = DetectLargeFonts(services_.screens());
@@ -486,6 +522,31 @@ void TrinkoraMain::SpinIcon_Click(int index) {
 void TrinkoraMain::mnuFancyModel_Click() {
   showAdvancedControls_ = mnuFancyModel_->isChecked();
   LayoutScreen(true);
+}
+
+void TrinkoraMain::SetAdvancedControls(bool on) {
+  showAdvancedControls_ = on;
+  faceAssignMode_ = on;
+  if (!startingUp_) LayoutScreen(true);
+}
+
+void TrinkoraMain::mnuLoadOrnament_Click() {
+  if (services_.document) return;
+  if (documentFiles_->LoadOrnament(AddMode::No)) AfterDocumentChange();
+}
+
+void TrinkoraMain::mnuSaveOrnament_Click() {
+  if (!services_.document) documentFiles_->mnuSaveOrnament_Click();
+}
+
+void TrinkoraMain::mnuDefAuthor_Click() {
+  if (!services_.document) documentFiles_->mnuDefAuthor_Click();
+}
+
+void TrinkoraMain::AfterDocumentChange() {
+  LoadSlicePicture();
+  LayoutScreen(true);
+  preview_->UpdateScreen_Click();
 }
 
 void TrinkoraMain::mnuWindowSize_Click(int index) {

@@ -33,6 +33,7 @@ class QMenu;
 
 namespace trinkora {
 
+class DocumentFiles;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class ScreenLayout;
@@ -48,7 +49,7 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  DocumentServices* document = nullptr;  // else the slice document over the thumbnail strip
+  DocumentServices* document = nullptr;  // else the document files over the slice document
   PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
   EditorServices* editor = nullptr;      // else the stand-in until the slice editor exists
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
@@ -77,6 +78,10 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   void mnuResetProg_Click();
   void mnuAbout_Click();
   void mnuFancyModel_Click();
+  // The File menu's document commands (the window's own document only).
+  void mnuLoadOrnament_Click();
+  void mnuSaveOrnament_Click();
+  void mnuDefAuthor_Click();
   // "Preferences" > "Window Size": index into kStandardWindowSizes; the last is "Special".
   void mnuWindowSize_Click(int index);
 
@@ -99,6 +104,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
   bool ShowAdvancedControls() const { return showAdvancedControls_; }
+  bool FaceAssignMode() const { return faceAssignMode_; }
+  int CutLineColorIndex() const { return cutLineColorIndex_; }
   bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }
@@ -112,6 +119,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   const ScreenLayout& Layout() const { return *layout_; }
   ThumbnailStrip& Strip() { return *strip_; }
   SliceTable& Slices() { return slices_; }
+  // The window's own document (null when a stand-in serves start-up and shut-down).
+  DocumentFiles* Document() { return services_.document ? nullptr : documentFiles_.get(); }
   // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
   OrnamentPreview& Preview() { return *ornament_; }
   const WindowResizer& Resizer() const { return *resizer_; }
@@ -123,7 +132,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
  private:
   // PreviewHost
   bool Busy() const override { return busy_.BusyFlag(); }
-  bool TransparentMode() const override { return false; }
+  bool TransparentMode() const override { return transparentChecked_; }
   void ShowSpinIcon(int index) override;
   void RedrawEditor() override;
   void UnloadMainWindow() override { close(); }
@@ -139,6 +148,9 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   void ShowBusy(bool busy);
   bool RefuseWhileBusy();
   void ThumbClicked(int index);
+  // After a document was loaded from a menu: the triangle view, the layout and a frame.
+  void AfterDocumentChange();
+  void SetAdvancedControls(bool on);
   // The current slice's picture, shown in the triangle view until the editor draws it.
   void LoadSlicePicture();
   void ShowTriangleViewPicture(QSize size);
@@ -159,6 +171,11 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool deviceReady_ = false;
   bool smallWindow_ = false;
   bool showAdvancedControls_ = false;
+  bool faceAssignMode_ = false;
+  // The check mark of "Pure Green is Transparent", kept here until the Model menu exists.
+  bool transparentChecked_ = false;
+  // The cut-line colour of the sheets, kept here until the Print menu exists.
+  int cutLineColorIndex_ = 0;
   bool specialLayout_ = false;
   int editorGap_ = 20;
   bool unloading_ = false;
@@ -186,6 +203,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   SliceTable slices_;
   ThumbnailStrip* strip_ = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument_;
+  std::unique_ptr<DocumentFiles> documentFiles_;
   PendingEditor ownEditor_;
   desktop::SteadyClock steadyClock_;
   std::unique_ptr<OrnamentPreview> ornament_;

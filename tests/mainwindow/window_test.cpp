@@ -113,8 +113,9 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     SCOPED_TRACE(::testing::Message() << k.width << "x" << k.height << (k.advanced ? " advanced" : ""));
     Program p;
     p.Start();
-    p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    if (!k.advanced) p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    // The mode may come from the last case's LastOrnament.orn; the menu command switches it.
+    if (p.window->ShowAdvancedControls() != k.advanced)
+      p.window->findChild<QAction*>("mnuFancyModel")->trigger();
     EXPECT_EQ(p.window->ShowAdvancedControls(), k.advanced);
     p.SetClientSize(k.width, k.height);
     ASSERT_EQ(p.window->centralWidget()->size(), QSize(k.width, k.height));
@@ -203,6 +204,31 @@ TEST(MainWindow, StartUpWithTheStockPictureDrawsTheOrnament) {
   // The triangle view shows the slice picture at the size the layout chose.
   ASSERT_FALSE(p.c().rotPic->pixmap().isNull());
   EXPECT_EQ(p.c().rotPic->pixmap().size(), p.c().rotPic->size());
+}
+
+TEST(MainWindow, TheNextStartReloadsTheOrnamentClosingSaved) {
+  QString data;
+  {
+    Program first;
+    first.Start();
+    data = first.window->Folders().DataFolder;
+    first.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    first.window->close();
+    EXPECT_TRUE(first.prompts.shown.empty());
+  }
+  ASSERT_TRUE(QFileInfo(data + "/LastOrnament.orn").isFile());
+  Program second;
+  second.Start();
+  EXPECT_TRUE(second.prompts.shown.empty());
+  EXPECT_TRUE(second.window->ShowAdvancedControls());  // kept by the document
+  EXPECT_EQ(second.window->Strip().ThumbCount(), 1);
+  EXPECT_EQ(second.window->Slices().CurrentSlice, 1);
+  EXPECT_TRUE(second.window->findChild<QAction*>("mnuFancyModel")->isChecked());
+  EXPECT_TRUE(second.c().OButRaft->isVisible());
+  const QImage& frame = second.c().Pic->Frame();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_GT(OrnamentPixels(frame, qRgb(0x33, 0x28, 0x25)), frame.width() * frame.height() / 5);
+  second.window->close();
 }
 
 TEST(MainWindow, AResizeResetsTheDeviceToTheNewViewAfterThePause) {
