@@ -93,7 +93,7 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     QString error;
     if (ProbeOrnamentFile(path, &error) == OrnamentLayout::NotAnArchive ||
         !(QDir().mkpath(folders_.WorkFolder) && UnpackOrnament(path, folders_.WorkFolder, &error))) {
-      RefuseLoad(path, error);
+      ReportUnopenable(path, error);
     } else {
       loaded = true;
     }
@@ -104,11 +104,9 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     const auto staged = StageOrnamentFile(path, staging, &error);
     if (!staged) {
       if (error.kind == ReadFailure::NotADocument)
-        prompts_.Msg(QStringLiteral("Ornament File Could Not Be Opened:") + kCrLf + path + kCrLf +
-                     kCrLf + error.message + kCrLf);
+        ReportUnopenable(path, error.message);
       else
         RefuseLoad(path, error.message);
-      prompts_.Beep();
     } else {
       loaded = LoadStaged(path, *staged, staging);
     }
@@ -137,6 +135,12 @@ void DocumentFiles::AfterLoad(const QString&) {
   if (!startingUp && slices_.ThumbCount() > 0)
     slices_.Thumb_Click(slices_.Strip().FigureThumbForSlice(slices_.Table().CurrentSlice));
   DumpData();
+}
+
+void DocumentFiles::ReportUnopenable(const QString& path, const QString& why) {
+  prompts_.Msg(QStringLiteral("Ornament File Could Not Be Opened:") + kCrLf + path + kCrLf + kCrLf +
+               why + kCrLf);
+  prompts_.Beep();
 }
 
 void DocumentFiles::RefuseLoad(const QString& path, const QString& why) {
@@ -233,15 +237,54 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
     RefuseLoad(path, error.Message());
     return false;
   }
+
+  // The slice is made inside the staging folder, which then replaces the instance folder; if
+  // either step fails, the open ornament's table and strip are put back over its untouched
+  // files.
+  SliceTable& table = slices_.Table();
+  ThumbnailStrip& strip = slices_.Strip();
+  const auto savedRecords = table.Slices;
+  const int savedCount = table.SliceCount;
+  const int savedCurrent = table.CurrentSlice;
+  const QString savedFiles[] = {table.CurrentPictureFile, table.CurrentTextureFile,
+                                table.CurrentTexturePNG};
+  std::vector<int> savedThumbs;
+  for (int t = 1; t <= strip.ThumbCount(); ++t) savedThumbs.push_back(strip.Thumb2Slice(t));
+  const int savedThumb = strip.CurrentThumb();
+
+  KillCurrentOrnament();
+  slices_.SetInstanceFolder(staging);
+  const int n = slices_.AddASlice(picture, false, 0);  // says itself why it failed
+  QString error;
+  const bool moved = n != 0 && SwapIntoInstanceFolder(staging, &error);
+  slices_.SetInstanceFolder(folders_.InstanceFolder);
+  if (!moved) {
+    if (n != 0) RefuseLoad(path, error);
+    KillCurrentOrnament();
+    table.Slices = savedRecords;
+    table.SliceCount = savedCount;
+    table.CurrentSlice = savedCurrent;
+    table.CurrentPictureFile = savedFiles[0];
+    table.CurrentTextureFile = savedFiles[1];
+    table.CurrentTexturePNG = savedFiles[2];
+    for (int slice : savedThumbs) {
+      try {
+        strip.Slider_AddThumbForSlice(slice);
+      } catch (const imaging::ImagingError&) {
+      }
+    }
+    strip.MarkThumb(savedThumb);
+    return false;
+  }
+  // The old layout's own members were only the source of the slice.
+  for (const char* member : {OldPictureFile, OldSettingsFile, ModelPictureFile, PicTitleFile})
+    QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
+
   if (host_.SetAdvancedControls) host_.SetAdvancedControls(false);
   if (host_.SetTransparentChecked) host_.SetTransparentChecked(false);
   if (host_.SetPictureTitle)
     host_.SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
                                                                    : QStringLiteral("Untitled"));
-  KillCurrentOrnament();
-  const int n = slices_.AddASlice(picture, false, 0);
-  if (n == 0) return false;  // AddASlice said why
-  SliceTable& table = slices_.Table();
   slices_.SetCurrentSlice(n);
   table.SetCurrentFiles(n);
   SliceRecord& r = table.Slices[static_cast<std::size_t>(n)];

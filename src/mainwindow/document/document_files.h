@@ -123,6 +123,9 @@ class DocumentFiles final : public DocumentServices {
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging);
   bool SwapIntoInstanceFolder(const QString& staging, QString* error);
   void AfterLoad(const QString& path);
+  // A file that is no archive, or was refused as unsafe by the archive layer.
+  void ReportUnopenable(const QString& path, const QString& why);
+  // A document that cannot be loaded; the open one is unchanged.
   void RefuseLoad(const QString& path, const QString& why);
   OrnamentDocument CollectDocument(const QString& path);
   void WriteModelPicture(const QString& path);

@@ -228,6 +228,21 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
   EXPECT_EQ(caption, "Tree Ornament - Changed");
 }
 
+TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothing) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
+  const DocState before = State();
+  // A file where the old folder is set aside: the instance folder cannot be moved.
+  WriteFile(folders.WorkFolder + "/Previous", "in the way");
+  for (const char* fixture : {"v11_basic.orn", "old_12.orn"}) {
+    SCOPED_TRACE(fixture);
+    prompts.shown.clear();
+    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Good.orn")));
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("The open ornament is unchanged."));
+    EXPECT_EQ(State(), before);
+  }
+}
+
 TEST_F(DocFlowsTest, MissingAndEmptyFilesAreReportedBeforeAnythingHappens) {
   const QString empty = WriteFile(folders.OrnamentsFolder + "/Empty.orn", {});
   struct Case {

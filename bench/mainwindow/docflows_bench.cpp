@@ -1,0 +1,134 @@
+// The Save and Load commands as the user waits for them, on a 24-slice ornament whose slice
+// pictures are 1000 x 1000 pixels: everything DocumentFiles does besides the 3D view (which
+// has its own benchmark) — clean-up, records, 24 bitmap thumbnails and the archive for a save;
+// staging, checks, the folder swap, the slice table, 24 thumbnails in the strip and the
+// current slice's selection for a load.
+
+#include "mainwindow/document/document_files.h"
+#include "mainwindow/pending_services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace trinkora {
+namespace {
+
+constexpr int kSlices = 24;
+constexpr int kSide = 1000;
+
+// Any message during the benchmark means a flow failed: it stops the run.
+class QuietPrompts final : public desktop::Prompts {
+ public:
+  desktop::Answer MessageBox(const desktop::Message& m) override {
+    qFatal("unexpected message: %s", qPrintable(m.text));
+  }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override { return {}; }
+  std::optional<QColor> ColorDialog(const QColor&, const QString&) override { return {}; }
+  void Beep() override {}
+  desktop::ErrorChoice ErrorDialog(const QString&) override { return desktop::ErrorChoice::Cancel; }
+};
+
+// The 3D view is not part of this measurement.
+class NoPreview final : public PreviewServices {
+ public:
+  bool DeviceStarts() override { return true; }
+  bool CheckDevice() override { return true; }
+  void SetUpScene() override {}
+  void BuildOrnamentModel(bool) override {}
+  void SetAllTextures(const QString&, int) override {}
+  void UpdateScreen_Click() override {}
+  bool ModelTilted() const override { return false; }
+  bool RenderLoopRunning() const override { return false; }
+  void StopRenderLoopAndCloseAfter() override {}
+  void ReleaseDevice() override {}
+};
+
+// A photo-like picture: smooth colour fields with fine grain.
+QImage PhotoLike(int seed) {
+  QImage image(kSide, kSide, QImage::Format_RGB32);
+  std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
+  for (int y = 0; y < kSide; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < kSide; ++x) {
+      state = state * 1664525u + 1013904223u;
+      const int grain = static_cast<int>(state >> 28) - 8;
+      const int r = 128 + static_cast<int>(90 * std::sin((x + seed * 37) / 90.0)) + grain;
+      const int g = 128 + static_cast<int>(90 * std::cos((y - seed * 11) / 70.0)) + grain;
+      line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), 128 + grain);
+    }
+  }
+  return image;
+}
+
+struct Rig {
+  QTemporaryDir root;
+  AppFolders folders = MakeAppFolders(root.path() + "/data", root.path() + "/docs", 1);
+  QuietPrompts prompts;
+  NoPreview preview;
+  PendingEditor editor;
+  QWidget client;
+  SliceTable table{QString(), prompts};
+  ThumbnailStrip strip{&client};
+  SliceDocument slices{table, strip, editor, prompts};
+  BusyState busy;
+  SheetState sheet;
+  DocumentFiles document{slices, preview, editor, prompts, busy, sheet};
+  QString path;
+
+  Rig() {
+    for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
+      QDir().mkpath(f);
+    document.SetFolders(folders);
+    for (int n = 0; n < kSlices; ++n) {
+      const QString picture = root.path() + QStringLiteral("/p%1.png").arg(n);
+      PhotoLike(n).save(picture, "PNG");
+      slices.AddASlice(picture, false, 0);
+    }
+    slices.SetCurrentSlice(1);
+    table.SetCurrentFiles(1);
+    path = folders.OrnamentsFolder + "/Tree.orn";
+    if (!document.SaveOrnament(path)) std::abort();
+  }
+};
+
+Rig& TheRig() {
+  static Rig rig;
+  return rig;
+}
+
+void BM_SaveCommand24Slices(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (auto _ : state)
+    if (!rig.document.SaveOrnament(rig.path)) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_SaveCommand24Slices)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_LoadCommand24Slices(benchmark::State& state) {
+  Rig& rig = TheRig();
+  for (auto _ : state)
+    if (!rig.document.LoadOrnament(rig.path)) state.SkipWithError("load failed");
+}
+BENCHMARK(BM_LoadCommand24Slices)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
