@@ -2,6 +2,9 @@
 
 #include "../../preview/preview_fakes.h"
 #include "common/colors.h"
+#include "fake_services.h"
+#include "mainwindow/document/document_files.h"
+#include "platform/archive/zip_archive.h"
 #include "preview/ornament_preview_services.h"
 #include "test_home.h"
 
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QWidget>
 
 namespace trinkora {
 namespace {
@@ -52,6 +56,54 @@ TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   ASSERT_TRUE(services.SaveModelSnapshot(folder + "/BackBuf.bmp"));
   EXPECT_FALSE(QImage(folder + "/BackBuf.bmp", "BMP").isNull());
   EXPECT_EQ(services.ModelBackColor(), SwapRedBlue(0x00C0FFEE));  // the view's own colour again
+}
+
+TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {
+  testing::PreviewRig rig;
+  ASSERT_TRUE(rig.Start());
+  OrnamentPreviewServices preview(rig.preview, [] {
+    return OrnamentPreviewServices::WindowFacts{false, 0x00FFFFFF};
+  });
+  const AppFolders folders = MakeAppFolders(TestPath("data"), TestPath("docs"), 1);
+  for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
+    QDir().mkpath(f);
+  QStringList log;
+  testing::FakeEditorServices editor(log);
+  QWidget client;
+  SliceTable table(QString(), rig.prompts);
+  ThumbnailStrip strip(&client);
+  SliceDocument slices(table, strip, editor, rig.prompts);
+  BusyState busy;
+  SheetState sheet;
+  DocumentFiles document(slices, preview, editor, rig.prompts, busy, sheet);
+  document.SetFolders(folders);
+
+  const QString path = folders.OrnamentsFolder + "/Tree.orn";
+  ASSERT_TRUE(QFile::copy(testing::FixturePath("document/v11_basic.orn"), path));
+  ASSERT_TRUE(document.LoadOrnament(path));
+  EXPECT_EQ(rig.preview.TextureInfo[0], 1);
+  EXPECT_EQ(rig.preview.TextureInfo[12], 2);
+  EXPECT_NE(rig.preview.FaceTexture[0], nullptr);
+  EXPECT_EQ(rig.preview.FaceTexture[23], nullptr);  // slice 0: no texture
+  const auto vertices = rig.preview.ModelMesh->GetVertices();
+  EXPECT_EQ(vertices[6].tu, 0.25f);
+  EXPECT_EQ(vertices[6].tv, 6 / 128.0f);
+  EXPECT_EQ(rig.preview.ModelBackColor, 0x00332825);
+
+  const QString copy = folders.OrnamentsFolder + "/Copy.orn";
+  ASSERT_TRUE(document.SaveOrnament(copy));
+  EXPECT_FALSE(QImage(folders.OrnamentsFolder + "/Copy.jpg").isNull());
+  EXPECT_EQ(rig.preview.ModelBackColor, 0x00FFFFFF);  // the view's colour after the snapshot
+  archive::ZipReader reader;
+  ASSERT_TRUE(reader.OpenArchive(copy));
+  EXPECT_TRUE(reader.HasMember("Model.jpg"));
+  ReadError error;
+  const auto staged = StageOrnamentFile(copy, TestPath("check"), &error);
+  ASSERT_TRUE(staged) << error.message.toStdString();
+  ASSERT_TRUE(staged->document->TexCoords);
+  EXPECT_EQ((*staged->document->TexCoords)[6], (TexCoord{0.25f, 6 / 128.0f}));
+  EXPECT_EQ(staged->document->TextureInfo[23], 0);
+  EXPECT_EQ(staged->document->Info.BackColor, 0x00332825);  // the colour the document had
 }
 
 }  // namespace
