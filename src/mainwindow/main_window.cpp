@@ -16,6 +16,7 @@
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
 #include "platform/desktop/special_folders.h"
+#include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -448,10 +448,13 @@ void TrinkoraMain::ThumbClicked(int index) {
 void TrinkoraMain::LoadSlicePicture() {
   slicePicture_ = QImage();
   if (slices_.CurrentPictureFile.isEmpty() || !FileExists(slices_.CurrentPictureFile)) return;
-  // A file the slice table wrote itself, at most 1000 pixels wide.
-  QImageReader reader(slices_.CurrentPictureFile);
-  reader.setAllocationLimit(64);
-  slicePicture_ = reader.read();
+  try {
+    imaging::KitImage picture;
+    picture.LoadFile(slices_.CurrentPictureFile);
+    slicePicture_ = picture.Picture();
+  } catch (const imaging::ImagingError&) {
+    // Selection has checked the picture; should it still fail, the view stays empty.
+  }
 }
 
 void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
