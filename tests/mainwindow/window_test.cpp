@@ -93,6 +93,42 @@ void ExpectPlaced(const QWidget* widget, const std::optional<Place>& place, cons
   EXPECT_EQ(widget->geometry(), PixelRect(*place, widget->size())) << name;
 }
 
+// Every control the layout places is where LayoutScreen puts it for the window as it is.
+void ExpectLaidOut(TrinkoraMain& window) {
+  const LayoutWidgets& w = window.Layout().Widgets();
+  const LayoutResult r = LayoutScreen(ReadLayoutInput(w, window.CurrentLayoutState(), true));
+  ASSERT_TRUE(r.ran);
+  ExpectPlaced(w.Pic, r.Pic, "Pic");
+  ExpectPlaced(w.rotPic, r.rotPic, "rotPic");
+  ExpectPlaced(w.DisplayPic, r.DisplayPic, "DisplayPic");
+  ExpectPlaced(w.SelectionControlRaft, r.SelectionControlRaft, "SelectionControlRaft");
+  ExpectPlaced(w.SelectionShapeRaft, r.SelectionShapeRaft, "SelectionShapeRaft");
+  ExpectPlaced(w.ModelControlraft, r.ModelControlraft, "ModelControlraft");
+  ExpectPlaced(w.DumpInfoRaft, r.DumpInfoRaft, "DumpInfoRaft");
+  ExpectPlaced(w.OrnPic, r.OrnPic, "OrnPic");
+  ExpectPlaced(w.OText, r.OText, "OText");
+  ExpectPlaced(w.CropPic, r.CropPic, "CropPic");
+  ExpectPlaced(w.cellPic, r.cellPic, "cellPic");
+  ExpectPlaced(w.OButRaft, r.OButRaft, "OButRaft");
+  ExpectPlaced(w.PicRaft, r.PicRaft, "PicRaft");
+  ExpectPlaced(w.PicRaft2, r.PicRaft2, "PicRaft2");
+  ExpectPlaced(w.PicBlock0, r.PicBlock0, "PicBlock0");
+  ExpectPlaced(w.PicBlock1, r.PicBlock1, "PicBlock1");
+  if (r.SliderScroll) {
+    EXPECT_EQ(w.SliderScroll->width(), *r.SliderScroll->width);
+  }
+  const std::pair<QWidget*, std::optional<bool>> shown[] = {
+      {w.SelectionControlRaft, r.SelectionControlRaftVisible},
+      {w.SelectionShapeRaft, r.SelectionShapeRaftVisible}, {w.rotPic, r.rotPicVisible},
+      {w.OrnPic, r.OrnPicVisible},     {w.OButRaft, r.OButRaftVisible},
+      {w.PicRaft, r.PicRaftVisible},   {w.PicRaft2, r.PicRaft2Visible}};
+  for (const auto& [widget, visible] : shown) {
+    if (visible) {
+      EXPECT_EQ(!widget->isHidden(), *visible) << widget->objectName().toStdString();
+    }
+  }
+}
+
 TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
   struct Case {
     int width, height;
@@ -121,28 +157,7 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     ASSERT_EQ(p.window->centralWidget()->size(), QSize(k.width, k.height));
 
     const LayoutWidgets& w = p.window->Layout().Widgets();
-    const LayoutResult r =
-        LayoutScreen(ReadLayoutInput(w, p.window->CurrentLayoutState(), true));
-    ASSERT_TRUE(r.ran);
-    ExpectPlaced(w.Pic, r.Pic, "Pic");
-    ExpectPlaced(w.rotPic, r.rotPic, "rotPic");
-    ExpectPlaced(w.DisplayPic, r.DisplayPic, "DisplayPic");
-    ExpectPlaced(w.SelectionControlRaft, r.SelectionControlRaft, "SelectionControlRaft");
-    ExpectPlaced(w.SelectionShapeRaft, r.SelectionShapeRaft, "SelectionShapeRaft");
-    ExpectPlaced(w.ModelControlraft, r.ModelControlraft, "ModelControlraft");
-    ExpectPlaced(w.DumpInfoRaft, r.DumpInfoRaft, "DumpInfoRaft");
-    ExpectPlaced(w.OrnPic, r.OrnPic, "OrnPic");
-    ExpectPlaced(w.OText, r.OText, "OText");
-    ExpectPlaced(w.CropPic, r.CropPic, "CropPic");
-    ExpectPlaced(w.cellPic, r.cellPic, "cellPic");
-    ExpectPlaced(w.OButRaft, r.OButRaft, "OButRaft");
-    ExpectPlaced(w.PicRaft, r.PicRaft, "PicRaft");
-    ExpectPlaced(w.PicRaft2, r.PicRaft2, "PicRaft2");
-    ExpectPlaced(w.PicBlock0, r.PicBlock0, "PicBlock0");
-    ExpectPlaced(w.PicBlock1, r.PicBlock1, "PicBlock1");
-    if (r.SliderScroll) {
-      EXPECT_EQ(w.SliderScroll->width(), *r.SliderScroll->width);
-    }
+    ExpectLaidOut(*p.window);
     EXPECT_EQ(w.Pic->geometry(), k.pic);
 
     // The panels of each mode show, and only those.
@@ -163,6 +178,26 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     }
     p.window->close();
   }
+}
+
+TEST(MainWindow, EverySizeIsLaidOutAsTheLayoutFunctionSays) {
+  Program p;
+  p.Start();
+  p.window->setMinimumSize(1, 1);
+  for (bool advanced : {false, true}) {
+    if (p.window->ShowAdvancedControls() != advanced)
+      p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    for (QSize size : {QSize(1600, 1000), QSize(1280, 400), QSize(640, 480), QSize(500, 900),
+                       QSize(320, 240), QSize(1024, 768)}) {
+      SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height()
+                                        << (advanced ? " advanced" : ""));
+      p.SetClientSize(size.width(), size.height());
+      ASSERT_EQ(p.window->centralWidget()->size(), size);
+      ExpectLaidOut(*p.window);
+      EXPECT_TRUE(p.finishResize.active);  // each resize asks for the device reset
+    }
+  }
+  p.window->close();
 }
 
 TEST(MainWindow, LargeFontsDrawTheIconsLargerAndThePanelsHoldThem) {
