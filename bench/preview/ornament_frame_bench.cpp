@@ -105,6 +105,23 @@ void BM_OrnamentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OrnamentFrame)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
 
+// Frames of the ornament turning as the spin loop turns it (2.5 degrees a frame about the
+// upright, with the tilt settling), drawn back to back: the drawing work of a spin without
+// its pauses.
+void BM_SpinningFrames(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  b.preview.SpinStepY = 0.0436332f;
+  b.preview.SpinStepX = -0.0436332f;
+  b.preview.SpinStepZ = -0.0436332f;
+  b.preview.TiltSettling = true;
+  for (auto _ : state) {
+    b.preview.MotionMode = 1;
+    b.preview.AdvanceFrame();
+    b.preview.Render_Click();
+  }
+}
+BENCHMARK(BM_SpinningFrames)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
+
 void BM_JpegToFaceTexture(benchmark::State& state) {
   QTemporaryDir dir;
   const QString path = MakePhoto(dir);

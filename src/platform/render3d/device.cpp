@@ -87,13 +87,29 @@ inline AxisSample SampleAxis(float t, int size, bool wrap, bool linear) {
   return {a, b, w1};
 }
 
-// Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so red
-// with blue and alpha with green can be weighted two at a time in one 32-bit word.
 // The texture level as plain values, read once per triangle rather than once per pixel.
 struct LevelView {
   const std::uint32_t* pixels;
   int width, height;
 };
+
+// Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so red
+// with blue and alpha with green can be weighted two at a time in one 32-bit word. p00 .. p11
+// are the four texels around a point, fx and fy (0..256) the weights of the second column and
+// of the second row.
+inline std::uint32_t Blend4(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                            std::uint32_t p11, std::uint32_t fx, std::uint32_t fy) {
+  const std::uint32_t w11 = (fx * fy) >> 8;
+  const std::uint32_t w10 = (fx * (256 - fy)) >> 8;
+  const std::uint32_t w01 = ((256 - fx) * fy) >> 8;
+  const std::uint32_t w00 = 256 - w11 - w10 - w01;
+  constexpr std::uint32_t kLanes = 0x00FF00FFu;
+  const std::uint32_t rb = ((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 +
+                            (p11 & kLanes) * w11) >> 8;
+  const std::uint32_t ag = ((p00 >> 8 & kLanes) * w00 + (p10 >> 8 & kLanes) * w10 +
+                            (p01 >> 8 & kLanes) * w01 + (p11 >> 8 & kLanes) * w11) >> 8;
+  return (rb & kLanes) | ((ag & kLanes) << 8);
+}
 
 inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, bool wrapV,
                                    bool linear) {
@@ -105,17 +121,152 @@ inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, 
   const std::uint32_t p00 = row0[sx.i0];
   if (!linear) return p00;
   const std::uint32_t* row1 = px + static_cast<std::size_t>(sy.i1) * w;
-  const std::uint32_t p10 = row0[sx.i1], p01 = row1[sx.i0], p11 = row1[sx.i1];
-  const std::uint32_t w11 = (sx.w1 * sy.w1) >> 8;
-  const std::uint32_t w10 = (sx.w1 * (256 - sy.w1)) >> 8;
-  const std::uint32_t w01 = ((256 - sx.w1) * sy.w1) >> 8;
-  const std::uint32_t w00 = 256 - w11 - w10 - w01;
-  constexpr std::uint32_t kLanes = 0x00FF00FFu;
-  const std::uint32_t rb = ((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 +
-                            (p11 & kLanes) * w11) >> 8;
-  const std::uint32_t ag = ((p00 >> 8 & kLanes) * w00 + (p10 >> 8 & kLanes) * w10 +
-                            (p01 >> 8 & kLanes) * w01 + (p11 >> 8 & kLanes) * w11) >> 8;
-  return (rb & kLanes) | ((ag & kLanes) << 8);
+  return Blend4(p00, row0[sx.i1], row1[sx.i0], row1[sx.i1], sx.w1, sy.w1);
+}
+
+// ---- The usual textured span -----------------------------------------------------------------
+//
+// One lit colour times the texture, depth less-or-equal, no blending: what nearly every frame
+// of the preview draws. Texture coordinates are divided by the interpolated 1/w exactly at the
+// ends of short runs of pixels and stepped linearly in between, in whole numbers of 1/65536
+// texel, so the inner loop has neither division nor floating-point texture arithmetic. A run
+// is at most kRunLength pixels and shorter where the picture recedes steeply enough for the
+// straight line to stray more than kRunError texel from the true coordinates. Every step is
+// exact or done the same way everywhere, so every machine draws the same.
+
+constexpr int kRunLength = 16;
+constexpr float kRunError = 1.0f / 128.0f;
+
+// Floor of a double that fits in 64 bits, without a library call.
+inline std::int64_t FloorToInt64(double v) {
+  std::int64_t i = static_cast<std::int64_t>(v);
+  if (v < static_cast<double>(i)) --i;
+  return i;
+}
+
+// A texture coordinate (a fraction of the picture) in 1/65536 texel; with bilinear filtering
+// the texel centres lie at whole texels. The product is exact in double precision.
+inline std::int64_t TexelFixed(float t, int size, bool linear) {
+  if (!(t > -1e6f && t < 1e6f)) t = 0.0f;
+  double s = static_cast<double>(t) * static_cast<double>(size);
+  if (linear) s -= 0.5;
+  return FloorToInt64(s * 65536.0);
+}
+
+// The two texels along one axis around fixed-point coordinate c.
+struct AxisTexels {
+  int a, b;
+};
+
+inline AxisTexels AxisAt(std::int64_t c, int size, bool wrap) {
+  const std::int64_t i = c >> 16;  // floor
+  if (static_cast<std::uint64_t>(i) < static_cast<std::uint64_t>(size - 1))
+    return {static_cast<int>(i), static_cast<int>(i) + 1};
+  if (wrap) {
+    std::int64_t a = i % size;
+    if (a < 0) a += size;
+    const int ai = static_cast<int>(a);
+    return {ai, ai + 1 == size ? 0 : ai + 1};
+  }
+  auto clampTo = [size](std::int64_t v) {
+    return static_cast<int>(v < 0 ? 0 : (v >= size ? size - 1 : v));
+  };
+  return {clampTo(i), clampTo(i + 1)};
+}
+
+inline std::uint32_t Bilinear(const LevelView& tex, std::int64_t cu, std::int64_t cv, bool wrapU,
+                              bool wrapV) {
+  const AxisTexels sx = AxisAt(cu, tex.width, wrapU);
+  const AxisTexels sy = AxisAt(cv, tex.height, wrapV);
+  const std::uint32_t fx = static_cast<std::uint32_t>(cu >> 8) & 0xFFu;
+  const std::uint32_t fy = static_cast<std::uint32_t>(cv >> 8) & 0xFFu;
+  const std::size_t w = static_cast<std::size_t>(tex.width);
+  const std::uint32_t* row0 = tex.pixels + static_cast<std::size_t>(sy.a) * w;
+  const std::uint32_t* row1 = tex.pixels + static_cast<std::size_t>(sy.b) * w;
+  return Blend4(row0[sx.a], row0[sx.b], row1[sx.a], row1[sx.b], fx, fy);
+}
+
+inline std::uint32_t Nearest(const LevelView& tex, std::int64_t cu, std::int64_t cv, bool wrapU,
+                             bool wrapV) {
+  const int x = AxisAt(cu, tex.width, wrapU).a;
+  const int y = AxisAt(cv, tex.height, wrapV).a;
+  return tex.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(tex.width) +
+                    static_cast<std::size_t>(x)];
+}
+
+// The lit colour times a texel, a table per channel (each entry already in place), so a pixel
+// costs three look-ups instead of three multiplications and divisions.
+struct Modulator {
+  std::uint32_t r[256], g[256], b[256];
+  Modulator(std::uint32_t mr, std::uint32_t mg, std::uint32_t mb) {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      r[i] = kOpaque | (Div255(i * mr) << 16);
+      g[i] = Div255(i * mg) << 8;
+      b[i] = Div255(i * mb);
+    }
+  }
+  std::uint32_t operator()(std::uint32_t t) const {
+    return r[(t >> 16) & 0xFFu] | g[(t >> 8) & 0xFFu] | b[t & 0xFFu];
+  }
+};
+
+template <bool kLinear>
+void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, float& z, float dz,
+                 bool zWrite, std::int64_t cu, std::int64_t du, std::int64_t cv, std::int64_t dv,
+                 const LevelView& tex, bool wrapU, bool wrapV, const Modulator& mod) {
+  for (; x < end; ++x, z += dz, cu += du, cv += dv) {
+    if (!(z <= zrow[x])) continue;
+    if (zWrite) zrow[x] = z;
+    row[x] = mod(kLinear ? Bilinear(tex, cu, cv, wrapU, wrapV)
+                         : Nearest(tex, cu, cv, wrapU, wrapV));
+  }
+}
+
+// Pixels xs..xe of one row; z, q, uq and vq are the values at xs, each d* the step per pixel.
+void PlainTexturedSpan(std::uint32_t* row, float* zrow, int xs, int xe, float z, float dz,
+                       float q, float dq, float uq, float du, float vq, float dv, bool zWrite,
+                       const LevelView& tex, bool wrapU, bool wrapV, bool linear,
+                       const Modulator& mod) {
+  struct Point {
+    std::int64_t cu, cv;  // fixed-point texel coordinates
+    float growth;         // how fast the straight line strays from the true coordinates
+  };
+  const float width = static_cast<float>(tex.width), height = static_cast<float>(tex.height);
+  auto at = [&](int x) {
+    const float k = static_cast<float>(x - xs);
+    const float inv = 1.0f / (q + k * dq);
+    const float u = (uq + k * du) * inv, v = (vq + k * dv) * inv;
+    // Texels per pixel along the row, times the relative change of 1/w per pixel: over n
+    // pixels the middle of the straight line misses by about n * n * growth / 4 texel.
+    const float du1 = std::fabs((du - u * dq) * inv) * width;
+    const float dv1 = std::fabs((dv - v * dq) * inv) * height;
+    const float growth = std::max(du1, dv1) * std::fabs(dq * inv);
+    return Point{TexelFixed(u, tex.width, linear), TexelFixed(v, tex.height, linear), growth};
+  };
+  auto run = [&](int from, int to, std::int64_t cu, std::int64_t stepU, std::int64_t cv,
+                 std::int64_t stepV) {
+    if (linear)
+      TexturedRun<true>(row, zrow, from, to, z, dz, zWrite, cu, stepU, cv, stepV, tex, wrapU,
+                        wrapV, mod);
+    else
+      TexturedRun<false>(row, zrow, from, to, z, dz, zWrite, cu, stepU, cv, stepV, tex, wrapU,
+                         wrapV, mod);
+  };
+  Point p0 = at(xs);
+  int x = xs;
+  while (x < xe) {
+    int n = 1;
+    // Twice n pixels miss by about (2n)^2 * growth / 4 = n^2 * growth.
+    while (n < kRunLength && static_cast<float>(n * n) * p0.growth <= kRunError) n *= 2;
+    // Runs do not cross whole multiples of kRunLength, so where they fall depends little on
+    // where the span starts.
+    const int len = std::min({n, (x / kRunLength + 1) * kRunLength - x, xe - x});
+    const Point p1 = at(x + len);
+    run(x, x + len, p0.cu, (p1.cu - p0.cu) / len, p0.cv, (p1.cv - p0.cv) / len);
+    x += len;
+    p0 = p1;
+  }
+  run(xe, xe + 1, p0.cu, 0, p0.cv, 0);  // the last pixel, exact
 }
 
 }  // namespace
@@ -685,6 +836,8 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
                                    colorArg1 != kTaTexture && colorArg2 != kTaTexture));
   const std::uint32_t plainColor =
       kOpaque | (flatDiffuse.r << 16) | (flatDiffuse.g << 8) | flatDiffuse.b;
+  std::optional<Modulator> modulator;
+  if (plain && needTexture) modulator.emplace(flatDiffuse.r, flatDiffuse.g, flatDiffuse.b);
 
   // Floor and ceiling of n / d for d > 0.
   auto floorDivBy = [](std::int64_t n, std::int64_t d) {
@@ -720,19 +873,15 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     std::uint32_t* row = back_.pixels.data() + static_cast<std::size_t>(y) * stride;
     float* zrow = depth_.data() + static_cast<std::size_t>(y) * stride;
     if (plain) {
-      // The usual frame: one lit colour times the texture, depth less-or-equal, nothing else.
-      for (int x = xs; x <= xe; ++x, z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx) {
-        if (!(z <= zrow[x])) continue;
-        if (zWrite) zrow[x] = z;
-        if (!needTexture) {
+      if (!needTexture) {
+        for (int x = xs; x <= xe; ++x, z += pz.dx) {
+          if (!(z <= zrow[x])) continue;
+          if (zWrite) zrow[x] = z;
           row[x] = plainColor;
-          continue;
         }
-        const float invQ = 1.0f / q;
-        const std::uint32_t t = SampleTexture(levelView, uq * invQ, vq * invQ, wrapU, wrapV, linear);
-        row[x] = kOpaque | (Div255(((t >> 16) & 0xFFu) * flatDiffuse.r) << 16) |
-                 (Div255(((t >> 8) & 0xFFu) * flatDiffuse.g) << 8) |
-                 Div255((t & 0xFFu) * flatDiffuse.b);
+      } else {
+        PlainTexturedSpan(row, zrow, xs, xe, z, pz.dx, q, pq.dx, uq, pu.dx, vq, pv.dx, zWrite,
+                          levelView, wrapU, wrapV, linear, *modulator);
       }
       continue;
     }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <set>
 
 namespace trinkora::render3d {
@@ -249,6 +251,78 @@ TEST(Device, SmallShownPicturesDrawFromAHalvedCopy) {
   EXPECT_EQ(odd->LevelAt(1).width, 2);
   EXPECT_EQ(odd->LevelAt(1).height, 1);
   EXPECT_EQ(odd->LevelAt(2).pixels, std::vector<std::uint32_t>{kRed});
+}
+
+TEST(Device, OpaqueTexturedFramesMatchTheFullPipeline) {
+  // An opaque textured frame takes a shorter path (coordinates stepped between exact points);
+  // an alpha test that passes everything sends the same frame through the full pipeline, which
+  // divides at every pixel. Steep turns, repeats, negative coordinates, clamping and point
+  // sampling must all come out the same to within a step of rounding.
+  constexpr int kSide = 48;
+  std::vector<std::uint32_t> px(kSide * kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      px[static_cast<std::size_t>(y * kSide + x)] =
+          0xFF000000u | static_cast<std::uint32_t>(((x * 37 + y * 11) & 0xFF) << 16) |
+          static_cast<std::uint32_t>(((x ^ y) * 5 & 0xFF) << 8) | ((y * 29) & 0xFFu);
+  const auto tex = Texture::FromPixels(kSide, kSide, px);
+  struct Case {
+    float turnY, turnX, u0, u1;
+    std::uint32_t address, filter;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0, 1, kAddressWrap, kFilterLinear},
+      {1.2f, 0.3f, 0, 1, kAddressWrap, kFilterLinear},     // receding steeply
+      {-0.7f, 1.1f, -2.5f, 3, kAddressWrap, kFilterLinear},  // repeats, below zero
+      {0.9f, -0.4f, -0.5f, 1.5f, kAddressClamp, kFilterLinear},
+      {0.6f, 0.8f, -1, 2, kAddressWrap, kFilterPoint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turnY);
+    std::unique_ptr<Device> frames[2];
+    for (int i = 0; i < 2; ++i) {
+      auto& d = frames[i];
+      d = Device::Create(96, 96);
+      d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+      d->SetRenderState(RenderState::Lighting, 0);
+      d->SetRenderState(RenderState::CullMode, kCullNone);
+      d->SetTransform(TransformType::World,
+                      MatrixMultiply(MatrixRotationY(c.turnY), MatrixRotationX(c.turnX)));
+      d->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -2.5f}, {0, 0, 0}, {0, 1, 0}));
+      d->SetTransform(TransformType::Projection,
+                      MatrixPerspectiveFovLH(3.14159f / 3, 1.0f, 0.5f, 50.0f));
+      d->SetTextureStageState(0, TextureStageState::AddressU, c.address);
+      d->SetTextureStageState(0, TextureStageState::AddressV, c.address);
+      d->SetTextureStageState(0, TextureStageState::MagFilter, c.filter);
+      d->SetTextureStageState(0, TextureStageState::MinFilter, c.filter);
+      d->SetTexture(0, tex);
+      if (i == 1) {
+        d->SetRenderState(RenderState::AlphaTestEnable, 1);
+        d->SetRenderState(RenderState::AlphaFunc, kCmpAlways);
+      }
+      Quad q = MakeQuad(-1, -1, 1, 1, 0, c.u0, c.u1);
+      for (auto& v : q.v) v.tv = v.tv * (c.u1 - c.u0) + c.u0;
+      Draw(*d, q);
+    }
+    const auto& a = frames[0]->BackBuffer().pixels;
+    const auto& b = frames[1]->BackBuffer().pixels;
+    int worst = 0, drawn = 0, off = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (b[i] != kBlack) ++drawn;
+      int d = 0;
+      for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                 static_cast<int>((b[i] >> shift) & 0xFF)));
+      worst = std::max(worst, d);
+      if (d > 3) ++off;
+    }
+    EXPECT_GT(drawn, 1500);
+    // Point sampling may pick the neighbouring texel where a coordinate falls on a texel edge.
+    EXPECT_LE(off, c.filter == kFilterPoint ? static_cast<int>(a.size()) / 100 : 0);
+    if (c.filter != kFilterPoint) {
+      EXPECT_LE(worst, 3);
+    }
+  }
 }
 
 TEST(Device, PresentHandsOverTheFrameAndKeepsIt) {
