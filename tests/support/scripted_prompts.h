@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <deque>
-#include <variant>
 #include <vector>
 
 namespace trinkora::testing {
@@ -23,42 +22,58 @@ struct PromptRecord {
 
 class ScriptedPrompts final : public desktop::Prompts {
  public:
-  using Reply = std::variant<desktop::Answer, std::optional<QString>, std::optional<QColor>,
-                             desktop::ErrorChoice>;
-
-  ScriptedPrompts& Answer(desktop::Answer answer) { return Push(answer); }
-  ScriptedPrompts& Text(std::optional<QString> text) { return Push(std::move(text)); }
-  ScriptedPrompts& Color(std::optional<QColor> color) { return Push(std::move(color)); }
-  ScriptedPrompts& Choose(desktop::ErrorChoice choice) { return Push(choice); }
+  ScriptedPrompts& Answer(desktop::Answer answer) {
+    Reply& r = Push(Reply::Kind::Answer);
+    r.answer = answer;
+    return *this;
+  }
+  ScriptedPrompts& Text(std::optional<QString> text) {
+    Reply& r = Push(Reply::Kind::Text);
+    r.text = std::move(text);
+    return *this;
+  }
+  ScriptedPrompts& Color(std::optional<QColor> color) {
+    Reply& r = Push(Reply::Kind::Color);
+    r.color = std::move(color);
+    return *this;
+  }
+  ScriptedPrompts& Choose(desktop::ErrorChoice choice) {
+    Reply& r = Push(Reply::Kind::Choice);
+    r.choice = choice;
+    return *this;
+  }
 
   desktop::Answer MessageBox(const desktop::Message& message) override {
     Record({PromptRecord::Kind::Message, message.text, message.title, message.buttons});
     if (replies_.empty() && message.buttons == desktop::Buttons::OK) return desktop::Answer::OK;
-    return Next<desktop::Answer>(desktop::Answer::Cancel);
+    const Reply* r = Next(Reply::Kind::Answer);
+    return r ? r->answer : desktop::Answer::Cancel;
   }
   std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                   const QString&) override {
     Record({PromptRecord::Kind::Input, prompt, title});
-    return Next<std::optional<QString>>(std::nullopt);
+    return NextText();
   }
   std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest& r) override {
     Record({PromptRecord::Kind::OpenFile, r.title, r.folder});
     lastFileRequest = r;
-    return Next<std::optional<QString>>(std::nullopt);
+    return NextText();
   }
   std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest& r) override {
     Record({PromptRecord::Kind::SaveFile, r.title, r.folder});
     lastFileRequest = r;
-    return Next<std::optional<QString>>(std::nullopt);
+    return NextText();
   }
   std::optional<QColor> ColorDialog(const QColor&, const QString& title) override {
     Record({PromptRecord::Kind::Color, title, title});
-    return Next<std::optional<QColor>>(std::nullopt);
+    const Reply* r = Next(Reply::Kind::Color);
+    return r ? r->color : std::nullopt;
   }
   void Beep() override { ++beeps; }
   desktop::ErrorChoice ErrorDialog(const QString& message) override {
     Record({PromptRecord::Kind::Error, message, {}});
-    return Next<desktop::ErrorChoice>(desktop::ErrorChoice::Cancel);
+    const Reply* r = Next(Reply::Kind::Choice);
+    return r ? r->choice : desktop::ErrorChoice::Cancel;
   }
 
   // The texts of every message box shown, in order.
@@ -75,24 +90,40 @@ class ScriptedPrompts final : public desktop::Prompts {
   int beeps = 0;
 
  private:
-  ScriptedPrompts& Push(Reply reply) {
-    replies_.push_back(std::move(reply));
-    return *this;
+  struct Reply {
+    enum class Kind { Answer, Text, Color, Choice };
+    explicit Reply(Kind k) : kind(k) {}
+    Kind kind;
+    desktop::Answer answer = desktop::Answer::Cancel;
+    std::optional<QString> text;
+    std::optional<QColor> color;
+    desktop::ErrorChoice choice = desktop::ErrorChoice::Cancel;
+  };
+
+  Reply& Push(Reply::Kind kind) {
+    replies_.emplace_back(kind);
+    return replies_.back();
   }
   void Record(PromptRecord record) { shown.push_back(std::move(record)); }
-  template <class T>
-  T Next(T fallback) {
+  // The next scripted reply, which must be of the kind the prompt takes; null (after a test
+  // failure) when the script has none or the wrong kind.
+  const Reply* Next(Reply::Kind kind) {
     if (replies_.empty()) {
       ADD_FAILURE() << "unscripted prompt: " << shown.back().text.toStdString();
-      return fallback;
+      return nullptr;
     }
-    Reply reply = std::move(replies_.front());
+    current_ = std::move(replies_.front());
     replies_.pop_front();
-    if (auto* value = std::get_if<T>(&reply)) return *value;
+    if (current_.kind == kind) return &current_;
     ADD_FAILURE() << "scripted reply of the wrong kind for: " << shown.back().text.toStdString();
-    return fallback;
+    return nullptr;
+  }
+  std::optional<QString> NextText() {
+    const Reply* r = Next(Reply::Kind::Text);
+    return r ? r->text : std::nullopt;
   }
 
+  Reply current_{Reply::Kind::Answer};
   std::deque<Reply> replies_;
 };
 
