@@ -7,8 +7,10 @@ namespace trinkora {
 void BusyState::IamWorkingHere(bool busy) {
   busy_ = busy;
   if (show_) show_(busy);
-  // Presses queued before the change reach their handlers under the new state.
-  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Let the window show the change (pointer, menus) before the long work starts. User input
+  // waits until the work is over, so no command runs in the middle of a load or save.
+  if (QCoreApplication::instance())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 }  // namespace trinkora
