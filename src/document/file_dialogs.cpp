@@ -9,17 +9,35 @@
 
 namespace trinkora {
 
+namespace {
+
+// "*.jpg" as "*.[jJ][pP][gG]": the dialogs compare names with regard to case on Linux, the
+// program's patterns were written for a file system that does not.
+QString CaseFreePattern(const QString& pattern) {
+  QString out;
+  bool inClass = false;
+  for (const QChar c : pattern) {
+    if (c == QLatin1Char('[')) inClass = true;
+    if (c == QLatin1Char(']')) inClass = false;
+    if (!inClass && c.isLetter() && c.toLower() != c.toUpper())
+      out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 QString QtFilterFromPipeFilter(const QString& pipeFilter) {
   const QStringList parts = pipeFilter.split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString description = parts[i];
     QStringList patterns;
-    for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-      patterns << pattern;
-      if (pattern.toUpper() != pattern) patterns << pattern.toUpper();
-    }
-    // Qt reads the patterns from the parentheses of the description.
+    for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      patterns << CaseFreePattern(pattern);
+    // Qt reads the patterns from the parentheses of the description; the dialogs hide them.
     static const QRegularExpression shown(QStringLiteral("\\s*\\([^)]*\\)\\s*$"));
     description.remove(shown);
     filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +

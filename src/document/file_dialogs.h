@@ -35,7 +35,7 @@ class FileBrowser {
   const AppFolders& folders_;
 };
 
-// The pipe-form filter as the dialogs take it. Extensions match without regard to case.
+// The pipe-form filter as the dialogs take it. Names match without regard to case.
 QString QtFilterFromPipeFilter(const QString& pipeFilter);
 
 // "YYYY-MM-DD-HH-NN" of the given local time (now by default), a 24-hour clock.

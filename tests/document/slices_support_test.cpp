@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <stdexcept>
 
@@ -130,7 +131,10 @@ TEST(FileDialogs, RemembersTheFolderPerPurpose) {
   EXPECT_EQ(browser.BrowseForFile(request), "/media/photos/2026/tree.jpg");
   EXPECT_EQ(prompts.lastFileRequest.folder, "/home/u/Desktop");
   EXPECT_EQ(prompts.lastFileRequest.filter,
-            "Image Files (*.bmp *.BMP *.jpg *.JPG *.png *.PNG)");
+            "Image Files (*.[bB][mM][pP] *.[jJ][pP][gG] *.[pP][nN][gG])");
+  // The patterns match whatever the case of a name.
+  const QRegularExpression jpg(QRegularExpression::wildcardToRegularExpression("*.[jJ][pP][gG]"));
+  for (const char* name : {"tree.jpg", "Tree.JPG", "Photo.Jpg"}) EXPECT_TRUE(jpg.match(name).hasMatch());
 
   prompts.Text(std::nullopt);  // Cancel: empty result, folder kept
   EXPECT_EQ(browser.BrowseForFile(request), QString());

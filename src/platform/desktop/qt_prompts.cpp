@@ -88,6 +88,7 @@ std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString&
 std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(parent_, request.title, request.folder, request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -97,6 +98,7 @@ std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& reques
 std::optional<QString> QtPrompts::SaveFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(parent_, request.title, request.folder, request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
