@@ -15,6 +15,8 @@
 
 #include <sys/resource.h>
 
+#include <cstring>
+
 namespace trinkora {
 namespace {
 
@@ -55,17 +57,35 @@ class SilentPrompts final : public desktop::Prompts {
   }
 };
 
-// Copies each frame as the Qt view does.
+// Copies each frame as the Qt view does: the whole frame, or only the part that changed when
+// it saw the previous present.
 class CopyingView final : public RenderView {
  public:
   explicit CopyingView(int size) : size_(size, size) {}
   QSize ClientSize() const override { return size_; }
   QRect ScreenRect() const override { return QRect(QPoint(), size_); }
   void ShowFrame(const render3d::Image& frame) override { copy_ = frame.pixels; }
+  void ShowFrameChange(const render3d::Image& frame, const render3d::Device::Span& changed,
+                       std::uint64_t present) override {
+    const bool follows = present != 0 && present == last_ + 1 && copy_.size() == frame.pixels.size();
+    last_ = present;
+    if (!follows) {
+      ShowFrame(frame);
+      return;
+    }
+    if (changed.Empty()) return;
+    const auto width = static_cast<std::size_t>(frame.width);
+    for (int y = changed.y0; y <= changed.y1; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(changed.x0);
+      std::memcpy(copy_.data() + at, frame.pixels.data() + at,
+                  static_cast<std::size_t>(changed.x1 - changed.x0 + 1) * 4);
+    }
+  }
 
  private:
   QSize size_;
   std::vector<std::uint32_t> copy_;
+  std::uint64_t last_ = 0;
 };
 
 int kPhotoSide = 1024;

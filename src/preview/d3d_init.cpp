@@ -47,8 +47,9 @@ bool D3DInit::D3DResizeWindowed(RenderView* window) {
 
 void D3DInit::PresentScene(RenderView* window) {
   if (!device_) return;
-  device_->SetPresenter([window](const render3d::Image& frame) {
-    if (window) window->ShowFrame(frame);
+  render3d::Device* device = device_.get();
+  device_->SetPresenter([window, device](const render3d::Image& frame) {
+    if (window) window->ShowFrameChange(frame, device->PresentChange(), device->PresentCount());
   });
   device_->Present();
 }

@@ -22,6 +22,10 @@ class PreviewWidget final : public QWidget, public RenderView {
   QSize ClientSize() const override { return size(); }
   QRect ScreenRect() const override;
   void ShowFrame(const render3d::Image& frame) override;
+  // Copies only the changed part when the previous present was shown here, and repaints
+  // only that part when the frame fills the view unscaled.
+  void ShowFrameChange(const render3d::Image& frame, const render3d::Device::Span& changed,
+                       std::uint64_t present) override;
 
   const QImage& Frame() const { return frame_; }
   std::function<void()> OnPaint;
@@ -32,6 +36,7 @@ class PreviewWidget final : public QWidget, public RenderView {
  private:
   QImage frame_;
   bool ownPaintPending_ = false;
+  std::uint64_t lastPresent_ = 0;  // 0: the frame shown came from no counted present
 };
 
 }  // namespace trinkora

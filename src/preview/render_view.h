@@ -16,6 +16,15 @@ class RenderView {
   virtual QRect ScreenRect() const = 0;  // the view's rectangle on the screen
   // Shows a finished frame; called by every present.
   virtual void ShowFrame(const render3d::Image& frame) = 0;
+  // The same, knowing which part of the frame may differ from the one presented before it
+  // (render3d::Device::PresentChange) and the present's sequence number: a view that keeps a
+  // copy and saw the previous present may refresh just that part.
+  virtual void ShowFrameChange(const render3d::Image& frame, const render3d::Device::Span& changed,
+                               std::uint64_t present) {
+    (void)changed;
+    (void)present;
+    ShowFrame(frame);
+  }
 };
 
 }  // namespace trinkora

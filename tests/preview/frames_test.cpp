@@ -153,6 +153,53 @@ TEST(Frames, RepaintWaitsAndGivesOneRedraw) {
   EXPECT_EQ(rig.view.frames, before + 1);
 }
 
+TEST(Frames, ViewCopyingOnlyTheChangesStillShowsEveryFrame) {
+  // The view refreshes only the part a present reports as changed; whatever moves, clears or
+  // resizes, what it shows must equal the frame presented.
+  PreviewWidget widget;
+  widget.resize(40, 30);
+  std::unique_ptr<Device> device = Device::Create(40, 30);
+  auto present = [&] {
+    device->SetPresenter([&](const Image& frame) {
+      widget.ShowFrameChange(frame, device->PresentChange(), device->PresentCount());
+    });
+    device->Present();
+    const Image& back = device->BackBuffer();
+    ASSERT_EQ(widget.Frame().size(), QSize(back.width, back.height));
+    for (int y = 0; y < back.height; ++y)
+      for (int x = 0; x < back.width; ++x)
+        ASSERT_EQ(widget.Frame().pixel(x, y), back.Pixel(x, y)) << x << "," << y;
+  };
+  auto square = [&](float x0, float y0, float side) {
+    const MeshVertex v[4] = {{x0, y0 + side, 0.5f, 0, 0, -1, 0, 0},
+                             {x0 + side, y0 + side, 0.5f, 0, 0, -1, 1, 0},
+                             {x0, y0, 0.5f, 0, 0, -1, 0, 1},
+                             {x0 + side, y0, 0.5f, 0, 0, -1, 1, 1}};
+    const std::uint16_t i[6] = {0, 1, 2, 2, 1, 3};
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->DrawIndexedTriangles(v, 4, i, 2, nullptr, 0);
+  };
+  device->Clear(kClearTarget | kClearZBuffer, 0xFF102030, 1.0f);
+  present();
+  for (int step = 0; step < 6; ++step) {  // a square moving across the view
+    device->Clear(kClearTarget | kClearZBuffer, 0xFF102030, 1.0f);
+    square(-1.0f + 0.3f * static_cast<float>(step), -0.6f + 0.1f * static_cast<float>(step), 0.7f);
+    present();
+  }
+  device->Clear(kClearTarget | kClearZBuffer, 0xFF102030, 1.0f);
+  present();  // nothing drawn: the last square is gone
+  device->Clear(kClearTarget | kClearZBuffer, 0xFF405060, 1.0f);
+  square(0.2f, 0.2f, 0.5f);
+  present();  // a new background colour
+  ASSERT_TRUE(device->Reset(24, 16));
+  device->Clear(kClearTarget | kClearZBuffer, 0xFF405060, 1.0f);
+  square(-0.5f, -0.5f, 0.5f);
+  present();  // a new size
+  device = Device::Create(24, 16);  // a new device starts counting its presents again
+  device->Clear(kClearTarget | kClearZBuffer, 0xFF708090, 1.0f);
+  for (int k = 0; k < 3; ++k) present();
+}
+
 TEST(Frames, OwnPresentDoesNotAskForAnotherRedraw) {
   PreviewWidget widget;
   widget.resize(20, 20);

@@ -348,6 +348,7 @@ bool Device::Allocate(int width, int height) {
   clearedColor_ = kOpaque;  // fresh buffers: opaque black, depth 1
   clearedDepth_ = 1.0f;
   drawn_ = Span{};
+  changed_ = Span{0, 0, width - 1, height - 1};
   return true;
 }
 
@@ -417,11 +418,13 @@ void Device::Clear(std::uint32_t flags, std::uint32_t color, float z) {
   const std::size_t w = static_cast<std::size_t>(back_.width);
   if (flags & kClearTarget) {
     if (colorOnly) {
+      if (drawn_.x1 >= drawn_.x0) changed_.Add(drawn_.x0, drawn_.y0, drawn_.x1, drawn_.y1);
       for (int y = drawn_.y0; y <= drawn_.y1 && drawn_.x1 >= drawn_.x0; ++y)
         std::fill_n(back_.pixels.begin() + static_cast<long>(y * w + drawn_.x0),
                     drawn_.x1 - drawn_.x0 + 1, fillColor);
     } else {
       std::fill(back_.pixels.begin(), back_.pixels.end(), fillColor);
+      changed_.Add(0, 0, back_.width - 1, back_.height - 1);
     }
     clearedColor_ = fillColor;
   }
@@ -525,6 +528,8 @@ void Device::SetViewport(const Viewport& vp) {
 
 void Device::Present() {
   ++presentCount_;
+  presentChange_ = changed_;
+  changed_ = Span{};
   if (presenter_) presenter_(back_);
 }
 
@@ -723,6 +728,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
   const int y1 = static_cast<int>(std::min<std::int64_t>(floorDiv(maxFy), vp.y + vp.height - 1));
   if (x0 > x1 || y0 > y1) return;
   drawn_.Add(x0, y0, x1, y1);
+  changed_.Add(x0, y0, x1, y1);
 
   const float invArea = 1.0f / static_cast<float>(absArea);
   const bool zEnable = GetRenderState(RenderState::ZEnable) != 0;

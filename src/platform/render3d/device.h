@@ -214,11 +214,23 @@ class Device {
                             const std::uint16_t* indices, std::size_t triangleCount,
                             const std::uint32_t* attributes, std::uint32_t attribute);
 
+  // A rectangle of pixels, corners inclusive; empty when x1 < x0.
+  struct Span {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < x0 || y1 < y0; }
+    void Add(int ax0, int ay0, int ax1, int ay1);
+    friend bool operator==(const Span&, const Span&) = default;
+  };
+
   // Shows the back buffer: the presenter (if any) receives it. The back buffer is kept.
   using Presenter = std::function<void(const Image&)>;
   void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
   void Present();
   std::uint64_t PresentCount() const { return presentCount_; }
+  // During and after a present: the part of the back buffer that may differ from what the
+  // previous present showed (everything after a new size). Outside it every pixel is as it
+  // was, so a view that keeps a copy of each frame need only refresh this part.
+  const Span& PresentChange() const { return presentChange_; }
 
   // The whole back buffer, as the last frame left it.
   const Image& BackBuffer() const { return back_; }
@@ -236,11 +248,9 @@ class Device {
   std::vector<float> depth_;
   // Clearing refills only the rows and columns drawn since the last clear when the colour
   // (or depth) is the one the buffer was last cleared to: the result is the same.
-  struct Span {
-    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
-    void Add(int ax0, int ay0, int ax1, int ay1);
-  };
   Span drawn_;
+  // What was written since the last present, and what the last present reported.
+  Span changed_, presentChange_;
   std::optional<std::uint32_t> clearedColor_;
   std::optional<float> clearedDepth_;
   Viewport viewport_;

@@ -341,6 +341,38 @@ TEST(Device, PresentHandsOverTheFrameAndKeepsIt) {
   EXPECT_EQ(d->PresentCount(), 1u);
 }
 
+TEST(Device, PresentReportsWhatChangedSinceThePreviousPresent) {
+  using Span = Device::Span;
+  auto d = UnlitDevice(16);  // cleared black
+  d->Present();
+  EXPECT_EQ(d->PresentChange(), (Span{0, 0, 15, 15}));  // a new device: everything
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  d->Present();
+  EXPECT_TRUE(d->PresentChange().Empty());  // cleared again to the same colour: nothing
+  // The change covers what was drawn and may take in the pixels on the far edges.
+  auto between = [](const Span& s, const Span& inner, const Span& outer) {
+    return s.x0 <= inner.x0 && s.y0 <= inner.y0 && s.x1 >= inner.x1 && s.y1 >= inner.y1 &&
+           s.x0 >= outer.x0 && s.y0 >= outer.y0 && s.x1 <= outer.x1 && s.y1 <= outer.y1;
+  };
+  Draw(*d, MakeQuad(-0.5f, -0.5f, 0, 0, 0.5f));  // columns 4..7, rows 8..11
+  d->Present();
+  EXPECT_TRUE(between(d->PresentChange(), Span{4, 8, 7, 11}, Span{4, 8, 8, 12}));
+  d->Clear(kClearTarget | kClearZBuffer, kBlack, 1.0f);
+  Draw(*d, MakeQuad(0, 0, 0.5f, 0.5f, 0.5f));  // columns 8..11, rows 4..7
+  d->Present();
+  // The old square cleared away and the new one.
+  EXPECT_TRUE(between(d->PresentChange(), Span{4, 4, 11, 11}, Span{4, 4, 12, 12}));
+  d->Clear(kClearZBuffer, kBlack, 0.5f);  // depth alone shows nothing
+  d->Present();
+  EXPECT_TRUE(d->PresentChange().Empty());
+  d->Clear(kClearTarget, kRed, 1.0f);  // another colour: everything
+  d->Present();
+  EXPECT_EQ(d->PresentChange(), (Span{0, 0, 15, 15}));
+  ASSERT_TRUE(d->Reset(8, 4));
+  d->Present();
+  EXPECT_EQ(d->PresentChange(), (Span{0, 0, 7, 3}));
+}
+
 TEST(Device, ResetTakesTheNewSizeAndForgetsTheStates) {
   auto d = Device::Create(20, 20);
   d->SetRenderState(RenderState::Ambient, 0xFFB2B2B2);
