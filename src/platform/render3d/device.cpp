@@ -345,6 +345,8 @@ bool Device::Allocate(int width, int height) {
   }
   back_.width = width;
   back_.height = height;
+  heldTriangles_.clear();  // drawn into buffers that are gone
+  heldDraws_.clear();
   clearedColor_ = kOpaque;  // fresh buffers: opaque black, depth 1
   clearedDepth_ = 1.0f;
   drawn_ = Span{};
@@ -411,6 +413,7 @@ void Device::Span::Add(int ax0, int ay0, int ax1, int ay1) {
 }
 
 void Device::Clear(std::uint32_t flags, std::uint32_t color, float z) {
+  DrawHeld();
   const std::uint32_t fillColor = color | kOpaque;
   const float fillDepth = std::clamp(z, 0.0f, 1.0f);
   const bool colorOnly = (flags & kClearTarget) && clearedColor_ == fillColor;
@@ -452,6 +455,7 @@ bool Device::BeginScene() {
 
 bool Device::EndScene() {
   if (!inScene_) return false;
+  DrawHeld();
   inScene_ = false;
   return true;
 }
@@ -527,6 +531,7 @@ void Device::SetViewport(const Viewport& vp) {
 }
 
 void Device::Present() {
+  DrawHeld();
   ++presentCount_;
   presentChange_ = changed_;
   changed_ = Span{};
@@ -542,10 +547,71 @@ struct Device::ClipVertex {
   float u, v;
 };
 
+struct Device::HeldTriangle {
+  ClipVertex v[3];
+};
+
+// The states a held draw was made with.
+struct Device::HeldDraw {
+  std::uint32_t renderStates[256];
+  std::uint32_t stageStates[32];
+  std::shared_ptr<const Texture> texture;
+  Viewport viewport;
+  std::size_t firstTriangle, endTriangle;
+};
+
+Device::~Device() = default;
+
+bool Device::CanHold() const {
+  return inScene_ && GetRenderState(RenderState::ZEnable) != 0 &&
+         GetRenderState(RenderState::ZWriteEnable) != 0 &&
+         GetRenderState(RenderState::ZFunc) == kCmpLessEqual &&
+         GetRenderState(RenderState::AlphaBlendEnable) == 0 &&
+         GetRenderState(RenderState::AlphaTestEnable) == 0;
+}
+
+void Device::DrawHeld() {
+  if (heldDraws_.empty()) return;
+  // The current states are kept aside while each draw's own are put back.
+  HeldDraw current;
+  std::copy(std::begin(renderStates_), std::end(renderStates_), current.renderStates);
+  std::copy(std::begin(stageStates_), std::end(stageStates_), current.stageStates);
+  current.texture = texture_;
+  current.viewport = viewport_;
+  auto restore = [this](const HeldDraw& d) {
+    std::copy(std::begin(d.renderStates), std::end(d.renderStates), renderStates_);
+    std::copy(std::begin(d.stageStates), std::end(d.stageStates), stageStates_);
+    texture_ = d.texture;
+    viewport_ = d.viewport;
+  };
+  for (const bool depthOnly : {true, false}) {
+    for (const HeldDraw& d : heldDraws_) {
+      restore(d);
+      for (std::size_t t = d.firstTriangle; t < d.endTriangle; ++t) {
+        const HeldTriangle& h = heldTriangles_[t];
+        RasterTriangle(h.v[0], h.v[1], h.v[2], depthOnly);
+      }
+    }
+  }
+  restore(current);
+  heldDraws_.clear();
+  heldTriangles_.clear();
+}
+
 void Device::DrawIndexedTriangles(const MeshVertex* vertices, std::size_t vertexCount,
                                   const std::uint16_t* indices, std::size_t triangleCount,
                                   const std::uint32_t* attributes, std::uint32_t attribute) {
   if (!vertices || !indices || viewport_.width <= 0 || viewport_.height <= 0) return;
+  if (CanHold()) {
+    HeldDraw& d = heldDraws_.emplace_back();
+    std::copy(std::begin(renderStates_), std::end(renderStates_), d.renderStates);
+    std::copy(std::begin(stageStates_), std::end(stageStates_), d.stageStates);
+    d.texture = texture_;
+    d.viewport = viewport_;
+    d.firstTriangle = d.endTriangle = heldTriangles_.size();
+  } else {
+    DrawHeld();  // what was drawn before comes first
+  }
   const Matrix wvp = MatrixMultiply(MatrixMultiply(world_, view_), projection_);
   const bool lighting = GetRenderState(RenderState::Lighting) != 0;
   const bool normalize = GetRenderState(RenderState::NormalizeNormals) != 0;
@@ -653,10 +719,18 @@ void Device::DrawClippedTriangle(const ClipVertex (&tri)[3]) {
     std::swap(in, out);
     if (count < 3) return;
   }
-  for (int i = 1; i + 1 < count; ++i) RasterTriangle(in[0], in[i], in[i + 1]);
+  for (int i = 1; i + 1 < count; ++i) {
+    if (!heldDraws_.empty() && CanHold()) {
+      heldTriangles_.push_back(HeldTriangle{{in[0], in[i], in[i + 1]}});
+      heldDraws_.back().endTriangle = heldTriangles_.size();
+    } else {
+      RasterTriangle(in[0], in[i], in[i + 1]);
+    }
+  }
 }
 
-void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                            bool depthOnly) {
   struct ScreenVertex {
     std::int64_t fx, fy;  // 1/16 pixel fixed point
     float z, q;           // depth, 1/w
@@ -843,7 +917,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
   const std::uint32_t plainColor =
       kOpaque | (flatDiffuse.r << 16) | (flatDiffuse.g << 8) | flatDiffuse.b;
   std::optional<Modulator> modulator;
-  if (plain && needTexture) modulator.emplace(flatDiffuse.r, flatDiffuse.g, flatDiffuse.b);
+  if (plain && needTexture && !depthOnly) modulator.emplace(flatDiffuse.r, flatDiffuse.g, flatDiffuse.b);
 
   // Floor and ceiling of n / d for d > 0.
   auto floorDivBy = [](std::int64_t n, std::int64_t d) {
@@ -878,6 +952,12 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     float rq = pr.At(b), gq = pg.At(b), bq = pb.At(b), aq = pa.At(b);
     std::uint32_t* row = back_.pixels.data() + static_cast<std::size_t>(y) * stride;
     float* zrow = depth_.data() + static_cast<std::size_t>(y) * stride;
+    if (depthOnly) {
+      // z steps exactly as in the colour pass below, so both passes agree to the bit.
+      for (int x = xs; x <= xe; ++x, z += pz.dx)
+        if (z <= zrow[x]) zrow[x] = z;
+      continue;
+    }
     if (plain) {
       if (!needTexture) {
         for (int x = xs; x <= xe; ++x, z += pz.dx) {

@@ -170,6 +170,7 @@ class Device {
   // A device drawing into a view of width x height pixels; nothing when the size is empty or
   // larger than kMaxSize, or the buffers cannot be allocated.
   static std::unique_ptr<Device> Create(int width, int height);
+  ~Device();
 
   // New buffers for a view of the new size; every state, transform, light, the material and
   // the texture go back to their defaults (meshes and textures themselves survive). False, with
@@ -241,8 +242,19 @@ class Device {
   void SetDefaults();
 
   struct ClipVertex;
+  struct HeldTriangle;
+  struct HeldDraw;
   void DrawClippedTriangle(const ClipVertex (&tri)[3]);
-  void RasterTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+  // With depthOnly, only the depth test and depth writes, no colour.
+  void RasterTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                      bool depthOnly = false);
+  // Opaque triangles drawn inside a scene with the usual less-or-equal depth test are held
+  // until the scene's pixels are needed, then drawn twice: first their depth alone, then their
+  // colour, which is then worked out only where a triangle is the nearest. A pixel shows the
+  // last drawn of the nearest triangles either way, so the picture is the same; it just skips
+  // shading what later triangles hide.
+  bool CanHold() const;
+  void DrawHeld();
 
   Image back_;
   std::vector<float> depth_;
@@ -265,6 +277,9 @@ class Device {
   bool lightEnabled_[kMaxLights] = {};
   Presenter presenter_;
   std::uint64_t presentCount_ = 0;
+  // Kept between frames so that holding triangles allocates nothing once warm.
+  std::vector<HeldTriangle> heldTriangles_;
+  std::vector<HeldDraw> heldDraws_;
 };
 
 }  // namespace trinkora::render3d

@@ -325,6 +325,80 @@ TEST(Device, OpaqueTexturedFramesMatchTheFullPipeline) {
   }
 }
 
+TEST(Device, HeldSceneDrawsTheSamePixelsAsDrawingAtOnce) {
+  // Opaque triangles drawn inside a scene are held and drawn at its end, depth first; outside a
+  // scene they are drawn at once. Every sequence must give the same pixels to the bit: nearer
+  // first or last, equal depths (the later one wins), tilted planes, several textures and
+  // materials, and a blended draw in between that takes the triangles before it along.
+  const auto red = Texture::FromPixels(1, 1, {kRed});
+  std::vector<std::uint32_t> px(16 * 16);
+  for (int i = 0; i < 16 * 16; ++i) px[static_cast<std::size_t>(i)] = 0xFF000000u | (i * 977u);
+  const auto photo = Texture::FromPixels(16, 16, px);
+  struct Step {
+    float x0, y0, x1, y1, z, turn;
+    const std::shared_ptr<const Texture>* texture;
+    bool blend;
+  };
+  using Steps = std::vector<Step>;
+  const Steps cases[] = {
+      {{-0.8f, -0.8f, 0.5f, 0.5f, 0.6f, 0, &photo, false},
+       {-0.5f, -0.5f, 0.8f, 0.8f, 0.3f, 0, &red, false}},  // nearer last
+      {{-0.5f, -0.5f, 0.8f, 0.8f, 0.3f, 0, &red, false},
+       {-0.8f, -0.8f, 0.5f, 0.5f, 0.6f, 0, &photo, false}},  // nearer first
+      {{-0.8f, -0.8f, 0.5f, 0.5f, 0.5f, 0, &photo, false},
+       {-0.5f, -0.5f, 0.8f, 0.8f, 0.5f, 0, &red, false},
+       {-0.9f, -0.2f, 0.9f, 0.2f, 0.5f, 0, nullptr, false}},  // equal depths
+      {{-0.9f, -0.9f, 0.9f, 0.9f, 0.5f, 0.9f, &photo, false},
+       {-0.9f, -0.9f, 0.9f, 0.9f, 0.5f, -0.7f, &red, false},
+       {-0.6f, -0.6f, 0.6f, 0.6f, 0.5f, 0.3f, nullptr, false}},  // planes crossing
+      {{-0.9f, -0.9f, 0.9f, 0.9f, 0.5f, 0.6f, &photo, false},
+       {-0.5f, -0.5f, 0.5f, 0.5f, 0.2f, 0, &red, true},
+       {-0.7f, -0.7f, 0.3f, 0.3f, 0.4f, -0.5f, &photo, false}},  // blended in between
+  };
+  int caseNo = 0;
+  for (const Steps& steps : cases) {
+    SCOPED_TRACE(caseNo++);
+    std::unique_ptr<Device> frames[2];
+    for (int held = 0; held < 2; ++held) {
+      auto& d = frames[held];
+      d = Device::Create(64, 64);
+      d->Clear(kClearTarget | kClearZBuffer, kBlue, 1.0f);
+      d->SetRenderState(RenderState::Ambient, 0xFF606060);
+      Light light;
+      light.diffuse = {1, 1, 1, 1};
+      light.direction = {0.3f, -0.2f, 1};
+      d->SetLight(0, light);
+      d->LightEnable(0, true);
+      d->SetRenderState(RenderState::CullMode, kCullNone);
+      if (held) {
+        EXPECT_TRUE(d->BeginScene());
+      }
+      float shade = 0.3f;
+      for (const Step& s : steps) {
+        Material m;
+        m.diffuse = m.ambient = {shade, 1 - shade, 0.5f, 0.5f};
+        shade += 0.25f;
+        d->SetMaterial(m);
+        d->SetTexture(0, s.texture ? *s.texture : nullptr);
+        d->SetTransform(TransformType::World, MatrixRotationY(s.turn));
+        d->SetRenderState(RenderState::AlphaBlendEnable, s.blend ? 1 : 0);
+        d->SetRenderState(RenderState::SrcBlend, s.blend ? kBlendSrcAlpha : kBlendOne);
+        d->SetRenderState(RenderState::DestBlend, s.blend ? kBlendInvSrcAlpha : kBlendZero);
+        Draw(*d, MakeQuad(s.x0, s.y0, s.x1, s.y1, s.z));
+      }
+      // States set after the last draw do not reach the held triangles.
+      d->SetTexture(0, nullptr);
+      d->SetViewport(Viewport{0, 0, 8, 8, 0, 1});
+      if (held) {
+        EXPECT_TRUE(d->EndScene());
+      }
+      d->Present();
+    }
+    EXPECT_EQ(frames[0]->BackBuffer().pixels, frames[1]->BackBuffer().pixels);
+    EXPECT_EQ(frames[0]->PresentChange(), frames[1]->PresentChange());
+  }
+}
+
 TEST(Device, PresentHandsOverTheFrameAndKeepsIt) {
   auto d = UnlitDevice(8);
   d->Clear(kClearTarget, kRed, 1.0f);
