@@ -93,22 +93,26 @@ struct LevelView {
   int width, height;
 };
 
-// Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so red
-// with blue and alpha with green can be weighted two at a time in one 32-bit word. p00 .. p11
-// are the four texels around a point, fx and fy (0..256) the weights of the second column and
-// of the second row.
+// Bilinear filtering on whole bytes: the four weights are in 1/256 and add up to 256, so each
+// weighted sum of a channel stays below 65536. Spread out to 16 bits a channel in a 64-bit
+// word, all four channels of a texel are weighted with one multiplication. p00 .. p11 are the
+// four texels around a point, fx and fy (0..256) the weights of the second column and of the
+// second row.
+inline std::uint64_t SpreadChannels(std::uint32_t p) {
+  return (p & 0x00FF00FFu) | (static_cast<std::uint64_t>(p & 0xFF00FF00u) << 24);
+}
+
 inline std::uint32_t Blend4(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
                             std::uint32_t p11, std::uint32_t fx, std::uint32_t fy) {
   const std::uint32_t w11 = (fx * fy) >> 8;
   const std::uint32_t w10 = (fx * (256 - fy)) >> 8;
   const std::uint32_t w01 = ((256 - fx) * fy) >> 8;
   const std::uint32_t w00 = 256 - w11 - w10 - w01;
-  constexpr std::uint32_t kLanes = 0x00FF00FFu;
-  const std::uint32_t rb = ((p00 & kLanes) * w00 + (p10 & kLanes) * w10 + (p01 & kLanes) * w01 +
-                            (p11 & kLanes) * w11) >> 8;
-  const std::uint32_t ag = ((p00 >> 8 & kLanes) * w00 + (p10 >> 8 & kLanes) * w10 +
-                            (p01 >> 8 & kLanes) * w01 + (p11 >> 8 & kLanes) * w11) >> 8;
-  return (rb & kLanes) | ((ag & kLanes) << 8);
+  const std::uint64_t sum = (SpreadChannels(p00) * w00 + SpreadChannels(p10) * w10 +
+                             SpreadChannels(p01) * w01 + SpreadChannels(p11) * w11) >> 8 &
+                            0x00FF00FF00FF00FFull;
+  return static_cast<std::uint32_t>(sum & 0x00FF00FFu) |
+         (static_cast<std::uint32_t>(sum >> 24) & 0xFF00FF00u);
 }
 
 inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, bool wrapV,
