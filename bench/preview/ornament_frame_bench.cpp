@@ -127,18 +127,27 @@ BENCHMARK(BM_OrnamentFrame)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
 
 // Frames of the ornament turning as the spin loop turns it (2.5 degrees a frame about the
 // upright, with the tilt settling), drawn back to back: the drawing work of a spin without
-// its pauses.
+// its pauses. Each iteration is one whole turn from the same start, so every run averages the
+// same frames; frame_seconds is the time of one frame.
 void BM_SpinningFrames(benchmark::State& state) {
+  constexpr int kFramesPerTurn = 144;
   Bench b(static_cast<int>(state.range(0)));
-  b.preview.SpinStepY = 0.0436332f;
-  b.preview.SpinStepX = -0.0436332f;
-  b.preview.SpinStepZ = -0.0436332f;
-  b.preview.TiltSettling = true;
+  const std::vector<PieceRecord> start = b.preview.Pieces;
   for (auto _ : state) {
-    b.preview.MotionMode = 1;
-    b.preview.AdvanceFrame();
-    b.preview.Render_Click();
+    b.preview.Pieces = start;
+    b.preview.SpinStepY = 0.0436332f;
+    b.preview.SpinStepX = -0.0436332f;
+    b.preview.SpinStepZ = -0.0436332f;
+    b.preview.TiltSettling = true;
+    for (int f = 0; f < kFramesPerTurn; ++f) {
+      b.preview.MotionMode = 1;
+      b.preview.AdvanceFrame();
+      b.preview.Render_Click();
+    }
   }
+  state.counters["frame_seconds"] = benchmark::Counter(
+      kFramesPerTurn * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SpinningFrames)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
 
@@ -156,9 +165,10 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The spin loop running on the real timers for two seconds; reports the share of one core
-// it used and the frames it drew each second.
+// The spin loop running on the real timers for six seconds, a little over one whole turn, so
+// every pose counts; reports the share of one core it used and the frames it drew each second.
 void BM_SpinLoopCpu(benchmark::State& state) {
+  constexpr int kSpinMs = 6000;
   Bench b(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const double cpu0 = CpuSeconds();
@@ -167,10 +177,10 @@ void BM_SpinLoopCpu(benchmark::State& state) {
     const auto frames0 = b.preview.d3d.D3DDevice()->PresentCount();
     b.preview.SpinIcon_Click(0);
     QEventLoop loop;
-    QTimer::singleShot(2000, &loop, [&] { b.preview.SpinIcon_Click(1); });
+    QTimer::singleShot(kSpinMs, &loop, [&] { b.preview.SpinIcon_Click(1); });
     QTimer stopped;
     QObject::connect(&stopped, &QTimer::timeout, &loop, [&] {
-      if (wall.elapsed() > 2000 && !b.preview.LoopActive()) loop.quit();
+      if (wall.elapsed() > kSpinMs && !b.preview.LoopActive()) loop.quit();
     });
     stopped.start(100);
     loop.exec();

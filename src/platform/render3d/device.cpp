@@ -3,7 +3,9 @@
 #include "platform/render3d/math3d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace trinkora::render3d {
@@ -132,14 +134,21 @@ inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, 
 //
 // One lit colour times the texture, depth less-or-equal, no blending: what nearly every frame
 // of the preview draws. Texture coordinates are divided by the interpolated 1/w exactly at the
-// ends of short runs of pixels and stepped linearly in between, in whole numbers of 1/65536
-// texel, so the inner loop has neither division nor floating-point texture arithmetic. A run
-// is at most kRunLength pixels and shorter where the picture recedes steeply enough for the
-// straight line to stray more than kRunError texel from the true coordinates. Every step is
-// exact or done the same way everywhere, so every machine draws the same.
+// ends of runs of pixels and stepped along a parabola in between, in whole numbers of 1/65536
+// texel, so the inner loop has neither division nor floating-point texture arithmetic. The
+// parabola meets the true coordinates at both ends of the run and bends as they do in its
+// middle, so it strays only by the third-order term of the perspective division. A run is at
+// most kRunLength pixels and shorter where the picture recedes steeply enough for that to
+// exceed kRunError texel. Every step is exact or done the same way everywhere, so every
+// machine draws the same.
 
 constexpr int kRunLength = 16;
 constexpr float kRunError = 1.0f / 128.0f;
+constexpr auto kInverse = [] {
+  std::array<double, kRunLength + 1> inv{};
+  for (int i = 1; i <= kRunLength; ++i) inv[static_cast<std::size_t>(i)] = 1.0 / i;
+  return inv;
+}();
 
 // Floor of a double that fits in 64 bits, without a library call.
 inline std::int64_t FloorToInt64(double v) {
@@ -147,6 +156,9 @@ inline std::int64_t FloorToInt64(double v) {
   if (v < static_cast<double>(i)) --i;
   return i;
 }
+
+// The nearest whole number to a double that fits in 64 bits, halves rounding up.
+inline std::int64_t RoundToInt64(double v) { return FloorToInt64(v + 0.5); }
 
 // A texture coordinate (a fraction of the picture) in 1/65536 texel; with bilinear filtering
 // the texel centres lie at whole texels. The product is exact in double precision.
@@ -214,11 +226,19 @@ struct Modulator {
   }
 };
 
+// The depth k pixels along a row from one of depth zs. Worked out afresh at every pixel rather
+// than summed step by step, so that the depth pass can do many pixels at once and still agree
+// to the bit with every colour pass.
+inline float DepthAt(float zs, float dz, int k) { return zs + static_cast<float>(k) * dz; }
+
+// Steps cu and cv by du and dv, which themselves grow by ddu and ddv each pixel.
 template <bool kLinear>
-void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, float& z, float dz,
-                 bool zWrite, std::int64_t cu, std::int64_t du, std::int64_t cv, std::int64_t dv,
-                 const LevelView& tex, bool wrapU, bool wrapV, const Modulator& mod) {
-  for (; x < end; ++x, z += dz, cu += du, cv += dv) {
+void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, int xs, float zs, float dz,
+                 bool zWrite, std::int64_t cu, std::int64_t du, std::int64_t ddu, std::int64_t cv,
+                 std::int64_t dv, std::int64_t ddv, const LevelView& tex, bool wrapU, bool wrapV,
+                 const Modulator& mod) {
+  for (; x < end; ++x, cu += du, cv += dv, du += ddu, dv += ddv) {
+    const float z = DepthAt(zs, dz, x - xs);
     if (!(z <= zrow[x])) continue;
     if (zWrite) zrow[x] = z;
     row[x] = mod(kLinear ? Bilinear(tex, cu, cv, wrapU, wrapV)
@@ -233,44 +253,68 @@ void PlainTexturedSpan(std::uint32_t* row, float* zrow, int xs, int xe, float z,
                        const Modulator& mod) {
   struct Point {
     std::int64_t cu, cv;  // fixed-point texel coordinates
-    float growth;         // how fast the straight line strays from the true coordinates
+    double bendU, bendV;  // half their second derivative per pixel, in 1/65536 texel
+    float growth;         // how fast the parabola strays from the true coordinates
   };
   const float width = static_cast<float>(tex.width), height = static_cast<float>(tex.height);
   auto at = [&](int x) {
     const float k = static_cast<float>(x - xs);
     const float inv = 1.0f / (q + k * dq);
     const float u = (uq + k * du) * inv, v = (vq + k * dv) * inv;
-    // Texels per pixel along the row, times the relative change of 1/w per pixel: over n
-    // pixels the middle of the straight line misses by about n * n * growth / 4 texel.
-    const float du1 = std::fabs((du - u * dq) * inv) * width;
-    const float dv1 = std::fabs((dv - v * dq) * inv) * height;
-    const float growth = std::max(du1, dv1) * std::fabs(dq * inv);
-    return Point{TexelFixed(u, tex.width, linear), TexelFixed(v, tex.height, linear), growth};
+    // With r the relative change of 1/w per pixel and u' the texels per pixel, u'' is
+    // -2 r u'; a parabola through both ends of n pixels that bends as u'' does misses the
+    // true coordinates by at most about 0.4 |u'| r^2 n^3 texel.
+    const float r = dq * inv;
+    const float du1 = (du - u * dq) * inv * width;
+    const float dv1 = (dv - v * dq) * inv * height;
+    float growth = std::max(std::fabs(du1), std::fabs(dv1)) * r * r;
+    double bendU = -static_cast<double>(r * du1) * 65536.0;
+    double bendV = -static_cast<double>(r * dv1) * 65536.0;
+    // Where the picture bends wildly (or the numbers have broken down) every pixel is worked
+    // out exactly, and the stepping stays far inside 64 bits.
+    constexpr double kMaxBend = 1099511627776.0;  // 2^40
+    if (!(std::fabs(bendU) < kMaxBend && std::fabs(bendV) < kMaxBend)) {
+      bendU = bendV = 0.0;
+      growth = std::numeric_limits<float>::infinity();
+    }
+    return Point{TexelFixed(u, tex.width, linear), TexelFixed(v, tex.height, linear), bendU,
+                 bendV, growth};
   };
-  auto run = [&](int from, int to, std::int64_t cu, std::int64_t stepU, std::int64_t cv,
-                 std::int64_t stepV) {
+  auto run = [&](int from, int to, std::int64_t cu, std::int64_t stepU, std::int64_t bendU,
+                 std::int64_t cv, std::int64_t stepV, std::int64_t bendV) {
     if (linear)
-      TexturedRun<true>(row, zrow, from, to, z, dz, zWrite, cu, stepU, cv, stepV, tex, wrapU,
-                        wrapV, mod);
+      TexturedRun<true>(row, zrow, from, to, xs, z, dz, zWrite, cu, stepU, bendU, cv, stepV, bendV,
+                        tex, wrapU, wrapV, mod);
     else
-      TexturedRun<false>(row, zrow, from, to, z, dz, zWrite, cu, stepU, cv, stepV, tex, wrapU,
-                         wrapV, mod);
+      TexturedRun<false>(row, zrow, from, to, xs, z, dz, zWrite, cu, stepU, bendU, cv, stepV, bendV,
+                         tex, wrapU, wrapV, mod);
   };
   Point p0 = at(xs);
   int x = xs;
   while (x < xe) {
     int n = 1;
-    // Twice n pixels miss by about (2n)^2 * growth / 4 = n^2 * growth.
-    while (n < kRunLength && static_cast<float>(n * n) * p0.growth <= kRunError) n *= 2;
+    // Twice n pixels miss by about 0.4 * (2n)^3 * growth, a little over 3 n^3 growth.
+    while (n < kRunLength && 4.0f * static_cast<float>(n * n * n) * p0.growth <= kRunError)
+      n *= 2;
     // Runs do not cross whole multiples of kRunLength, so where they fall depends little on
     // where the span starts.
     const int len = std::min({n, (x / kRunLength + 1) * kRunLength - x, xe - x});
     const Point p1 = at(x + len);
-    run(x, x + len, p0.cu, (p1.cu - p0.cu) / len, p0.cv, (p1.cv - p0.cv) / len);
+    // The parabola p(k) = c0 + a k + b k (k - len) through both ends, b the mean of the bends
+    // at the ends; stepped by its differences a + b (1 - len) + 2 b k. A multiplication by
+    // the run's reciprocal stands in for a 64-bit division; what the roundings lose stays far
+    // below a texel.
+    const double inv = kInverse[len];
+    const double bu = 0.5 * (p0.bendU + p1.bendU), bv = 0.5 * (p0.bendV + p1.bendV);
+    const double lead = 1.0 - len;
+    run(x, x + len, p0.cu,
+        RoundToInt64(static_cast<double>(p1.cu - p0.cu) * inv + bu * lead), RoundToInt64(2 * bu),
+        p0.cv, RoundToInt64(static_cast<double>(p1.cv - p0.cv) * inv + bv * lead),
+        RoundToInt64(2 * bv));
     x += len;
     p0 = p1;
   }
-  run(xe, xe + 1, p0.cu, 0, p0.cv, 0);  // the last pixel, exact
+  run(xe, xe + 1, p0.cu, 0, 0, p0.cv, 0, 0);  // the last pixel, exact
 }
 
 }  // namespace
@@ -957,16 +1001,21 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
     std::uint32_t* row = back_.pixels.data() + static_cast<std::size_t>(y) * stride;
     float* zrow = depth_.data() + static_cast<std::size_t>(y) * stride;
     if (depthOnly) {
-      // z steps exactly as in the colour pass below, so both passes agree to the bit.
-      for (int x = xs; x <= xe; ++x, z += pz.dx)
-        if (z <= zrow[x]) zrow[x] = z;
+      // z is worked out exactly as in the colour passes below, so both passes agree to the bit.
+      float* out = zrow + xs;
+      const int count = xe - xs + 1;
+      for (int k = 0; k < count; ++k) {
+        const float zk = DepthAt(z, pz.dx, k);
+        out[k] = zk <= out[k] ? zk : out[k];
+      }
       continue;
     }
     if (plain) {
       if (!needTexture) {
-        for (int x = xs; x <= xe; ++x, z += pz.dx) {
-          if (!(z <= zrow[x])) continue;
-          if (zWrite) zrow[x] = z;
+        for (int x = xs; x <= xe; ++x) {
+          const float zx = DepthAt(z, pz.dx, x - xs);
+          if (!(zx <= zrow[x])) continue;
+          if (zWrite) zrow[x] = zx;
           row[x] = plainColor;
         }
       } else {
@@ -975,9 +1024,10 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
       }
       continue;
     }
-    for (int x = xs; x <= xe; ++x, z += pz.dx, q += pq.dx, uq += pu.dx, vq += pv.dx,
+    for (int x = xs; x <= xe; ++x, q += pq.dx, uq += pu.dx, vq += pv.dx,
              rq += pr.dx, gq += pg.dx, bq += pb.dx, aq += pa.dx) {
-      if (zEnable && !Compare(zFunc, z, zrow[x])) continue;
+      const float zx = DepthAt(z, pz.dx, x - xs);
+      if (zEnable && !Compare(zFunc, zx, zrow[x])) continue;
       const float invQ = 1.0f / q;
       Rgba diff;
       if (constantColor) {
@@ -1006,7 +1056,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
         out.b = std::min(255u, Div255(out.b * fs) + Div255(dst.b * fd));
       }
       row[x] = kOpaque | (out.r << 16) | (out.g << 8) | out.b;
-      if (zEnable && zWrite) zrow[x] = z;
+      if (zEnable && zWrite) zrow[x] = zx;
     }
   }
 }
