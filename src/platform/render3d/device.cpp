@@ -8,6 +8,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trinkora::render3d {
 
 namespace {
@@ -190,18 +194,6 @@ inline AxisTexels AxisAt(std::int64_t c, int size, bool wrap) {
   return {clampTo(i), clampTo(i + 1)};
 }
 
-inline std::uint32_t Bilinear(const LevelView& tex, std::int64_t cu, std::int64_t cv, bool wrapU,
-                              bool wrapV) {
-  const AxisTexels sx = AxisAt(cu, tex.width, wrapU);
-  const AxisTexels sy = AxisAt(cv, tex.height, wrapV);
-  const std::uint32_t fx = static_cast<std::uint32_t>(cu >> 8) & 0xFFu;
-  const std::uint32_t fy = static_cast<std::uint32_t>(cv >> 8) & 0xFFu;
-  const std::size_t w = static_cast<std::size_t>(tex.width);
-  const std::uint32_t* row0 = tex.pixels + static_cast<std::size_t>(sy.a) * w;
-  const std::uint32_t* row1 = tex.pixels + static_cast<std::size_t>(sy.b) * w;
-  return Blend4(row0[sx.a], row0[sx.b], row1[sx.a], row1[sx.b], fx, fy);
-}
-
 inline std::uint32_t Nearest(const LevelView& tex, std::int64_t cu, std::int64_t cv, bool wrapU,
                              bool wrapV) {
   const int x = AxisAt(cu, tex.width, wrapU).a;
@@ -214,17 +206,70 @@ inline std::uint32_t Nearest(const LevelView& tex, std::int64_t cu, std::int64_t
 // costs three look-ups instead of three multiplications and divisions.
 struct Modulator {
   std::uint32_t r[256], g[256], b[256];
+#if defined(__SSE2__)
+  __m128i lit;  // the lit colour, 16 bits a channel in the order of a pixel's bytes, alpha 0
+#endif
   Modulator(std::uint32_t mr, std::uint32_t mg, std::uint32_t mb) {
     for (std::uint32_t i = 0; i < 256; ++i) {
       r[i] = kOpaque | (Div255(i * mr) << 16);
       g[i] = Div255(i * mg) << 8;
       b[i] = Div255(i * mb);
     }
+#if defined(__SSE2__)
+    lit = _mm_setr_epi16(static_cast<short>(mb), static_cast<short>(mg), static_cast<short>(mr),
+                         0, 0, 0, 0, 0);
+#endif
   }
   std::uint32_t operator()(std::uint32_t t) const {
     return r[(t >> 16) & 0xFFu] | g[(t >> 8) & 0xFFu] | b[t & 0xFFu];
   }
+
+  // Bilinear filtering of four texels and the lit colour in one, the same arithmetic as Blend4
+  // followed by the tables: where the processor has 16-bit lanes, all four channels at once.
+  std::uint32_t Filtered(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                         std::uint32_t p11, std::uint32_t fx, std::uint32_t fy) const {
+#if defined(__SSE2__)
+    const std::uint32_t w11 = (fx * fy) >> 8;
+    const std::uint32_t w10 = (fx * (256 - fy)) >> 8;
+    const std::uint32_t w01 = ((256 - fx) * fy) >> 8;
+    const std::uint32_t w00 = 256 - w11 - w10 - w01;
+    const __m128i zero = _mm_setzero_si128();
+    auto pair = [&zero](std::uint32_t a, std::uint32_t b) {
+      return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                                  _mm_cvtsi32_si128(static_cast<int>(b))),
+                               zero);
+    };
+    auto weights = [](std::uint32_t a, std::uint32_t b) {
+      return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)),
+                                _mm_set1_epi16(static_cast<short>(b)));
+    };
+    // Every channel's weighted sum is at most 255 * 256, so no lane overflows.
+    __m128i sum = _mm_add_epi16(_mm_mullo_epi16(pair(p00, p10), weights(w00, w10)),
+                                _mm_mullo_epi16(pair(p01, p11), weights(w01, w11)));
+    sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+    const __m128i texel = _mm_srli_epi16(sum, 8);
+    // Div255 of texel * lit: ((x + 128) * 257) >> 16, x + 128 still within 16 bits.
+    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(texel, lit), _mm_set1_epi16(128));
+    const __m128i out = _mm_mulhi_epu16(product, _mm_set1_epi16(257));
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))) | kOpaque;
+#else
+    return (*this)(Blend4(p00, p10, p01, p11, fx, fy));
+#endif
+  }
 };
+
+// The texel around cu, cv, filtered and lit.
+inline std::uint32_t LitBilinear(const LevelView& tex, std::int64_t cu, std::int64_t cv,
+                                 bool wrapU, bool wrapV, const Modulator& mod) {
+  const AxisTexels sx = AxisAt(cu, tex.width, wrapU);
+  const AxisTexels sy = AxisAt(cv, tex.height, wrapV);
+  const std::uint32_t fx = static_cast<std::uint32_t>(cu >> 8) & 0xFFu;
+  const std::uint32_t fy = static_cast<std::uint32_t>(cv >> 8) & 0xFFu;
+  const std::size_t w = static_cast<std::size_t>(tex.width);
+  const std::uint32_t* row0 = tex.pixels + static_cast<std::size_t>(sy.a) * w;
+  const std::uint32_t* row1 = tex.pixels + static_cast<std::size_t>(sy.b) * w;
+  return mod.Filtered(row0[sx.a], row0[sx.b], row1[sx.a], row1[sx.b], fx, fy);
+}
 
 // The depth k pixels along a row from one of depth zs. Worked out afresh at every pixel rather
 // than summed step by step, so that the depth pass can do many pixels at once and still agree
@@ -241,8 +286,8 @@ void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, int xs, float 
     const float z = DepthAt(zs, dz, x - xs);
     if (!(z <= zrow[x])) continue;
     if (zWrite) zrow[x] = z;
-    row[x] = mod(kLinear ? Bilinear(tex, cu, cv, wrapU, wrapV)
-                         : Nearest(tex, cu, cv, wrapU, wrapV));
+    row[x] = kLinear ? LitBilinear(tex, cu, cv, wrapU, wrapV, mod)
+                     : mod(Nearest(tex, cu, cv, wrapU, wrapV));
   }
 }
 
