@@ -2,11 +2,12 @@
 // turned into a face texture, and the processor time the spin loop takes at 30 frames a second.
 
 #include "preview/ornament_preview.h"
+#include "preview/preview_widget.h"
 #include "preview/texture_files.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace trinkora {
 namespace {
@@ -101,10 +103,24 @@ QString MakePhoto(const QTemporaryDir& dir) {
   return path;
 }
 
-struct Bench {
-  explicit Bench(int size)
+// The Qt view itself, shown at the given size: its copy of each frame and its paints count too.
+class ShownWidget {
+ public:
+  explicit ShownWidget(int size) {
+    widget_.resize(size, size);
+    widget_.show();
+  }
+  operator RenderView*() { return &widget_; }
+
+ private:
+  PreviewWidget widget_;
+};
+
+template <typename View>
+struct BenchWith {
+  explicit BenchWith(int size)
       : view(size),
-        preview(OrnamentPreview::Services{host, slices, prompts, clock, nullptr, {}}, &view) {
+        preview(OrnamentPreview::Services{host, slices, prompts, clock, nullptr, {}}, ViewOf()) {
     preview.StartScene(false, 0x00402010, {});
     preview.SetAllTextures(MakePhoto(dir), 1);
     preview.Pieces[1].Rotation = {0.785f, 0.26f, 0.61f};
@@ -115,9 +131,18 @@ struct Bench {
   BenchSlices slices;
   SilentPrompts prompts;
   desktop::SteadyClock clock;
-  CopyingView view;
+  View view;
   OrnamentPreview preview;
+
+ private:
+  RenderView* ViewOf() {
+    if constexpr (std::is_same_v<View, ShownWidget>)
+      return view;
+    else
+      return &view;
+  }
 };
+using Bench = BenchWith<CopyingView>;
 
 void BM_OrnamentFrame(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
@@ -167,9 +192,10 @@ double CpuSeconds() {
 
 // The spin loop running on the real timers for six seconds, a little over one whole turn, so
 // every pose counts; reports the share of one core it used and the frames it drew each second.
-void BM_SpinLoopCpu(benchmark::State& state) {
+template <typename View>
+void SpinLoopCpu(benchmark::State& state) {
   constexpr int kSpinMs = 6000;
-  Bench b(static_cast<int>(state.range(0)));
+  BenchWith<View> b(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
@@ -190,13 +216,22 @@ void BM_SpinLoopCpu(benchmark::State& state) {
         static_cast<double>(b.preview.d3d.D3DDevice()->PresentCount() - frames0) / seconds;
   }
 }
+void BM_SpinLoopCpu(benchmark::State& state) { SpinLoopCpu<CopyingView>(state); }
 BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same with the program's own view shown, painting each frame.
+void BM_SpinLoopCpuInView(benchmark::State& state) { SpinLoopCpu<ShownWidget>(state); }
+BENCHMARK(BM_SpinLoopCpuInView)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace trinkora
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Without a display the view is painted offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -146,7 +146,7 @@ inline std::uint32_t SampleTexture(LevelView tex, float u, float v, bool wrapU, 
 // exceed kRunError texel. Every step is exact or done the same way everywhere, so every
 // machine draws the same.
 
-constexpr int kRunLength = 16;
+constexpr int kRunLength = 32;
 constexpr float kRunError = 1.0f / 128.0f;
 constexpr auto kInverse = [] {
   std::array<double, kRunLength + 1> inv{};
