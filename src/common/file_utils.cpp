@@ -37,12 +37,6 @@ QString WithoutTrailingSeparator(const QString& path) {
   return path;
 }
 
-// A folder that a delete or a walk may start at: named, absolute and not the root.
-bool IsSafeFolderRoot(const QString& path) {
-  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
-  return QDir::cleanPath(path) != QStringLiteral("/");
-}
-
 QString NameTitle(const QString& path, qsizetype dot) {
   QString name = path.mid(LastSeparator(path) + 1);
   if (dot >= 0) name.truncate(dot);
@@ -52,6 +46,11 @@ QString NameTitle(const QString& path, qsizetype dot) {
 }
 
 }  // namespace
+
+bool IsSafeFolderRoot(const QString& path) {
+  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
+  return QDir::cleanPath(path) != QStringLiteral("/");
+}
 
 bool FolderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 

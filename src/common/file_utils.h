@@ -35,6 +35,9 @@ int InStrInFileName(const QString& path, const QString& part);
 // 1-based position of the last part in path when it is not before the last separator; else 0.
 int ExtensionPos(const QString& path, const QString& part);
 
+// A folder that a delete or a walk may start at: named, absolute and not the root.
+bool IsSafeFolderRoot(const QString& path);
+
 // Creates the folder (one level) when missing; otherwise deletes every file directly in it,
 // keeping subfolders. Refuses an empty, relative or root folder. False when anything failed.
 bool ClearOrCreateFolder(const QString& folder);

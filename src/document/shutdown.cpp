@@ -4,12 +4,34 @@
 #include "common/instance_slot.h"
 #include "common/text_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace trinkora {
+
+namespace {
+
+// Moves the instance folder to a name that no start-up or clean-up deletes: into the ornaments
+// folder when possible, else beside it in the data folder. Returns where the files are; the
+// instance folder itself when neither move works.
+QString KeepUnsavedWork(const AppFolders& folders) {
+  const QString name =
+      QLatin1String(kUnsavedWorkPrefix) +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+  for (const QString& parent : {folders.OrnamentsFolder, folders.DataFolder}) {
+    if (parent.isEmpty() || !QDir().mkpath(parent)) continue;
+    QString target = QDir(parent).filePath(name);
+    for (int n = 2; QFileInfo::exists(target); ++n)
+      target = QDir(parent).filePath(QStringLiteral("%1 (%2)").arg(name).arg(n));
+    if (QDir().rename(folders.InstanceFolder, target)) return target;
+  }
+  return folders.InstanceFolder;
+}
+
+}  // namespace
 
 ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
                            DocumentServices& document, PreviewServices& preview,
@@ -25,9 +47,10 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
 
   if (saveFailed) {
     result.instanceFolderKept = true;
+    result.keptFolder = KeepUnsavedWork(folders);
     prompts.Msg(QStringLiteral("Your ornament could not be saved as LastOrnament.orn.\r\n"
                                "Its working files are kept in:\r\n") +
-                    folders.InstanceFolder,
+                    QDir::toNativeSeparators(result.keptFolder),
                 desktop::Buttons::OK, QStringLiteral("Exit"), desktop::Icon::Exclamation);
   } else {
     DeleteFolder(folders.InstanceFolder, false, prompts);
@@ -60,6 +83,7 @@ bool ResetDataFolder(const AppFolders& folders, float displayScale) {
   const QFileInfoList entries =
       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& entry : entries) {
+    if (entry.fileName().startsWith(QLatin1String(kUnsavedWorkPrefix))) continue;
     const auto match = instancePart.match(entry.fileName());
     if (match.hasMatch()) {
       const int n = match.captured(1).toInt();

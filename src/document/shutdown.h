@@ -20,16 +20,23 @@ struct ShutdownOptions {
 struct ShutdownResult {
   bool lastOrnamentSaved = false;
   bool instanceFolderKept = false;  // kept because the last ornament could not be saved
+  QString keptFolder;               // where its files are now
 };
 
+// Folders of work kept after a failed last save are named with this, then a date and time.
+inline constexpr const char* kUnsavedWorkPrefix = "Unsaved Ornament ";
+
 // Runs the shut-down in its order. When the last ornament cannot be saved the instance folder
-// is kept, and the user is told where, so the only copy of the work is never deleted.
+// is kept, and the user is told where, so the only copy of the work is never deleted. It is
+// moved out of the instance folder's name first (into the ornaments folder when it can be),
+// because the next start clears a left-over instance folder.
 ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
                            DocumentServices& document, PreviewServices& preview,
                            desktop::Prompts& prompts);
 
 // Empties the data folder back to its just-installed state, leaving only a default
-// WindowData.txt, and never touching the instance and work folders of another running copy.
+// WindowData.txt, and never touching the instance and work folders of another running copy
+// or work kept after a failed save.
 // Refused (false) unless the folder is an absolute path named "Trinkora".
 bool ResetDataFolder(const AppFolders& folders, float displayScale);
 

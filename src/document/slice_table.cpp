@@ -153,6 +153,8 @@ int SliceTable::AddASlice(const QString& path, bool copyPlacement, int sourceSli
 }
 
 void SliceTable::CleanUpFiles(int thumbCount) const {
+  // Without an instance folder this would delete slice-like files wherever the program runs.
+  if (!IsSafeFolderRoot(folder_)) return;
   QDir dir(folder_);
   const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
   struct Pass {

@@ -27,19 +27,25 @@ int InstallStartupOrnaments(const AppFolders& folders, const QString& archive) {
   QDir().mkpath(unpack);
   ClearOrCreateFolder(unpack);
   int installed = 0;
+  bool complete = false;
   archive::ZipReader reader;
-  // A damaged archive installs nothing; it is the installation's, not the user's, to mend.
+  // A damaged archive installs nothing and is tried again at the next start, in case the
+  // installation has been mended by then.
   if (reader.OpenArchive(archive) && reader.ExtractAll(unpack) >= 0) {
+    complete = true;
     const QDir dir(unpack);
     for (const QString& name : dir.entryList(QDir::Files)) {
       if (!name.endsWith(QLatin1String(".orn"), Qt::CaseInsensitive)) continue;
       const QString target = QDir(folders.OrnamentsFolder).filePath(name);
       if (QFileInfo::exists(target)) continue;  // the user's own document of that name stays
-      if (QFile::copy(dir.filePath(name), target)) ++installed;
+      if (QDir().mkpath(folders.OrnamentsFolder) && QFile::copy(dir.filePath(name), target))
+        ++installed;
+      else
+        complete = false;
     }
   }
   QDir(unpack).removeRecursively();
-  WriteTextFileAtomic(marker, QStringLiteral("Startup ornaments installed\n"));
+  if (complete) WriteTextFileAtomic(marker, QStringLiteral("Startup ornaments installed\n"));
   return installed;
 }
 

@@ -71,16 +71,34 @@ TEST(Shutdown, NothingToSaveOrExitWithoutSavingKeepsTheOlderLastOrnament) {
 }
 
 TEST(Shutdown, AFailedLastSaveKeepsTheWorkAndSaysSo) {
-  Fixture f;
-  f.document.thumbCount = 2;
-  f.document.saveSucceeds = false;
-  const ShutdownResult result = f.Run();
-  EXPECT_FALSE(result.lastOrnamentSaved);
-  EXPECT_TRUE(result.instanceFolderKept);
-  EXPECT_TRUE(QFile::exists(f.folders.InstanceFolder + "/Picture1.png"));
-  ASSERT_EQ(f.prompts.MessageTexts().size(), 1);
-  EXPECT_TRUE(f.prompts.MessageTexts()[0].contains(f.folders.InstanceFolder));
-  EXPECT_TRUE(QFile::exists(f.folders.DataFile("WindowData.txt")));  // the rest still runs
+  // The work moves out of the instance folder's name (the next start clears a left-over
+  // instance folder): into the ornaments folder, or into the data folder when the ornaments
+  // folder cannot be made. A later reset spares it too.
+  for (const bool ornamentsBlocked : {false, true}) {
+    SCOPED_TRACE(ornamentsBlocked);
+    Fixture f;
+    if (ornamentsBlocked) {
+      QDir(f.folders.FilesFolder).removeRecursively();  // made by the case before
+      WriteFile(f.folders.FilesFolder, "a file where the folder goes");
+    }
+    f.document.thumbCount = 2;
+    f.document.saveSucceeds = false;
+    const ShutdownResult result = f.Run();
+    EXPECT_FALSE(result.lastOrnamentSaved);
+    EXPECT_TRUE(result.instanceFolderKept);
+    const QFileInfo kept(result.keptFolder);
+    EXPECT_EQ(kept.absolutePath(),
+              ornamentsBlocked ? f.folders.DataFolder : f.folders.OrnamentsFolder);
+    EXPECT_TRUE(kept.fileName().startsWith("Unsaved Ornament "));
+    EXPECT_EQ(Read(result.keptFolder + "/Picture1.png"), "p");
+    EXPECT_FALSE(QFileInfo::exists(f.folders.InstanceFolder));
+    ASSERT_EQ(f.prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(f.prompts.MessageTexts()[0].endsWith(result.keptFolder));
+    EXPECT_TRUE(QFile::exists(f.folders.DataFile("WindowData.txt")));  // the rest still runs
+
+    ASSERT_TRUE(ResetDataFolder(f.folders, 1.0f));
+    EXPECT_EQ(Read(result.keptFolder + "/Picture1.png"), "p");
+  }
 }
 
 TEST(Shutdown, ResetLeavesOnlyTheDefaultWindowData) {

@@ -203,6 +203,21 @@ TEST_F(SliceTableTest, CleanUpFiles) {
   EXPECT_EQ(FolderFiles(), expected);
 }
 
+TEST(SliceTableCleanUp, WithoutAnInstanceFolderDeletesNothing) {
+  // A relative or empty folder would mean the current folder.
+  const QString here = TestPath(QStringLiteral("here"));
+  const QString file = testing::WriteFile(here + QStringLiteral("/Picture7.png"), "x");
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(here));
+  ScriptedPrompts prompts;
+  for (const QString& folder : {QString(), QStringLiteral("."), QStringLiteral("Instance1")}) {
+    SliceTable table{folder, prompts};
+    table.CleanUpFiles(0);
+  }
+  QDir::setCurrent(saved);
+  EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST(SliceFileNumber, ReadsTheLeadingNumber) {
   EXPECT_EQ(SliceFileNumber(QStringLiteral("Picture12.png"), 7), 12);
   EXPECT_EQ(SliceFileNumber(QStringLiteral("Picture.png"), 7), 0);

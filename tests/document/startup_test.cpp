@@ -201,6 +201,11 @@ TEST(StartupOrnaments, InstalledOnceNeverReplacingTheUsersDocuments) {
   const AppFolders folders =
       MakeAppFolders(testing::TestPath("data/Trinkora"), testing::TestPath("docs"), 1);
   QDir().mkpath(folders.DataFolder);
+  // A damaged archive installs nothing and leaves the next start free to try again.
+  const QString damaged = testing::WriteFile(testing::TestPath("damaged.zip"), "PK\x03\x04 cut");
+  EXPECT_EQ(InstallStartupOrnaments(folders, damaged), 0);
+  EXPECT_FALSE(QFileInfo::exists(folders.DataFile(kStartupMarkerName)));
+
   const QString mine = testing::WriteFile(folders.OrnamentsFolder + "/Tree.orn", kZipB);
   EXPECT_EQ(InstallStartupOrnaments(folders, archivePath), 2);
   EXPECT_EQ(QDir(folders.OrnamentsFolder).entryList(QDir::Files),

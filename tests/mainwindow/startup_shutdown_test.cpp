@@ -138,14 +138,28 @@ TEST(ProgramStart, TwoCopiesAtOnce) {
   EXPECT_FALSE(QFileInfo::exists(Data("Instance2")));
 }
 
-TEST(ProgramStart, AFailedLastSaveKeepsTheInstanceFolder) {
+TEST(ProgramStart, AFailedLastSaveKeepsTheWorkBeyondTheNextStart) {
   Program p;
   ASSERT_TRUE(p.Start());
   WriteFile(Data("Instance1/Picture1.png"), "the only copy");
   p.document.saveSucceeds = false;
   p.window->close();
-  EXPECT_EQ(Read(Data("Instance1/Picture1.png")), "the only copy");
-  EXPECT_EQ(p.prompts.MessageTexts().size(), 1);
+  p.window.reset();
+  ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
+
+  // The files are moved out of the instance folder's name, which the next start would clear,
+  // and the message says where they are.
+  const QDir ornaments(TestPath("Documents/Trinkora Files/Ornaments"));
+  const QStringList kept = ornaments.entryList({"Unsaved Ornament *"}, QDir::Dirs);
+  ASSERT_EQ(kept.size(), 1);
+  const QString folder = ornaments.filePath(kept[0]);
+  EXPECT_TRUE(p.prompts.MessageTexts()[0].endsWith(folder));
+  EXPECT_EQ(Read(folder + "/Picture1.png"), "the only copy");
+
+  Program next;
+  ASSERT_TRUE(next.Start());
+  next.window->close();
+  EXPECT_EQ(Read(folder + "/Picture1.png"), "the only copy");
 }
 
 TEST(ProgramStart, ResetAsksThenLeavesTheJustInstalledState) {
