@@ -7,6 +7,10 @@
 
 namespace trinkora {
 
+namespace imaging {
+class KitImage;
+}
+
 // Sheet fields that other code reads or sets.
 struct SheetState {
   bool PrintingSheet = false;         // a sheet is being built: layout returns at once
@@ -25,6 +29,8 @@ class SheetServices {
   virtual void AddTitleBlock() = 0;
   // The cut-line colour (blue-green-red) of the chosen cut-line colour index.
   virtual std::int32_t GetCutLineColor() const = 0;
+  // One straight line on image with its current pen; the kit's errors reach the caller.
+  virtual void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) = 0;
 };
 
 }  // namespace trinkora

@@ -394,6 +394,12 @@ TEST(MainWindow, WindowSizeMenuAndTheRecordingLayout) {
   EXPECT_EQ(p.c().SpecialNote->text(),
             "Special layout for recording a 640x40 portion of the screen");
   EXPECT_EQ(p.c().rotPic->pos(), QPoint(380, 50));
+  // The recording frame lies behind the views it surrounds.
+  for (QWidget* view : std::initializer_list<QWidget*>{p.c().Pic, p.c().rotPic}) {
+    const QPoint centre = view->geometry().center();
+    QWidget* top = p.window->centralWidget()->childAt(centre);
+    EXPECT_TRUE(top == view || view->isAncestorOf(top)) << view->objectName().toStdString();
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Every test runs with HOME, the XDG folders and TMPDIR in a fresh temporary folder of its own,
+// Every test runs with HOME and the XDG folders in a fresh temporary folder of its own,
 // removed after the test; nothing a test does reaches the real home folder.
 
 #include <QString>

@@ -53,6 +53,8 @@ void ApplySpecialRecordingLayout(const SpecialLayoutWidgets& w, float displaySca
   QRect frame = StandardWindowFrame(800, 600, displayScale, screens);
   w.SpecialPic->setGeometry(kSpecialPicGeometry);
   w.SpecialPic->show();
+  // It frames the recording area from behind: the views it surrounds stay on top of it.
+  w.SpecialPic->lower();
   // The recording area sits at a fixed place: the window goes to the primary screen's corner.
   frame.moveTopLeft(PrimaryScreen(screens).topLeft());
   SetOuterFrame(w.window, frame);
