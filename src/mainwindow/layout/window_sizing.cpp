@@ -8,14 +8,11 @@
 
 #include "common/rounding.h"
 #include "document/window_data.h"
+#include "platform/imaging/bgr_color.h"
 
 namespace trinkora {
 
 namespace {
-
-QColor FromBgr(std::int32_t bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 QRect PrimaryScreen(const desktop::ScreenMetrics& screens) {
   if (!screens.screensAvailable.isEmpty()) return screens.screensAvailable.constFirst();
@@ -69,14 +66,13 @@ void ApplySpecialRecordingLayout(const SpecialLayoutWidgets& w, float displaySca
 void SetBackColor(QWidget* widget, std::int32_t bgr) {
   if (!widget) return;
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, FromBgr(bgr));
+  palette.setColor(QPalette::Window, imaging::BgrToQColor(bgr));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }
 
 std::int32_t BackColor(const QWidget* widget) {
-  const QColor c = widget->palette().color(QPalette::Window);
-  return c.red() | (c.green() << 8) | (c.blue() << 16);
+  return imaging::QColorToBgr(widget->palette().color(QPalette::Window));
 }
 
 bool FixupScreen(const FixupScreenWidgets& w, float displayScale, bool showAdvancedControls) {
