@@ -4,10 +4,15 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
+#include <QStringView>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace trinkora::imaging {
 
@@ -23,6 +28,89 @@ void SetDecoderAllocationLimit() {
   }();
   (void)done;
 }
+
+// The JPEG decoder does not fail on damaged picture data: it logs a warning on this category and
+// returns a picture that is partly garbage. While one of our decodes runs on a thread, a message
+// handler watches that thread's warnings for the ones that mean damage.
+constexpr char kJpegCategory[] = "qt.gui.imageio.jpeg";
+
+struct DecodeWarnings {
+  bool damaged = false;
+};
+thread_local DecodeWarnings* t_decodeWarnings = nullptr;
+
+std::atomic<QtMessageHandler> g_previousHandler{nullptr};
+std::atomic<QLoggingCategory::CategoryFilter> g_previousFilter{nullptr};
+// Whether the logging rules ask for the JPEG warnings; we switch them on regardless (see below).
+std::atomic<bool> g_jpegWarningsWanted{true};
+
+// True for the warnings about broken picture data. Stray bytes before a marker are written by
+// many cameras and cost nothing, and the decoder's notes about unknown header fields are harmless.
+// The decoder prints only the first warning of a picture, so a harmless one can hide a later
+// one; that cannot be helped from outside.
+bool MeansDamagedData(QStringView text) {
+  if (text.contains(u"extraneous bytes before marker")) return false;
+  for (QStringView damage :
+       {u"Corrupt JPEG data", u"Premature end of JPEG file", u"Invalid JPEG file structure",
+        u"Huffman table", u"Inconsistent progression sequence"}) {
+    if (text.contains(damage)) return true;
+  }
+  return false;
+}
+
+bool IsJpegCategory(const char* name) {
+  return name != nullptr && std::strcmp(name, kJpegCategory) == 0;
+}
+
+void WatchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (IsJpegCategory(context.category)) {
+    if (t_decodeWarnings != nullptr && MeansDamagedData(text)) {
+      t_decodeWarnings->damaged = true;
+      return;  // the decode raises the kit's error for it
+    }
+    if (!g_jpegWarningsWanted.load()) return;
+  }
+  if (QtMessageHandler previous = g_previousHandler.load()) {
+    previous(type, context, text);
+  } else {  // only while the handler is being installed
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+}
+
+// Logging rules may switch the JPEG warnings off, which would hide the damage from us: the
+// category's warnings stay on, and those the rules did not ask for are dropped after we saw them.
+void FilterCategory(QLoggingCategory* category) {
+  if (QLoggingCategory::CategoryFilter previous = g_previousFilter.load()) previous(category);
+  if (IsJpegCategory(category->categoryName())) {
+    g_jpegWarningsWanted.store(category->isWarningEnabled());
+    category->setEnabled(QtWarningMsg, true);
+  }
+}
+
+void WatchJpegWarnings() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_previousFilter.store(QLoggingCategory::installFilter(FilterCategory));
+    g_previousHandler.store(qInstallMessageHandler(WatchMessage));
+  });
+}
+
+// Collects the damage warnings of the current thread for as long as it lives.
+class WatchedDecode {
+ public:
+  WatchedDecode() : outer_(t_decodeWarnings) {
+    WatchJpegWarnings();
+    t_decodeWarnings = &warnings_;
+  }
+  ~WatchedDecode() { t_decodeWarnings = outer_; }
+  WatchedDecode(const WatchedDecode&) = delete;
+  WatchedDecode& operator=(const WatchedDecode&) = delete;
+  bool Damaged() const { return warnings_.damaged; }
+
+ private:
+  DecodeWarnings warnings_;
+  DecodeWarnings* outer_;
+};
 
 bool IsKnownFormat(const QByteArray& format) {
   return format == "png" || format == "jpeg" || format == "bmp";
@@ -75,6 +163,7 @@ OpenReader OpenPicture(const QString& path) {
 PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
 
 QImage DecodePictureFile(const QString& path) {
+  WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
       QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
@@ -99,7 +188,7 @@ QImage DecodePictureFile(const QString& path) {
     if (!whole) throw ImagingError(damaged);
   }
   QImage image;
-  if (!open.reader->read(&image) || image.isNull()) throw ImagingError(damaged);
+  if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) throw ImagingError(damaged);
   if (image.width() != open.info.width || image.height() != open.info.height)
     throw ImagingError(damaged);
   return MakeOpaque(image);
@@ -140,6 +229,36 @@ bool JpegLooksComplete(const uchar* d, qint64 n) {
   return false;
 }
 
+namespace {
+
+// Follows the runs of an RLE8 or RLE4 picture (bits 8 or 4) from `at`: the data is complete when
+// it reaches the end-of-bitmap code or has ended its last row. The decoder itself leaves rows it
+// never reaches blank.
+bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows) {
+  qint64 row = 0;
+  while (row < rows) {
+    if (at + 2 > n) return false;
+    const uchar count = d[at], code = d[at + 1];
+    at += 2;
+    if (count != 0) continue;    // a run of one value
+    if (code == 1) return true;  // end of bitmap
+    if (code == 0) {             // end of line
+      ++row;
+    } else if (code == 2) {  // move right and down
+      if (at + 2 > n) return false;
+      row += d[at + 1];
+      at += 2;
+    } else {  // `code` pixels stored as they are, padded to an even number of bytes
+      const qint64 bytes = (code * bits + 7) / 8;
+      at += bytes + bytes % 2;
+      if (at > n) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool BmpLooksComplete(const uchar* d, qint64 n) {
   auto u16 = [d](int at) { return qint64(d[at]) | qint64(d[at + 1]) << 8; };
   auto u32 = [d, u16](int at) { return u16(at) | u16(at + 2) << 16; };
@@ -154,7 +273,9 @@ bool BmpLooksComplete(const uchar* d, qint64 n) {
   } else {
     return true;
   }
-  // Only uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields.
+  if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4))
+    return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height));
+  // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields.
   if (compression != 0 && compression != 3 && compression != 6) return true;
   const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
   return n >= dataOffset + rowBytes * std::abs(height);

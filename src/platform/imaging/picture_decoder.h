@@ -19,7 +19,8 @@ QImage DecodePictureFile(const QString& path);
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);
-// True unless an uncompressed BMP file is shorter than its header says.
+// True unless a BMP file is shorter than its header says or, for a run-length compressed one,
+// its runs stop before the last row.
 bool BmpLooksComplete(const uchar* data, qint64 size);
 
 }  // namespace trinkora::imaging

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QLoggingCategory>
+
+#include <thread>
+#include <vector>
 
 namespace trinkora::imaging {
 namespace {
@@ -40,6 +44,31 @@ QString ErrorOf(Act act) {
   return {};
 }
 
+// The JPEG with its compressed picture data (from the end of the start-of-scan header to the
+// end-of-image marker) overwritten by a repeated two-byte pattern: same length, same markers,
+// only the entropy-coded data is wrong.
+QByteArray WithScanDataReplaced(const QByteArray& jpeg, char first, char second) {
+  const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+  const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+  EXPECT_TRUE(scan > 0 && end > scan);
+  const qsizetype data = scan + 2 + ((uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]));
+  QByteArray damaged = jpeg;
+  for (qsizetype i = data; i < end; ++i) damaged[i] = (i - data) % 2 == 0 ? first : second;
+  return damaged;
+}
+
+// Damaged JPEGs of full length that the decoder only warns about. FF 00 is a stuffed FF, so the
+// data reads as all one bits, which no Huffman code is; all zero bits are valid codes, but too
+// many of them are needed, so the decoder runs into the end marker.
+QString BadHuffmanJpeg() {
+  return WriteFile(TestPath("bad-huffman.jpg"),
+                   WithScanDataReplaced(ReadAll(Fixture("red_blue_16x8.jpg")), '\xFF', '\0'));
+}
+QString ZeroedScanJpeg() {
+  return WriteFile(TestPath("zeroed-scan.jpg"),
+                   WithScanDataReplaced(ReadAll(Fixture("red_blue_16x8.jpg")), '\0', '\0'));
+}
+
 // The 3 × 2 test pattern of the fixtures, in blue-green-red.
 constexpr BgrColor kPattern[2][3] = {{kRed, kGreen, kBlue}, {kWhite, kBlack, 0x1E140A}};
 
@@ -47,8 +76,9 @@ TEST(KitImageLoad, ReadsForeignPngAndBmpExactlyWhateverTheirNames) {
   // Content decides the format: a PNG named .bmp and a BMP named .jpg load all the same.
   const QString pngAsBmp = WriteFile(TestPath("png.bmp"), ReadAll(Fixture("rgb_3x2.png")));
   const QString bmpAsJpg = WriteFile(TestPath("bmp.jpg"), ReadAll(Fixture("rgb_3x2.bmp")));
-  for (const QString& path : {Fixture("rgb_3x2.png"), Fixture("rgb_3x2.bmp"), pngAsBmp, bmpAsJpg,
-                              QStringLiteral(":/imaging/rgb_3x2.png")}) {
+  for (const QString& path :
+       {Fixture("rgb_3x2.png"), Fixture("rgb_3x2.bmp"), Fixture("rgb_3x2_rle8.bmp"),
+        Fixture("rgb_3x2_rle4.bmp"), pngAsBmp, bmpAsJpg, QStringLiteral(":/imaging/rgb_3x2.png")}) {
     SCOPED_TRACE(path.toStdString());
     KitImage image;
     image.LoadFile(path);
@@ -121,6 +151,9 @@ TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
       {Fixture("huge_header.png"), "is too large (100000 × 100000 pixels)"},
       {Fixture("truncated.png"), "is damaged or incomplete"},
       {Fixture("truncated.jpg"), "is damaged or incomplete"},
+      {Fixture("truncated_rle8.bmp"), "is damaged or incomplete"},
+      {BadHuffmanJpeg(), "is damaged or incomplete"},
+      {ZeroedScanJpeg(), "is damaged or incomplete"},
       {TestHome(), "cannot be read"},  // a folder
   };
   for (const Case& c : cases) {
@@ -141,7 +174,8 @@ TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
 TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
   // Every strict prefix of a picture file raises the kit's error, except where the cut only
   // takes the closing marker after all picture data: then the whole picture comes out.
-  for (const char* name : {"rgb_3x2.png", "rgb_3x2.bmp", "red_blue_16x8.jpg"}) {
+  for (const char* name : {"rgb_3x2.png", "rgb_3x2.bmp", "rgb_3x2_rle8.bmp", "rgb_3x2_rle4.bmp",
+                           "red_blue_16x8.jpg"}) {
     const QByteArray whole = ReadAll(Fixture(name));
     KitImage reference;
     reference.LoadFile(Fixture(name));
@@ -159,6 +193,66 @@ TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
       EXPECT_GE(length, whole.size() - 12) << name << ": more than the end marker is missing";
     }
   }
+}
+
+TEST(KitImageLoad, JpegWithExtraneousBytesStillLoads) {
+  // Many cameras leave stray bytes before a marker; the decoder warns ("Corrupt JPEG data: 93
+  // extraneous bytes before marker 0xd9") but the picture is whole.
+  const QByteArray jpeg = ReadAll(Fixture("red_blue_16x8.jpg"));
+  QByteArray stray(100, '\0');
+  for (int i = 0; i < stray.size(); ++i) stray[i] = char(i + 1);
+  const qsizetype end = jpeg.lastIndexOf("\xFF\xD9");
+  const qsizetype firstTable = jpeg.indexOf("\xFF\xDB");
+  const QString beforeEnd =
+      WriteFile(TestPath("stray-end.jpg"), QByteArray(jpeg).insert(end, stray));
+  const QString inHeader =
+      WriteFile(TestPath("stray-header.jpg"), QByteArray(jpeg).insert(firstTable, "\1\2\3"));
+  KitImage reference;
+  reference.LoadFile(Fixture("red_blue_16x8.jpg"));
+  for (const QString& path : {beforeEnd, inHeader}) {
+    SCOPED_TRACE(path.toStdString());
+    KitImage image;
+    image.LoadFile(path);
+    EXPECT_EQ(image.Picture(), reference.Picture());
+  }
+}
+
+TEST(KitImageLoad, DamagedJpegIsRefusedWhateverTheLoggingRules) {
+  // The decoder reports damage only through its logging category; switching that category
+  // off must not let a broken picture through.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+  const QString damaged = BadHuffmanJpeg();
+  KitImage image;
+  EXPECT_THROW(image.LoadFile(damaged), ImagingError);
+  image.LoadFile(Fixture("red_blue_16x8.jpg"));
+  EXPECT_EQ(image.Width(), 16);
+  QLoggingCategory::setFilterRules(QString());
+  EXPECT_THROW(image.LoadFile(damaged), ImagingError);
+}
+
+TEST(KitImageLoad, DamageFoundOnOneThreadDoesNotRefuseAnothersPicture) {
+  const QString damaged = BadHuffmanJpeg();
+  const QString good = Fixture("red_blue_16x8.jpg");
+  constexpr int kThreads = 4, kRounds = 25;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        // Half the threads start with the damaged file, so both kinds overlap all the time.
+        const bool expectDamage = (round + t) % 2 == 0;
+        bool refused = false;
+        try {
+          refused = DecodePictureFile(expectDamage ? damaged : good).isNull();
+        } catch (const ImagingError&) {
+          refused = true;
+        }
+        wrong[t] += refused != expectDamage;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST(KitImageLoad, JpegEndCheckFollowsSegmentsAndEntropyData) {
