@@ -2,9 +2,11 @@
 //
 // Save: the records into the document folder, the 24 thumbnails as bitmaps, and the folder
 // packed into the .orn archive. Load: the archive unpacked into a staging folder with every
-// check, the records read and validated, the 24 thumbnails and the current slice's picture
-// decoded, and the 24 face textures decoded. The pictures themselves are made once, before
-// timing, as the slice table would have left them in the folder.
+// check, the records read and validated and every picture the document uses decoded once as a
+// check (StageOrnamentFile), then, as the program does once the document is in place, the 24
+// thumbnails, the current slice's picture and the 24 face textures decoded for use. The
+// pictures themselves are made once, before timing, as the slice table would have left them
+// in the folder.
 
 #include "document/ornament_file.h"
 
@@ -82,9 +84,9 @@ struct Fixture {
   }
 
   bool Load() {
-    if (!UnpackOrnament(orn, staging)) return false;
-    const auto loaded = ReadOrnamentFolder(staging);
-    if (!loaded) return false;
+    const auto staged = StageOrnamentFile(orn, staging);
+    if (!staged || !staged->document) return false;
+    const auto& loaded = staged->document;
     for (std::int16_t n : loaded->Thumb2Slice)
       if (ReadPictureByContent(staging + QLatin1Char('/') + ThumbPictureName(n)).isNull()) return false;
     if (ReadPictureByContent(staging + QLatin1Char('/') + SlicePictureName(loaded->CurrentSlice)).isNull())

@@ -7,6 +7,7 @@
 #include "common/win1252.h"
 #include "document/record_bytes.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/imaging/kit_image.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,12 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace trinkora {
 
@@ -444,6 +449,109 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
   return o;
 }
 
+namespace {
+
+// Pictures up to this size are decoded several at a time; a larger one (the kit allows up to
+// 120 megapixels) is decoded alone, so a document of huge pictures never holds more than one
+// of them in memory at once.
+constexpr qint64 kParallelPicturePixels = 4'000'000;
+constexpr unsigned kMaxPictureThreads = 8;
+
+// The kit's reason, naming the member rather than the staging folder the user never sees.
+QString MemberProblem(const imaging::ImagingError& error, const QString& path, const QString& name) {
+  return error.Message().replace(path, name);
+}
+
+// Decodes one picture member in full; empty when it can be used, else why not. Safe to call on
+// several threads at once for different members.
+QString DecodeProblem(const QString& folder, const QString& name) {
+  const QString path = folder + QLatin1Char('/') + name;
+  try {
+    imaging::KitImage picture;
+    picture.LoadFile(path);
+    return {};
+  } catch (const imaging::ImagingError& error) {
+    return MemberProblem(error, path, name);
+  } catch (const std::exception&) {
+    return QStringLiteral("The picture \"%1\" cannot be decoded.").arg(name);
+  }
+}
+
+// Checks the named members of folder; one problem per member, empty for a usable picture.
+// Every header is read first; then the pictures are decoded, the small ones on several threads.
+std::vector<QString> PictureProblems(const QString& folder, const QStringList& names) {
+  std::vector<QString> problems(static_cast<std::size_t>(names.size()));
+  std::vector<std::size_t> small, large;
+  for (std::size_t i = 0; i < problems.size(); ++i) {
+    const QString& name = names[static_cast<qsizetype>(i)];
+    const QString path = folder + QLatin1Char('/') + name;
+    try {
+      const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
+      (qint64(info.width) * info.height <= kParallelPicturePixels ? small : large).push_back(i);
+    } catch (const imaging::ImagingError& error) {
+      problems[i] = MemberProblem(error, path, name);
+    }
+  }
+
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k = next++; k < small.size(); k = next++)
+      problems[small[k]] = DecodeProblem(folder, names[static_cast<qsizetype>(small[k])]);
+  };
+  const unsigned threads =
+      std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxPictureThreads,
+                static_cast<unsigned>(small.size())});
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+  }  // the helpers are joined here
+  for (std::size_t i : large) problems[i] = DecodeProblem(folder, names[static_cast<qsizetype>(i)]);
+  return problems;
+}
+
+}  // namespace
+
+ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d) {
+  const std::set<int> strip(d.Thumb2Slice.begin(), d.Thumb2Slice.end());
+  std::set<int> shown = strip;
+  if (d.CurrentSlice > 0) shown.insert(d.CurrentSlice);
+  std::set<int> textured = shown;
+  for (std::int16_t n : d.TextureInfo)
+    if (n > 0) textured.insert(n);
+
+  QStringList names;
+  std::vector<std::pair<int, const char*>> owners;  // slice and kind of each picture
+  auto add = [&](int slice, const QString& name, const char* what) {
+    names << name;
+    owners.emplace_back(slice, what);
+  };
+  auto present = [&](const QString& name) { return FileExists(folder + QLatin1Char('/') + name); };
+  for (int n : shown) {
+    if (!present(SlicePictureName(n)))
+      return {ReadFailure::MissingMember,
+              QStringLiteral("The ornament file has no %1, the picture of slice %2.")
+                  .arg(SlicePictureName(n))
+                  .arg(n)};
+    add(n, SlicePictureName(n), "picture");
+  }
+  for (int n : strip)
+    if (present(ThumbPictureName(n))) add(n, ThumbPictureName(n), "thumbnail");
+  for (int n : textured)
+    for (const QString& name : {SliceTextureName(n), SliceTexturePngName(n)})
+      if (present(name)) add(n, name, "texture");
+
+  const std::vector<QString> problems = PictureProblems(folder, names);
+  for (std::size_t i = 0; i < problems.size(); ++i)
+    if (!problems[i].isEmpty())
+      return {ReadFailure::Damaged,
+              Damaged(QStringLiteral("The %1 of slice %2 cannot be used. ")
+                          .arg(QLatin1String(owners[i].second))
+                          .arg(owners[i].first) +
+                      problems[i])};
+  return {};
+}
+
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
                                                 ReadError* error) {
   StagedOrnament staged;
@@ -455,9 +563,13 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   if (staged.layout == OrnamentLayout::Versioned) {
     staged.document = ReadOrnamentFolder(staging, error);
     if (!staged.document) return std::nullopt;
+    const ReadError pictures = CheckOrnamentPictures(staging, *staged.document);
+    if (pictures.kind != ReadFailure::None) return Fail(error, pictures.kind, pictures.message);
   } else {
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
+    const QString problem = PictureProblems(staging, {QLatin1String(OldPictureFile)}).front();
+    if (!problem.isEmpty()) return Fail(error, ReadFailure::Damaged, Damaged(problem));
   }
   return staged;
 }

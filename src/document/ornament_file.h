@@ -6,7 +6,8 @@
 //
 // Loading works on a staging folder: UnpackOrnament unpacks the archive there with the archive
 // layer's checks, and ReadOrnamentFolder / ReadOldOrnamentFolder read and validate every record
-// into a plain value. Only a value that passed validation reaches the program; a damaged,
+// into a plain value, and CheckOrnamentPictures decodes the pictures the document will use.
+// Only a value that passed validation reaches the program; a damaged,
 // foreign or hostile file gives a message and nothing else. Saving writes the records of a
 // value into the document folder (WriteOrnamentFolder) and packs the folder into the archive
 // atomically (PackOrnament), so a failed save keeps the old file.
@@ -131,6 +132,17 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
 // Model.jpg required).
 std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadError* error = nullptr);
 
+// The pictures of the version-10 or version-11 document lying in folder that a load will show
+// or use, each decoded in full through the imaging kit: of every slice in the thumbnail strip
+// and of the current slice the picture Picture<n>.png, which must be there, and the thumbnail
+// ThumbPic<n>.jpg when there (a missing one is made from the picture); of those slices and of
+// every slice shown on a face the textures Texture<n>.jpg and Texture<n>.png when there (a face
+// without one stays blank). Pictures are recognised by content, so a thumbnail holding BMP data
+// under its .jpg name is fine; an empty file counts as missing, as it does for the loader. kind
+// None when every one can be used, else MissingMember or Damaged with a message naming the
+// slice and the file.
+ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& document);
+
 // A document file unpacked into a staging folder and read, whichever its layout.
 struct StagedOrnament {
   OrnamentLayout layout = OrnamentLayout::NotAnArchive;
@@ -139,9 +151,11 @@ struct StagedOrnament {
 };
 
 // The first, all-or-nothing half of a load: tells the layout, unpacks the archive into the
-// staging folder and reads and validates it. The open document's own folder is never touched,
-// so on failure (NotADocument, UnsupportedVersion, MissingMember, Damaged, NoSettings) it stays
-// as it was; the staging folder is then left empty or holding the refused document's files.
+// staging folder, reads and validates it and checks its pictures (CheckOrnamentPictures; the
+// old layout's Picture.png is decoded the same way). The open document's own folder is never
+// touched, so on failure (NotADocument, UnsupportedVersion, MissingMember, Damaged, NoSettings)
+// it stays as it was; the staging folder is then left empty or holding the refused document's
+// files.
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
                                                 ReadError* error = nullptr);
 

@@ -204,7 +204,8 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d) {
     try {
       slices_.Strip().Slider_AddThumbForSlice(n);
     } catch (const imaging::ImagingError&) {
-      // The thumbnail stays, blank; selecting it will say what is wrong with the picture.
+      // The staging decoded every picture, so only the disk can fail here: the thumbnail
+      // stays blank and selecting it will say what is wrong with the picture.
       missing << QString::number(n);
     }
   }
@@ -230,13 +231,8 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d) {
 
 bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old,
                                      const QString& staging) {
+  // The staging has decoded the picture already, before the open ornament goes.
   const QString picture = staging + QLatin1Char('/') + QLatin1String(OldPictureFile);
-  try {
-    imaging::KitImage::FileInfo(picture);  // refused here, before the open ornament goes
-  } catch (const imaging::ImagingError& error) {
-    RefuseLoad(path, error.Message());
-    return false;
-  }
 
   // The slice is made inside the staging folder, which then replaces the instance folder; if
   // either step fails, the open ornament's table and strip are put back over its untouched
@@ -382,21 +378,30 @@ OrnamentDocument DocumentFiles::CollectDocument(const QString& path) {
   return d;
 }
 
-void DocumentFiles::WriteModelPicture(const QString& path) {
+std::optional<imaging::KitImage> DocumentFiles::WriteModelPicture() {
   const QString folder = folders_.InstanceFolder + QLatin1Char('/');
   const QString backBuffer = folder + QStringLiteral("BackBuf.bmp");
-  if (!preview_.SaveModelSnapshot(backBuffer)) return;  // no 3D view: no model picture
+  if (!preview_.SaveModelSnapshot(backBuffer)) return std::nullopt;  // no 3D view: no model picture
   try {
     imaging::KitImage image;
     image.LoadFile(backBuffer);
     image.Trim(1.0);
     image.SaveFile(folder + QLatin1String(ModelPictureFile), imaging::SaveFormat::Jpeg);
     QFile::remove(backBuffer);
-    // Tree.orn gets Tree.jpg beside it.
-    image.SaveFile(path.left(path.size() - 3) + QStringLiteral("jpg"), imaging::SaveFormat::Jpeg);
+    return image;
   } catch (const imaging::ImagingError&) {
     // The pictures are a preview only; the document itself is written or refused below.
     QFile::remove(backBuffer);
+    return std::nullopt;
+  }
+}
+
+void DocumentFiles::WriteSidePicture(const imaging::KitImage& model, const QString& path) {
+  try {
+    // Tree.orn gets Tree.jpg beside it, replaced whole or not at all.
+    model.SaveFile(path.left(path.size() - 3) + QStringLiteral("jpg"), imaging::SaveFormat::Jpeg);
+  } catch (const imaging::ImagingError&) {
+    // A preview only: the document is saved, and an old side picture stays as it was.
   }
 }
 
@@ -419,8 +424,12 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
       error = QStringLiteral("The thumbnail of slice %1 cannot be written.").arg(strip.Thumb2Slice(t));
     }
   }
-  if (saved && !autosave) WriteModelPicture(target);
+  std::optional<imaging::KitImage> model;
+  if (saved && !autosave) model = WriteModelPicture();
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
+  // The side picture beside the document changes only once the new document is in place, so a
+  // failed save leaves both old files as they were.
+  if (saved && model) WriteSidePicture(*model, target);
   if (!saved) {
     prompts_.Msg(QStringLiteral("The ornament could not be saved as") + kCrLf + target + kCrLf +
                      kCrLf + error + kCrLf + kCrLf +

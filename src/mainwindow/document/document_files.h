@@ -3,16 +3,18 @@
 // the window caption, title and author, and the recent list with its File menu commands. It
 // is the window's document services; the slices themselves stay with SliceDocument.
 //
-// Loading is all or nothing. The file is unpacked into a staging folder and every record is
-// read and checked there (ornament_file.h); a missing, damaged, foreign or hostile file is
-// reported and the open document stays exactly as it was. Only a document that passed moves
+// Loading is all or nothing. The file is unpacked into a staging folder, every record is read
+// and checked there and every picture the document uses is decoded there as a check
+// (ornament_file.h); a missing, damaged, foreign or hostile file is reported and the open
+// document stays exactly as it was. Only a document that passed moves
 // into the instance folder (the old folder is set aside and restored if the move fails), and
 // only then is it applied to the slice table, the strip, the faces, the mesh and the editor.
 // A failed load does not enter the recent list.
 //
 // Saving writes the records into the instance folder and packs it into a new archive that
-// replaces the old file only when complete. A failed save says so, keeps the old file, keeps
-// the document marked changed and stays out of the recent list; it never reports success.
+// replaces the old file only when complete; the side picture beside it (Tree.jpg) follows only
+// after that. A failed save says so, keeps the old file and its side picture, keeps the
+// document marked changed and stays out of the recent list; it never reports success.
 //
 // A title that came from a document is reduced to one safe file name before it names a file.
 
@@ -23,6 +25,7 @@
 #include "mainwindow/document/title_author.h"
 #include "mainwindow/slices/slice_document.h"
 #include "platform/desktop/prompts.h"
+#include "platform/imaging/kit_image.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -31,6 +34,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace trinkora {
 
@@ -128,7 +132,11 @@ class DocumentFiles final : public DocumentServices {
   // A document that cannot be loaded; the open one is unchanged.
   void RefuseLoad(const QString& path, const QString& why);
   OrnamentDocument CollectDocument(const QString& path);
-  void WriteModelPicture(const QString& path);
+  // Model.jpg into the document folder from a snapshot of the 3D view; the trimmed picture for
+  // the side picture, or nothing without a view or when the snapshot cannot be used.
+  std::optional<imaging::KitImage> WriteModelPicture();
+  // The side picture of the document at path (Tree.jpg beside Tree.orn).
+  void WriteSidePicture(const imaging::KitImage& model, const QString& path);
   void SetCaption(const QString& caption) const {
     if (host_.SetCaption) host_.SetCaption(caption);
   }
