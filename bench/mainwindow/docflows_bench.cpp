@@ -1,8 +1,9 @@
 // The Save and Load commands as the user waits for them, on a 24-slice ornament whose slice
 // pictures are 1000 x 1000 pixels: everything DocumentFiles does besides the 3D view (which
 // has its own benchmark) — clean-up, records, 24 bitmap thumbnails and the archive for a save;
-// staging, checks, the folder swap, the slice table, 24 thumbnails in the strip and the
-// current slice's selection for a load.
+// staging, checks (the records, and every slice picture, thumbnail and texture decoded), the
+// folder swap, the slice table, 24 thumbnails in the strip and the current slice's selection
+// for a load.
 
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/pending_services.h"

@@ -1,6 +1,7 @@
 #include "document/ornament_file.h"
 
 #include "platform/archive/zip_archive.h"
+#include "platform/imaging/kit_image.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace trinkora {
@@ -401,6 +403,112 @@ TEST(OrnamentFile, StagingGivesAValidatedDocumentOrAReason) {
     EXPECT_EQ(staged->document.has_value(), c.layout == OrnamentLayout::Versioned);
     EXPECT_EQ(staged->old.has_value(), c.layout == OrnamentLayout::Old);
   }
+}
+
+TEST(OrnamentFile, StagingDecodesEveryPictureTheDocumentUses) {
+  struct Case {
+    const char* fixture;
+    const char* member;   // the picture that is wrong
+    bool headerReads;     // only a full decode finds the fault
+    ReadFailure kind;
+    const char* message;
+  } cases[] = {
+      {"bad_picture.orn", "Picture1.png", true, ReadFailure::Damaged,
+       "The picture of slice 1 cannot be used. The picture \"Picture1.png\" is damaged"},
+      {"bad_thumbpic.orn", "ThumbPic1.jpg", true, ReadFailure::Damaged,
+       "The thumbnail of slice 1 cannot be used. The picture \"ThumbPic1.jpg\" is damaged"},
+      {"bad_thumbpic_bmp.orn", "ThumbPic2.jpg", true, ReadFailure::Damaged,
+       "The thumbnail of slice 2 cannot be used. The picture \"ThumbPic2.jpg\" is damaged"},
+      {"bad_texture.orn", "Texture2.jpg", false, ReadFailure::Damaged,
+       "The texture of slice 2 cannot be used. The file \"Texture2.jpg\" is not a BMP"},
+      {"missing_picture.orn", nullptr, false, ReadFailure::MissingMember,
+       "no Picture2.png, the picture of slice 2"},
+      {"old_bad_picture.orn", "Picture.png", true, ReadFailure::Damaged,
+       "The picture \"Picture.png\" is damaged"},
+  };
+  const QString staging = TestPath("staging");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    if (c.headerReads) {
+      // The records are fine and the picture's header reads: a probe alone would let it in.
+      Stage(c.fixture);
+      EXPECT_NO_THROW(imaging::KitImage::FileInfo(staging + '/' + c.member));
+    }
+    ReadError error;
+    EXPECT_FALSE(StageOrnamentFile(Fixture(c.fixture), staging, &error));
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_TRUE(error.message.contains(c.message)) << error.message.toStdString();
+    EXPECT_FALSE(error.message.contains(staging)) << "the user never sees the staging folder";
+  }
+}
+
+TEST(OrnamentFile, ThePictureCheckKeepsWhatTheLoaderTolerates) {
+  // Each case changes the staged basic document (slices 1 and 2 in the strip, 2 current, both
+  // on faces, ThumbPic2.jpg a bitmap under its .jpg name).
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder, OrnamentDocument& d)> change;
+    ReadFailure kind;
+    const char* message;
+  } cases[] = {
+      {"as it is", [](const QString&, OrnamentDocument&) {}, ReadFailure::None, ""},
+      {"no thumbnail: made from the picture",
+       [](const QString& f, OrnamentDocument&) { QFile::remove(f + "/ThumbPic1.jpg"); },
+       ReadFailure::None, ""},
+      {"an empty thumbnail counts as none",
+       [](const QString& f, OrnamentDocument&) { WriteFile(f + "/ThumbPic1.jpg", {}); },
+       ReadFailure::None, ""},
+      {"no texture: the face stays blank",
+       [](const QString& f, OrnamentDocument&) { QFile::remove(f + "/Texture1.jpg"); },
+       ReadFailure::None, ""},
+      {"stray pictures of no slice are not used",
+       [](const QString& f, OrnamentDocument&) {
+         WriteFile(f + "/Picture7.png", "junk");
+         WriteFile(f + "/Texture7.jpg", "junk");
+         WriteFile(f + "/ThumbPic7.jpg", "junk");
+       },
+       ReadFailure::None, ""},
+      {"a slice only on a face needs its texture, not its picture",
+       [](const QString& f, OrnamentDocument& d) {
+         d.Thumb2Slice = {2};
+         WriteFile(f + "/Picture1.png", "junk");
+         WriteFile(f + "/ThumbPic1.jpg", "junk");
+       },
+       ReadFailure::None, ""},
+      {"a face-only slice's texture",
+       [](const QString& f, OrnamentDocument& d) {
+         d.Thumb2Slice = {2};
+         WriteFile(f + "/Texture1.jpg", "junk");
+       },
+       ReadFailure::Damaged, "The texture of slice 1 cannot be used."},
+      {"the transparent texture too",
+       [](const QString& f, OrnamentDocument&) { WriteFile(f + "/Texture2.png", "junk"); },
+       ReadFailure::Damaged, "The texture of slice 2 cannot be used. The file \"Texture2.png\""},
+      {"the current slice's picture when it has no thumbnail",
+       [](const QString& f, OrnamentDocument& d) {
+         d.Thumb2Slice = {1};
+         QFile::remove(f + "/Picture2.png");
+       },
+       ReadFailure::MissingMember, "no Picture2.png"},
+      {"an empty picture counts as none",
+       [](const QString& f, OrnamentDocument&) { WriteFile(f + "/Picture1.png", {}); },
+       ReadFailure::MissingMember, "no Picture1.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = Stage("v11_basic.orn");
+    auto d = ReadOrnamentFolder(folder);
+    ASSERT_TRUE(d);
+    c.change(folder, *d);
+    const ReadError error = CheckOrnamentPictures(folder, *d);
+    EXPECT_EQ(error.kind, c.kind) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(c.message)) << error.message.toStdString();
+  }
+  // Version 10 keeps no thumbnails at all.
+  const QString folder = Stage("v10_pairs.orn");
+  const auto d = ReadOrnamentFolder(folder);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(CheckOrnamentPictures(folder, *d).kind, ReadFailure::None);
 }
 
 TEST(OrnamentFile, TitlesBecomeOneSafeFileName) {

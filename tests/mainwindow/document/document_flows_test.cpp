@@ -228,6 +228,47 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
   EXPECT_EQ(caption, "Tree Ornament - Changed");
 }
 
+TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpenOne) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  ASSERT_TRUE(slices.Thumb_Click(2));  // slice 1 current, not the document's own choice
+  ASSERT_EQ(table.CurrentSlice, 1);
+  document.MarkOrnamentAsChanged();
+  document.Titles().OrnamentTitle = "Typed title";
+  const DocState before = State();
+
+  struct Case {
+    const char* fixture;
+    const char* named;  // what the message names
+  } cases[] = {{"bad_picture.orn", "\"Picture1.png\" is damaged or incomplete."},
+               {"bad_thumbpic.orn", "\"ThumbPic1.jpg\" is damaged or incomplete."},
+               {"bad_thumbpic_bmp.orn", "\"ThumbPic2.jpg\" is damaged or incomplete."},
+               {"bad_texture.orn", "\"Texture2.jpg\" is not a BMP, JPEG or PNG picture."},
+               {"missing_picture.orn", "no Picture2.png, the picture of slice 2"},
+               {"old_bad_picture.orn", "\"Picture.png\" is damaged or incomplete."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    prompts.shown.clear();
+    const QString path = Copy(c.fixture, "Other.orn");
+    EXPECT_FALSE(document.LoadOrnament(path));
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    const QString message = prompts.MessageTexts()[0];
+    EXPECT_TRUE(message.startsWith("The ornament could not be loaded:\r\n" + path + "\r\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
+    EXPECT_TRUE(message.endsWith("The open ornament is unchanged."));
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));
+  }
+  EXPECT_EQ(caption, "Tree Ornament - Changed");
+
+  // A good document still loads over it.
+  prompts.shown.clear();
+  ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Good.orn")));
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+  EXPECT_EQ(table.SliceCount, 3);
+  EXPECT_EQ(caption, "Good Ornament");
+}
+
 TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothing) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
   const DocState before = State();
@@ -358,6 +399,49 @@ TEST_F(DocFlowsTest, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo) {
   EXPECT_EQ(caption, "Tree Ornament - Changed");
   EXPECT_EQ(document.Recent().List(), QStringList{folders.OrnamentsFolder + "/Tree.orn"});
   EXPECT_FALSE(busy.BusyFlag());
+}
+
+TEST_F(DocFlowsTest, AFailedSaveLeavesTheOldSidePictureAndASuccessfulOneReplacesIt) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  document.MarkOrnamentAsChanged();
+  const QByteArray oldSide = "the side picture of an earlier save";
+
+  // The archive cannot be made: a folder stands where the document goes.
+  const QString blocked = folders.OrnamentsFolder + "/Blocked.orn";
+  QDir().mkpath(blocked);
+  const QString blockedSide = WriteFile(folders.OrnamentsFolder + "/Blocked.jpg", oldSide);
+  prompts.shown.clear();
+  EXPECT_FALSE(document.SaveOrnament(blocked));
+  EXPECT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_EQ(ReadAll(blockedSide), oldSide);
+  EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+  // A record cannot be written over an existing document with its side picture.
+  const QString old = Copy("v11_stored.orn", "Keep.orn");
+  const QByteArray oldBytes = ReadAll(old);
+  const QString keepSide = WriteFile(folders.OrnamentsFolder + "/Keep.jpg", oldSide);
+  const QString records = folders.InstanceFolder + "/SliceInfo.dat";
+  const QByteArray recordBytes = ReadAll(records);
+  QFile::remove(records);
+  QDir().mkpath(records);
+  prompts.shown.clear();
+  EXPECT_FALSE(document.SaveOrnament(old));
+  EXPECT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_EQ(ReadAll(old), oldBytes);
+  EXPECT_EQ(ReadAll(keepSide), oldSide);
+  EXPECT_TRUE(document.OrnamentChanged());
+  EXPECT_EQ(scene.snapshots, 1);  // only the save that reached the model picture took one
+
+  // Once the save can go through, both files are replaced.
+  QDir(records).removeRecursively();
+  WriteFile(records, recordBytes);
+  prompts.shown.clear();
+  ASSERT_TRUE(document.SaveOrnament(old));
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+  EXPECT_NE(ReadAll(old), oldBytes);
+  QImageReader side(keepSide);
+  EXPECT_EQ(side.format(), "jpeg");
+  EXPECT_EQ(side.size(), QSize(40, 20));
 }
 
 TEST_F(DocFlowsTest, TheAutosaveIsSilentAndStaysOutOfTheRecentList) {
