@@ -37,6 +37,7 @@ function(trinkora_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE trinkora_options benchmark::benchmark ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/support)
 endfunction()
 
 # Adds each listed sub-folder that has a CMakeLists.txt, so a folder joins the build by existing.

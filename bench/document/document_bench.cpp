@@ -9,6 +9,7 @@
 // in the folder.
 
 #include "document/ornament_file.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,25 +27,6 @@ namespace {
 constexpr int kSlices = 24;
 constexpr int kSide = 1000;
 
-// A photo-like picture: smooth colour fields with fine grain, so PNG and JPEG sizes are those
-// of real photos rather than of flat colour or pure noise.
-QImage PhotoLike(int seed) {
-  QImage image(kSide, kSide, QImage::Format_RGB32);
-  std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-  for (int y = 0; y < kSide; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kSide; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(state >> 28) - 8;
-      const int r = 128 + static_cast<int>(90 * std::sin((x + seed * 37) / 90.0)) + grain;
-      const int g = 128 + static_cast<int>(90 * std::cos((y - seed * 11) / 70.0)) + grain;
-      const int b = 128 + static_cast<int>(60 * std::sin((x + y) / 130.0)) + grain;
-      line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-    }
-  }
-  return image;
-}
-
 struct Fixture {
   QTemporaryDir root;
   QString instance = root.path() + QStringLiteral("/Instance1");
@@ -60,7 +42,7 @@ struct Fixture {
     document.Info.InfoName = QStringLiteral("Tree");
     document.Slices.resize(kSlices + 1);
     for (int n = 1; n <= kSlices; ++n) {
-      const QImage picture = PhotoLike(n);
+      const QImage picture = bench::PhotoLike(kSide, n);
       picture.save(instance + QLatin1Char('/') + SlicePictureName(n), "PNG");
       picture.save(instance + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
       thumbs.push_back(picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));

@@ -6,6 +6,7 @@
 // for a load.
 
 #include "mainwindow/document/document_files.h"
+#include "bench_support.h"
 #include "mainwindow/pending_services.h"
 
 #include <benchmark/benchmark.h>
@@ -27,17 +28,11 @@ constexpr int kSlices = 24;
 constexpr int kSide = 1000;
 
 // Any message during the benchmark means a flow failed: it stops the run.
-class QuietPrompts final : public desktop::Prompts {
+class QuietPrompts final : public bench::SilentPrompts {
  public:
   desktop::Answer MessageBox(const desktop::Message& m) override {
     qFatal("unexpected message: %s", qPrintable(m.text));
   }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
-  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override { return {}; }
-  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override { return {}; }
-  std::optional<QColor> ColorDialog(const QColor&, const QString&) override { return {}; }
-  void Beep() override {}
-  desktop::ErrorChoice ErrorDialog(const QString&) override { return desktop::ErrorChoice::Cancel; }
 };
 
 // The 3D view is not part of this measurement.
@@ -54,23 +49,6 @@ class NoPreview final : public PreviewServices {
   void StopRenderLoopAndCloseAfter() override {}
   void ReleaseDevice() override {}
 };
-
-// A photo-like picture: smooth colour fields with fine grain.
-QImage PhotoLike(int seed) {
-  QImage image(kSide, kSide, QImage::Format_RGB32);
-  std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-  for (int y = 0; y < kSide; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kSide; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(state >> 28) - 8;
-      const int r = 128 + static_cast<int>(90 * std::sin((x + seed * 37) / 90.0)) + grain;
-      const int g = 128 + static_cast<int>(90 * std::cos((y - seed * 11) / 70.0)) + grain;
-      line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), 128 + grain);
-    }
-  }
-  return image;
-}
 
 struct Rig {
   QTemporaryDir root;
@@ -93,7 +71,7 @@ struct Rig {
     document.SetFolders(folders);
     for (int n = 0; n < kSlices; ++n) {
       const QString picture = root.path() + QStringLiteral("/p%1.png").arg(n);
-      PhotoLike(n).save(picture, "PNG");
+      bench::PhotoLike(kSide, n).save(picture, "PNG");
       slices.AddASlice(picture, false, 0);
     }
     slices.SetCurrentSlice(1);

@@ -8,6 +8,7 @@
 // from launching the program, loading of the program's libraries and Qt included.
 
 #include "mainwindow/main_window.h"
+#include "bench_support.h"
 #include "preview/preview_widget.h"
 #include "mainwindow/window_controls.h"
 
@@ -24,26 +25,7 @@
 namespace trinkora {
 namespace {
 
-class SilentPrompts final : public desktop::Prompts {
- public:
-  desktop::Answer MessageBox(const desktop::Message&) override { return desktop::Answer::OK; }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QColor> ColorDialog(const QColor&, const QString&) override {
-    return std::nullopt;
-  }
-  void Beep() override {}
-  desktop::ErrorChoice ErrorDialog(const QString&) override {
-    return desktop::ErrorChoice::Cancel;
-  }
-};
+using bench::SilentPrompts;
 
 // Seconds since this process started, from the system's record of its start.
 double ProcessAgeSeconds() {

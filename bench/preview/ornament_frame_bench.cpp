@@ -2,6 +2,7 @@
 // turned into a face texture, and the processor time the spin loop takes at 30 frames a second.
 
 #include "preview/ornament_preview.h"
+#include "bench_support.h"
 #include "preview/preview_widget.h"
 #include "preview/texture_files.h"
 
@@ -38,26 +39,7 @@ class BenchSlices final : public SliceSource {
   QString CurrentTexturePNG() const override { return {}; }
 };
 
-class SilentPrompts final : public desktop::Prompts {
- public:
-  desktop::Answer MessageBox(const desktop::Message&) override { return desktop::Answer::OK; }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QColor> ColorDialog(const QColor&, const QString&) override {
-    return std::nullopt;
-  }
-  void Beep() override {}
-  desktop::ErrorChoice ErrorDialog(const QString&) override {
-    return desktop::ErrorChoice::Cancel;
-  }
-};
+using bench::SilentPrompts;
 
 // Copies each frame as the Qt view does: the whole frame, or only the part that changed when
 // it saw the previous present.

@@ -3,6 +3,7 @@
 // Measure in a Release build:  build/release/bench/slices/slices_bench
 
 #include "document/slice_table.h"
+#include "bench_support.h"
 #include "platform/imaging/kit_image.h"
 
 #include <benchmark/benchmark.h>
@@ -17,23 +18,7 @@
 namespace trinkora {
 namespace {
 
-// Answers every prompt with nothing; the benchmark adds only pictures that load.
-class SilentPrompts final : public desktop::Prompts {
- public:
-  desktop::Answer MessageBox(const desktop::Message&) override { return desktop::Answer::OK; }
-  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<QColor> ColorDialog(const QColor&, const QString&) override { return std::nullopt; }
-  void Beep() override {}
-  desktop::ErrorChoice ErrorDialog(const QString&) override { return desktop::ErrorChoice::Cancel; }
-};
+using bench::SilentPrompts;
 
 // A 4000 × 3000 JPEG that compresses like a photograph: a sky-to-ground gradient, soft
 // discs and a fine per-pixel grain.
