@@ -11,7 +11,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRINKORA_SAN
   -DTRINKORA_BUILD_TESTS=ON -DTRINKORA_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
-export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime can mistake a dynamic TLS block
+# of a thread for an old glibc layout and read past it, so the leak checker's tracer crashes
+# at exit now and then (a crash, not a leak report) in programs whose threads use dynamic TLS.
+export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
