@@ -1,7 +1,8 @@
 #include "common/text_files.h"
 
+#include "platform/files/durable_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace trinkora {
 
@@ -13,14 +14,8 @@ std::optional<QString> ReadTextFile(const QString& path, qint64 maxBytes) {
   return QString::fromUtf8(bytes);
 }
 
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error) {
+  return files::WriteDurably(path, bytes, error);
 }
 
 bool WriteTextFileAtomic(const QString& path, const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small settings and state files: read whole, written whole and atomically (a temporary file
-// renamed over the old one), so a crash or a full disk never leaves half a file behind.
+// renamed over the old one), so a crash, a power cut or a full disk never leaves half a file
+// behind.
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,11 @@ namespace trinkora {
 
 // The file's text (UTF-8), or nullopt when it cannot be read or exceeds maxBytes.
 std::optional<QString> ReadTextFile(const QString& path, qint64 maxBytes = 1 << 20);
-bool WriteFileAtomic(const QString& path, const QByteArray& bytes);
+
+// Writes bytes to a temporary file beside path, checks every write, flushes it to the disk and
+// only then renames it over path (and flushes the folder, so the rename survives a power cut).
+// False, with the reason in error when given, on any failure; path then keeps its old content.
+bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool WriteTextFileAtomic(const QString& path, const QString& text);
 
 }  // namespace trinkora

@@ -9,13 +9,13 @@
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -641,14 +641,13 @@ bool PackOrnament(const QString& folder, const QString& path, QString* errorText
 }
 
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {
-  QSaveFile file(folder + QLatin1Char('/') + ThumbPictureName(slice));
-  if (picture.isNull() || !file.open(QIODevice::WriteOnly)) return false;
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(picture)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  if (picture.isNull()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(picture)) return false;
+  return WriteFileAtomic(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
 }
 
 QImage ReadPictureByContent(const QString& path) {

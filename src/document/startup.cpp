@@ -1,7 +1,9 @@
 #include "document/startup.h"
 
 #include "common/file_utils.h"
+#include "platform/archive/zip_archive.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +75,7 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
     return std::nullopt;
   }
   plan.folders = MakeAppFolders(userDataFolder, documentsFolder, plan.slot->Number());
+  archive::SetTemporaryArchiveOwner(plan.slot->Number());
   const AppFolders& f = plan.folders;
 
   // The lock of this number was free, so a folder of it was left by a run that did not end.
@@ -130,6 +133,31 @@ void ChooseLastOrnament(StartupPlan& plan) {
   const QString last = plan.folders.DataFile(QStringLiteral("LastOrnament.orn"));
   if (!plan.loadLast) QFile::remove(last);
   if (FileExists(last)) plan.ornamentFileToLoad = last;
+}
+
+QString SetAsideUnopenedDocument(const QString& path, const QString& folder) {
+  if (folder.isEmpty() || !QDir().mkpath(folder)) return {};
+  const QString name =
+      QFileInfo(path).completeBaseName() + QStringLiteral(" (could not be opened ") +
+      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
+      QLatin1Char(')');
+  const QDir dir(folder);
+  QString target = dir.filePath(name + QStringLiteral(".orn"));
+  for (int n = 2; QFileInfo::exists(target); ++n)
+    target = dir.filePath(QStringLiteral("%1 (%2).orn").arg(name).arg(n));
+  return QFile::rename(path, target) ? target : QString();
+}
+
+void RemoveLeftoverSaves(const AppFolders& folders, const QStringList& moreFolders) {
+  QStringList places{folders.DataFolder, folders.OrnamentsFolder, folders.FilesFolder};
+  for (const QString& folder : moreFolders)
+    if (!folder.isEmpty() && !places.contains(folder)) places << folder;
+  const auto running = [&folders](int owner) {
+    return owner > 0 && owner != folders.InstanceNumber &&
+           InstanceSlot::IsHeld(folders.DataFolder, owner);
+  };
+  for (const QString& folder : places)
+    if (!folder.isEmpty()) archive::RemoveLeftoverTemporaryArchives(folder, running);
 }
 
 }  // namespace trinkora

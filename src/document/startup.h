@@ -56,4 +56,14 @@ void ChooseLastOrnament(StartupPlan& plan);
 // "Tree.orn", else "Tree (2).orn", "Tree (3).orn" …
 QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source);
 
+// A document that could not be opened, moved into folder as "<title> (could not be opened
+// <date time>).orn", so that nothing in this run saves over it. The new path, or empty when it
+// could not be moved (it then stays where it is).
+QString SetAsideUnopenedDocument(const QString& path, const QString& folder);
+
+// Removes the temporary archives that saves killed half-way left in the program's folders and
+// in folders, unless a running copy of the program owns them. This copy's own number counts
+// as not running: it has saved nothing yet.
+void RemoveLeftoverSaves(const AppFolders& folders, const QStringList& moreFolders);
+
 }  // namespace trinkora

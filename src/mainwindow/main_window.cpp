@@ -11,6 +11,7 @@
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -50,6 +52,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   startStuff_.setSingleShot(true);
   startStuff_.setInterval(1);
   connect(&startStuff_, &QTimer::timeout, this, &TrinkoraMain::StartStuff_Timer);
+  quitGate_ = new QuitGate([this] { return busy_.BusyFlag(); }, [this] { return isVisible(); },
+                           [this] { close(); }, this);
   hideSplashRaft_.setObjectName(QStringLiteral("HideSplashRaft"));
   hideSplashRaft_.setSingleShot(true);
   hideSplashRaft_.setInterval(2500);
@@ -229,7 +233,10 @@ void TrinkoraMain::WireControls() {
   connect(c.SpinIcon, &IconPair::Clicked, this, &TrinkoraMain::SpinIcon_Click);
 }
 
+bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
+
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
+  QuitGate::Scope working(*quitGate_);
   startingUp_ = true;
   modelNotReady_ = true;
 
@@ -259,6 +266,12 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   documentFiles_->SetFolders(plan_->folders);
   ornament_->CellsFolder = plan_->folders.CellsFolder;
   document_->ReadRecentOrnaments();
+  // Half-written archives of saves that were killed: beside the last ornament, in the
+  // documents folders and beside the recent documents.
+  QStringList recentFolders;
+  for (const QString& recent : documentFiles_->Recent().List())
+    recentFolders << QFileInfo(recent).absolutePath();
+  RemoveLeftoverSaves(plan_->folders, recentFolders);
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, CommandLineArgument(arguments), services_.prompts);
@@ -325,6 +338,8 @@ void TrinkoraMain::PlaceSplash() {
 
 void TrinkoraMain::StartStuff_Timer() {
   startStuff_.stop();
+  if (shutDown_) return;
+  QuitGate::Scope working(*quitGate_);
   if (!preview_->CheckDevice()) return;  // the splash stays, start-up stops here
   preview_->SetUpScene();
   if (waitCursor_) {
@@ -535,10 +550,12 @@ void TrinkoraMain::SetAdvancedControls(bool on) {
 
 void TrinkoraMain::mnuLoadOrnament_Click() {
   if (services_.document) return;
+  QuitGate::Scope working(*quitGate_);
   if (documentFiles_->LoadOrnament(AddMode::No)) AfterDocumentChange();
 }
 
 void TrinkoraMain::mnuSaveOrnament_Click() {
+  QuitGate::Scope working(*quitGate_);
   if (!services_.document) documentFiles_->mnuSaveOrnament_Click();
 }
 
@@ -593,8 +610,14 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // A close in the middle of start-up, a load, a save or a dialog waits for it to end.
+  if (!shutDown_ && quitGate_->Hold()) {
+    event->ignore();
+    return;
+  }
   unloading_ = true;
   startStuff_.stop();
+  hideSplashRaft_.stop();
   resizer_->Apply(ResizeTimerAction::Stop);
   if (!shutDown_ && plan_) {
     shutDown_ = true;

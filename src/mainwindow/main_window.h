@@ -36,6 +36,7 @@ namespace trinkora {
 class DocumentFiles;
 class OrnamentPreview;
 class OrnamentPreviewServices;
+class QuitGate;
 class ScreenLayout;
 class SliceDocument;
 class ThumbnailStrip;
@@ -109,6 +110,10 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }
+  // True once the normal shut-down has run.
+  bool ShutDown() const { return shutDown_; }
+  // True while a close waits for the work under way to end.
+  bool QuitPending() const;
   const AppFolders& Folders() const { return plan_->folders; }
   const ScreenScale& Scale() const { return scale_; }
   EditorState& Editor() { return editorState_; }
@@ -185,6 +190,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool waitCursor_ = false;
   bool busyCursor_ = false;
 
+  // Holds a close that arrives in the middle of work until the work is over.
+  QuitGate* quitGate_ = nullptr;
   QTimer startStuff_;
   QTimer hideSplashRaft_;
   QWidget* client_ = nullptr;

@@ -184,6 +184,33 @@ TEST(Startup, NoDataFolderStopsWithAMessage) {
 namespace trinkora {
 namespace {
 
+TEST(Startup, LeftoverSavesGoUnlessARunningCopyOwnsThem) {
+  const Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->folders.InstanceNumber, 1);
+  // A second copy is running with number 2.
+  auto other = InstanceSlot::Acquire(home.data);
+  ASSERT_TRUE(other);
+  ASSERT_EQ(other->Number(), 2);
+
+  const AppFolders& f = plan->folders;
+  const QString away = TestPath("elsewhere");
+  const QStringList mine{f.DataFolder + "/.~Trinkora1-LastOrnament.orn.part",
+                         f.OrnamentsFolder + "/.~Trinkora3-Tree.orn.part.aB3dE5",
+                         away + "/.~Trinkora0-Star.orn.part", f.FilesFolder + "/.~Trinkora9-x.orn.part"};
+  const QStringList theirs{f.DataFolder + "/.~Trinkora2-LastOrnament.orn.part",
+                           away + "/.~Trinkora2-Bell.orn.part.Zz9yY8"};
+  const QStringList others{f.OrnamentsFolder + "/Tree.orn", away + "/.~Trinkora1-notes.txt"};
+  for (const QString& path : mine + theirs + others) WriteFile(path, "x");
+
+  RemoveLeftoverSaves(f, {away, QString()});
+  for (const QString& path : mine) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+  for (const QString& path : theirs + others) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 TEST(StartupOrnaments, InstalledOnceNeverReplacingTheUsersDocuments) {
   const QString shared = testing::TestPath("usr/share");
   const QString content = testing::TestPath("content");

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenuBar>
 
 namespace trinkora {
@@ -195,6 +197,50 @@ TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
   EXPECT_TRUE(p.window->close());  // the loop's own close after it ended
   EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+}
+
+// Waits, running the event loop, until the window's shut-down has run.
+bool WaitForShutDown(const TrinkoraMain& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!window.ShutDown() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return window.ShutDown();
+}
+
+TEST(ProgramStart, ACloseDuringTheStartUpLoadRunsOnceStartUpIsOver) {
+  Program p;
+  WriteFile(Data("LastOrnament.orn"), kDocument);
+  bool closedAtOnce = true;
+  p.document.duringLoad = [&] { closedAtOnce = p.window->close(); };
+  ASSERT_TRUE(p.Start());
+  EXPECT_FALSE(closedAtOnce);
+  EXPECT_TRUE(p.window->QuitPending());
+  EXPECT_FALSE(p.log.contains("SaveLastOrnament")) << "no shut-down in the middle of the load";
+  EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
+
+  ASSERT_TRUE(WaitForShutDown(*p.window));
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
+  // Start-up finished before the shut-down, and nothing ran after it.
+  EXPECT_LT(p.log.lastIndexOf("UpdateScreen_Click"), p.log.indexOf("SaveLastOrnament"));
+  EXPECT_EQ(p.log.back(), "ReleaseDevice");
+  EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
+}
+
+TEST(ProgramStart, ACloseWhileBusyWaitsForTheWorkToEnd) {
+  Program p;
+  ASSERT_TRUE(p.Start());
+  p.log.clear();
+  p.window->Busy().IamWorkingHere(true);
+  EXPECT_FALSE(p.window->close());
+  EXPECT_FALSE(p.window->close()) << "a second request is held too";
+  EXPECT_TRUE(p.log.isEmpty());
+  p.window->Busy().IamWorkingHere(false);
+  ASSERT_TRUE(WaitForShutDown(*p.window));
+  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+  EXPECT_FALSE(p.window->QuitPending());
 }
 
 TEST(ProgramStart, WindowPlacementFromWindowData) {

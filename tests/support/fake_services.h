@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace trinkora::testing {
 
 // Each fake appends the name of every call to one shared log, so tests can check the order.
@@ -24,6 +26,7 @@ class FakeDocumentServices final : public DocumentServices {
   QString CurrentTextureFile() const override { return QStringLiteral("Texture1.jpg"); }
   bool LoadOrnament(const QString& path) override {
     log_ << "LoadOrnament " + path;
+    if (duringLoad) duringLoad();
     if (loadSucceeds) {
       thumbCount = 3;
       current = 2;
@@ -43,6 +46,8 @@ class FakeDocumentServices final : public DocumentServices {
   int thumbCount = 0;
   bool loadSucceeds = true;
   bool saveSucceeds = true;
+  // Runs in the middle of every load, as events that arrive during one would.
+  std::function<void()> duringLoad;
   QString name;
   bool changed = false;
 

@@ -62,6 +62,11 @@ QString FixturePath(const QString& relative) {
   return QStringLiteral(TRINKORA_SOURCE_DIR "/tests/fixtures/") + relative;
 }
 
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);

@@ -137,15 +137,28 @@ void DocumentFiles::AfterLoad(const QString&) {
   DumpData();
 }
 
+QString DocumentFiles::KeepUnopenedLastOrnament(const QString& path) {
+  if (!SamePath(path, LastOrnamentPath()) || !FileExists(path)) return {};
+  const QString kept = SetAsideUnopenedDocument(path, folders_.OrnamentsFolder);
+  if (kept.isEmpty()) {
+    lastOrnamentHeld_ = true;
+    return kCrLf + QStringLiteral("It could not be moved aside, so Trinkora will not save over it.");
+  }
+  return kCrLf + QStringLiteral("It has been kept as:") + kCrLf + QDir::toNativeSeparators(kept) +
+         kCrLf;
+}
+
 void DocumentFiles::ReportUnopenable(const QString& path, const QString& why) {
   prompts_.Msg(QStringLiteral("Ornament File Could Not Be Opened:") + kCrLf + path + kCrLf + kCrLf +
-               why + kCrLf);
+               why + kCrLf + KeepUnopenedLastOrnament(path));
   prompts_.Beep();
 }
 
 void DocumentFiles::RefuseLoad(const QString& path, const QString& why) {
+  const QString kept = KeepUnopenedLastOrnament(path);
   prompts_.Msg(QStringLiteral("The ornament could not be loaded:") + kCrLf + path + kCrLf + kCrLf +
-                   why + kCrLf + kCrLf + QStringLiteral("The open ornament is unchanged."),
+                   why + kCrLf + kCrLf + QStringLiteral("The open ornament is unchanged.") +
+                   (kept.isEmpty() ? QString() : kCrLf + kept),
                desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
 }
 
@@ -255,7 +268,13 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   const bool moved = n != 0 && SwapIntoInstanceFolder(staging, &error);
   slices_.SetInstanceFolder(folders_.InstanceFolder);
   if (!moved) {
-    if (n != 0) RefuseLoad(path, error);
+    if (n != 0) {
+      RefuseLoad(path, error);
+    } else if (const QString kept = KeepUnopenedLastOrnament(path); !kept.isEmpty()) {
+      // The slice said why its picture failed; this says where the document went.
+      prompts_.Msg(QStringLiteral("The ornament could not be loaded:") + kCrLf + path + kCrLf + kept,
+                   desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    }
     KillCurrentOrnament();
     table.Slices = savedRecords;
     table.SliceCount = savedCount;
@@ -408,6 +427,7 @@ void DocumentFiles::WriteSidePicture(const imaging::KitImage& model, const QStri
 bool DocumentFiles::SaveOrnament(const QString& path) {
   const bool autosave = path.isEmpty();
   const QString target = autosave ? LastOrnamentPath() : path;
+  if (lastOrnamentHeld_ && SamePath(target, LastOrnamentPath())) return false;
   BusyScope busy(busy_);
   slices_.CleanUpFiles();
 

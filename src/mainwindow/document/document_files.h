@@ -9,7 +9,9 @@
 // document stays exactly as it was. Only a document that passed moves
 // into the instance folder (the old folder is set aside and restored if the move fails), and
 // only then is it applied to the slice table, the strip, the faces, the mesh and the editor.
-// A failed load does not enter the recent list.
+// A failed load does not enter the recent list. A LastOrnament.orn that fails to load is moved
+// aside into the ornaments folder (the message says where), so the next exit cannot save over
+// the work it may still hold.
 //
 // Saving writes the records into the instance folder and packs it into a new archive that
 // replaces the old file only when complete; the side picture beside it (Tree.jpg) follows only
@@ -129,6 +131,10 @@ class DocumentFiles final : public DocumentServices {
   void AfterLoad(const QString& path);
   // A file that is no archive, or was refused as unsafe by the archive layer.
   void ReportUnopenable(const QString& path, const QString& why);
+  // A LastOrnament.orn that could not be opened would be saved over when the program ends: it
+  // moves into the ornaments folder under a dated name that says so. The lines for the message
+  // saying where it is (empty for any other document).
+  QString KeepUnopenedLastOrnament(const QString& path);
   // A document that cannot be loaded; the open one is unchanged.
   void RefuseLoad(const QString& path, const QString& why);
   OrnamentDocument CollectDocument(const QString& path);
@@ -161,6 +167,8 @@ class DocumentFiles final : public DocumentServices {
   QString ornamentName_;
   QString ornamentPath_;
   bool ornamentChanged_ = false;
+  // A LastOrnament.orn that could not be opened nor moved aside: never saved over.
+  bool lastOrnamentHeld_ = false;
 };
 
 }  // namespace trinkora

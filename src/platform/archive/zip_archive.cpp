@@ -1,12 +1,16 @@
 #include "platform/archive/zip_archive.h"
 
+#include "platform/files/durable_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <zip.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -315,11 +319,49 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
 struct ZipWriter::State {
   zip_t* za = nullptr;
   QString target;
+  QString temporary;  // the archive as written, renamed over target once it is on the disk
   int added = 0;
   ~State() {
     if (za) zip_discard(za);
+    if (!temporary.isEmpty()) QFile::remove(temporary);
   }
 };
+
+namespace {
+std::atomic<int> gTemporaryOwner{0};
+}  // namespace
+
+void SetTemporaryArchiveOwner(int owner) { gTemporaryOwner = owner; }
+
+QString TemporaryArchiveName(const QString& targetFileName) {
+  // The target's name keeps the file recognisable; it is cut so the whole name stays within
+  // the 255 bytes a file name may have.
+  QString base = targetFileName;
+  while (base.toUtf8().size() > 150) base.chop(1);
+  return QStringLiteral(".~Trinkora%1-%2.part").arg(gTemporaryOwner.load()).arg(base);
+}
+
+std::optional<int> TemporaryArchiveOwner(const QString& fileName) {
+  // libzip writes "<name>.XXXXXX" first and renames it to "<name>"; a kill may leave either.
+  static const QRegularExpression pattern(
+      QStringLiteral("^\\.~Trinkora(\\d{1,4})-.+\\.part(?:\\.[A-Za-z0-9]{6})?$"));
+  const auto match = pattern.match(fileName);
+  if (!match.hasMatch()) return std::nullopt;
+  return match.captured(1).toInt();
+}
+
+int RemoveLeftoverTemporaryArchives(const QString& folder,
+                                    const std::function<bool(int owner)>& ownerRunning) {
+  int removed = 0;
+  const QFileInfoList entries =
+      QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries) {
+    const auto owner = TemporaryArchiveOwner(entry.fileName());
+    if (!owner || (ownerRunning && ownerRunning(*owner))) continue;
+    if (QFile::remove(entry.filePath())) ++removed;
+  }
+  return removed;
+}
 
 ZipWriter::ZipWriter() = default;
 ZipWriter::~ZipWriter() = default;
@@ -331,10 +373,15 @@ bool ZipWriter::CreateArchive(const QString& path) {
     error_ = QStringLiteral("\"%1\" cannot be an archive file.").arg(path);
     return false;
   }
-  // libzip writes the archive to a temporary file beside the target when it is closed and
-  // renames it over the target only after a complete write; until then the target is untouched.
+  // The archive is written under a temporary name of the program's own beside the target, flushed
+  // to the disk and only then renamed over the target; until then the target is untouched. A
+  // kill in between leaves only the temporary file, which a later start removes.
+  const QFileInfo target(path);
+  const QString temporary = target.absoluteDir().filePath(TemporaryArchiveName(target.fileName()));
+  QFile::remove(temporary);
   int code = 0;
-  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* za =
+      zip_open(QFile::encodeName(temporary).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!za) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -344,7 +391,8 @@ bool ZipWriter::CreateArchive(const QString& path) {
   }
   state_ = std::make_unique<State>();
   state_->za = za;
-  state_->target = QFileInfo(path).absoluteFilePath();
+  state_->target = target.absoluteFilePath();
+  state_->temporary = temporary;
   return true;
 }
 
@@ -362,7 +410,8 @@ bool ZipWriter::AddFiles(const QString& folder) {
   const QFileInfoList files =
       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
   for (const QFileInfo& info : files) {
-    if (info.absoluteFilePath() == state_->target) continue;
+    if (info.absoluteFilePath() == state_->target || TemporaryArchiveOwner(info.fileName()))
+      continue;
     const QString path = info.absoluteFilePath();
     zip_source_t* source = zip_source_file(state_->za, QFile::encodeName(path).constData(), 0, 0);
     if (!source) {
@@ -401,6 +450,23 @@ bool ZipWriter::WriteAndClose() {
     return false;  // the State's destructor discards the archive; the target is unchanged
   }
   state_->za = nullptr;
+  // On the disk before it replaces the old file, so a power cut cannot leave an empty document
+  // where a good one was.
+  if (!files::SyncPath(state_->temporary)) {
+    error_ = QStringLiteral("\"%1\" could not be written: %2")
+                 .arg(state_->target, files::SystemErrorText());
+    state_.reset();
+    return false;
+  }
+  if (::rename(QFile::encodeName(state_->temporary).constData(),
+               QFile::encodeName(state_->target).constData()) != 0) {
+    error_ = QStringLiteral("\"%1\" could not be replaced: %2")
+                 .arg(state_->target, files::SystemErrorText());
+    state_.reset();
+    return false;
+  }
+  state_->temporary.clear();
+  files::SyncFolder(QFileInfo(state_->target).absolutePath());
   state_.reset();
   return true;
 }

@@ -10,7 +10,8 @@
 // and whatever a refused archive already wrote is removed again.
 //
 // Packing (ZipWriter) writes the new archive under a temporary name beside the target and
-// renames it over the target only when it is complete, so a failed write keeps the old file.
+// renames it over the target only when it is complete and flushed to the disk, so a failed
+// write or a power cut keeps the old file.
 // Pictures that are already compressed (PNG, JPEG) are stored; everything else is deflated.
 // Readers take any standard compression method libzip knows.
 
@@ -19,7 +20,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace trinkora::archive {
 
@@ -84,6 +87,18 @@ class ZipWriter {
   std::unique_ptr<State> state_;
   QString error_;
 };
+
+// Temporary archives: a ZipWriter writes ".~Trinkora<owner>-<target name>.part" beside its
+// target. The owner is this running copy's instance number (0 until start-up sets it), so a
+// later start can tell a leftover of a killed save from the save of a copy still running.
+void SetTemporaryArchiveOwner(int owner);
+QString TemporaryArchiveName(const QString& targetFileName);
+// The owner named by a temporary archive's file name; nullopt for any other name.
+std::optional<int> TemporaryArchiveOwner(const QString& fileName);
+// Removes the temporary archives lying directly in folder whose owner is not running
+// (ownerRunning false, or empty). Returns how many were removed.
+int RemoveLeftoverTemporaryArchives(const QString& folder,
+                                    const std::function<bool(int owner)>& ownerRunning);
 
 // Packs every regular file directly in folder into a new archive at path, atomically.
 bool PackFolder(const QString& folder, const QString& path, QString* error = nullptr);

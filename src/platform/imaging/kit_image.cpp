@@ -3,12 +3,13 @@
 #include "platform/imaging/kit_image.h"
 
 #include "platform/desktop/clipboard.h"
+#include "platform/files/durable_file.h"
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/picture_decoder.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -268,17 +269,16 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
     return ImagingError(
         QStringLiteral("The picture cannot be saved as %1: %2").arg(Quoted(path), reason));
   };
-  // Written beside the target and renamed over it only when complete: a failed save keeps
-  // the old file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) throw failed(file.errorString());
-  QImageWriter writer(&file, name);
+  // Encoded whole first, then written durably beside the target and renamed over it only when
+  // complete: a failed save, a full disk included, keeps the old file.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, name);
   if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
-  if (!writer.write(image_)) {
-    file.cancelWriting();
-    throw failed(writer.errorString());
-  }
-  if (!file.commit()) throw failed(file.errorString());
+  if (!writer.write(image_)) throw failed(writer.errorString());
+  QString reason;
+  if (!files::WriteDurably(path, bytes, &reason)) throw failed(reason);
 }
 
 void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {

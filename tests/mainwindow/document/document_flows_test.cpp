@@ -228,6 +228,54 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
   EXPECT_EQ(caption, "Tree Ornament - Changed");
 }
 
+TEST_F(DocFlowsTest, ALastOrnamentThatWillNotLoadIsKeptAsideByteForByteAndNeverSavedOver) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  const QString last = folders.DataFile("LastOrnament.orn");
+  for (const char* fixture : {"bad_version.orn", "not_a_zip.orn", "bad_picture.orn"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("document/") + fixture), last));
+    const QByteArray bytes = ReadAll(last);
+    prompts.shown.clear();
+    EXPECT_FALSE(document.LoadOrnament(last));
+
+    const QStringList kept = QDir(folders.OrnamentsFolder)
+                                 .entryList({"LastOrnament (could not be opened *).orn"});
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = folders.OrnamentsFolder + "/" + kept[0];
+    EXPECT_EQ(ReadAll(keptPath), bytes);
+    EXPECT_FALSE(QFileInfo::exists(last));
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompts.MessageTexts()[0].contains(keptPath)) << prompts.MessageTexts()[0].toStdString();
+
+    // The exit's save writes a new LastOrnament.orn and leaves the kept one alone.
+    EXPECT_TRUE(document.SaveOrnament(QString()));
+    EXPECT_TRUE(QFileInfo(last).isFile());
+    EXPECT_EQ(ReadAll(keptPath), bytes);
+    QFile::remove(keptPath);
+    QFile::remove(last);
+  }
+}
+
+TEST_F(DocFlowsTest, ALastOrnamentThatCannotBeMovedAsideIsNeverSavedOver) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  const QString last = folders.DataFile("LastOrnament.orn");
+  ASSERT_TRUE(QFile::copy(FixturePath("document/bad_version.orn"), last));
+  const QByteArray bytes = ReadAll(last);
+  // An ornaments folder that cannot be made: a file lies where its parent should be.
+  AppFolders blocked = folders;
+  WriteFile(TestPath("blocker"), "x");
+  blocked.OrnamentsFolder = TestPath("blocker/Ornaments");
+  document.SetFolders(blocked);
+  prompts.shown.clear();
+  EXPECT_FALSE(document.LoadOrnament(last));
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("will not save over it"));
+  EXPECT_FALSE(document.SaveOrnament(QString()));
+  EXPECT_EQ(ReadAll(last), bytes);
+  // Other documents still save.
+  EXPECT_TRUE(document.SaveOrnament(folders.OrnamentsFolder + "/Star.orn"));
+}
+
 TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpenOne) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
   ASSERT_TRUE(slices.Thumb_Click(2));  // slice 1 current, not the document's own choice

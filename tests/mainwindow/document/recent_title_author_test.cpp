@@ -3,6 +3,7 @@
 #include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/recent_ornaments.h"
 #include "mainwindow/document/title_author.h"
+#include "disk_full.h"
 #include "scene_fake.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -72,6 +73,19 @@ TEST(RecentOrnaments, TheFileGivesBackSixteenNonEmptyLinesAndAnEmptyListDeletesI
   EXPECT_FALSE(QFile::exists(file));
   empty.Read();  // a missing file: an empty list
   EXPECT_EQ(empty.RecentCount(), -1);
+}
+
+TEST(RecentOrnaments, AFullDiskLeavesTheListFileAsItWas) {
+  const QString file = WriteFile(TestPath("RecentOrnaments.txt"), "/d/Tree.orn\r\n/d/Star.orn\r\n");
+  RecentOrnaments recent;
+  recent.SetFile(file);
+  recent.Read();
+  recent.Add("/d/Bell.orn");
+  {
+    testing::DiskFull full(8);
+    EXPECT_FALSE(recent.Write());
+  }
+  EXPECT_EQ(ReadAll(file), QByteArray("/d/Tree.orn\r\n/d/Star.orn\r\n"));
 }
 
 TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {

@@ -3,6 +3,7 @@
 // the texture coordinates, the model's background) and can hand out a model snapshot.
 
 #include "services/preview_services.h"
+#include "test_home.h"
 
 #include <QColor>
 #include <QFile>
@@ -10,12 +11,6 @@
 #include <QStringList>
 
 namespace trinkora::testing {
-
-// The whole file; empty when it cannot be read.
-inline QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class FakeScene final : public PreviewServices {
  public:

@@ -1,5 +1,6 @@
 #include "platform/archive/zip_archive.h"
 
+#include "disk_full.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@ namespace trinkora::archive {
 namespace {
 
 using testing::TestHome;
+using testing::ReadAll;
 using testing::TestPath;
 using testing::WriteFile;
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs |
@@ -115,7 +112,7 @@ TEST(ZipArchive, AFailedWriteKeepsTheOldArchive) {
   EXPECT_FALSE(writer.WriteAndClose());
   EXPECT_TRUE(writer.ErrorText().contains("could not be written")) << writer.ErrorText().toStdString();
   EXPECT_EQ(ReadAll(orn), before);
-  EXPECT_EQ(QDir(TestHome()).entryList({"Tree.orn*"}, QDir::Files | QDir::Hidden),
+  EXPECT_EQ(QDir(TestHome()).entryList({"*Tree.orn*"}, QDir::Files | QDir::Hidden),
             QStringList{"Tree.orn"})
       << "no temporary file stays behind";
 
@@ -128,6 +125,64 @@ TEST(ZipArchive, AFailedWriteKeepsTheOldArchive) {
   EXPECT_FALSE(PackFolder(folder, TestPath("empty"), &error));
   EXPECT_FALSE(PackFolder(folder, TestPath("missing/dir/x.orn"), &error));
   EXPECT_EQ(ReadAll(orn), before);
+}
+
+TEST(ZipArchive, APackOnAFullDiskFailsAndKeepsTheOldArchive) {
+  const QString folder = TestPath("instance");
+  WriteFile(folder + "/a.txt", "first");
+  const QString orn = TestPath("docs/Tree.orn");
+  QDir().mkpath(TestPath("docs"));
+  ASSERT_TRUE(PackFolder(folder, orn));
+  const QByteArray before = ReadAll(orn);
+
+  // Data deflate cannot shrink, so the archive outgrows the room left.
+  QByteArray noise(200000, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : noise) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<char>(state >> 24);
+  }
+  WriteFile(folder + "/b.dat", noise);
+  QString error;
+  bool packed = true;
+  {
+    testing::DiskFull full(50000);
+    packed = PackFolder(folder, orn, &error);
+  }
+  EXPECT_FALSE(packed);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadAll(orn), before);
+  EXPECT_EQ(FilesIn(TestPath("docs")), QStringList{"Tree.orn"}) << "no temporary file stays";
+}
+
+TEST(ZipArchive, TemporaryArchivesNameTheirOwner) {
+  SetTemporaryArchiveOwner(7);
+  const QString name = TemporaryArchiveName("Tree.orn");
+  EXPECT_EQ(name, ".~Trinkora7-Tree.orn.part");
+  EXPECT_EQ(TemporaryArchiveOwner(name), 7);
+  EXPECT_EQ(TemporaryArchiveOwner(name + ".Ab12cD"), 7) << "libzip's own temporary file";
+  // A long name is cut so the temporary name stays a valid file name.
+  const QString longName = TemporaryArchiveName(QString(300, QChar(0x00E9)) + ".orn");
+  EXPECT_LE(longName.toUtf8().size(), 255);
+  EXPECT_TRUE(TemporaryArchiveOwner(longName).has_value());
+  SetTemporaryArchiveOwner(0);
+  for (const char* other : {"Tree.orn", ".~Trinkora7-.part", "~Trinkora7-Tree.orn.part",
+                            ".~Trinkora-Tree.orn.part", ".~Trinkora7-Tree.orn.part.toolong1",
+                            ".~TrinkoraX-Tree.orn.part", "Tree.orn.part"})
+    EXPECT_FALSE(TemporaryArchiveOwner(other).has_value()) << other;
+}
+
+TEST(ZipArchive, LeftoverTemporaryArchivesGoUnlessTheirOwnerRuns) {
+  const QString folder = TestPath("docs");
+  for (const char* name : {".~Trinkora1-Tree.orn.part", ".~Trinkora2-Star.orn.part",
+                           ".~Trinkora3-Bell.orn.part.x1Y2z3", "Tree.orn", ".hidden"})
+    WriteFile(folder + "/" + name, "x");
+  QDir().mkpath(folder + "/.~Trinkora4-folder.part");
+  const int removed = RemoveLeftoverTemporaryArchives(folder, [](int owner) { return owner == 2; });
+  EXPECT_EQ(removed, 2);
+  EXPECT_EQ(FilesIn(folder),
+            (QStringList{".hidden", ".~Trinkora2-Star.orn.part", ".~Trinkora4-folder.part",
+                         "Tree.orn"}));
 }
 
 TEST(ZipArchive, SomethingThatIsNoArchiveDoesNotOpen) {

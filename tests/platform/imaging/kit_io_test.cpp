@@ -1,6 +1,7 @@
 // Loading, probing, saving and the clipboard. The fixtures were written by other encoders
 // (tests/fixtures/imaging/make_fixtures.py), so the decoders are not only read their own output.
 
+#include "disk_full.h"
 #include "fake_desktop.h"
 #include "kit_test_pictures.h"
 #include "platform/imaging/picture_decoder.h"
@@ -310,6 +311,27 @@ TEST(KitImageLoad, EmptyImageRaisesInsteadOfActing) {
   EXPECT_THROW(other.LoadImage(empty), ImagingError);
   trinkora::testing::FakeClipboard clipboard;
   EXPECT_THROW(empty.CopyToClipboard(clipboard), ImagingError);
+}
+
+TEST(KitImageSave, AFullDiskRaisesAndKeepsTheOldFile) {
+  const KitImage image = Marked(300, 200, kYellow, {{0, 0, kRed}, {299, 199, kBlue}});
+  for (SaveFormat format : {SaveFormat::Png, SaveFormat::Bmp, SaveFormat::Jpeg}) {
+    const QString path = WriteFile(TestPath("Thumb/ThumbPic1.jpg"), "the old thumbnail");
+    bool raised = false;
+    {
+      trinkora::testing::DiskFull full(64);
+      try {
+        image.SaveFile(path, format);
+      } catch (const ImagingError& error) {
+        raised = error.Message().contains("ThumbPic1.jpg");
+      }
+    }
+    EXPECT_TRUE(raised) << static_cast<int>(format);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the old thumbnail"));
+    EXPECT_EQ(QDir(TestPath("Thumb")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  }
 }
 
 TEST(KitImageSave, EachFormatRoundTripsAndReplacesTheOldFile) {

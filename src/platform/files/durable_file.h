@@ -1,0 +1,27 @@
+#pragma once
+// Writing files so that a crash, a power cut or a full disk never leaves an empty or cut file
+// where a good one was: the new content goes to a temporary file beside the target, every
+// write is checked, the data is flushed to the disk, and only then is the temporary file
+// renamed over the target and the folder flushed, so the rename itself survives a power cut.
+
+#include <QByteArray>
+#include <QString>
+
+namespace trinkora::files {
+
+// Writes bytes as the new content of path. False, with the reason in error when given, on any
+// failure; path then keeps its old content and no temporary file is left.
+bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Flushes an open file's data to the disk; false when the system reports a failure (a full disk
+// can show only now).
+bool SyncFile(int fd);
+// The same for the file at path.
+bool SyncPath(const QString& path);
+// Flushes the folder's entries (a rename or a new file in it) to the disk.
+bool SyncFolder(const QString& folder);
+
+// The system's text for the last failed call (errno).
+QString SystemErrorText();
+
+}  // namespace trinkora::files

@@ -1,0 +1,76 @@
+// Durable writes on a full disk: every failure is reported and the old file stays whole.
+
+#include "platform/files/durable_file.h"
+
+#include "disk_full.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace trinkora {
+namespace {
+
+using testing::DiskFull;
+using testing::ReadAll;
+using testing::TestPath;
+using testing::WriteFile;
+
+struct FullDiskCase {
+  const char* name;
+  qsizetype newSize;
+  rlim_t room;  // bytes a file may reach before the disk is "full"
+};
+
+class WriteOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(WriteOnAFullDisk, FailsAndKeepsTheOldFileWithNoTemporaryLeft) {
+  const FullDiskCase c = GetParam();
+  const QString folder = TestPath("state");
+  const QString path = WriteFile(folder + "/RecentOrnaments.txt", "old list\r\n");
+  const QByteArray bytes(c.newSize, 'x');
+  QString error;
+  bool written = true;
+  {
+    DiskFull full(c.room);
+    written = files::WriteDurably(path, bytes, &error);
+  }
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(error.contains("RecentOrnaments.txt")) << error.toStdString();
+  EXPECT_EQ(ReadAll(path), QByteArray("old list\r\n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"RecentOrnaments.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WriteOnAFullDisk,
+    ::testing::Values(
+        // Small enough to sit whole in a write buffer: the failure shows only when it is flushed.
+        FullDiskCase{"SmallFileNoRoom", 200, 0}, FullDiskCase{"SmallFileCut", 200, 100},
+        FullDiskCase{"LargeFileCut", 300000, 65536}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DurableFile, WritesAndReplacesWhenThereIsRoom) {
+  const QString path = WriteFile(TestPath("state/WindowData.txt"), "old");
+  {
+    DiskFull full(4096);
+    EXPECT_TRUE(files::WriteDurably(path, QByteArray(4096, 'n')));
+  }
+  EXPECT_EQ(ReadAll(path), QByteArray(4096, 'n'));
+  EXPECT_TRUE(files::WriteDurably(path, QByteArray()));
+  EXPECT_EQ(QFile(path).size(), 0);
+  EXPECT_EQ(QDir(TestPath("state")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"WindowData.txt"});
+}
+
+TEST(DurableFile, AMissingFolderIsReported) {
+  QString error;
+  EXPECT_FALSE(files::WriteDurably(TestPath("nowhere/file.txt"), "x", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(files::SyncFolder(TestPath("nowhere")));
+  EXPECT_TRUE(files::SyncFolder(TestPath("")));
+}
+
+}  // namespace
+}  // namespace trinkora
