@@ -2,6 +2,7 @@
 // offscreen: its controls are where the layout function puts them, start-up draws the stock
 // ornament, a resize resets the 3D device, and closing runs the shut-down.
 
+#include "disk_full.h"
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "layout/fake_timer.h"
@@ -365,6 +366,22 @@ TEST(MainWindow, ClosingSavesThroughTheDocumentAndReleasesTheDevice) {
   EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments"}));
   EXPECT_EQ(p.window->Preview().d3d.D3DDevice(), nullptr);
   EXPECT_FALSE(QFileInfo::exists(instance));
+}
+
+TEST(MainWindow, AStartAndQuitOnAFullDiskKeepTheRecentListAndTheWork) {
+  const QString recent = testing::WriteFile(TestPath(".local/share/Trinkora/RecentOrnaments.txt"),
+                                            "/d/Tree.orn\r\n/d/Star.orn\r\n");
+  Program p;
+  p.Start();
+  {
+    testing::DiskFull full(0);
+    p.window->close();
+  }
+  EXPECT_EQ(testing::ReadAll(recent), QByteArray("/d/Tree.orn\r\n/d/Star.orn\r\n"));
+  // The save failed and said so; the work was moved where the next start keeps it.
+  ASSERT_FALSE(p.prompts.MessageTexts().isEmpty());
+  EXPECT_TRUE(p.prompts.MessageTexts().back().contains("could not be saved as LastOrnament.orn"));
+  EXPECT_FALSE(QFileInfo::exists(TestPath(".local/share/Trinkora/LastOrnament.orn")));
 }
 
 TEST(MainWindow, AFailedDeviceClosesTheWindowTheNormalWay) {
