@@ -11,6 +11,7 @@
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/queued_input_filter.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
@@ -54,6 +55,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   connect(&startStuff_, &QTimer::timeout, this, &TrinkoraMain::StartStuff_Timer);
   quitGate_ = new QuitGate([this] { return busy_.BusyFlag(); }, [this] { return isVisible(); },
                            [this] { close(); }, this);
+  queuedInput_ = new QueuedInputFilter(
+      this, [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
+  QApplication::instance()->installEventFilter(queuedInput_);
   hideSplashRaft_.setObjectName(QStringLiteral("HideSplashRaft"));
   hideSplashRaft_.setSingleShot(true);
   hideSplashRaft_.setInterval(2500);
@@ -434,6 +438,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- The busy state -----------------------------------------------------------------------
 
 void TrinkoraMain::ShowBusy(bool busy) {
+  if (queuedInput_) queuedInput_->BusyChanged(busy);
   if (busy && !busyCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busyCursor_ = true;

@@ -37,6 +37,7 @@ class DocumentFiles;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
+class QueuedInputFilter;
 class ScreenLayout;
 class SliceDocument;
 class ThumbnailStrip;
@@ -192,6 +193,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
 
   // Holds a close that arrives in the middle of work until the work is over.
   QuitGate* quitGate_ = nullptr;
+  // Refuses the clicks and key presses made while the window was busy when they arrive.
+  QueuedInputFilter* queuedInput_ = nullptr;
   QTimer startStuff_;
   QTimer hideSplashRaft_;
   QWidget* client_ = nullptr;

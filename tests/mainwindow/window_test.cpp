@@ -9,6 +9,7 @@
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
@@ -20,9 +21,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QThread>
 
 namespace trinkora {
 namespace {
@@ -341,6 +345,45 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
   p.window->RotateSet_Click(0);
   EXPECT_TRUE(p.c().DirRaft->isVisible());
   EXPECT_EQ(p.c().RotateSet->State(), 1);
+}
+
+TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
+  Program p;
+  p.Start();
+  IconPair* icon = p.c().RotateSet;
+  const QPointF inside(icon->width() / 2.0, icon->height() / 2.0);
+  auto click = [&](std::uint32_t stamp) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, inside, icon->mapToGlobal(inside), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      event.setTimestamp(stamp);
+      QApplication::sendEvent(icon, &event);
+    }
+  };
+  std::uint32_t during = 0;
+  {
+    BusyScope busy(p.window->Busy());
+    QThread::msleep(5);
+    during = InputClockNow();  // the user clicks now; the click waits in the queue
+    QThread::msleep(5);
+  }
+  // It arrives after the spell: refused with a beep, the icon does nothing.
+  click(during);
+  EXPECT_EQ(p.prompts.beeps, 1);
+  EXPECT_FALSE(p.c().DirRaft->isVisible());
+  EXPECT_EQ(icon->State(), 0);
+  // A key press from the spell is refused too, also as a shortcut.
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  key.setTimestamp(during);
+  QApplication::sendEvent(p.window.get(), &key);
+  EXPECT_EQ(p.prompts.beeps, 2);
+  // A click made after the spell acts.
+  QThread::msleep(2);
+  click(InputClockNow());
+  EXPECT_TRUE(p.c().DirRaft->isVisible());
+  EXPECT_EQ(icon->State(), 1);
+  EXPECT_EQ(p.prompts.beeps, 2);
 }
 
 TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
