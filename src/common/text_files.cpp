@@ -18,6 +18,10 @@ bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* erro
   return files::WriteDurably(path, bytes, error);
 }
 
+bool WriteWorkingFile(const QString& path, const QByteArray& bytes, QString* error) {
+  return files::WriteChecked(path, bytes, error);
+}
+
 bool WriteTextFileAtomic(const QString& path, const QString& text) {
   return WriteFileAtomic(path, text.toUtf8());
 }

@@ -18,5 +18,9 @@ std::optional<QString> ReadTextFile(const QString& path, qint64 maxBytes = 1 << 
 // False, with the reason in error when given, on any failure; path then keeps its old content.
 bool WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 bool WriteTextFileAtomic(const QString& path, const QString& text);
+// A working file of the open ornament's folder: written whole, checked and renamed into place
+// like the above, but not flushed to the disk, since the document archive packed from the
+// folder is (flushing every record and picture made each save several times slower).
+bool WriteWorkingFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace trinkora

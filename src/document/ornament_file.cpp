@@ -630,7 +630,7 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QStri
     // A member of the same name in other case, from an archive made elsewhere, goes first.
     const QString existing = MemberPath(folder, name);
     if (!existing.isEmpty() && QFileInfo(existing).fileName() != name) QFile::remove(existing);
-    if (!WriteFileAtomic(folder + QLatin1Char('/') + name, m.bytes))
+    if (!WriteWorkingFile(folder + QLatin1Char('/') + name, m.bytes))
       return fail(QStringLiteral("%1 cannot be written into \"%2\".").arg(name, folder));
   }
   return true;
@@ -647,7 +647,7 @@ bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) 
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "bmp");
   if (!writer.write(picture)) return false;
-  return WriteFileAtomic(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
+  return WriteWorkingFile(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
 }
 
 QImage ReadPictureByContent(const QString& path) {

@@ -36,7 +36,9 @@ bool SyncPath(const QString& path) { return SyncOpened(path, O_RDONLY); }
 
 bool SyncFolder(const QString& folder) { return SyncOpened(folder, O_RDONLY | O_DIRECTORY); }
 
-bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error) {
+namespace {
+
+bool WriteWhole(const QString& path, const QByteArray& bytes, bool syncToDisk, QString* error) {
   // Unbuffered, so a failing write reaches QSaveFile at once and its commit refuses to rename.
   // A buffered write that fails only while the buffer is flushed is not remembered by
   // QSaveFile, whose commit would then put an empty or cut file in place of the old one.
@@ -54,10 +56,20 @@ bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error) 
     done += n;
   }
   if (!file.flush() || file.error() != QFileDevice::NoError) return fail(file.errorString());
-  if (!SyncFile(file.handle())) return fail(SystemErrorText());
+  if (syncToDisk && !SyncFile(file.handle())) return fail(SystemErrorText());
   if (!file.commit()) return fail(file.errorString());
-  SyncFolder(QFileInfo(path).absolutePath());
+  if (syncToDisk) SyncFolder(QFileInfo(path).absolutePath());
   return true;
+}
+
+}  // namespace
+
+bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error) {
+  return WriteWhole(path, bytes, true, error);
+}
+
+bool WriteChecked(const QString& path, const QByteArray& bytes, QString* error) {
+  return WriteWhole(path, bytes, false, error);
 }
 
 }  // namespace trinkora::files

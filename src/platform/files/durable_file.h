@@ -13,6 +13,10 @@ namespace trinkora::files {
 // failure; path then keeps its old content and no temporary file is left.
 bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// The same checks and the same atomic rename, without flushing to the disk: for working files
+// (the open ornament's folder) whose durable form is the document archive packed from them.
+bool WriteChecked(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Flushes an open file's data to the disk; false when the system reports a failure (a full disk
 // can show only now).
 bool SyncFile(int fd);

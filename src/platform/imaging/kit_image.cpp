@@ -269,8 +269,10 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
     return ImagingError(
         QStringLiteral("The picture cannot be saved as %1: %2").arg(Quoted(path), reason));
   };
-  // Encoded whole first, then written durably beside the target and renamed over it only when
-  // complete: a failed save, a full disk included, keeps the old file.
+  // Encoded whole first, then written beside the target with every write checked and renamed
+  // over it only when complete: a failed save, a full disk included, keeps the old file.
+  // Pictures are working files or previews made again from the document, so they are not
+  // flushed to the disk one by one.
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -278,7 +280,7 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
   if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
   if (!writer.write(image_)) throw failed(writer.errorString());
   QString reason;
-  if (!files::WriteDurably(path, bytes, &reason)) throw failed(reason);
+  if (!files::WriteChecked(path, bytes, &reason)) throw failed(reason);
 }
 
 void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {

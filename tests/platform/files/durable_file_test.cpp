@@ -29,18 +29,21 @@ class WriteOnAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(WriteOnAFullDisk, FailsAndKeepsTheOldFileWithNoTemporaryLeft) {
   const FullDiskCase c = GetParam();
   const QString folder = TestPath("state");
-  const QString path = WriteFile(folder + "/RecentOrnaments.txt", "old list\r\n");
   const QByteArray bytes(c.newSize, 'x');
-  QString error;
-  bool written = true;
-  {
-    DiskFull full(c.room);
-    written = files::WriteDurably(path, bytes, &error);
+  for (auto write : {&files::WriteDurably, &files::WriteChecked}) {
+    const QString path = WriteFile(folder + "/RecentOrnaments.txt", "old list\r\n");
+    QString error;
+    bool written = true;
+    {
+      DiskFull full(c.room);
+      written = write(path, bytes, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains("RecentOrnaments.txt")) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("old list\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"RecentOrnaments.txt"});
   }
-  EXPECT_FALSE(written);
-  EXPECT_TRUE(error.contains("RecentOrnaments.txt")) << error.toStdString();
-  EXPECT_EQ(ReadAll(path), QByteArray("old list\r\n"));
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"RecentOrnaments.txt"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
