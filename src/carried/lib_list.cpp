@@ -67,6 +67,14 @@ QString LibraryFilePath(const QString& libraryFolder, const QString& code) {
   return FindInFolderNoCase(libraryFolder, code + QStringLiteral(".ARR"), EntryKind::File);
 }
 
+std::unique_ptr<QFile> OpenLibraryFile(const QString& libraryFolder, const QString& code) {
+  const QString path = LibraryFilePath(libraryFolder, code);
+  if (path.isEmpty()) return nullptr;
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly)) return nullptr;
+  return file;
+}
+
 void BuildLibList(LibraryList& list, const CarriedFolders& folders, FileTable& files) {
   if (list.LibCount > 0 || folders.DataFolder.isEmpty()) return;
   const QString quikLib = DataFile(folders.DataFolder, "QuikLib.pro");

@@ -15,11 +15,13 @@
 #include "carried/carried_state.h"
 #include "common/file_table.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace trinkora::carried {
 
@@ -55,6 +57,10 @@ bool IsValidLibraryCode(const QString& code);
 // The library file of code in libraryFolder, found without regard to case; empty when the
 // code is not valid or the file is missing.
 QString LibraryFilePath(const QString& libraryFolder, const QString& code);
+
+// The library file of code opened for reading only (never created); null when the code is
+// not valid or the file is missing or cannot be read.
+std::unique_ptr<QFile> OpenLibraryFile(const QString& libraryFolder, const QString& code);
 
 // Sorts entries first to last of list in place by character codes (case-sensitive: every
 // upper-case letter before every lower-case one), repeating passes until one swaps nothing.

@@ -146,7 +146,8 @@ NumberEntryDialog::NumberEntryDialog(NumberEntryVars& vars, NumberEntrySettings&
   onClick(insertOk_, [this] { logic_.InsertOk(); });
   connect(help3_, &QPushButton::clicked, this, [this] {
     QWidget* focus = QApplication::focusWidget();
-    logic_.Help(focus ? static_cast<quintptr>(focus->winId()) : 0);
+    // The widget itself names the window: asking for its native id would make it native.
+    logic_.Help(reinterpret_cast<quintptr>(focus));
     if (help_) help_();
   });
   connect(insertHelp_, &QPushButton::clicked, this, [this] {
@@ -230,12 +231,13 @@ void NumberEntryDialog::keyPressEvent(QKeyEvent* event) {
     Sync();
     return;
   }
-  if (event->key() == Qt::Key_Escape) {
-    logic_.Cancel();
-    Sync();
-    return;
-  }
   QDialog::keyPressEvent(event);
+}
+
+void NumberEntryDialog::reject() {
+  logic_.Cancel();
+  Sync();
+  if (isVisible()) QDialog::reject();
 }
 
 bool NumberEntryDialog::eventFilter(QObject* watched, QEvent* event) {

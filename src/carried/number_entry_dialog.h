@@ -41,6 +41,9 @@ class NumberEntryDialog final : public QDialog {
   // Whether the left mouse button is down now; the repeat timer asks it. Tests replace it.
   void SetLeftButtonQuery(std::function<bool()> query) { leftButtonDown_ = std::move(query); }
 
+  // Escape and the window's close button cancel, as the Cancel button does.
+  void reject() override;
+
   // What the repeat timer runs every 100 ms while a step button is held.
   void Dyna_Timer();
 

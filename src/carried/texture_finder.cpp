@@ -44,7 +44,11 @@ QString RenamedTexture(const QString& bareName) {
 
 QString FindTextureFile(const QString& name, const CarriedFolders& folders,
                         const QString& currentFolder) {
-  if (IsRegularFile(name)) return name;
+  // A relative name is taken in the current folder; with no current folder, only as found below.
+  const bool relative = QDir::isRelativePath(name);
+  if (IsRegularFile(relative ? (currentFolder.isEmpty() ? QString() : QDir(currentFolder).filePath(name))
+                             : name))
+    return name;
   if (name.isEmpty()) return {};
   QString bare = StoredBareName(name);
   // The new names are not old names themselves, so this runs at most twice.

@@ -14,7 +14,8 @@
 namespace trinkora::carried {
 
 // The path of an existing file for name, or "" when none was found:
-//  - name itself when a regular file exists at exactly that path;
+//  - name itself when a regular file exists at exactly that path (a relative name in
+//    currentFolder; an empty currentFolder is never searched);
 //  - the bare name, as spelled in the folder, when it is in currentFolder;
 //  - otherwise the path in the first folder that holds it, in this order: ArtFolder,
 //    GlobalFolder/My Art, ArtFolder/House, /Object, /Outside, /Sky, /People, DesignFolder,

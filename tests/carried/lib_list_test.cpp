@@ -172,6 +172,17 @@ TEST_F(LibListTest, EmptyFoldersReadNothing) {
   EXPECT_TRUE(prompts.shown.empty());
 }
 
+TEST_F(LibListTest, LibraryFilesOpenReadOnlyAndAreNeverCreated) {
+  AddLibraries({"Chair.arr"});
+  auto file = OpenLibraryFile(folders.LibraryFolder, "CHAIR");
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->openMode() == QIODevice::ReadOnly);
+  EXPECT_EQ(file->readAll(), "x");
+  EXPECT_FALSE(OpenLibraryFile(folders.LibraryFolder, "TABLE"));
+  EXPECT_FALSE(OpenLibraryFile(folders.LibraryFolder, "../lib/CHAIR"));
+  EXPECT_EQ(QDir(folders.LibraryFolder).entryList(QDir::Files), QStringList{"Chair.arr"});
+}
+
 TEST(BubbleSortStrings, SortsTheRangeOnlyInEitherDirection) {
   QStringList l{"x", "d", "b", "C", "a", "y"};
   BubbleSortStrings(l, 1, 4, true);

@@ -374,6 +374,22 @@ TEST_F(NumberEntryDialogTest, StepButtonsKeysAndStepLabels) {
   EXPECT_EQ(text->text(), "");
 }
 
+TEST_F(NumberEntryDialogTest, EscapeOrClosingTheWindowIsCancel) {
+  vars.EntryValue = 4;
+  vars.ShowOkNext = true;
+  vars.MeasureEntry = true;
+  dialog.ShowOpen();
+  auto* text = Find<QLineEdit>("Text1");
+  text->clear();
+  Type(text, QStringLiteral("7'"));
+  PressKey(text, Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(vars.EntryValue, 4);
+  EXPECT_FALSE(vars.ShowOkNext);
+  EXPECT_FALSE(vars.MeasureEntry);
+  EXPECT_EQ(text->text(), "");
+}
+
 TEST_F(NumberEntryDialogTest, HeldButtonRepeatsOnTheTimer) {
   vars.EntryValue = 1;
   vars.Increment1 = 1;

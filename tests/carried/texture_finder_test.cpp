@@ -16,7 +16,7 @@ namespace {
 class TextureFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* sub : {"cwd", "art/House", "art/Object", "art/Outside", "art/Sky",
+    for (const char* sub : {"cwd/sub", "art/House", "art/Object", "art/Outside", "art/Sky",
                             "art/People", "global/My Art", "design"})
       QDir(root.path()).mkpath(QLatin1String(sub));
     folders.ArtFolder = Path("art");
@@ -75,6 +75,9 @@ TEST_F(TextureFinderTest, NamesFoundAsGivenWhateverTheirCaseOrSeparator) {
   Touch("design/Tile.png");
   const QString exact = Path("design/Tile.png");
   EXPECT_EQ(Find(exact), exact);
+  Touch("cwd/sub/Rel.bmp");
+  EXPECT_EQ(Find(QStringLiteral("sub/Rel.bmp")), "sub/Rel.bmp");  // as given, in the current folder
+  EXPECT_EQ(Find(QStringLiteral("sub/rel.BMP")), "");              // as given means exactly
   EXPECT_EQ(Find(QStringLiteral("d:/x/y/TILE.PNG")), exact);
   EXPECT_EQ(Find(QStringLiteral("TILE.png")), exact);
   Touch("art/Sky/Cloud.jpg");
