@@ -125,8 +125,11 @@ void BuildQuikLib(LibraryList& list, const CarriedFolders& folders, FileTable& f
   QByteArray text;
   for (int i = 1; i <= n; ++i)
     if (accepted[i] != accepted[i - 1]) text += ToWin1252(accepted[i]) + "\r\n";
-  out->write(text);
+  // A list cut short by a full disk would be read as complete in every later run: remove it,
+  // so the next run builds it again.
+  const bool written = out->write(text) == text.size() && out->flush();
   files.Close(kLibListFileNumber);
+  if (!written) QFile::remove(DataFile(folders.DataFolder, "QuikLib.pro"));
 }
 
 void BubbleSortStrings(QStringList& list, int first, int last, bool ascending) {

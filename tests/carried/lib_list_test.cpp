@@ -2,6 +2,7 @@
 // library and data folders.
 #include "carried/lib_list.h"
 
+#include "disk_full.h"
 #include "scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,27 @@ TEST_F(LibListTest, ExistingQuikLibIsReadWithoutRebuilding) {
   EXPECT_EQ(list.LibNames[1], "Zed - Z Library");
   EXPECT_EQ(list.LibNames[2], "Alpha - A Library");
   EXPECT_TRUE(list.ExcludedLibCodes.isEmpty());
+}
+
+TEST_F(LibListTest, AListCutShortByAFullDiskIsNotLeftBehind) {
+  AddLibraries(kFixedFiles);
+  WriteLibList("'comment\r\n");
+  {
+    testing::DiskFull full(40);
+    BuildQuikLib(list, folders, files);
+  }
+  EXPECT_FALSE(QFile::exists(QuikLibPath()));
+  BuildQuikLib(list, folders, files);
+  EXPECT_EQ(QuikLib().count("\r\n"), 8);
+}
+
+TEST_F(LibListTest, ALongQuikLibStopsAtFiftyEntries) {
+  QByteArray text;
+  for (int i = 1; i <= 60; ++i) text += "Line " + QByteArray::number(i) + "\r\n";
+  Write(QuikLibPath(), text);
+  BuildLibList(list, folders, files);
+  ASSERT_EQ(list.LibCount, kMaxLibraries);
+  EXPECT_EQ(list.LibNames[50], "Line 50 Library");
 }
 
 TEST_F(LibListTest, NoSourceListAtAllShowsTheOpenErrorAndIgnoreLeavesTheListUnbuilt) {
