@@ -11,7 +11,7 @@ namespace {
 
 bool IsSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
 
-bool IsRefusedPart(const QString& name) {
+bool IsRefusedName(const QString& name) {
   return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
          std::any_of(name.begin(), name.end(), IsSeparator);
 }
@@ -49,7 +49,7 @@ QString StoredBareName(const QString& stored) {
 }
 
 QString FindInFolderNoCase(const QString& folder, const QString& name, EntryKind kind) {
-  if (folder.isEmpty() || IsRefusedPart(name)) return {};
+  if (folder.isEmpty() || IsRefusedName(name)) return {};
   const QDir dir(folder);
   const QFileInfo exact(dir.filePath(name));
   if (KindMatches(exact, kind)) return exact.filePath();
