@@ -12,6 +12,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the sheets and dialogs use (Verdana -> DejaVu Sans, chancery -> Z003)
   fonts-dejavu-core fonts-urw-base35
+  # desktop integration of Assocet (.orn type, default handler) and gio, with which its tests
+  # open a document as a file manager does
+  shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
 )

@@ -35,6 +35,9 @@ TEST(Startup, DeveloperModeAndCommandLine) {
   EXPECT_EQ(CommandLineArgument({"Trinkora"}), QString());
   EXPECT_EQ(CommandLineArgument({"Trinkora", "\"/home/u/My Tree.orn\""}), "/home/u/My Tree.orn");
   EXPECT_EQ(CommandLineArgument({"Trinkora", "/home/u/Tree.orn"}), "/home/u/Tree.orn");
+  // As a desktop hands it over from the registered %f: one whole argument, quotes and all.
+  EXPECT_EQ(CommandLineArgument({"Trinkora", "/home/u/My \"Fir\" Tänne.orn"}),
+            "/home/u/My \"Fir\" Tänne.orn");
   EXPECT_EQ(CommandLineArgument({"Trinkora", "\""}), "\"");
   EXPECT_TRUE(VersionText().startsWith("Version "));
   EXPECT_TRUE(FormatVersionInfo(false).endsWith("\r\n(DirectX Not Working)"));
