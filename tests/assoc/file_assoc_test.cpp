@@ -1,6 +1,7 @@
 #include "assoc/file_assoc.h"
 
 #include "exec_line.h"
+#include "read_only_folder.h"
 #include "recording_tools.h"
 #include "test_home.h"
 
@@ -124,6 +125,20 @@ TEST(Assocet, APathWithALineBreakIsRefusedAtTheCommandStep) {
             "SetValue: a desktop entry cannot hold a command with a line break or another control "
             "character");
   EXPECT_EQ(r.sink.shown[0].title, "Assocet");
+  EXPECT_EQ(r.sink.shown[1], kFinal);
+  EXPECT_FALSE(QFile::exists(r.root.DesktopEntryPath(kTypeIdentifier)));
+}
+
+TEST(Assocet, AReadOnlyFolderGivesTheStepsMessageAndTheFinalBox) {
+  Registration r;
+  QDir().mkpath(r.folders.dataHome + "/mime/packages");
+  testing::ReadOnlyFolder readOnly(r.folders.dataHome + "/mime/packages");
+  if (!readOnly.Active()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  EXPECT_EQ(r.Go(), 1);
+  ASSERT_EQ(r.sink.shown.size(), 2u);
+  const QString prefix = "SetKeyValue: .orn    Trinkora.Document\nWriteFile: \"" +
+                         r.root.MimePackagePath(kTypeIdentifier) + "\" cannot be written: ";
+  EXPECT_TRUE(r.sink.shown[0].text.startsWith(prefix)) << r.sink.shown[0].text.toStdString();
   EXPECT_EQ(r.sink.shown[1], kFinal);
   EXPECT_FALSE(QFile::exists(r.root.DesktopEntryPath(kTypeIdentifier)));
 }

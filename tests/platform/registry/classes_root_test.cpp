@@ -1,5 +1,6 @@
 #include "platform/registry/classes_root.h"
 
+#include "read_only_folder.h"
 #include "recording_tools.h"
 #include "test_home.h"
 
@@ -7,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 namespace trinkora::registry {
 namespace {
@@ -141,12 +140,11 @@ TEST(ClassesRoot, FailuresNameTheOperationAndTheSystemsText) {
 }
 
 TEST(ClassesRoot, AReadOnlyFolderIsReportedAndKeepsItsFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Fixture f;
   f.RegisterAll();
   const QByteArray before = f.Package();
-  const QString packages = f.folders.dataHome + "/mime/packages";
-  QFile::setPermissions(packages, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  testing::ReadOnlyFolder readOnly(f.folders.dataHome + "/mime/packages");
+  if (!readOnly.Active()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   const RegistryStatus s = f.root.SetDefaultValue(QStringLiteral("Trinkora.Document"), QStringLiteral("Other"));
   EXPECT_EQ(s.operation, "WriteFile");
   EXPECT_EQ(f.Package(), before);
