@@ -4,18 +4,23 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <memory>
 
 int main(int argc, char* argv[]) {
   // Without a display the messages go to standard error, so the program also serves install
   // scripts and terminals.
-  const bool boxes = trinkora::assoc::CanShowMessageBoxes();
   std::unique_ptr<QCoreApplication> app;
-  if (boxes)
+  bool boxes = trinkora::assoc::DisplayNamed();
+  if (boxes) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", trinkora::assoc::PlatformsToTry());
     app = std::make_unique<QApplication>(argc, argv);
-  else
+    boxes = !trinkora::assoc::ShowsNothing(QGuiApplication::platformName());
+  } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QCoreApplication::setApplicationName(QLatin1String(trinkora::assoc::kTitle));
 
   trinkora::assoc::MessageBoxSink boxSink;

@@ -17,11 +17,19 @@ void StandardErrorSink::Show(const QString& text, const QString& title) {
   std::fflush(stderr);
 }
 
-bool CanShowMessageBoxes() {
-  const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-  if (platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal")))
-    return false;
+bool ShowsNothing(const QString& platformName) {
+  return platformName.startsWith(QLatin1String("offscreen")) ||
+         platformName.startsWith(QLatin1String("minimal"));
+}
+
+bool DisplayNamed() {
+  if (ShowsNothing(qEnvironmentVariable("QT_QPA_PLATFORM"))) return false;
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QByteArray PlatformsToTry() {
+  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArrayLiteral("xcb;offscreen")
+                                                        : QByteArrayLiteral("wayland;xcb;offscreen");
 }
 
 }  // namespace trinkora::assoc

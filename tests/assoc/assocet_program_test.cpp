@@ -81,6 +81,10 @@ TEST(AssocetProgram, WithoutADisplayFailuresGoToStandardError) {
   EXPECT_EQ(o.standardError, final);
   o = RunIn(QStringLiteral(ASSOCET_PATH), {QStringLiteral("\\S")});
   EXPECT_EQ(o.standardError, step + final);
+  // A display that is named but cannot be reached: the same texts after Qt's own complaint.
+  o = RunIn(QStringLiteral(ASSOCET_PATH), {}, {QStringLiteral("DISPLAY=:65000")});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_TRUE(o.standardError.endsWith(step + final)) << o.standardError.toStdString();
 }
 
 TEST(AssocetProgram, TheDesktopToolsKnowTheTypeAndItsDefaultHandler) {
