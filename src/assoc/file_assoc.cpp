@@ -47,8 +47,8 @@ bool FileAssoc::SetKeyValue(const QString& keyPath, const QString& value, bool s
 }
 
 bool FileAssoc::RegisterFileAssociation(const QString& extension, const QString& typeIdentifier,
-                                        const QString& description,
-                                        const QString& programPath, bool showStepMessages) {
+                                        const QString& description, const QString& programPath,
+                                        bool showStepMessages) {
   const QString commandKey = typeIdentifier + QStringLiteral("\\shell\\open\\command");
   return CreateNewKey(extension, showStepMessages) &&
          SetKeyValue(extension, typeIdentifier, showStepMessages) &&
@@ -57,8 +57,8 @@ bool FileAssoc::RegisterFileAssociation(const QString& extension, const QString&
          SetKeyValue(commandKey, OpenCommand(programPath), showStepMessages);
 }
 
-int Form_Load(const QStringList& arguments, const QString& ownFolder,
-              const QString& targetOverride, registry::ClassesRoot& root, MessageSink& sink) {
+int Form_Load(const QStringList& arguments, const QString& ownFolder, const QString& targetOverride,
+              registry::ClassesRoot& root, MessageSink& sink) {
   const bool showStepMessages = ShowStepMessagesFor(arguments.mid(1));
   FileAssoc assoc(root, sink);
   if (assoc.RegisterFileAssociation(QLatin1String(kExtension), QLatin1String(kTypeIdentifier),

@@ -51,7 +51,7 @@ class FileAssoc {
 
 // The whole program. arguments holds the program's name first. Returns the exit status:
 // 0 registered, 1 not.
-int Form_Load(const QStringList& arguments, const QString& ownFolder,
-              const QString& targetOverride, registry::ClassesRoot& root, MessageSink& sink);
+int Form_Load(const QStringList& arguments, const QString& ownFolder, const QString& targetOverride,
+              registry::ClassesRoot& root, MessageSink& sink);
 
 }  // namespace trinkora::assoc

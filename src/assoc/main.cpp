@@ -30,8 +30,7 @@ int main(int argc, char* argv[]) {
 
   trinkora::registry::ProcessToolRunner tools;
   trinkora::registry::ClassesRoot root(trinkora::registry::DesktopFolders::ForUser(), tools);
-  return trinkora::assoc::Form_Load(QCoreApplication::arguments(),
-                                    QCoreApplication::applicationDirPath(),
-                                    qEnvironmentVariable(trinkora::assoc::kTargetVariable), root,
-                                    sink);
+  return trinkora::assoc::Form_Load(
+      QCoreApplication::arguments(), QCoreApplication::applicationDirPath(),
+      qEnvironmentVariable(trinkora::assoc::kTargetVariable), root, sink);
 }

@@ -28,8 +28,9 @@ bool DisplayNamed() {
 }
 
 QByteArray PlatformsToTry() {
-  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QByteArrayLiteral("xcb;offscreen")
-                                                        : QByteArrayLiteral("wayland;xcb;offscreen");
+  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+             ? QByteArrayLiteral("xcb;offscreen")
+             : QByteArrayLiteral("wayland;xcb;offscreen");
 }
 
 }  // namespace trinkora::assoc

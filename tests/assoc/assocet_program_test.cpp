@@ -54,7 +54,9 @@ Outcome RunIn(const QString& program, const QStringList& args, const QStringList
 QString DataHome() { return qEnvironmentVariable("XDG_DATA_HOME"); }
 QString DesktopEntry() { return DataHome() + "/applications/trinkora-document.desktop"; }
 
-bool Have(const char* tool) { return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(); }
+bool Have(const char* tool) {
+  return !QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty();
+}
 
 TEST(AssocetProgram, RegistersSilentlyAndExitsWithZero) {
   const Outcome o = RunIn(QStringLiteral(ASSOCET_PATH), {});
@@ -96,15 +98,18 @@ TEST(AssocetProgram, TheDesktopToolsKnowTheTypeAndItsDefaultHandler) {
   // A real document, under a name a shell would split: the name decides the type, not the
   // ZIP content.
   const QString document = TestPath(QStringLiteral("My \"Fir\" Tänne.ORN"));
-  ASSERT_TRUE(QFile::copy(testing::FixturePath(QStringLiteral("document/v11_basic.orn")), document));
+  ASSERT_TRUE(
+      QFile::copy(testing::FixturePath(QStringLiteral("document/v11_basic.orn")), document));
   // xdg-mime asks GIO for a file's type on a GNOME desktop; elsewhere it asks tools that do not
   // read the user's MIME database.
-  EXPECT_EQ(RunIn(QStringLiteral("xdg-mime"), {"query", "filetype", document}, {"XDG_CURRENT_DESKTOP=GNOME"})
+  EXPECT_EQ(RunIn(QStringLiteral("xdg-mime"), {"query", "filetype", document},
+                  {"XDG_CURRENT_DESKTOP=GNOME"})
                 .standardOutput.trimmed(),
             "application/x-trinkora-document");
-  EXPECT_EQ(RunIn(QStringLiteral("xdg-mime"), {"query", "default", "application/x-trinkora-document"})
-                .standardOutput.trimmed(),
-            "trinkora-document.desktop");
+  EXPECT_EQ(
+      RunIn(QStringLiteral("xdg-mime"), {"query", "default", "application/x-trinkora-document"})
+          .standardOutput.trimmed(),
+      "trinkora-document.desktop");
   if (Have("desktop-file-validate")) {
     EXPECT_EQ(RunIn(QStringLiteral("desktop-file-validate"), {DesktopEntry()}).exitCode, 0);
   }
@@ -118,15 +123,20 @@ TEST(AssocetProgram, OpeningADocumentStartsTheRegisteredProgramWithItsPath) {
   const QString folder = TestPath(QStringLiteral("my apps $HOME `x` \\ \"q\" ; é"));
   const QString target = folder + "/Trinkora";
   const QString record = TestPath(QStringLiteral("arguments.txt"));
-  testing::WriteFile(target, QStringLiteral("#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; "
-                                            "done > \"%1.part\" && mv \"%1.part\" \"%1\"\n")
-                                 .arg(record)
-                                 .toUtf8());
-  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  ASSERT_EQ(RunIn(QStringLiteral(ASSOCET_PATH), {}, {QString(kTargetVariable) + "=" + target}).exitCode, 0);
+  testing::WriteFile(target,
+                     QStringLiteral("#!/bin/sh\nfor a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; "
+                                    "done > \"%1.part\" && mv \"%1.part\" \"%1\"\n")
+                         .arg(record)
+                         .toUtf8());
+  QFile::setPermissions(target,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_EQ(
+      RunIn(QStringLiteral(ASSOCET_PATH), {}, {QString(kTargetVariable) + "=" + target}).exitCode,
+      0);
 
   const QString document = TestPath(QStringLiteral("My \"Fir\" Tänne.orn"));
-  ASSERT_TRUE(QFile::copy(testing::FixturePath(QStringLiteral("document/v11_basic.orn")), document));
+  ASSERT_TRUE(
+      QFile::copy(testing::FixturePath(QStringLiteral("document/v11_basic.orn")), document));
   const Outcome opened = RunIn(QStringLiteral("gio"), {"open", document});
   ASSERT_EQ(opened.exitCode, 0) << opened.standardError.toStdString();
   QDeadlineTimer deadline(20000);

@@ -48,7 +48,9 @@ struct Registration {
     return Form_Load(QStringList{QStringLiteral("Assocet")} + args, QStringLiteral("/opt/trinkora"),
                      target, root, sink);
   }
-  QString Entry() const { return QString::fromUtf8(ReadAll(root.DesktopEntryPath(kTypeIdentifier))); }
+  QString Entry() const {
+    return QString::fromUtf8(ReadAll(root.DesktopEntryPath(kTypeIdentifier)));
+  }
   QString ExecValue() const {
     for (const QString& line : Entry().split(u'\n'))
       if (line.startsWith(QStringLiteral("Exec="))) return line.mid(5);
@@ -61,7 +63,8 @@ TEST(Assocet, SuccessShowsNothingAndRegistersTheTrinkoraBesideIt) {
   EXPECT_EQ(r.Go(), 0);
   EXPECT_TRUE(r.sink.shown.empty());
   EXPECT_EQ(r.ExecValue(), "\"/opt/trinkora/Trinkora\" %f");
-  EXPECT_TRUE(ReadAll(r.root.MimePackagePath(kTypeIdentifier)).contains("<comment>Trinkora Document</comment>"));
+  EXPECT_TRUE(ReadAll(r.root.MimePackagePath(kTypeIdentifier))
+                  .contains("<comment>Trinkora Document</comment>"));
   EXPECT_EQ(r.Go(), 0) << "a second run is harmless";
   EXPECT_TRUE(r.sink.shown.empty());
 }
@@ -72,9 +75,9 @@ TEST(Assocet, OnlyExactlyBackslashSSilencesTheStepMessages) {
     bool show;
   };
   const Case cases[] = {
-      {{}, true},          {{"\\s"}, false},        {{"\\S"}, true},  {{"\\s "}, true},
-      {{" \\s"}, true},    {{"\\s", "\\s"}, true},  {{"s"}, true},    {{"/s"}, true},
-      {{""}, true},
+      {{}, true},       {{"\\s"}, false}, {{"\\S"}, true},
+      {{"\\s "}, true}, {{" \\s"}, true}, {{"\\s", "\\s"}, true},
+      {{"s"}, true},    {{"/s"}, true},   {{""}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(u'|').toStdString());
@@ -86,8 +89,10 @@ TEST(Assocet, TheTargetIsTheProgramBesideItUnlessTheOverrideNamesAnother) {
   EXPECT_EQ(ProgramPath("/opt/trinkora", ""), "/opt/trinkora/Trinkora");
   // A development folder is nothing special: only the override changes the target.
   EXPECT_EQ(ProgramPath("/home/u/C:\\Code/build/bin", ""), "/home/u/C:\\Code/build/bin/Trinkora");
-  EXPECT_EQ(ProgramPath("/opt/trinkora", "/home/u/build/bin/Trinkora"), "/home/u/build/bin/Trinkora");
-  EXPECT_EQ(ProgramPath("/opt/trinkora", "bin/Trinkora"), QDir::current().absoluteFilePath("bin/Trinkora"));
+  EXPECT_EQ(ProgramPath("/opt/trinkora", "/home/u/build/bin/Trinkora"),
+            "/home/u/build/bin/Trinkora");
+  EXPECT_EQ(ProgramPath("/opt/trinkora", "bin/Trinkora"),
+            QDir::current().absoluteFilePath("bin/Trinkora"));
 }
 
 TEST(Assocet, TheProgramPathIsQuotedSoTheDesktopRunsExactlyThatProgram) {
@@ -152,19 +157,23 @@ TEST(Assocet, TheFirstFailingStepIsReportedAndEndsTheRegistration) {
     bool packageKept;
   };
   const Case cases[] = {
-      {"1 the extension key", [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/mime", "x"); },
+      {"1 the extension key",
+       [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/mime", "x"); },
        "CreateNewKey: .orn\nCreateFolder {data}/mime/packages: Not a directory", false},
       {"2 the extension's type",
        [](Registration& r) { QDir().mkpath(r.root.MimePackagePath(kTypeIdentifier)); },
-       "SetKeyValue: .orn    Trinkora.Document\nReadFile {data}/mime/packages/trinkora-document.xml: "
+       "SetKeyValue: .orn    Trinkora.Document\nReadFile "
+       "{data}/mime/packages/trinkora-document.xml: "
        "file to open is a directory",
        false},
-      {"3 the command key", [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/applications", "x"); },
+      {"3 the command key",
+       [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/applications", "x"); },
        "CreateNewKey: Trinkora.Document\\shell\\open\\command\nCreateFolder {data}/applications: "
        "Not a directory",
        true},
       {"4 the description", [](Registration& r) { r.tools.failCall = 2; },
-       "SetKeyValue: Trinkora.Document    Trinkora Document\nupdate-mime-database: exited with status 2",
+       "SetKeyValue: Trinkora.Document    Trinkora Document\nupdate-mime-database: exited with "
+       "status 2",
        true},
       {"5 the command", [](Registration& r) { r.tools.failCall = 3; },
        "SetKeyValue: Trinkora.Document\\shell\\open\\command    \"/opt/trinkora/Trinkora\" %f\n"

@@ -25,8 +25,8 @@ class ReadOnlyFolder {
   ~ReadOnlyFolder() {
     if (!active_) return;
     if (::geteuid() != 0)
-      QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+      QFile::setPermissions(
+          folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     else
       SetImmutable(false);
   }
@@ -37,7 +37,8 @@ class ReadOnlyFolder {
 
  private:
   bool SetImmutable(bool on) {
-    const int fd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;

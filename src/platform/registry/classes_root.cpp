@@ -53,8 +53,9 @@ RegistryStatus NoSuchKey(const QString& operation) {
 
 // A key that was never created: its folder is missing.
 RegistryStatus KeyNotCreated(const QString& folder) {
-  return Failed(QStringLiteral("OpenKey ") + folder,
-                QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
+  return Failed(
+      QStringLiteral("OpenKey ") + folder,
+      QString::fromStdString(std::make_error_code(std::errc::no_such_file_or_directory).message()));
 }
 
 // The file's content, empty when it does not exist; a file that exists but cannot be read fails.
@@ -62,7 +63,8 @@ RegistryStatus ReadExisting(const QString& path, QByteArray& bytes) {
   bytes.clear();
   if (!QFileInfo::exists(path)) return {};
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return Failed(QStringLiteral("ReadFile ") + path, file.errorString());
+  if (!file.open(QIODevice::ReadOnly))
+    return Failed(QStringLiteral("ReadFile ") + path, file.errorString());
   bytes = file.readAll();
   return {};
 }
@@ -109,7 +111,8 @@ RegistryStatus ClassesRoot::CreateFolder(const QString& folder) {
                   QStringLiteral("the desktop's data folder is unknown (HOME is not set)"));
   std::error_code ec;
   std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
-  if (ec) return Failed(QStringLiteral("CreateFolder ") + folder, QString::fromStdString(ec.message()));
+  if (ec)
+    return Failed(QStringLiteral("CreateFolder ") + folder, QString::fromStdString(ec.message()));
   return {};
 }
 
@@ -179,8 +182,8 @@ RegistryStatus ClassesRoot::SetOpenCommand(const QString& typeId, const QString&
                                  "another control character"));
   if (!QFileInfo(ApplicationsFolder()).isDir()) return KeyNotCreated(ApplicationsFolder());
   const QString name = typeId.section(u'.', 0, 0);
-  if (RegistryStatus s = WriteFile(DesktopEntryPath(typeId),
-                                   DesktopEntryText(name, exec, MimeTypeName(typeId)));
+  if (RegistryStatus s =
+          WriteFile(DesktopEntryPath(typeId), DesktopEntryText(name, exec, MimeTypeName(typeId)));
       !s.Ok())
     return s;
 
@@ -190,7 +193,8 @@ RegistryStatus ClassesRoot::SetOpenCommand(const QString& typeId, const QString&
   if (RegistryStatus s = ReadExisting(listPath, list); !s.Ok()) return s;
   if (RegistryStatus s = CreateFolder(folders_.configHome); !s.Ok()) return s;
   const QString desktopId = QFileInfo(DesktopEntryPath(typeId)).fileName();
-  if (RegistryStatus s = WriteFile(listPath, WithDefaultApplication(list, MimeTypeName(typeId), desktopId));
+  if (RegistryStatus s =
+          WriteFile(listPath, WithDefaultApplication(list, MimeTypeName(typeId), desktopId));
       !s.Ok())
     return s;
   return RunTool(QStringLiteral("update-desktop-database"), ApplicationsFolder());

@@ -6,7 +6,8 @@
 namespace trinkora::registry {
 
 namespace {
-const QString kMimeNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
+const QString kMimeNamespace =
+    QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 const QString kDefaultGroup = QStringLiteral("[Default Applications]");
 }  // namespace
 
@@ -44,7 +45,8 @@ MimePackage ReadMimePackage(const QByteArray& xml, const QString& mimeType) {
     if (!r.isStartElement()) continue;
     if (r.name() == u"mime-type") {
       inType = r.attributes().value(QLatin1String("type")) == mimeType;
-    } else if (inType && r.name() == u"comment" && !r.attributes().hasAttribute(QStringLiteral("xml:lang"))) {
+    } else if (inType && r.name() == u"comment" &&
+               !r.attributes().hasAttribute(QStringLiteral("xml:lang"))) {
       package.comment = r.readElementText();
     } else if (inType && r.name() == u"glob") {
       const QString pattern = r.attributes().value(QLatin1String("pattern")).toString();

@@ -31,14 +31,20 @@ struct Fixture {
   // The five calls of a registration, each expected to succeed.
   void RegisterAll() {
     ASSERT_TRUE(root.CreateKey(QStringLiteral(".orn")).Ok());
-    ASSERT_TRUE(root.SetDefaultValue(QStringLiteral(".orn"), QStringLiteral("Trinkora.Document")).Ok());
+    ASSERT_TRUE(
+        root.SetDefaultValue(QStringLiteral(".orn"), QStringLiteral("Trinkora.Document")).Ok());
     ASSERT_TRUE(root.CreateKey(kCommandKey).Ok());
     ASSERT_TRUE(root.SetDefaultValue(QStringLiteral("Trinkora.Document"),
-                                     QStringLiteral("Trinkora Document")).Ok());
+                                     QStringLiteral("Trinkora Document"))
+                    .Ok());
     ASSERT_TRUE(root.SetDefaultValue(kCommandKey, kExec).Ok());
   }
-  QByteArray Package() const { return ReadAll(folders.dataHome + "/mime/packages/trinkora-document.xml"); }
-  QByteArray Entry() const { return ReadAll(folders.dataHome + "/applications/trinkora-document.desktop"); }
+  QByteArray Package() const {
+    return ReadAll(folders.dataHome + "/mime/packages/trinkora-document.xml");
+  }
+  QByteArray Entry() const {
+    return ReadAll(folders.dataHome + "/applications/trinkora-document.desktop");
+  }
   QByteArray MimeApps() const { return ReadAll(folders.configHome + "/mimeapps.list"); }
 };
 
@@ -80,8 +86,9 @@ TEST(ClassesRoot, ASecondRunGivesIdenticalFilesAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(f.Package(), package);
   EXPECT_EQ(f.Entry(), entry);
   EXPECT_EQ(f.MimeApps(), apps);
-  for (const QString& folder : QStringList{f.folders.dataHome + "/mime/packages", f.folders.dataHome + "/applications",
-                                f.folders.configHome})
+  for (const QString& folder :
+       QStringList{f.folders.dataHome + "/mime/packages", f.folders.dataHome + "/applications",
+                   f.folders.configHome})
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << folder.toStdString();
 }
 
@@ -109,13 +116,15 @@ TEST(ClassesRoot, FailuresNameTheOperationAndTheSystemsText) {
     Fixture f;
     testing::WriteFile(f.folders.dataHome + "/mime", "x");
     const RegistryStatus s = f.root.CreateKey(QStringLiteral(".orn"));
-    EXPECT_EQ(s.Message(), "CreateFolder " + f.folders.dataHome + "/mime/packages: Not a directory");
+    EXPECT_EQ(s.Message(),
+              "CreateFolder " + f.folders.dataHome + "/mime/packages: Not a directory");
   }
   {
     SCOPED_TRACE("a value set on a key never created");
     Fixture f;
     const RegistryStatus s = f.root.SetDefaultValue(kCommandKey, kExec);
-    EXPECT_EQ(s.Message(), "OpenKey " + f.folders.dataHome + "/applications: No such file or directory");
+    EXPECT_EQ(s.Message(),
+              "OpenKey " + f.folders.dataHome + "/applications: No such file or directory");
   }
   {
     SCOPED_TRACE("a folder where the file must go: the folder stays, nothing is left beside it");
@@ -126,7 +135,8 @@ TEST(ClassesRoot, FailuresNameTheOperationAndTheSystemsText) {
     const RegistryStatus s = f.root.SetDefaultValue(kCommandKey, kExec);
     EXPECT_EQ(s.operation, "WriteFile");
     EXPECT_TRUE(s.text.contains(entry)) << s.text.toStdString();
-    EXPECT_EQ(QDir(f.folders.dataHome + "/applications").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    EXPECT_EQ(QDir(f.folders.dataHome + "/applications")
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"trinkora-document.desktop"});
   }
   {
@@ -134,7 +144,8 @@ TEST(ClassesRoot, FailuresNameTheOperationAndTheSystemsText) {
     Fixture f;
     f.tools.failCall = 1;
     ASSERT_TRUE(f.root.CreateKey(QStringLiteral(".orn")).Ok());
-    const RegistryStatus s = f.root.SetDefaultValue(QStringLiteral(".orn"), QStringLiteral("Trinkora.Document"));
+    const RegistryStatus s =
+        f.root.SetDefaultValue(QStringLiteral(".orn"), QStringLiteral("Trinkora.Document"));
     EXPECT_EQ(s.Message(), "update-mime-database: exited with status 2");
   }
 }
@@ -145,7 +156,8 @@ TEST(ClassesRoot, AReadOnlyFolderIsReportedAndKeepsItsFile) {
   const QByteArray before = f.Package();
   testing::ReadOnlyFolder readOnly(f.folders.dataHome + "/mime/packages");
   if (!readOnly.Active()) GTEST_SKIP() << "this file system cannot make a folder read-only";
-  const RegistryStatus s = f.root.SetDefaultValue(QStringLiteral("Trinkora.Document"), QStringLiteral("Other"));
+  const RegistryStatus s =
+      f.root.SetDefaultValue(QStringLiteral("Trinkora.Document"), QStringLiteral("Other"));
   EXPECT_EQ(s.operation, "WriteFile");
   EXPECT_EQ(f.Package(), before);
 }

@@ -15,20 +15,22 @@ TEST(MimeAppsList, DefaultIsSetAndEveryOtherLineKept) {
     QByteArray after;
   };
   const Case cases[] = {
-      {"empty file", "", "[Default Applications]\napplication/x-trinkora-document=trinkora-document.desktop;\n"},
-      {"other groups only, no final line break",
-       "[Added Associations]\ntext/plain=gedit.desktop;",
+      {"empty file", "",
+       "[Default Applications]\napplication/x-trinkora-document=trinkora-document.desktop;\n"},
+      {"other groups only, no final line break", "[Added Associations]\ntext/plain=gedit.desktop;",
        "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
        "application/x-trinkora-document=trinkora-document.desktop;\n"},
       {"added after the group's last entry, before the blank line",
-       "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n",
+       "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added "
+       "Associations]\nimage/png=eog.desktop;\n",
        "[Default Applications]\ntext/plain=gedit.desktop;\n"
        "application/x-trinkora-document=trinkora-document.desktop;\n\n"
        "[Added Associations]\nimage/png=eog.desktop;\n"},
       {"an old choice is replaced in place, a repeated one dropped",
        "# mine\n[Default Applications]\napplication/x-trinkora-document=other.desktop;\n"
        "text/plain=gedit.desktop;\napplication/x-trinkora-document=old.desktop\n",
-       "# mine\n[Default Applications]\napplication/x-trinkora-document=trinkora-document.desktop;\n"
+       "# mine\n[Default "
+       "Applications]\napplication/x-trinkora-document=trinkora-document.desktop;\n"
        "text/plain=gedit.desktop;\n"},
       {"a longer type of the same start is another type",
        "[Default Applications]\napplication/x-trinkora-document-x=a.desktop;\n",
