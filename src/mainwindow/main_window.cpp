@@ -80,8 +80,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                                 services_.clock ? *services_.clock : steadyClock_, &services_.input,
                                 services_.deviceFactory},
       controls_->Pic);
+  // The model's background is the 3D view's own colour: the window's may differ (the
+  // recording layout paints it red).
   ownPreviewServices_ = std::make_unique<OrnamentPreviewServices>(*ornament_, [this] {
-    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(client_)};
+    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
   });
   preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
 
