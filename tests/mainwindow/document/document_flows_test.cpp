@@ -52,6 +52,14 @@ struct DocState {
   bool changed = false;
   QStringList recent;
   bool operator==(const DocState&) const = default;
+
+  // The same state after a load of path was tried: that path heads the recent list.
+  DocState Listed(const QString& path) const {
+    DocState s = *this;
+    s.recent.removeAll(path);
+    s.recent.prepend(path);
+    return s;
+  }
 };
 
 class DocFlowsTest : public ::testing::Test {
@@ -220,9 +228,10 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
   for (const QString& fixture : refused) {
     SCOPED_TRACE(fixture.toStdString());
     prompts.shown.clear();
-    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Other.orn")));
+    const QString path = Copy(fixture, "Other.orn");
+    EXPECT_FALSE(document.LoadOrnament(path));
     EXPECT_EQ(prompts.MessageTexts().size(), 1);
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
     EXPECT_FALSE(busy.BusyFlag());
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -304,7 +313,7 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
         << message.toStdString();
     EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
     EXPECT_TRUE(message.endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
     EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -325,10 +334,11 @@ TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothi
   for (const char* fixture : {"v11_basic.orn", "old_12.orn"}) {
     SCOPED_TRACE(fixture);
     prompts.shown.clear();
-    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Good.orn")));
+    const QString path = Copy(fixture, "Good.orn");
+    EXPECT_FALSE(document.LoadOrnament(path));
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
   }
 }
 
@@ -370,6 +380,8 @@ TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/Picture2.png"));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/OrnTitle.txt"));
   DocState after = State();
+  EXPECT_EQ(after.recent.value(0), folders.OrnamentsFolder + "/Tree.orn");  // listed all the same
+  after.recent = before.recent;
   EXPECT_EQ(after, before);
 }
 
@@ -549,14 +561,22 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   const QString b = Copy("v10_pairs.orn", "B.orn");
   ASSERT_TRUE(document.LoadOrnament(a));
   ASSERT_TRUE(document.LoadOrnament(b));
-  EXPECT_FALSE(document.LoadOrnament(Copy("bad_type.orn", "C.orn")));  // a failed load: not listed
-  EXPECT_EQ(document.Recent().List(), (QStringList{b, a}));
+  // A load that fails still lists its document; an add-mode load lists its document too.
+  const QString c = Copy("bad_type.orn", "C.orn");
+  EXPECT_FALSE(document.LoadOrnament(c));
+  EXPECT_EQ(document.Recent().List(), (QStringList{c, b, a}));
+  document.OrnamentFileToLoad = a;
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, c, b}));
+  document.OrnamentFileToLoad = b;
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  EXPECT_EQ(document.OrnamentName(), "B");  // the open document is still B
 
   sheet.TitleAuthorConfirmed = true;
   document.mnuRec_Click(1);
   EXPECT_FALSE(sheet.TitleAuthorConfirmed);
   EXPECT_EQ(document.OrnamentName(), "A");
-  EXPECT_EQ(document.Recent().List(), (QStringList{a, b}));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, b, c}));
 
   QFile::remove(b);
   const DocState before = State();
