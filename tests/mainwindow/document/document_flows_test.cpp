@@ -3,6 +3,7 @@
 // back, failed saves, and the document state behind the caption.
 
 #include "mainwindow/document/document_files.h"
+#include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
 #include "fake_services.h"
 #include "scene_fake.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QWidget>
+
+#include <functional>
 
 namespace trinkora {
 namespace {
@@ -339,6 +342,59 @@ TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothi
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("The open ornament is unchanged."));
     EXPECT_EQ(State(), before.Listed(path));
+  }
+}
+
+TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> change;
+    std::function<void()> check;
+  } cases[] = {
+      {"the strip emptied by deleting its last slice",
+       [](const QString& f) {
+         auto d = ReadOrnamentFolder(f);
+         ASSERT_TRUE(d);
+         d->Thumb2Slice.clear();
+         d->TextureInfo.fill(0);
+         for (int n : {1, 2}) {
+           d->Slices[static_cast<std::size_t>(n)].Deleted = -1;
+           for (const QString& name : {SlicePictureName(n), SliceTextureName(n), ThumbPictureName(n)})
+             QFile::remove(f + '/' + name);
+         }
+         ASSERT_TRUE(WriteOrnamentFolder(f, *d));
+       },
+       [this] {
+         EXPECT_EQ(strip.ThumbCount(), 0);
+         EXPECT_EQ(table.CurrentSlice, 2);  // the deleted slice stays current
+         EXPECT_EQ(scene.faces, std::vector<std::int16_t>(24, 0));
+       }},
+      {"a current slice of 300 in OrnamentInfo.dat, which SliceInfo.dat overrides",
+       [](const QString& f) {
+         QByteArray info = ReadAll(f + "/OrnamentInfo.dat");
+         info[550] = char(0x2C);
+         info[551] = char(0x01);
+         WriteFile(f + "/OrnamentInfo.dat", info);
+       },
+       [this] { EXPECT_EQ(table.CurrentSlice, 2); }},
+      {"an unknown cut-line colour: black",
+       [](const QString& f) { WriteFile(f + "/MoreValues.txt", " 9  0  0  0  0  0 \r\n"); },
+       [this] { EXPECT_EQ(cutLine, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = TestPath("odd");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(UnpackOrnament(FixturePath("document/v11_basic.orn"), folder));
+    c.change(folder);
+    const QString path = folders.OrnamentsFolder + "/Odd.orn";
+    ASSERT_TRUE(PackOrnament(folder, path));
+    cutLine = 3;
+    prompts.shown.clear();
+    EXPECT_TRUE(document.LoadOrnament(path));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(' ').toStdString();
+    EXPECT_EQ(document.OrnamentName(), "Odd");
+    c.check();
   }
 }
 
