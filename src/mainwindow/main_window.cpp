@@ -327,10 +327,36 @@ void TrinkoraMain::PlaceWindow() {
   } else if (data->state == 1) {
     setWindowState(Qt::WindowMinimized);
   } else {
+    // The file holds the outer frame. The borders are known only once the window is on
+    // screen, so the size is made good again when they come (KeepStartSize).
     const QRect frame = FitOnScreens(TwipsToPixels(*data, scale_.displayScale), screens);
-    move(frame.topLeft());
-    resize(frame.size());
+    SetOuterFrame(this, frame);
+    startOuterSize_ = frame.size();
+    startBorders_ = WindowBorders(this);
   }
+}
+
+void TrinkoraMain::KeepStartSize() {
+  if (startOuterSize_.isEmpty() || windowState() != Qt::WindowNoState) return;
+  const QSize borders = WindowBorders(this);
+  if (borders == startBorders_) return;
+  startBorders_ = borders;
+  SetOuterSize(this, startOuterSize_);
+}
+
+bool TrinkoraMain::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      KeepStartSize();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 void TrinkoraMain::PlaceSplash() {
@@ -388,6 +414,7 @@ void TrinkoraMain::StartStuff_Timer() {
 void TrinkoraMain::HideSplashRaft_Timer() {
   hideSplashRaft_.stop();
   splashRaft_->hide();
+  startOuterSize_ = QSize();  // from now on the size is the user's
   for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->menuAction()->setVisible(true);
   UpdateCaption();
 }
@@ -635,8 +662,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     options.exitWithoutSaving = exitWithoutSaving_;
     options.resetOnExit = resetOnExit_;
     options.displayScale = scale_.displayScale;
-    options.placement =
-        PixelsToTwips(QRect(frameGeometry().topLeft(), size()), state, scale_.displayScale);
+    options.placement = PixelsToTwips(frameGeometry(), state, scale_.displayScale);
     RunShutdown(plan_->folders, options, *document_, *preview_, services_.prompts);
   }
   event->accept();

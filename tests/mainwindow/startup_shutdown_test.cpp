@@ -80,14 +80,17 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
-  // A first start writes the default placement: 800 x 600, centred, a third down.
+  // A first start writes the default placement: 800 x 600, centred, a third down. That is the
+  // window's outer frame, borders and title bar included, and closing keeps it as it was.
   EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
-  EXPECT_EQ(p.window->size(), QSize(800, 600));
+  EXPECT_EQ(p.window->frameGeometry(), QRect(560, 160, 800, 600));
+  EXPECT_LT(p.window->width(), 800);  // the offscreen window has borders
 
   p.log.clear();
   p.window->close();
   EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
+  EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
 }
 
 TEST(ProgramStart, OpensTheCommandLineDocument) {
@@ -257,14 +260,14 @@ TEST(ProgramStart, WindowPlacementFromWindowData) {
     WriteFile(Data("WindowData.txt"), " 0 \n 150  150  9000  6000 \n");
     p.input.ctrl = true;
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ(p.window->size(), QSize(800, 600));
+    EXPECT_EQ(p.window->frameGeometry().size(), QSize(800, 600));
     p.window->close();
   }
   {
     Program p;  // off every screen: brought back
     WriteFile(Data("WindowData.txt"), " 0 \n 150000  150000  9000  6000 \n");
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ(p.window->size(), QSize(600, 400));
+    EXPECT_EQ(p.window->frameGeometry().size(), QSize(600, 400));
     EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(p.window->frameGeometry().topLeft()));
     p.window->close();
   }
