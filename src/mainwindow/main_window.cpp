@@ -352,6 +352,8 @@ bool TrinkoraMain::event(QEvent* event) {
     case QEvent::Resize:
     case QEvent::WindowStateChange:
       KeepStartSize();
+      // The splash covers the window at the size and state it finally has on screen.
+      if (splashRaft_ && !splashRaft_->isHidden()) PlaceSplash();
       break;
     default:
       break;
@@ -361,8 +363,12 @@ bool TrinkoraMain::event(QEvent* event) {
 
 void TrinkoraMain::PlaceSplash() {
   splashRaft_->setGeometry(rect());
-  QSize picture(kOrnaImageWidth, kOrnaImageHeight);
-  if (smallWindow_) picture = QSize(450, 150);
+  if (smallWindow_) {
+    // A small window shows the picture scaled down at the panel's origin.
+    ornaImage_->setGeometry(0, 0, 450, 150);
+    return;
+  }
+  const QSize picture(kOrnaImageWidth, kOrnaImageHeight);
   ornaImage_->resize(picture);
   const QRect outer = frameGeometry();
   ornaImage_->move((outer.width() - picture.width()) / 2, (outer.height() - picture.height()) / 3);

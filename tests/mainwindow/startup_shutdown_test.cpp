@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenuBar>
 
 namespace trinkora {
@@ -277,6 +279,35 @@ TEST(ProgramStart, WindowPlacementFromWindowData) {
     ASSERT_TRUE(p.Start());
     EXPECT_EQ(p.window->pos(), QPoint((1920 - 800) / 2, (1080 - 600) / 2));
     EXPECT_FALSE(p.window->StartingUp());
+  }
+}
+
+TEST(ProgramStart, TheSplashCoversTheWindowAsItEndsUpOnScreen) {
+  struct Case {
+    const char* windowData;
+    bool small;
+  } cases[] = {{" 2 \n", false}, {" 0 \n 1500  1500  7200  5400 \n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windowData);
+    Program p;
+    WriteFile(Data("WindowData.txt"), c.windowData);
+    ASSERT_TRUE(p.window->Form_Load({kRelease}));
+    p.window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(p.window->SmallWindow(), c.small);
+    // The window has its final size now (maximised, or its borders known): the splash fits it.
+    EXPECT_EQ(p.window->SplashRaft()->geometry(), p.window->rect());
+    const auto* picture = p.window->SplashRaft()->findChild<QLabel*>("OrnaImage");
+    ASSERT_NE(picture, nullptr);
+    const QRect outer = p.window->frameGeometry();
+    if (c.small) {
+      EXPECT_EQ(picture->geometry(), QRect(0, 0, 450, 150));  // at the panel's origin
+    } else {
+      EXPECT_TRUE(p.window->isMaximized());
+      EXPECT_EQ(picture->geometry(),
+                QRect((outer.width() - 646) / 2, (outer.height() - 207) / 3, 646, 207));
+    }
+    p.window->close();
   }
 }
 
