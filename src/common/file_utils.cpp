@@ -94,8 +94,14 @@ bool ClearOrCreateFolder(const QString& folder) {
   if (!dir.exists()) return QDir().mkdir(folder);
   bool ok = true;
   const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& file : files)
-    if (!QFile::remove(file.filePath())) ok = false;
+  for (const QFileInfo& file : files) {
+    // A file the user may not write to is kept, as a read-only file is. Its permission bits
+    // count even for the superuser, who may write anything.
+    constexpr auto kAnyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const bool readOnly = !file.isWritable() || !(file.permissions() & kAnyWrite);
+    if (readOnly || !QFile::remove(file.filePath())) ok = false;
+  }
   return ok;
 }
 

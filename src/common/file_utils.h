@@ -39,7 +39,8 @@ int ExtensionPos(const QString& path, const QString& part);
 bool IsSafeFolderRoot(const QString& path);
 
 // Creates the folder (one level) when missing; otherwise deletes every file directly in it,
-// keeping subfolders. Refuses an empty, relative or root folder. False when anything failed.
+// keeping subfolders and the files the user may not write to. Refuses an empty, relative or
+// root folder. False when anything failed or a file stayed.
 bool ClearOrCreateFolder(const QString& folder);
 
 // Deletes the folder with everything in it. An empty, relative or root path is refused with

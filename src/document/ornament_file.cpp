@@ -345,7 +345,8 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
     if (!index)
       return Fail(error, ReadFailure::Damaged,
                   Damaged(QStringLiteral("MoreValues.txt does not begin with a cut-line colour.")));
-    d.CutLineColorIndex = *index;
+    // A colour this program does not know draws black cut lines, as the sheets would.
+    d.CutLineColorIndex = *index >= 0 && *index < CutLineColors ? *index : std::int16_t{0};
   }
   if (failed) return std::nullopt;
 
@@ -374,6 +375,9 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
   if (const auto picTitle = Optional(folder, QLatin1String(PicTitleFile), kMaxTextMember, error, failed))
     d.PicTitle = FirstLine(*picTitle);
   if (failed) return std::nullopt;
+
+  // The record's copy of the current slice is never used: SliceInfo.dat's holds.
+  if (d.Info.CurrentSlice < 0 || d.Info.CurrentSlice > MaxSlices) d.Info.CurrentSlice = d.CurrentSlice;
 
   const QString problem = ValidateOrnament(d);
   if (!problem.isEmpty()) return Fail(error, ReadFailure::Damaged, Damaged(problem));
@@ -430,9 +434,8 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
     if (lines.size() < 7) return bad(QStringLiteral("has no cut-line colour."));
     FieldReader f(lines[6]);
     const auto index = f.Int16();
-    if (!index || *index < 0 || *index >= CutLineColors)
-      return bad(QStringLiteral("has an unknown cut-line colour."));
-    o.CutLineColorIndex = *index;
+    if (!index) return bad(QStringLiteral("has no valid cut-line colour."));
+    o.CutLineColorIndex = *index >= 0 && *index < CutLineColors ? *index : std::int16_t{0};
   }
 
   bool failed = false;
@@ -515,7 +518,10 @@ std::vector<QString> PictureProblems(const QString& folder, const QStringList& n
 ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d) {
   const std::set<int> strip(d.Thumb2Slice.begin(), d.Thumb2Slice.end());
   std::set<int> shown = strip;
-  if (d.CurrentSlice > 0) shown.insert(d.CurrentSlice);
+  // Deleting the last slice leaves its number current, without its files.
+  const auto current = static_cast<std::size_t>(d.CurrentSlice);
+  if (d.CurrentSlice > 0 && !(current < d.Slices.size() && d.Slices[current].Deleted))
+    shown.insert(d.CurrentSlice);
   std::set<int> textured = shown;
   for (std::int16_t n : d.TextureInfo)
     if (n > 0) textured.insert(n);

@@ -15,7 +15,8 @@
 // Validation: SliceCount 0 to MaxSlices; CurrentSlice, every face entry and every thumbnail
 // within the document's slices; every float finite, picture sizes not negative, Zoom above 0
 // for every slice record that is in use, Type 0 to MaxSliceType; at most MaxThumbs thumbnails;
-// the cut-line colour 0 to 5; all 96 texture-coordinate pairs present and finite; every binary
+// the cut-line colour 0 to 5 (the reader takes an unknown one as 0, and ignores an unusable
+// current slice in OrnamentInfo.dat); all 96 texture-coordinate pairs present and finite; every binary
 // member at least as long as its counts require (longer members, left by an earlier save of an
 // older layout, are fine: only the defined bytes are read).
 
@@ -134,7 +135,8 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
 
 // The pictures of the version-10 or version-11 document lying in folder that a load will show
 // or use, each decoded in full through the imaging kit: of every slice in the thumbnail strip
-// and of the current slice the picture Picture<n>.png, which must be there, and the thumbnail
+// and of the current slice unless it was deleted (an emptied strip leaves the deleted last
+// slice current, without files) the picture Picture<n>.png, which must be there, and the thumbnail
 // ThumbPic<n>.jpg when there (a missing one is made from the picture); of those slices and of
 // every slice shown on a face the textures Texture<n>.jpg and Texture<n>.png when there (a face
 // without one stays blank). Pictures are recognised by content, so a thumbnail holding BMP data

@@ -102,12 +102,9 @@ QString FreeDocumentPath(const QString& folder, const QString& title, const QStr
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
                              desktop::Prompts& prompts) {
   plan.ornamentFileToLoad.clear();
-  if (argument.isEmpty()) return;
-  if (!FileExists(argument)) {
-    prompts.Msg(QStringLiteral("The ornament to open was not found:\r\n") + argument,
-                desktop::Buttons::OK, QStringLiteral("Open Ornament"));
-    return;
-  }
+  // A file that is not there (or empty, or a folder) is passed over in silence: the
+  // document falls to LastOrnament.orn or the stock picture.
+  if (argument.isEmpty() || !FileExists(argument)) return;
   if (!LooksLikeDocument(argument)) {
     prompts.Msg(QStringLiteral("This file is not a Trinkora ornament:\r\n") + argument,
                 desktop::Buttons::OK, QStringLiteral("Open Ornament"));

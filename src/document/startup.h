@@ -44,7 +44,8 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 // Takes the command-line document: a document outside the ornaments folder is copied in under
 // its own title with ".orn" (a different document of that name there is never replaced: the
 // copy gets a free name) and the copy is opened; one inside is opened in place. A path that is
-// missing or no document is reported and skipped.
+// missing (or empty, or a folder) is skipped without a word; a file that is no document is
+// reported and skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
                              desktop::Prompts& prompts);
 

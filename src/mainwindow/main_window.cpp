@@ -80,8 +80,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                                 services_.clock ? *services_.clock : steadyClock_, &services_.input,
                                 services_.deviceFactory},
       controls_->Pic);
+  // The model's background is the 3D view's own colour: the window's may differ (the
+  // recording layout paints it red).
   ownPreviewServices_ = std::make_unique<OrnamentPreviewServices>(*ornament_, [this] {
-    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(client_)};
+    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
   });
   preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
 
@@ -325,16 +327,48 @@ void TrinkoraMain::PlaceWindow() {
   } else if (data->state == 1) {
     setWindowState(Qt::WindowMinimized);
   } else {
+    // The file holds the outer frame. The borders are known only once the window is on
+    // screen, so the size is made good again when they come (KeepStartSize).
     const QRect frame = FitOnScreens(TwipsToPixels(*data, scale_.displayScale), screens);
-    move(frame.topLeft());
-    resize(frame.size());
+    SetOuterFrame(this, frame);
+    startOuterSize_ = frame.size();
+    startBorders_ = WindowBorders(this);
   }
+}
+
+void TrinkoraMain::KeepStartSize() {
+  if (startOuterSize_.isEmpty() || windowState() != Qt::WindowNoState) return;
+  const QSize borders = WindowBorders(this);
+  if (borders == startBorders_) return;
+  startBorders_ = borders;
+  SetOuterSize(this, startOuterSize_);
+}
+
+bool TrinkoraMain::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+      KeepStartSize();
+      // The splash covers the window at the size and state it finally has on screen.
+      if (splashRaft_ && !splashRaft_->isHidden()) PlaceSplash();
+      break;
+    default:
+      break;
+  }
+  return handled;
 }
 
 void TrinkoraMain::PlaceSplash() {
   splashRaft_->setGeometry(rect());
-  QSize picture(kOrnaImageWidth, kOrnaImageHeight);
-  if (smallWindow_) picture = QSize(450, 150);
+  if (smallWindow_) {
+    // A small window shows the picture scaled down at the panel's origin.
+    ornaImage_->setGeometry(0, 0, 450, 150);
+    return;
+  }
+  const QSize picture(kOrnaImageWidth, kOrnaImageHeight);
   ornaImage_->resize(picture);
   const QRect outer = frameGeometry();
   ornaImage_->move((outer.width() - picture.width()) / 2, (outer.height() - picture.height()) / 3);
@@ -386,6 +420,7 @@ void TrinkoraMain::StartStuff_Timer() {
 void TrinkoraMain::HideSplashRaft_Timer() {
   hideSplashRaft_.stop();
   splashRaft_->hide();
+  startOuterSize_ = QSize();  // from now on the size is the user's
   for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->menuAction()->setVisible(true);
   UpdateCaption();
 }
@@ -633,8 +668,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     options.exitWithoutSaving = exitWithoutSaving_;
     options.resetOnExit = resetOnExit_;
     options.displayScale = scale_.displayScale;
-    options.placement =
-        PixelsToTwips(QRect(frameGeometry().topLeft(), size()), state, scale_.displayScale);
+    options.placement = PixelsToTwips(frameGeometry(), state, scale_.displayScale);
     RunShutdown(plan_->folders, options, *document_, *preview_, services_.prompts);
   }
   event->accept();

@@ -133,6 +133,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -149,6 +150,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   void BuildMenus();
   void WireControls();
   void PlaceWindow();
+  // Until the splash goes: the outer size WindowData.txt gave, kept when the borders arrive.
+  void KeepStartSize();
   void PlaceSplash();
   void UpdateCaption();
   void ShowBusy(bool busy);
@@ -195,6 +198,10 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   QuitGate* quitGate_ = nullptr;
   // Refuses the clicks and key presses made while the window was busy when they arrive.
   QueuedInputFilter* queuedInput_ = nullptr;
+
+  QSize startOuterSize_;  // empty once start-up is over or when the file gave no size
+  QSize startBorders_;
+
   QTimer startStuff_;
   QTimer hideSplashRaft_;
   QWidget* client_ = nullptr;

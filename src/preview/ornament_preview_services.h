@@ -14,7 +14,7 @@ class OrnamentPreviewServices final : public PreviewServices {
   // What the scene set-up reads of the main window at that moment.
   struct WindowFacts {
     bool smallWindow = false;
-    std::int32_t backColor = 0;  // the window's background, blue-green-red
+    std::int32_t backColor = 0;  // the 3D view's background, blue-green-red
   };
 
   OrnamentPreviewServices(OrnamentPreview& preview, std::function<WindowFacts()> windowFacts)

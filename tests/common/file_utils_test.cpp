@@ -74,6 +74,15 @@ TEST(ClearOrCreateFolder, EmptiesFilesKeepsSubfolders) {
   EXPECT_TRUE(QFile::exists(folder + "/sub/keep.png"));
 }
 
+TEST(ClearOrCreateFolder, KeepsFilesTheUserMayNotWriteTo) {
+  const QString folder = TestPath("work");
+  WriteFile(folder + "/a.png", "a");
+  WriteFile(folder + "/locked.png", "l");
+  QFile::setPermissions(folder + "/locked.png", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  EXPECT_FALSE(ClearOrCreateFolder(folder));  // the folder is not empty afterwards
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"locked.png"});
+}
+
 TEST(ClearOrCreateFolder, RefusesEmptyRelativeAndRoot) {
   for (const QString& bad : {QString(), QString("relative/work"), QString("/"), QString("//")})
     EXPECT_FALSE(ClearOrCreateFolder(bad)) << bad.toStdString();

@@ -285,7 +285,6 @@ TEST(OrnamentFile, DamagedDocumentsAreRefusedWithAClearMessage) {
       {"bad_thumb_short.orn", ReadFailure::Damaged, "fewer thumbnails"},
       {"bad_vertex.orn", ReadFailure::Damaged, "VertexBuffer.dat"},
       {"bad_vertex_short.orn", ReadFailure::Damaged, "VertexBuffer.dat"},
-      {"bad_cut_line.orn", ReadFailure::Damaged, "cut-line colour 9"},
       {"missing_sliceinfo.orn", ReadFailure::MissingMember, "no SliceInfo.dat"},
       {"missing_thumbs.orn", ReadFailure::MissingMember, "no Thumbs2Slice.txt"},
   };

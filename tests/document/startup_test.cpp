@@ -151,21 +151,31 @@ TEST(Startup, CommandLineDocumentsTable) {
   EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Moon.orn");
 }
 
-TEST(Startup, MissingOrForeignCommandLineFilesAreReportedAndSkipped) {
+TEST(Startup, MissingCommandLineFilesAreSkippedSilentlyAndForeignOnesReported) {
   Home home;
   testing::ScriptedPrompts prompts;
   QString error;
   auto plan = PrepareFolders(home.data, home.documents, prompts, error);
   ASSERT_TRUE(plan);
-  TakeCommandLineDocument(*plan, TestPath("nowhere/Tree.orn"), prompts);
-  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+  QDir().mkpath(TestPath("Downloads"));
+  const QString missing[] = {TestPath("nowhere/Tree.orn"), WriteFile(TestPath("Empty.orn"), {}),
+                             TestPath("Downloads")};  // no file, an empty one, a folder
+  for (const QString& path : missing) {
+    TakeCommandLineDocument(*plan, path, prompts);
+    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << path.toStdString();
+    EXPECT_EQ(plan->commandLineTitle, QString());
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+  // The document falls to the last ornament.
+  WriteFile(home.data + "/LastOrnament.orn", kZipA);
+  ChooseLastOrnament(*plan);
+  EXPECT_EQ(plan->ornamentFileToLoad, home.data + "/LastOrnament.orn");
+
   const QString text = WriteFile(TestPath("notes.orn"), "just text");
   TakeCommandLineDocument(*plan, text, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, QString());
-  TakeCommandLineDocument(*plan, TestPath("Downloads"), prompts);  // a folder
-  ASSERT_EQ(prompts.MessageTexts().size(), 3);
-  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("The ornament to open was not found:"));
-  EXPECT_TRUE(prompts.MessageTexts()[1].startsWith("This file is not a Trinkora ornament:"));
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("This file is not a Trinkora ornament:"));
   EXPECT_TRUE(QDir(plan->folders.OrnamentsFolder).isEmpty());
 }
 

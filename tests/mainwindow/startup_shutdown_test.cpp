@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMenuBar>
 
 namespace trinkora {
@@ -80,14 +82,17 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
-  // A first start writes the default placement: 800 x 600, centred, a third down.
+  // A first start writes the default placement: 800 x 600, centred, a third down. That is the
+  // window's outer frame, borders and title bar included, and closing keeps it as it was.
   EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
-  EXPECT_EQ(p.window->size(), QSize(800, 600));
+  EXPECT_EQ(p.window->frameGeometry(), QRect(560, 160, 800, 600));
+  EXPECT_LT(p.window->width(), 800);  // the offscreen window has borders
 
   p.log.clear();
   p.window->close();
   EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
+  EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
 }
 
 TEST(ProgramStart, OpensTheCommandLineDocument) {
@@ -257,14 +262,14 @@ TEST(ProgramStart, WindowPlacementFromWindowData) {
     WriteFile(Data("WindowData.txt"), " 0 \n 150  150  9000  6000 \n");
     p.input.ctrl = true;
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ(p.window->size(), QSize(800, 600));
+    EXPECT_EQ(p.window->frameGeometry().size(), QSize(800, 600));
     p.window->close();
   }
   {
     Program p;  // off every screen: brought back
     WriteFile(Data("WindowData.txt"), " 0 \n 150000  150000  9000  6000 \n");
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ(p.window->size(), QSize(600, 400));
+    EXPECT_EQ(p.window->frameGeometry().size(), QSize(600, 400));
     EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(p.window->frameGeometry().topLeft()));
     p.window->close();
   }
@@ -274,6 +279,35 @@ TEST(ProgramStart, WindowPlacementFromWindowData) {
     ASSERT_TRUE(p.Start());
     EXPECT_EQ(p.window->pos(), QPoint((1920 - 800) / 2, (1080 - 600) / 2));
     EXPECT_FALSE(p.window->StartingUp());
+  }
+}
+
+TEST(ProgramStart, TheSplashCoversTheWindowAsItEndsUpOnScreen) {
+  struct Case {
+    const char* windowData;
+    bool small;
+  } cases[] = {{" 2 \n", false}, {" 0 \n 1500  1500  7200  5400 \n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.windowData);
+    Program p;
+    WriteFile(Data("WindowData.txt"), c.windowData);
+    ASSERT_TRUE(p.window->Form_Load({kRelease}));
+    p.window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(p.window->SmallWindow(), c.small);
+    // The window has its final size now (maximised, or its borders known): the splash fits it.
+    EXPECT_EQ(p.window->SplashRaft()->geometry(), p.window->rect());
+    const auto* picture = p.window->SplashRaft()->findChild<QLabel*>("OrnaImage");
+    ASSERT_NE(picture, nullptr);
+    const QRect outer = p.window->frameGeometry();
+    if (c.small) {
+      EXPECT_EQ(picture->geometry(), QRect(0, 0, 450, 150));  // at the panel's origin
+    } else {
+      EXPECT_TRUE(p.window->isMaximized());
+      EXPECT_EQ(picture->geometry(),
+                QRect((outer.width() - 646) / 2, (outer.height() - 207) / 3, 646, 207));
+    }
+    p.window->close();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "layout/fake_timer.h"
+#include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/main_window.h"
@@ -460,6 +461,20 @@ TEST(MainWindow, WindowSizeMenuAndTheRecordingLayout) {
     QWidget* top = p.window->centralWidget()->childAt(centre);
     EXPECT_TRUE(top == view || view->isAncestorOf(top)) << view->objectName().toStdString();
   }
+}
+
+TEST(MainWindow, TheModelKeepsTheViewsBackgroundAfterASaveInTheRecordingLayout) {
+  Program p;
+  p.Start();
+  p.window->mnuWindowSize_Click(4);  // Special: the window's background turns red
+  QApplication::processEvents();
+  ASSERT_NE(p.window->Document(), nullptr);
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(p.window->Folders().OrnamentsFolder + "/Red.orn"));
+  // The view's own colour, not the window's red, both now and in what the next save records.
+  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x00332825);
+  const QImage& frame = p.c().Pic->Frame();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_EQ(frame.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25) | 0xFF000000u);
 }
 
 }  // namespace

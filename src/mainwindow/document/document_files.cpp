@@ -86,6 +86,9 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
   }
 
   BusyScope busy(busy_);
+  // Every document the user opened is listed, whether or not it then loads, and also when only
+  // its pictures are taken.
+  recent_.Add(path);
   bool loaded = false;
   if (addMode == AddMode::Yes) {
     // Only the pictures are wanted: the archive is unpacked, with every safety check, into
@@ -124,7 +127,6 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
       if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
         titles_.OrnamentAuthor = *fallback;
-    if (addMode == AddMode::No) recent_.Add(path);
   }
   AfterLoad(path);
   return loaded;

@@ -33,10 +33,17 @@ QRect StandardWindowFrame(int W, int H, float displayScale, const desktop::Scree
   return FitOnScreens(QRect(left, top, width, height), screens);
 }
 
+QSize WindowBorders(const QWidget* window) {
+  return window->frameGeometry().size() - window->geometry().size();
+}
+
+void SetOuterSize(QWidget* window, QSize size) {
+  window->resize((size - WindowBorders(window)).expandedTo(QSize(1, 1)));
+}
+
 void SetOuterFrame(QWidget* window, const QRect& frame) {
   if (window->isMaximized() || window->isFullScreen()) window->showNormal();
-  const QSize borders = window->frameGeometry().size() - window->geometry().size();
-  window->resize((frame.size() - borders).expandedTo(QSize(1, 1)));
+  SetOuterSize(window, frame.size());
   window->move(frame.topLeft());
 }
 

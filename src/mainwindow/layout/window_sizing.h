@@ -44,8 +44,12 @@ inline constexpr std::int32_t kSpecialBackColor = 0xFF;    // red
 // larger than the screen or off every screen comes back onto the primary screen.
 QRect StandardWindowFrame(int W, int H, float displayScale, const desktop::ScreenMetrics& screens);
 
-// Sets a top-level window's outer frame (a maximised window goes back to normal first): the
-// client area is the frame less the window's own borders.
+// The size a top-level window's borders and title bar add to its client area, as far as the
+// window system has told it (nothing before the window is first shown).
+QSize WindowBorders(const QWidget* window);
+// Gives a top-level window an outer size: the client area is that size less the borders.
+void SetOuterSize(QWidget* window, QSize size);
+// Sets a top-level window's outer frame (a maximised window goes back to normal first).
 void SetOuterFrame(QWidget* window, const QRect& frame);
 void ResizeWindowToStandardSize(QWidget* window, int W, int H, float displayScale,
                                 const desktop::ScreenMetrics& screens);

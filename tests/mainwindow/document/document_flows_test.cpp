@@ -3,6 +3,7 @@
 // back, failed saves, and the document state behind the caption.
 
 #include "mainwindow/document/document_files.h"
+#include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
 #include "fake_services.h"
 #include "scene_fake.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QMap>
 #include <QWidget>
+
+#include <functional>
 
 namespace trinkora {
 namespace {
@@ -52,6 +55,14 @@ struct DocState {
   bool changed = false;
   QStringList recent;
   bool operator==(const DocState&) const = default;
+
+  // The same state after a load of path was tried: that path heads the recent list.
+  DocState Listed(const QString& path) const {
+    DocState s = *this;
+    s.recent.removeAll(path);
+    s.recent.prepend(path);
+    return s;
+  }
 };
 
 class DocFlowsTest : public ::testing::Test {
@@ -220,9 +231,10 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
   for (const QString& fixture : refused) {
     SCOPED_TRACE(fixture.toStdString());
     prompts.shown.clear();
-    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Other.orn")));
+    const QString path = Copy(fixture, "Other.orn");
+    EXPECT_FALSE(document.LoadOrnament(path));
     EXPECT_EQ(prompts.MessageTexts().size(), 1);
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
     EXPECT_FALSE(busy.BusyFlag());
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -304,7 +316,7 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
         << message.toStdString();
     EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
     EXPECT_TRUE(message.endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
     EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -325,10 +337,64 @@ TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothi
   for (const char* fixture : {"v11_basic.orn", "old_12.orn"}) {
     SCOPED_TRACE(fixture);
     prompts.shown.clear();
-    EXPECT_FALSE(document.LoadOrnament(Copy(fixture, "Good.orn")));
+    const QString path = Copy(fixture, "Good.orn");
+    EXPECT_FALSE(document.LoadOrnament(path));
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before);
+    EXPECT_EQ(State(), before.Listed(path));
+  }
+}
+
+TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
+  struct Case {
+    const char* what;
+    std::function<void(const QString& folder)> change;
+    std::function<void()> check;
+  } cases[] = {
+      {"the strip emptied by deleting its last slice",
+       [](const QString& f) {
+         auto d = ReadOrnamentFolder(f);
+         ASSERT_TRUE(d);
+         d->Thumb2Slice.clear();
+         d->TextureInfo.fill(0);
+         for (int n : {1, 2}) {
+           d->Slices[static_cast<std::size_t>(n)].Deleted = -1;
+           for (const QString& name : {SlicePictureName(n), SliceTextureName(n), ThumbPictureName(n)})
+             QFile::remove(f + '/' + name);
+         }
+         ASSERT_TRUE(WriteOrnamentFolder(f, *d));
+       },
+       [this] {
+         EXPECT_EQ(strip.ThumbCount(), 0);
+         EXPECT_EQ(table.CurrentSlice, 2);  // the deleted slice stays current
+         EXPECT_EQ(scene.faces, std::vector<std::int16_t>(24, 0));
+       }},
+      {"a current slice of 300 in OrnamentInfo.dat, which SliceInfo.dat overrides",
+       [](const QString& f) {
+         QByteArray info = ReadAll(f + "/OrnamentInfo.dat");
+         info[550] = char(0x2C);
+         info[551] = char(0x01);
+         WriteFile(f + "/OrnamentInfo.dat", info);
+       },
+       [this] { EXPECT_EQ(table.CurrentSlice, 2); }},
+      {"an unknown cut-line colour: black",
+       [](const QString& f) { WriteFile(f + "/MoreValues.txt", " 9  0  0  0  0  0 \r\n"); },
+       [this] { EXPECT_EQ(cutLine, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = TestPath("odd");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(UnpackOrnament(FixturePath("document/v11_basic.orn"), folder));
+    c.change(folder);
+    const QString path = folders.OrnamentsFolder + "/Odd.orn";
+    ASSERT_TRUE(PackOrnament(folder, path));
+    cutLine = 3;
+    prompts.shown.clear();
+    EXPECT_TRUE(document.LoadOrnament(path));
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(' ').toStdString();
+    EXPECT_EQ(document.OrnamentName(), "Odd");
+    c.check();
   }
 }
 
@@ -370,6 +436,8 @@ TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/Picture2.png"));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/OrnTitle.txt"));
   DocState after = State();
+  EXPECT_EQ(after.recent.value(0), folders.OrnamentsFolder + "/Tree.orn");  // listed all the same
+  after.recent = before.recent;
   EXPECT_EQ(after, before);
 }
 
@@ -549,14 +617,22 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   const QString b = Copy("v10_pairs.orn", "B.orn");
   ASSERT_TRUE(document.LoadOrnament(a));
   ASSERT_TRUE(document.LoadOrnament(b));
-  EXPECT_FALSE(document.LoadOrnament(Copy("bad_type.orn", "C.orn")));  // a failed load: not listed
-  EXPECT_EQ(document.Recent().List(), (QStringList{b, a}));
+  // A load that fails still lists its document; an add-mode load lists its document too.
+  const QString c = Copy("bad_type.orn", "C.orn");
+  EXPECT_FALSE(document.LoadOrnament(c));
+  EXPECT_EQ(document.Recent().List(), (QStringList{c, b, a}));
+  document.OrnamentFileToLoad = a;
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, c, b}));
+  document.OrnamentFileToLoad = b;
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  EXPECT_EQ(document.OrnamentName(), "B");  // the open document is still B
 
   sheet.TitleAuthorConfirmed = true;
   document.mnuRec_Click(1);
   EXPECT_FALSE(sheet.TitleAuthorConfirmed);
   EXPECT_EQ(document.OrnamentName(), "A");
-  EXPECT_EQ(document.Recent().List(), (QStringList{a, b}));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, b, c}));
 
   QFile::remove(b);
   const DocState before = State();
