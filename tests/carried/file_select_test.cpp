@@ -2,43 +2,22 @@
 // options, keys, the show list and file list, list clicks and the commit with its messages.
 #include "carried/file_select.h"
 
-#include "scripted_prompts.h"
+#include "file_select_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace trinkora::carried {
 namespace {
 
 using desktop::Answer;
-using trinkora::testing::ScriptedPrompts;
 
-class FileSelectTest : public ::testing::Test {
+class FileSelectTest : public FileSelectFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(root.isValid());
-    for (const char* sub : {"design/Proj", "global", "lib", "scale", "data", "wiz/Wizard"})
-      QDir(root.path()).mkpath(QLatin1String(sub));
-    settings.folders.DesignFolder = Path("design");
-    settings.folders.GlobalFolder = Path("global");
-    settings.folders.LibraryFolder = Path("lib");
-    settings.folders.DataFolder = Path("data");
-    settings.ScaleFolder = Path("scale");
-    settings.CurrentFolder = Path("design");
-    vars.ProjectDirName = "Proj";
-    vars.AllowedExts = ".LAY";
-    vars.DefaultExt = ".LAY";
+    FileSelectFixture::SetUp();
     vars.HostWidth = 15000;
     vars.HostHeight = 12000;
-  }
-  QString Path(const QString& relative) const { return root.filePath(relative); }
-  void Write(const QString& relative, const QByteArray& bytes = "x") {
-    QFile f(Path(relative));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
   }
   // A form shown and set up, with its list filled as the start-up step does.
   FileSelect& Show() {
@@ -68,12 +47,6 @@ class FileSelectTest : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir root;
-  FileSelectVars vars;
-  FileSelectSettings settings;
-  LibraryList libraries;
-  ScriptedPrompts prompts;
-  FileTable files{prompts};
   std::unique_ptr<FileSelect> form;
 };
 
