@@ -200,7 +200,20 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
     }
     logic_.HiLight_Timer();
   });
-  // The list's 100 ms re-click timer is never armed, so it is not built.
+  // Re-runs the list click; nothing arms it.
+  checkSelect_ = new QTimer(this);
+  checkSelect_->setObjectName(QStringLiteral("CheckSelect"));
+  checkSelect_->setSingleShot(true);
+  checkSelect_->setInterval(100);
+  connect(checkSelect_, &QTimer::timeout, this, [this] {
+    const std::size_t style = logic_.Vars().ListStyleIndex == 1 ? 1 : 0;
+    logic_.LListView1_Click(lListView1_[style]->currentRow());
+    After();
+  });
+  // Column widths follow the text as this dialog draws it.
+  logic_.TextWidth = [this](const QString& text) {
+    return preview_->fontMetrics().horizontalAdvance(text);
+  };
 }
 
 QPushButton* FileSelectDialog::Button(const QString& name, const QString& caption, QWidget* parent) {
@@ -248,6 +261,7 @@ void FileSelectDialog::After() {
   if (logic_.View().Closed) {
     startShow_->stop();
     hiLight_->stop();
+    checkSelect_->stop();
     if (isVisible()) QDialog::done(QDialog::Accepted);
     return;
   }

@@ -82,6 +82,7 @@ class FileSelectDialog final : public QDialog {
   QLabel* projName_;
   QTimer* startShow_;
   QTimer* hiLight_;
+  QTimer* checkSelect_;
 };
 
 }  // namespace trinkora::carried
