@@ -121,7 +121,7 @@ struct FileSelectView {
   int ListSelected = -1;
   QString PassedName;
   bool PassedNameVisible = true;
-  QString FileNameBox;
+  QString FileNameBox = QStringLiteral("FileName");  // the layout's text until set-up
   QString ProjName;
   bool PreviewVisible = false;
   int PreviewLeft = 368, PreviewTop = 8;

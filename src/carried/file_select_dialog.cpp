@@ -105,6 +105,7 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
   showWhat_ = new QComboBox(dirRaft_);
   showWhat_->setObjectName(QStringLiteral("ShowWhat"));
   showWhat_->setGeometry(44, 0, 180, 24);
+  showWhat_->installEventFilter(this);
   connect(showWhat_, &QComboBox::activated, this, [this](int index) {
     if (syncing_) return;
     logic_.ShowWhat_Click(index);
@@ -132,6 +133,7 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
       logic_.LListView1_DblClick(list->row(item));
       After();
     });
+    list->installEventFilter(this);
     lListView1_[i] = list;
     listStyle_[i] = PictureButton(QStringLiteral("ListStyle_%1").arg(i),
                                   i == 0 ? QStringLiteral("List") : QStringLiteral("Columns"),
@@ -268,15 +270,17 @@ void FileSelectDialog::After() {
   Sync();
 }
 
+// The form sees the keys of its controls first: Enter presses Load or Save wherever it is
+// typed, and names are typed in capitals.
 bool FileSelectDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != fileNameBox_ || event->type() != QEvent::KeyPress)
-    return QDialog::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     logic_.Form_KeyPress(QLatin1Char('\r'));
     After();
     return true;  // the form may have closed: the key goes no further
   }
+  if (watched != fileNameBox_) return false;
   const QString text = key->text();
   if (text.size() != 1 || !text[0].isPrint()) return false;
   const QChar typed = logic_.Form_KeyPress(text[0]);

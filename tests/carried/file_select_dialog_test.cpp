@@ -125,6 +125,15 @@ TEST_F(FileSelectDialogTest, DoubleClickCommitsAndNoPreviewIsSaid) {
   EXPECT_EQ(vars.SelectedName, "PROJ/BARN.LAY");
 }
 
+TEST_F(FileSelectDialogTest, EnterInTheListLoads) {
+  Write("design/Proj/barn.lay");
+  Open();
+  ClickItem("LListView1_0", 0);
+  Key(Find<QListWidget>("LListView1_0"), Qt::Key_Return, "\r");
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(vars.SelectedName, "PROJ/BARN.LAY");
+}
+
 TEST_F(FileSelectDialogTest, SaveByTypingAndEnter) {
   Write("design/Proj/house.lay");
   vars.LoadMode = false;

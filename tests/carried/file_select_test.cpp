@@ -197,6 +197,45 @@ TEST_F(FileSelectTest, ShowTypeChoices) {
   EXPECT_EQ(vars.ListIndexMemo, 0);
   EXPECT_EQ(f.View().PassedName, "PROJ/CHAIR.FUR");
   EXPECT_EQ(vars.SelectedName, "");
+
+  // A name with its own folder is left alone.
+  vars.SelectedName = "C:\\OLD\\CHAIR.FUR";
+  FileSelect& g = Show();
+  g.ShowWhat_Click(1);
+  EXPECT_EQ(vars.SelectedName, "C:\\OLD\\CHAIR.FUR");
+  EXPECT_EQ(g.View().PassedName, "");
+}
+
+TEST_F(FileSelectTest, NothingTypedAndNothingPassed) {
+  vars.LibRecNo = 9;
+  FileSelect& f = Show();
+  EXPECT_EQ(vars.LibRecNo, 0);  // set-up always gives the name box its text
+  f.Button_Click(3);
+  EXPECT_EQ(prompts.shown.back().title, "Enter Filename");
+  EXPECT_FALSE(f.View().Closed);
+}
+
+TEST_F(FileSelectTest, WizardNamesKeepTheirCase) {
+  settings.WizardFolders[1] = Path("wiz");
+  vars.AllowedExts = ".WIZ";
+  vars.DefaultExt = ".WIZ";
+  vars.WizardKind = 1;
+  vars.LoadMode = false;
+  FileSelect& f = Show();
+  EXPECT_EQ(f.ShowType, ".WIZ");
+  EXPECT_EQ(f.Form_KeyPress(QLatin1Char('m')), QLatin1Char('m'));
+  TypeAndCommit("myTent");
+  EXPECT_TRUE(f.View().Closed);
+  EXPECT_EQ(vars.SelectedName, Path("wiz") + "/WIZARD/myTent.WIZ");
+  EXPECT_EQ(vars.ResultCode, 1);
+}
+
+TEST_F(FileSelectTest, ListPositionKeptWithinTheList) {
+  for (const char* n : {"design/Proj/a.lay", "design/Proj/b.lay", "design/Proj/c.lay"}) Write(n);
+  vars.ListIndexMemo = 2;
+  EXPECT_EQ(Show().View().ListTopIndex, 2);
+  vars.ListIndexMemo = 7;
+  EXPECT_EQ(Show().View().ListTopIndex, 0);
 }
 
 TEST_F(FileSelectTest, ListsByShowType) {
