@@ -97,7 +97,10 @@ void FileSelect::Form_Activate(int screenWidthTwips, int screenHeightTwips) {
     LibraryMode = true;
   }
   vars_.SelectedName = vars_.SelectedName.toUpper();
-  PassedFullPath = JoinName(settings_.folders.DesignFolder, vars_.SelectedName).toUpper();
+  // A name with its own folder is its own full path.
+  PassedFullPath = IsFullName(vars_.SelectedName)
+                       ? vars_.SelectedName
+                       : JoinName(settings_.folders.DesignFolder, vars_.SelectedName).toUpper();
   view_.PassedNameVisible = true;
   LibraryName = TrimBlanks(vars_.CurrentLibrary);
   view_.Question = vars_.QuestionText;

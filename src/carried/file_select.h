@@ -17,7 +17,11 @@
 //    valid library code; a missing index gives an empty list, a bad index line is passed over;
 //  - a preview that cannot be shown hides the preview and says so;
 //  - the library a typed "CODE," switches to is found by its entry, not by its number;
-//  - saving under the name passed in asks nothing, however the two names are spelled.
+//  - saving under the name passed in asks nothing, however the two names are spelled;
+//  - with no allowed type the file list stays hidden and empty;
+//  - a click with nothing selected does nothing.
+// Folder listings come sorted by name without regard to case, and the ".X  " type's blanks are
+// left out of patterns and names.
 
 #include "carried/carried_state.h"
 #include "carried/file_select_rules.h"

@@ -384,6 +384,16 @@ TEST_F(FileSelectTest, OverwriteQuestions) {
   EXPECT_TRUE(g.View().Closed);
   EXPECT_TRUE(prompts.shown.empty());
 
+  // Passed in with its whole path, and chosen again in the list.
+  vars.SelectedName = Path("design/Proj/house.lay");
+  prompts.shown.clear();
+  FileSelect& h = Show();
+  h.LListView1_Click(0);
+  h.FileNameBox_Change(Path("design/Proj/house.lay").toUpper());  // typed in capitals
+  h.Button_Click(3);
+  EXPECT_TRUE(h.View().Closed);
+  EXPECT_TRUE(prompts.shown.empty());
+
   vars.SelectedName.clear();
   Show();
   prompts.Answer(Answer::Yes);
