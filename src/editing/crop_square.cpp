@@ -1,5 +1,7 @@
 #include "editing/crop_square.h"
 
+#include "platform/imaging/kit_image.h"
+
 #include <QPainter>
 #include <QTransform>
 
@@ -106,6 +108,25 @@ QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, 
   }
   const int half = (side + 1) / 2;
   return square.copy(0, side - half, side, half);
+}
+
+QImage TurnPicture(const QImage& picture, float degrees, QRgb background) {
+  imaging::KitImage turned;
+  turned.LoadPicture(picture);
+  turned.Rotate(degrees, imaging::RgbToBgr(background));
+  return turned.Picture();
+}
+
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background) {
+  if (picture.isNull()) return {};
+  SliceRecord placed = slice;
+  const float cropUnit = slice.Width * 0.15f;
+  if (!PlacementUsable(placed, cropUnit)) return {};
+  const QImage turned = TurnPicture(picture, slice.Rot, background);
+  SliceGeometry geo;
+  if (!CalculateSliceAndTriangles(placed, cropUnit, {turned.width(), turned.height()}, geo))
+    return {};
+  return BuildPrintCell(turned, geo, slice.Type, background);
 }
 
 }  // namespace trinkora

@@ -43,4 +43,13 @@ QImage ZoomedViewPicture(const QImage& turned, const SliceGeometry& geo, int typ
 // 7 give S x ceil(S/2), S being the square's side. Null for an unusable square or shape.
 QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, QRgb background);
 
+// The picture turned clockwise by degrees on the background colour, the canvas grown to hold
+// it (the imaging kit's turn).
+QImage TurnPicture(const QImage& picture, float degrees, QRgb background);
+
+// The print cell of a slice straight from its picture and record: the picture turned by Rot,
+// the crop unit from the record's Width, the square from X, Y, Zoom and Type. Null when the
+// placement is not usable or does not lie on the picture.
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background);
+
 }  // namespace trinkora
