@@ -2,6 +2,7 @@
 
 #include "common/colors.h"
 #include "common/file_utils.h"
+#include "preview/texture_files.h"
 
 #include <QFile>
 
@@ -93,6 +94,20 @@ bool OrnamentPreviewServices::SaveModelSnapshot(const QString& bmpFile) {
   preview_.ModelBackColor = SwapRedBlue(facts.backColor);
   preview_.UpdateScreen_Click();
   return FileExists(bmpFile);
+}
+
+void OrnamentPreviewServices::ModifyOrnamentSelection(const std::array<float, 8>& c) {
+  preview_.TriangleTexCoords = RoleTexCoords{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  preview_.ModifyOrnamentSelection();
+}
+
+void OrnamentPreviewServices::SetSliceTexture(const QImage& picture, int slice, bool transparent) {
+  auto texture = TextureFromImage(picture, transparent ? std::optional(preview_.TransparentColorKey)
+                                                       : std::nullopt);
+  for (int k = 0; k < kFaceCount; ++k) {
+    const auto face = static_cast<std::size_t>(k);
+    if (preview_.TextureInfo[face] == slice) preview_.FaceTexture[face] = texture;
+  }
 }
 
 }  // namespace trinkora
