@@ -58,21 +58,25 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   ImgX_Rotate = TurnPicture(ImgX_Base, angle, BackColor());
   LastRotationAngle = angle;
   ++TurnCount;
-  // During a drag the files wait for its end; nothing reads them meanwhile.
-  if (TriangleDragActive || ZoomedDragActive) textureFilesPending_ = true;
-  else WriteTextureFiles();
+  textureFilesPending_ = true;
   s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
   s_.host.LayoutScreen(false);
+  // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
+  // reaches the caller and stays pending.
+  if (!TriangleDragActive && !ZoomedDragActive) WriteTextureFiles();
 }
 
 void SliceEditor::WriteTextureFiles() {
-  textureFilesPending_ = false;
-  if (ImgX_Rotate.isNull() || s_.slices.CurrentTextureFile.isEmpty()) return;
+  if (ImgX_Rotate.isNull() || s_.slices.CurrentTextureFile.isEmpty()) {
+    textureFilesPending_ = false;
+    return;
+  }
   imaging::KitImage turned;
   turned.LoadPicture(ImgX_Rotate);
   turned.SaveFile(s_.slices.CurrentTextureFile, imaging::SaveFormat::Jpeg);
   if (s_.host.TransparentMode() && !s_.slices.CurrentTexturePNG.isEmpty())
     turned.SaveFile(s_.slices.CurrentTexturePNG, imaging::SaveFormat::Png);
+  textureFilesPending_ = false;
   ++TextureWriteCount;
 }
 
@@ -81,9 +85,7 @@ void SliceEditor::FlushTextureFiles() {
   try {
     WriteTextureFiles();
   } catch (const imaging::ImagingError&) {
-    // Kept pending: the next flush or turn writes them again.
-    textureFilesPending_ = true;
-    s_.host.Beep();
+    s_.host.Beep();  // kept pending: the next flush or turn writes them again
   }
 }
 
