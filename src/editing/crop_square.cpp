@@ -117,6 +117,14 @@ QImage TurnPicture(const QImage& picture, float degrees, QRgb background) {
   return turned.Picture();
 }
 
+QImage ViewPicture(const QImage& picture, QSize size) {
+  if (picture.isNull() || size.isEmpty()) return {};
+  QImage source = picture;
+  if (source.width() > 4 * size.width() && source.height() > 4 * size.height())
+    source = source.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background) {
   if (picture.isNull()) return {};
   SliceRecord placed = slice;

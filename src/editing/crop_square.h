@@ -47,6 +47,10 @@ QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, 
 // it (the imaging kit's turn).
 QImage TurnPicture(const QImage& picture, float degrees, QRgb background);
 
+// The picture resampled to exactly size for an editor view: a large picture is first thinned
+// to twice the size, then smoothed, which looks the same at a fraction of the work.
+QImage ViewPicture(const QImage& picture, QSize size);
+
 // The print cell of a slice straight from its picture and record: the picture turned by Rot,
 // the crop unit from the record's Width, the square from X, Y, Zoom and Type. Null when the
 // placement is not usable or does not lie on the picture.

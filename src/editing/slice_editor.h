@@ -117,7 +117,6 @@ class SliceEditor final : public EditorServices {
   bool PictureLoading = false;
   bool EditorReady = false;
   bool TestCellMode = false;
-  bool CellCopyRequest = false;
   float CropUnit = 0;
   SliceGeometry Geometry;
   // The angle ImgX_Rotate and the texture files were last made for; none after a load.

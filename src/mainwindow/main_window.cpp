@@ -3,6 +3,7 @@
 #include "common/cursor_keys.h"
 #include "common/file_utils.h"
 #include "common/text_files.h"
+#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/slice_editor.h"
 #include "document/shutdown.h"
@@ -533,8 +534,7 @@ void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
     controls_->rotPic->clear();
     return;
   }
-  controls_->rotPic->setPixmap(QPixmap::fromImage(
-      turned.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  controls_->rotPic->setPixmap(QPixmap::fromImage(ViewPicture(turned, size)));
 }
 
 // ---- The 3D preview's host -----------------------------------------------------------------

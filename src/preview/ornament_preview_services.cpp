@@ -101,9 +101,44 @@ void OrnamentPreviewServices::ModifyOrnamentSelection(const std::array<float, 8>
   preview_.ModifyOrnamentSelection();
 }
 
+namespace {
+
+// Texture sides above this are halved for the faces an editor step renews: the 3D view never
+// shows a face with more texels than that, and a halved photo makes its texture in a quarter
+// of the time. (Halving averages 2 x 2 pixels, which would blur a colour key's edges, so
+// keyed pictures keep their size.)
+constexpr int kLiveTextureSide = 2048;
+
+QImage HalvedForFaces(QImage picture) {
+  while ((picture.width() > kLiveTextureSide || picture.height() > kLiveTextureSide) &&
+         picture.width() >= 2 && picture.height() >= 2) {
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
+    for (int y = 0; y < half.height(); ++y) {
+      const auto* a = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y));
+      const auto* b = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y + 1));
+      auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
+      for (int x = 0; x < half.width(); ++x) {
+        const QRgb p[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
+        int r = 2, g = 2, bl = 2;
+        for (QRgb q : p) {
+          r += qRed(q);
+          g += qGreen(q);
+          bl += qBlue(q);
+        }
+        out[x] = qRgb(r / 4, g / 4, bl / 4);
+      }
+    }
+    picture = std::move(half);
+  }
+  return picture;
+}
+
+}  // namespace
+
 void OrnamentPreviewServices::SetSliceTexture(const QImage& picture, int slice, bool transparent) {
-  auto texture = TextureFromImage(picture, transparent ? std::optional(preview_.TransparentColorKey)
-                                                       : std::nullopt);
+  auto texture = transparent ? TextureFromImage(picture, preview_.TransparentColorKey)
+                             : TextureFromImage(HalvedForFaces(picture));
   for (int k = 0; k < kFaceCount; ++k) {
     const auto face = static_cast<std::size_t>(k);
     if (preview_.TextureInfo[face] == slice) preview_.FaceTexture[face] = texture;
