@@ -533,6 +533,27 @@ TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
   EXPECT_TRUE(p.prompts.shown.empty());
 }
 
+// The shape icons, the adjust icons and the direction labels reach the editor.
+TEST(MainWindow, ShapeAdjustAndDirectionControlsReachTheEditor) {
+  Program p;
+  p.Start();
+  Q_EMIT p.c().TriIcon[5]->Clicked(0);
+  EXPECT_EQ(p.window->Slices().Slices[1].Type, 5);
+  EXPECT_TRUE(p.c().TriIcon[5]->Shows(1));
+  Q_EMIT p.c().AdjustIcon[1]->Clicked(0);
+  EXPECT_EQ(p.window->Editor()->DragMode, 1);
+  EXPECT_TRUE(p.c().AdjustIcon[1]->Shows(1));
+
+  p.window->RotateSet_Click(0);
+  ASSERT_TRUE(p.c().DirRaft->isVisible());
+  QLabel* south = p.c().NewDirLab[4];
+  SendMouse(south, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 180);
+  EXPECT_FALSE(p.c().DirRaft->isVisible());
+  EXPECT_EQ(p.window->Editor()->DragMode, 0);
+  EXPECT_TRUE(p.prompts.shown.empty());
+}
+
 TEST(MainWindow, TheZoomIconSwitchesToTheMaskedZoomedView) {
   Program p;
   p.Start();
