@@ -6,6 +6,11 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
+
 namespace trinkora {
 
 bool OrnamentPreviewServices::DeviceStarts() { return preview_.d3d.DeviceAvailable(); }
@@ -109,26 +114,42 @@ namespace {
 // keyed pictures keep their size.)
 constexpr int kLiveTextureSide = 2048;
 
+// Averages 2 x 2 pixels of picture into one for rows [from, to) of the half-size picture
+// whose rows of width pixels start at out, bytesPerLine apart.
+void HalveRows(const QImage& picture, uchar* out0, qsizetype bytesPerLine, int width, int from,
+               int to) {
+  for (int y = from; y < to; ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y));
+    const auto* b = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y + 1));
+    auto* out = reinterpret_cast<QRgb*>(out0 + qsizetype(y) * bytesPerLine);
+    for (int x = 0; x < width; ++x) {
+      // Red and blue summed side by side in 16-bit lanes, green on its own; rounded.
+      const QRgb p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
+      const std::uint32_t rb =
+          (p0 & 0xFF00FFu) + (p1 & 0xFF00FFu) + (p2 & 0xFF00FFu) + (p3 & 0xFF00FFu) + 0x20002u;
+      const std::uint32_t g =
+          (p0 & 0xFF00u) + (p1 & 0xFF00u) + (p2 & 0xFF00u) + (p3 & 0xFF00u) + 0x200u;
+      out[x] = 0xFF000000u | ((rb >> 2) & 0xFF00FFu) | ((g >> 2) & 0xFF00u);
+    }
+  }
+}
+
 QImage HalvedForFaces(QImage picture) {
   while ((picture.width() > kLiveTextureSide || picture.height() > kLiveTextureSide) &&
          picture.width() >= 2 && picture.height() >= 2) {
     picture = picture.convertToFormat(QImage::Format_RGB32);
     QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
-    for (int y = 0; y < half.height(); ++y) {
-      const auto* a = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y));
-      const auto* b = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y + 1));
-      auto* out = reinterpret_cast<QRgb*>(half.scanLine(y));
-      for (int x = 0; x < half.width(); ++x) {
-        const QRgb p[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
-        int r = 2, g = 2, bl = 2;
-        for (QRgb q : p) {
-          r += qRed(q);
-          g += qGreen(q);
-          bl += qBlue(q);
-        }
-        out[x] = qRgb(r / 4, g / 4, bl / 4);
-      }
-    }
+    uchar* const out = half.bits();
+    const qsizetype bytesPerLine = half.bytesPerLine();
+    const int h = half.height(), w = half.width();
+    constexpr int kThreads = 4;  // in bands, as the imaging kit turns large pictures
+    const int rows = (h + kThreads - 1) / kThreads;
+    std::vector<std::thread> workers;
+    for (int t = 1; t < kThreads; ++t)
+      workers.emplace_back(HalveRows, std::cref(picture), out, bytesPerLine, w,
+                           std::min(t * rows, h), std::min((t + 1) * rows, h));
+    HalveRows(picture, out, bytesPerLine, w, 0, std::min(rows, h));
+    for (std::thread& worker : workers) worker.join();
     picture = std::move(half);
   }
   return picture;
