@@ -194,7 +194,7 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
       const float oldRot = slice.Rot;
       const float step = dY > 0 ? kRotateStep : dY < 0 ? -kRotateStep : 0.0f;
       slice.Rot += step;
-      RotateSliceTexture(slice.Rot);
+      TurnTo(slice.Rot);
       // The offset turns with the picture, so the square stays over the same part of it.
       const float r = std::sqrt(slice.X * slice.X + slice.Y * slice.Y);
       float ox = 0, oy = 0;
@@ -213,7 +213,7 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
       ResetCursor();
       if (zoom * CropUnit < kMinDragCrop) return false;
       slice.Zoom = zoom;
-      if (EditorReady) RotateSliceTexture(slice.Rot);
+      if (EditorReady) TurnTo(slice.Rot);
       return true;
     }
     default:
@@ -244,7 +244,7 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
     slice.X = fallback.X;
     slice.Y = fallback.Y;
     slice.Rot = fallback.Rot;
-    RotateSliceTexture(slice.Rot);
+    TurnTo(slice.Rot);
     if (!Geometry.ZoomClamped) slice.Zoom = fallback.Zoom;
     ok = CalculateSliceAndTriangles();
   }
@@ -253,7 +253,7 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
     slice.X = slice.Y = slice.Rot = 0;
     slice.Zoom = 1;
     if (!ValidSliceType(slice.Type)) slice.Type = 0;
-    RotateSliceTexture(slice.Rot);
+    TurnTo(slice.Rot);
     ok = CalculateSliceAndTriangles();
     if (!ok && Geometry.ZoomClamped) ok = CalculateSliceAndTriangles();
   }

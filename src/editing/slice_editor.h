@@ -143,6 +143,9 @@ class SliceEditor final : public EditorServices {
   // position becomes the point the next move is measured from.
   void ResetCursor();
   void Recalculate(SliceRecord& slice, const Placement& fallback);
+  // RotateSliceTexture for the editor's own steps, which run from events: a texture file that
+  // cannot be written beeps and stays pending instead of raising.
+  void TurnTo(float& angle);
   void WriteTextureFiles();
   QRgb BackColor() const;
   bool DragOn(EditorViewId view) const {

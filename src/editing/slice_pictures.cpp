@@ -66,6 +66,14 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   if (!TriangleDragActive && !ZoomedDragActive) WriteTextureFiles();
 }
 
+void SliceEditor::TurnTo(float& angle) {
+  try {
+    RotateSliceTexture(angle);
+  } catch (const imaging::ImagingError&) {
+    s_.host.Beep();  // the faces show the turn; its files stay pending for the next write
+  }
+}
+
 void SliceEditor::WriteTextureFiles() {
   if (ImgX_Rotate.isNull() || s_.slices.CurrentTextureFile.isEmpty()) {
     textureFilesPending_ = false;
@@ -148,7 +156,7 @@ void SliceEditor::NewDirLab_Click(int index) {
   const float angle = index >= 0 && index <= 7 ? 45.0f * static_cast<float>(index) : 0.0f;
   SliceRecalcOnly = true;
   slice->Rot = angle;
-  RotateSliceTexture(slice->Rot);
+  TurnTo(slice->Rot);
   SliceManagement_Click();
   AdjustIcon_Click(0);
 }
@@ -159,7 +167,7 @@ void SliceEditor::ZoomIcon_Click(int index) {
     return;
   }
   s_.host.ShowZoomedView(index == 0);
-  if (SliceRecord* slice = Current()) RotateSliceTexture(slice->Rot);
+  if (SliceRecord* slice = Current()) TurnTo(slice->Rot);
   RecalcSlice();
 }
 

@@ -425,7 +425,12 @@ void TrinkoraMain::StartStuff_Timer() {
   if (!loaded) {
     // Every face shows the new ornament's one slice; loading its picture turns it onto them.
     preview_->SetAllTextures(document.CurrentTextureFile(), document.CurrentSlice());
-    editor_->LoadCurrentPicture(false);
+    try {
+      editor_->LoadCurrentPicture(false);
+    } catch (const imaging::ImagingError& error) {
+      services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
+                            desktop::Icon::Exclamation);
+    }
   }
   document.ShowCurrentSlice();
 

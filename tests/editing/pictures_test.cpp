@@ -2,6 +2,7 @@
 
 #include "editing/crop_square.h"
 #include "editor_fakes.h"
+#include "platform/imaging/imaging_error.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,25 @@ TEST(RotateSliceTexture, TransparentTwinOnlyInTransparentMode) {
   angle = 20;
   rig.editor.RotateSliceTexture(angle);
   EXPECT_EQ(QImage(rig.table.CurrentTexturePNG).size(), rig.editor.ImgX_Rotate.size());
+}
+
+// A texture file that cannot be written: the editor's own steps beep and keep it pending
+// (the faces have the turn); the next write catches up.
+TEST(RotateSliceTexture, UnwritableTextureFileStaysPendingAndEventsGoOn) {
+  EditorRig rig;
+  const QString file = rig.table.CurrentTextureFile;
+  rig.table.CurrentTextureFile = testing::TestPath(QStringLiteral("gone/Texture1.jpg"));
+  EXPECT_NO_THROW(rig.editor.NewDirLab_Click(2));
+  EXPECT_FLOAT_EQ(rig.Slice().Rot, 90);
+  EXPECT_EQ(rig.host.beeps, 1);
+  EXPECT_TRUE(rig.editor.TextureFilesPending());
+  EXPECT_EQ(rig.preview.texture.size(), QSize(800, 1000));
+  float angle = 45;
+  EXPECT_THROW(rig.editor.RotateSliceTexture(angle), imaging::ImagingError);  // callers hear it
+  rig.table.CurrentTextureFile = file;
+  rig.editor.FlushTextureFiles();
+  EXPECT_FALSE(rig.editor.TextureFilesPending());
+  EXPECT_EQ(QImage(file).size(), rig.editor.ImgX_Rotate.size());
 }
 
 TEST(SliceSelection, PictureLoadTurnsOnlyWhenTheCallerAsks) {
