@@ -7,7 +7,7 @@
 
 #include "mainwindow/document/document_files.h"
 #include "bench_support.h"
-#include "mainwindow/pending_services.h"
+#include "services/editor_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,12 +50,26 @@ class NoPreview final : public PreviewServices {
   void ReleaseDevice() override {}
 };
 
+// Nor is the slice editor's picture turn (the editor has its own benchmark).
+class NoEditor final : public EditorServices {
+ public:
+  void SliceManagement_Click() override {}
+  bool CalculateSliceAndTriangles() override { return true; }
+  void DrawCRTPicture_Click() override {}
+  void DrawTriangle() override {}
+  void RotateSliceTexture(float&) override {}
+  void LoadCurrentPicture(bool) override {}
+  void ZoomIcon_Click(int) override {}
+  float MouseMove(std::int16_t, float, float) override { return 0; }
+  void mnuEditPic_Click() override {}
+};
+
 struct Rig {
   QTemporaryDir root;
   AppFolders folders = MakeAppFolders(root.path() + "/data", root.path() + "/docs", 1);
   QuietPrompts prompts;
   NoPreview preview;
-  PendingEditor editor;
+  NoEditor editor;
   QWidget client;
   SliceTable table{QString(), prompts};
   ThumbnailStrip strip{&client};

@@ -3,6 +3,9 @@
 #include "common/cursor_keys.h"
 #include "common/file_utils.h"
 #include "common/text_files.h"
+#include "editing/crop_square.h"
+#include "editing/editor_view.h"
+#include "editing/slice_editor.h"
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
@@ -30,6 +33,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace trinkora {
 
@@ -65,15 +70,6 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
 
   // The controls, then the subsystems that draw into them.
   controls_ = std::make_unique<WindowControls>(client_);
-  editor_ = services_.editor ? services_.editor : &ownEditor_;
-
-  strip_ = new ThumbnailStrip(client_);
-  strip_->PicRaft()->hide();
-  sliceDocument_ = std::make_unique<SliceDocument>(
-      slices_, *strip_, *editor_, services_.prompts,
-      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
-  strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
-                    .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
 
   ornament_ = std::make_unique<OrnamentPreview>(
       OrnamentPreview::Services{*this, *this, services_.prompts,
@@ -86,6 +82,19 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
   });
   preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
+
+  editorViews_ = std::make_unique<EditorViewPair>(controls_->rotPic, controls_->DisplayPic);
+  ownEditor_ = std::make_unique<SliceEditor>(SliceEditor::Services{
+      slices_, *this, *preview_, services_.input, *editorViews_, editorState_});
+  editor_ = services_.editor ? services_.editor : ownEditor_.get();
+
+  strip_ = new ThumbnailStrip(client_);
+  strip_->PicRaft()->hide();
+  sliceDocument_ = std::make_unique<SliceDocument>(
+      slices_, *strip_, *editor_, services_.prompts,
+      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
+  strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
+                    .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
 
   documentFiles_ = std::make_unique<DocumentFiles>(
       *sliceDocument_, *preview_, *editor_, services_.prompts, busy_, sheetState_,
@@ -180,6 +189,11 @@ TrinkoraMain::~TrinkoraMain() {
   // The strip's widgets outlive this object's members; its calls must not reach them.
   if (strip_) strip_->SetCalls({});
   controls_->Pic->OnPaint = nullptr;
+  for (EditorView* view : {controls_->rotPic, controls_->DisplayPic}) {
+    view->OnPress = nullptr;
+    view->OnMove = nullptr;
+    view->OnRelease = nullptr;
+  }
 }
 
 void TrinkoraMain::BuildMenus() {
@@ -237,6 +251,16 @@ void TrinkoraMain::WireControls() {
   connect(c.SelectHelp, &IconPair::Clicked, this, [this] { SelectHelp_Click(0); });
   connect(c.ZoomIcon, &IconPair::Clicked, this, &TrinkoraMain::ZoomIcon_Click);
   connect(c.SpinIcon, &IconPair::Clicked, this, &TrinkoraMain::SpinIcon_Click);
+  if (services_.editor) return;
+  SliceEditor& editor = *ownEditor_;
+  editorViews_->Connect(editor);
+  for (int i = 0; i < 3; ++i)
+    connect(c.AdjustIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
+            [&editor, i] { editor.AdjustIcon_Click(i); });
+  for (int i = 0; i < 8; ++i)
+    connect(c.TriIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
+            [&editor, i] { editor.TriIcon_Click(i); });
+  for (QLabel* label : c.NewDirLab) label->installEventFilter(this);
 }
 
 bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
@@ -249,6 +273,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->menuAction()->setVisible(false);
   editorState_ = EditorState{};
   sheetState_ = SheetState{};
+  if (!services_.editor) ownEditor_->EditorReady = true;
   editorGap_ = 20;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
@@ -398,13 +423,16 @@ void TrinkoraMain::StartStuff_Timer() {
     if (!loaded) document.AddStockSlice();
   }
   if (!loaded) {
-    // Until the slice editor turns the texture on loading the picture, the faces take the
-    // slice's texture file as it is.
+    // Every face shows the new ornament's one slice; loading its picture turns it onto them.
     preview_->SetAllTextures(document.CurrentTextureFile(), document.CurrentSlice());
-    editor_->LoadCurrentPicture(false);
+    try {
+      editor_->LoadCurrentPicture(false);
+    } catch (const imaging::ImagingError& error) {
+      services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
+                            desktop::Icon::Exclamation);
+    }
   }
   document.ShowCurrentSlice();
-  LoadSlicePicture();
 
   LayoutScreen(true);
   // The layout may have changed how many thumbnails fit.
@@ -444,8 +472,9 @@ LayoutState TrinkoraMain::CurrentLayoutState() const {
   s.ModelNotReady = modelNotReady_;
   s.SmallWindow = smallWindow_;
   s.EditorGap = editorGap_;
-  s.RotatedPicWidth = slicePicture_.width();
-  s.RotatedPicHeight = slicePicture_.height();
+  const QSize turned = editor_->RotatedPicture().size();
+  s.RotatedPicWidth = turned.width();
+  s.RotatedPicHeight = turned.height();
   return s;
 }
 
@@ -467,6 +496,14 @@ void TrinkoraMain::ResetDevice() {
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize && resizer_)
     resizer_->Form_Resize(isMinimized());
+  if (event->type() == QEvent::MouseButtonPress && !services_.editor) {
+    const auto& labels = controls_->NewDirLab;
+    const auto it = std::find(labels.begin(), labels.end(), watched);
+    if (it != labels.end()) {
+      ownEditor_->NewDirLab_Click(static_cast<int>(it - labels.begin()));
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -494,31 +531,15 @@ std::int16_t TrinkoraMain::CurrentSlice() const {
   return static_cast<std::int16_t>(slices_.CurrentSlice);
 }
 
-void TrinkoraMain::ThumbClicked(int index) {
-  if (!sliceDocument_->Thumb_Click(index)) return;
-  LoadSlicePicture();
-  LayoutScreen(false);
-}
-
-void TrinkoraMain::LoadSlicePicture() {
-  slicePicture_ = QImage();
-  if (slices_.CurrentPictureFile.isEmpty() || !FileExists(slices_.CurrentPictureFile)) return;
-  try {
-    imaging::KitImage picture;
-    picture.LoadFile(slices_.CurrentPictureFile);
-    slicePicture_ = picture.Picture();
-  } catch (const imaging::ImagingError&) {
-    // Selection has checked the picture; should it still fail, the view stays empty.
-  }
-}
+void TrinkoraMain::ThumbClicked(int index) { sliceDocument_->Thumb_Click(index); }
 
 void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
-  if (slicePicture_.isNull() || size.isEmpty()) {
+  const QImage turned = editor_->RotatedPicture();
+  if (turned.isNull() || size.isEmpty()) {
     controls_->rotPic->clear();
     return;
   }
-  controls_->rotPic->setPixmap(QPixmap::fromImage(
-      slicePicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  controls_->rotPic->setPixmap(QPixmap::fromImage(ViewPicture(turned, size)));
 }
 
 // ---- The 3D preview's host -----------------------------------------------------------------
@@ -565,9 +586,31 @@ void TrinkoraMain::SelectHelp_Click(int) {
   LayoutScreen(true);
 }
 
-void TrinkoraMain::ZoomIcon_Click(int index) {
-  if (RefuseWhileBusy()) return;
-  editor_->ZoomIcon_Click(index);
+void TrinkoraMain::ZoomIcon_Click(int index) { editor_->ZoomIcon_Click(index); }
+
+// ---- The slice editor's host ---------------------------------------------------------------
+
+void TrinkoraMain::MarkOrnamentAsChanged() {
+  if (!services_.document) documentFiles_->MarkOrnamentAsChanged();
+}
+
+void TrinkoraMain::SetAdjustIcon(int mode) { controls_->AdjustIconRow.Select(mode); }
+
+void TrinkoraMain::SetTriIcon(int shape) { controls_->TriIconRow.Select(shape); }
+
+void TrinkoraMain::ShowZoomedView(bool zoomed) {
+  WindowControls& c = *controls_;
+  c.ZoomIcon->SetState(zoomed ? 1 : 0);
+  QWidget* view = zoomed ? static_cast<QWidget*>(c.DisplayPic) : c.rotPic;
+  c.DisplayPic->setVisible(zoomed);
+  c.rotPic->setVisible(!zoomed);
+  c.SelectionShapeRaft->move(view->x() + view->width() + 2, 40);
+  view->update();
+}
+
+void TrinkoraMain::CloseDirectionPanel() {
+  controls_->DirRaft->setVisible(!controls_->DirRaft->isVisible());
+  controls_->RotateSet->SetState(0);
 }
 
 void TrinkoraMain::SpinIcon_Click(int index) {
@@ -604,7 +647,6 @@ void TrinkoraMain::mnuDefAuthor_Click() {
 }
 
 void TrinkoraMain::AfterDocumentChange() {
-  LoadSlicePicture();
   LayoutScreen(true);
   preview_->UpdateScreen_Click();
 }

@@ -7,7 +7,6 @@
 #include "document/slice_table.h"
 #include "document/startup.h"
 #include "mainwindow/layout/one_shot_timer.h"
-#include "mainwindow/pending_services.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
@@ -34,12 +33,14 @@ class QMenu;
 namespace trinkora {
 
 class DocumentFiles;
+class EditorViewPair;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
 class QueuedInputFilter;
 class ScreenLayout;
 class SliceDocument;
+class SliceEditor;
 class ThumbnailStrip;
 class WindowResizer;
 struct WindowControls;
@@ -53,14 +54,17 @@ struct MainWindowServices {
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
   DocumentServices* document = nullptr;  // else the document files over the slice document
   PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
-  EditorServices* editor = nullptr;      // else the stand-in until the slice editor exists
+  EditorServices* editor = nullptr;      // else the slice editor over the window's views
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
 };
 
-class TrinkoraMain final : public QMainWindow, private PreviewHost, private SliceSource {
+class TrinkoraMain final : public QMainWindow,
+                           private PreviewHost,
+                           private SliceSource,
+                           private EditorHost {
   Q_OBJECT
  public:
   TrinkoraMain(MainWindowServices services, QWidget* parent = nullptr);
@@ -94,7 +98,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   void SpinIcon_Click(int index);
 
   // LayoutScreen(Redraw): lays the window out from its client size.
-  void LayoutScreen(bool Redraw);
+  void LayoutScreen(bool Redraw) override;
   // The picture title's caption, placed under the triangle view.
   void SetPictureTitle(const QString& caption);
   // The window's fields as the layout reads them.
@@ -117,7 +121,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool QuitPending() const;
   const AppFolders& Folders() const { return plan_->folders; }
   const ScreenScale& Scale() const { return scale_; }
-  EditorState& Editor() { return editorState_; }
+  EditorState& EditorFields() { return editorState_; }
   SheetState& Sheet() { return sheetState_; }
   BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
@@ -129,6 +133,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   DocumentFiles* Document() { return services_.document ? nullptr : documentFiles_.get(); }
   // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
   OrnamentPreview& Preview() { return *ornament_; }
+  // The window's own slice editor (null when a stand-in serves the window).
+  SliceEditor* Editor() { return services_.editor ? nullptr : ownEditor_.get(); }
   const WindowResizer& Resizer() const { return *resizer_; }
 
  protected:
@@ -137,7 +143,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // PreviewHost
+  // PreviewHost (TransparentMode also serves the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
   bool TransparentMode() const override { return transparentChecked_; }
   void ShowSpinIcon(int index) override;
@@ -146,6 +152,19 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return slices_.CurrentTexturePNG; }
+  // EditorHost
+  bool BusyFlag() const override { return busy_.BusyFlag(); }
+  void Beep() override { services_.prompts.Beep(); }
+  void MarkOrnamentAsChanged() override;
+  QString Caption() const override { return windowTitle(); }
+  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+  QString SavedCaption() const override { return savedCaption_; }
+  void SetSavedCaption(const QString& caption) override { savedCaption_ = caption; }
+  void SetAdjustIcon(int mode) override;
+  void SetTriIcon(int shape) override;
+  bool PrintingSheet() const override { return sheetState_.PrintingSheet; }
+  void ShowZoomedView(bool zoomed) override;
+  void CloseDirectionPanel() override;
 
   void BuildMenus();
   void WireControls();
@@ -160,8 +179,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   void SetAdvancedControls(bool on);
-  // The current slice's picture, shown in the triangle view until the editor draws it.
-  void LoadSlicePicture();
+  // The editor's turned picture in the triangle view at size.
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
@@ -213,7 +231,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   QAction* mnuFancyModel_ = nullptr;
 
   std::unique_ptr<WindowControls> controls_;
-  QImage slicePicture_;
+  QString savedCaption_;
 
   // The document: the slice table, the thumbnail strip (owned by the client area) and the
   // slice document over both.
@@ -221,7 +239,8 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   ThumbnailStrip* strip_ = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument_;
   std::unique_ptr<DocumentFiles> documentFiles_;
-  PendingEditor ownEditor_;
+  std::unique_ptr<EditorViewPair> editorViews_;
+  std::unique_ptr<SliceEditor> ownEditor_;
   desktop::SteadyClock steadyClock_;
   std::unique_ptr<OrnamentPreview> ornament_;
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;

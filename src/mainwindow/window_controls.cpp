@@ -1,6 +1,7 @@
 #include "mainwindow/window_controls.h"
 
 #include "common/rounding.h"
+#include "editing/editor_view.h"
 #include "mainwindow/icon_art.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/fonts.h"
@@ -28,8 +29,9 @@ QWidget* Panel(QWidget* parent, const char* name, QSize size) {
   return panel;
 }
 
-QLabel* View(QWidget* parent, const char* name, QSize size) {
-  auto* view = Named(new QLabel(parent), QLatin1String(name));
+template <typename Label = QLabel>
+Label* View(QWidget* parent, const char* name, QSize size) {
+  auto* view = Named(new Label(parent), QLatin1String(name));
   view->setScaledContents(true);
   view->setAutoFillBackground(true);
   QPalette palette = view->palette();
@@ -52,8 +54,8 @@ constexpr std::array<const char16_t*, 8> kCompass{u"\u2191", u"\u2197", u"\u2192
 WindowControls::WindowControls(QWidget* c) : client(c) {
   Pic = Named(new PreviewWidget(client), QStringLiteral("Pic"));
   Pic->resize(300, 300);
-  rotPic = View(client, "rotPic", {200, 200});
-  DisplayPic = View(client, "DisplayPic", {200, 200});
+  rotPic = View<EditorView>(client, "rotPic", {200, 200});
+  DisplayPic = View<EditorView>(client, "DisplayPic", {200, 200});
   DisplayPic->hide();
   CropPic = View(client, "CropPic", {200, 200});
   CropPic->hide();

@@ -1,9 +1,10 @@
 #pragma once
 // The main window's controls: plain children of the client area (no Qt layouts; LayoutScreen
-// places them), named as the layout and the rest of the program know them. The editor views
-// are simple picture views until the slice editor takes them over; the face map and the slice
-// command bar are empty panels until their commands arrive.
+// places them), named as the layout and the rest of the program know them. The two editor
+// views are the slice editor's own widgets; the face map and the slice command bar are empty
+// panels until their commands arrive.
 
+#include "editing/editor_view.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_sizing.h"
@@ -34,8 +35,8 @@ struct WindowControls {
   QWidget* client;
 
   PreviewWidget* Pic;       // the 3D view
-  QLabel* rotPic;           // the triangle view
-  QLabel* DisplayPic;       // the zoomed view, shown instead of rotPic
+  EditorView* rotPic;       // the triangle view
+  EditorView* DisplayPic;   // the zoomed view, shown instead of rotPic
   QLabel* CropPic;          // the crop and cell pictures of the diagnostic set-up
   QLabel* cellPic;
 

@@ -2,8 +2,14 @@
 
 #include "common/colors.h"
 #include "common/file_utils.h"
+#include "preview/texture_files.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace trinkora {
 
@@ -93,6 +99,71 @@ bool OrnamentPreviewServices::SaveModelSnapshot(const QString& bmpFile) {
   preview_.ModelBackColor = SwapRedBlue(facts.backColor);
   preview_.UpdateScreen_Click();
   return FileExists(bmpFile);
+}
+
+void OrnamentPreviewServices::ModifyOrnamentSelection(const std::array<float, 8>& c) {
+  preview_.TriangleTexCoords = RoleTexCoords{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  preview_.ModifyOrnamentSelection();
+}
+
+namespace {
+
+// Texture sides above this are halved for the faces an editor step renews: the 3D view never
+// shows a face with more texels than that, and a halved photo makes its texture in a quarter
+// of the time. (Halving averages 2 x 2 pixels, which would blur a colour key's edges, so
+// keyed pictures keep their size.)
+constexpr int kLiveTextureSide = 2048;
+
+// Averages 2 x 2 pixels of picture into one for rows [from, to) of the half-size picture
+// whose rows of width pixels start at out, bytesPerLine apart.
+void HalveRows(const QImage& picture, uchar* out0, qsizetype bytesPerLine, int width, int from,
+               int to) {
+  for (int y = from; y < to; ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y));
+    const auto* b = reinterpret_cast<const QRgb*>(picture.constScanLine(2 * y + 1));
+    auto* out = reinterpret_cast<QRgb*>(out0 + qsizetype(y) * bytesPerLine);
+    for (int x = 0; x < width; ++x) {
+      // Red and blue summed side by side in 16-bit lanes, green on its own; rounded.
+      const QRgb p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
+      const std::uint32_t rb =
+          (p0 & 0xFF00FFu) + (p1 & 0xFF00FFu) + (p2 & 0xFF00FFu) + (p3 & 0xFF00FFu) + 0x20002u;
+      const std::uint32_t g =
+          (p0 & 0xFF00u) + (p1 & 0xFF00u) + (p2 & 0xFF00u) + (p3 & 0xFF00u) + 0x200u;
+      out[x] = 0xFF000000u | ((rb >> 2) & 0xFF00FFu) | ((g >> 2) & 0xFF00u);
+    }
+  }
+}
+
+QImage HalvedForFaces(QImage picture) {
+  while ((picture.width() > kLiveTextureSide || picture.height() > kLiveTextureSide) &&
+         picture.width() >= 2 && picture.height() >= 2) {
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    QImage half(picture.width() / 2, picture.height() / 2, QImage::Format_RGB32);
+    uchar* const out = half.bits();
+    const qsizetype bytesPerLine = half.bytesPerLine();
+    const int h = half.height(), w = half.width();
+    constexpr int kThreads = 4;  // in bands, as the imaging kit turns large pictures
+    const int rows = (h + kThreads - 1) / kThreads;
+    std::vector<std::thread> workers;
+    for (int t = 1; t < kThreads; ++t)
+      workers.emplace_back(HalveRows, std::cref(picture), out, bytesPerLine, w,
+                           std::min(t * rows, h), std::min((t + 1) * rows, h));
+    HalveRows(picture, out, bytesPerLine, w, 0, std::min(rows, h));
+    for (std::thread& worker : workers) worker.join();
+    picture = std::move(half);
+  }
+  return picture;
+}
+
+}  // namespace
+
+void OrnamentPreviewServices::SetSliceTexture(const QImage& picture, int slice, bool transparent) {
+  auto texture = transparent ? TextureFromImage(picture, preview_.TransparentColorKey)
+                             : TextureFromImage(HalvedForFaces(picture));
+  for (int k = 0; k < kFaceCount; ++k) {
+    const auto face = static_cast<std::size_t>(k);
+    if (preview_.TextureInfo[face] == slice) preview_.FaceTexture[face] = texture;
+  }
 }
 
 }  // namespace trinkora

@@ -40,6 +40,9 @@ class OrnamentPreviewServices final : public PreviewServices {
   std::int32_t ModelBackColor() const override { return preview_.ModelBackColor; }
   void SetModelBackColor(std::int32_t color) override { preview_.ModelBackColor = color; }
   bool SaveModelSnapshot(const QString& bmpFile) override;
+  void ModifyOrnamentSelection(const std::array<float, 8>& coords) override;
+  void SetSliceTexture(const QImage& picture, int slice, bool transparent) override;
+  void SetEditorRedrawPending() override { preview_.EditorRedrawPending = true; }
 
  private:
   OrnamentPreview& preview_;

@@ -21,9 +21,17 @@ std::shared_ptr<const render3d::Texture> LoadTextureFile(const QString& path,
   } catch (const imaging::ImagingError&) {
     return nullptr;
   }
-  if (image.isNull() || image.width() > kMaxTextureSide || image.height() > kMaxTextureSide)
+  return TextureFromImage(image, colorKey);
+}
+
+std::shared_ptr<const render3d::Texture> TextureFromImage(const QImage& picture,
+                                                          std::optional<std::uint32_t> colorKey) {
+  if (picture.isNull() || picture.width() > kMaxTextureSide || picture.height() > kMaxTextureSide)
     return nullptr;
-  image = image.convertToFormat(QImage::Format_ARGB32);
+  // Opaque pictures already hold 0xFFRRGGBB words.
+  const QImage image = picture.format() == QImage::Format_RGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_ARGB32);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) *
                                     static_cast<std::size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y)

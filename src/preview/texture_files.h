@@ -4,6 +4,7 @@
 
 #include "platform/render3d/device.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,11 @@ inline constexpr int kMaxTextureSide = 8192;
 // not a picture or too large.
 std::shared_ptr<const render3d::Texture> LoadTextureFile(
     const QString& path, std::optional<std::uint32_t> colorKey = {});
+
+// A texture from a picture in memory, with the same colour key rule; nothing for a null or
+// too large picture.
+std::shared_ptr<const render3d::Texture> TextureFromImage(
+    const QImage& picture, std::optional<std::uint32_t> colorKey = {});
 
 // Writes the picture in format ("BMP", "PNG", ...); with none, the one the file name's
 // extension names.

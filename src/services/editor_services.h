@@ -2,17 +2,46 @@
 // What the rest of the program asks of the slice picture editor. Implemented by the editor;
 // the window, the slice table and the 3D preview call it through this interface.
 
+#include <QImage>
+#include <QString>
+
 #include <cstdint>
 
 namespace trinkora {
 
 // Editor fields that other code reads or sets.
 struct EditorState {
-  // The angle RotateSliceTexture last applied; -1233 after start-up and -987 after every
-  // picture load, values no real angle equals, so the next turn always runs.
-  float LastRotationAngle = -1233.0f;
   // Background of turned pictures and of crop padding, blue-green-red.
   std::int32_t RotateBackColor = 0xFFFFFF;
+};
+
+// What the slice editor asks of the open document and of the window it sits in.
+class EditorHost {
+ public:
+  virtual ~EditorHost() = default;
+  // A long document operation runs: the editor's presses and icons beep and do nothing.
+  virtual bool BusyFlag() const = 0;
+  virtual void Beep() = 0;
+  virtual void MarkOrnamentAsChanged() = 0;
+  virtual QString Caption() const = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  // The caption a drag hint replaced (empty when none is saved).
+  virtual QString SavedCaption() const = 0;
+  virtual void SetSavedCaption(const QString& caption) = 0;
+  // Lights the icon of drag mode 0 move, 1 rotate, 2 scale, and of triangle shape 0 to 7.
+  virtual void SetAdjustIcon(int mode) = 0;
+  virtual void SetTriIcon(int shape) = 0;
+  // Lays the window out again; the triangle view takes the turned picture at its new size.
+  virtual void LayoutScreen(bool redraw) = 0;
+  // "Pure Green is Transparent" is checked.
+  virtual bool TransparentMode() const = 0;
+  // A sheet is being built (or a cell copied): the editor makes the print cell on redraw.
+  virtual bool PrintingSheet() const = 0;
+  // Shows the zoomed view (true) or the triangle view, with the zoom icon and the shape
+  // panel beside the view that shows.
+  virtual void ShowZoomedView(bool zoomed) = 0;
+  // Closes the direction panel the direction choices sit on.
+  virtual void CloseDirectionPanel() = 0;
 };
 
 class EditorServices {
@@ -32,7 +61,8 @@ class EditorServices {
   // texture files and the faces' textures.
   virtual void RotateSliceTexture(float& angle) = 0;
   // Loads the current slice's picture into the editor; keepPlacement false resets X, Y, Rot
-  // and Zoom. Throws when the picture cannot be loaded.
+  // and Zoom. Throws when the picture cannot be loaded. The caller turns it next
+  // (RotateSliceTexture with the slice's Rot), then refreshes (SliceManagement_Click).
   virtual void LoadCurrentPicture(bool keepPlacement) = 0;
   // 0 shows the zoomed view, any other index the triangle view.
   virtual void ZoomIcon_Click(int index) = 0;
@@ -40,6 +70,20 @@ class EditorServices {
   virtual float MouseMove(std::int16_t mode, float x, float y) = 0;
   // The crop and edit dialog on the current picture ("Edit Picture...").
   virtual void mnuEditPic_Click() = 0;
+
+  // ---- Slice selection: the picture is loaded, then turned by its caller.
+  // Loads the current slice's picture into the editor with the crop unit from the slice's
+  // width, and marks that the next RotateSliceTexture must turn whatever the angle. While the
+  // picture loads (until EndPictureLoad) the triangle view draws no outline. Throws when the
+  // picture cannot be loaded; the editor then keeps what it had.
+  virtual void BeginPictureLoad() {}
+  virtual void EndPictureLoad() {}
+  // Recomputes and redraws the current slice without a mouse event (SliceRecalcOnly, then
+  // SliceManagement_Click).
+  virtual void RecalcSlice() { SliceManagement_Click(); }
+
+  // The current slice's turned picture, which the triangle view shows; null before a load.
+  virtual QImage RotatedPicture() const { return {}; }
 };
 
 }  // namespace trinkora

@@ -1,8 +1,10 @@
 #pragma once
 // What start-up, shut-down and the document ask of the 3D preview.
 
+#include <QImage>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +58,20 @@ class PreviewServices {
     (void)bmpFile;
     return false;
   }
+
+  // ---- What the slice editor asks. The defaults stand for a preview without a mesh.
+  // Writes the texture coordinates (origin, midpoint, tip A, tip B; u and v each) into every
+  // face that shows the current slice, then draws a frame.
+  virtual void ModifyOrnamentSelection(const std::array<float, 8>& coords) { (void)coords; }
+  // Gives every face that shows slice a texture made from picture (the slice's turned
+  // picture, as its Texture<n>.jpg holds it); in transparent mode pure green is see-through.
+  virtual void SetSliceTexture(const QImage& picture, int slice, bool transparent) {
+    (void)picture;
+    (void)slice;
+    (void)transparent;
+  }
+  // Leaves the editor's redraw to the spin loop's next frame.
+  virtual void SetEditorRedrawPending() {}
 };
 
 }  // namespace trinkora

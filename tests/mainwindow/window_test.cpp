@@ -12,6 +12,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "editing/slice_editor.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QThread>
 
@@ -475,6 +477,98 @@ TEST(MainWindow, TheModelKeepsTheViewsBackgroundAfterASaveInTheRecordingLayout) 
   const QImage& frame = p.c().Pic->Frame();
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25) | 0xFF000000u);
+}
+
+void SendMouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(view, &event);
+}
+
+// A drag on the triangle view moves the slice's square and the 3D faces follow it; a right
+// drag scales it; the texture file is the turned picture.
+TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
+  Program p;
+  p.Start();
+  SliceEditor* editor = p.window->Editor();
+  ASSERT_NE(editor, nullptr);
+  const SliceRecord start = p.window->Slices().Slices[1];
+  const QImage before = p.c().Pic->Frame().copy();
+  QWidget* view = p.c().rotPic;
+  ASSERT_TRUE(view->isVisible());
+  ASSERT_TRUE(p.c().rotPic->Outline().has_value());
+
+  const QPointF press(view->width() / 2.0, view->height() / 2.0);
+  SendMouse(view, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(p.window->windowTitle(), QStringLiteral("Drag to move the triangle"));
+  // The editor puts the cursor back at the press point after each move, so every move
+  // arrives from there; the move the cursor's return itself causes changes nothing.
+  for (int i = 1; i <= 3; ++i) {
+    SendMouse(view, QEvent::MouseMove, press + QPointF(4, 2), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(p.input.cursor, editor->DragCursorHome);
+    SendMouse(view, QEvent::MouseMove, press, Qt::NoButton, Qt::LeftButton);
+  }
+  SendMouse(view, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+
+  const SliceRecord& moved = p.window->Slices().Slices[1];
+  const float f = float(editor->ImgX_Rotate.width()) / float(view->width());
+  EXPECT_NEAR(moved.X, start.X + 12 * f, 1e-3);
+  EXPECT_NEAR(moved.Y, start.Y + 6 * f, 1e-3);
+  EXPECT_NE(p.window->windowTitle(), QStringLiteral("Drag to move the triangle"));
+  EXPECT_NE(p.c().Pic->Frame(), before);
+
+  // The right button scales for the length of its drag.
+  const float zoom = moved.Zoom;
+  SendMouse(view, QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+  SendMouse(view, QEvent::MouseMove, press + QPointF(0, -5), Qt::NoButton, Qt::RightButton);
+  SendMouse(view, QEvent::MouseButtonRelease, press + QPointF(0, -5), Qt::RightButton, Qt::NoButton);
+  EXPECT_NEAR(p.window->Slices().Slices[1].Zoom, zoom + 0.05f, 1e-4);
+  EXPECT_EQ(editor->DragMode, 0);
+
+  // A direction choice turns the picture; its texture file follows.
+  const QImage turnedBefore = editor->ImgX_Rotate;
+  editor->NewDirLab_Click(2);
+  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 90);
+  EXPECT_EQ(QImage(p.window->Slices().CurrentTextureFile).size(), turnedBefore.size().transposed());
+  EXPECT_TRUE(p.prompts.shown.empty());
+}
+
+// The shape icons, the adjust icons and the direction labels reach the editor.
+TEST(MainWindow, ShapeAdjustAndDirectionControlsReachTheEditor) {
+  Program p;
+  p.Start();
+  Q_EMIT p.c().TriIcon[5]->Clicked(0);
+  EXPECT_EQ(p.window->Slices().Slices[1].Type, 5);
+  EXPECT_TRUE(p.c().TriIcon[5]->Shows(1));
+  Q_EMIT p.c().AdjustIcon[1]->Clicked(0);
+  EXPECT_EQ(p.window->Editor()->DragMode, 1);
+  EXPECT_TRUE(p.c().AdjustIcon[1]->Shows(1));
+
+  p.window->RotateSet_Click(0);
+  ASSERT_TRUE(p.c().DirRaft->isVisible());
+  QLabel* south = p.c().NewDirLab[4];
+  SendMouse(south, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 180);
+  EXPECT_FALSE(p.c().DirRaft->isVisible());
+  EXPECT_EQ(p.window->Editor()->DragMode, 0);
+  EXPECT_TRUE(p.prompts.shown.empty());
+}
+
+TEST(MainWindow, TheZoomIconSwitchesToTheMaskedZoomedView) {
+  Program p;
+  p.Start();
+  p.window->ZoomIcon_Click(0);
+  EXPECT_TRUE(p.c().DisplayPic->isVisible());
+  EXPECT_FALSE(p.c().rotPic->isVisible());
+  EXPECT_TRUE(p.c().ZoomIcon->Shows(1));
+  ASSERT_FALSE(p.c().DisplayPic->pixmap().isNull());
+  const QImage zoomed = p.c().DisplayPic->pixmap().toImage();
+  EXPECT_EQ(zoomed.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25));  // shape 0: masked corner
+  EXPECT_EQ(p.c().SelectionShapeRaft->x(),
+            p.c().DisplayPic->x() + p.c().DisplayPic->width() + 2);
+  p.window->ZoomIcon_Click(1);
+  EXPECT_TRUE(p.c().rotPic->isVisible());
+  EXPECT_FALSE(p.c().DisplayPic->isVisible());
 }
 
 }  // namespace

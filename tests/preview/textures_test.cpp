@@ -1,3 +1,4 @@
+#include "preview/ornament_preview_services.h"
 #include "preview/texture_files.h"
 #include "preview_fakes.h"
 #include "test_home.h"
@@ -72,6 +73,23 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
   EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("none.jpg")), 5));
   EXPECT_EQ(rig.preview.FaceTexture[3], before);
   EXPECT_EQ(rig.preview.TextureInfo[3], 4);
+}
+
+// The editor's turned picture goes onto the faces that show its slice, and only those; a
+// large photo is halved for them, keeping its colours.
+TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
+  PreviewRig rig;
+  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  for (int k = 0; k < 24; ++k) rig.preview.TextureInfo[k] = static_cast<std::int16_t>(k % 3 == 0 ? 2 : 1);
+  const auto other = rig.preview.FaceTexture[1];
+  QImage picture(5000, 10, QImage::Format_RGB32);
+  picture.fill(qRgb(200, 100, 50));
+  services.SetSliceTexture(picture, 2, false);
+  ASSERT_TRUE(rig.preview.FaceTexture[0]);
+  EXPECT_EQ(rig.preview.FaceTexture[3], rig.preview.FaceTexture[0]);
+  EXPECT_EQ(rig.preview.FaceTexture[1], other);
+  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 1250);
+  EXPECT_EQ(rig.preview.FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
 TEST(FaceTextures, HugePicturesAreRefused) {

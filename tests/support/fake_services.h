@@ -91,13 +91,18 @@ class FakeEditorServices final : public EditorServices {
   bool CalculateSliceAndTriangles() override { return true; }
   void DrawCRTPicture_Click() override { log_ << "DrawCRTPicture_Click"; }
   void DrawTriangle() override {}
-  void RotateSliceTexture(float&) override {}
+  void RotateSliceTexture(float& angle) override {
+    log_ << QStringLiteral("RotateSliceTexture %1").arg(angle);
+  }
   void LoadCurrentPicture(bool keep) override {
     log_ << (keep ? "LoadCurrentPicture keep" : "LoadCurrentPicture");
   }
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
   void mnuEditPic_Click() override {}
+  void BeginPictureLoad() override { log_ << "BeginPictureLoad"; }
+  void EndPictureLoad() override { log_ << "EndPictureLoad"; }
+  void RecalcSlice() override { log_ << "RecalcSlice"; }
 
  private:
   QStringList& log_;

@@ -70,7 +70,7 @@ bool SliceDocument::Thumb_Click(int index) {
   SetCurrentSlice(slice);
   table_.SetCurrentFiles(slice);
   try {
-    editor_.LoadCurrentPicture(true);
+    editor_.BeginPictureLoad();
   } catch (const imaging::ImagingError& error) {
     table_.CurrentSlice = previousSlice;
     strip_.MarkThumb(previousThumb);
@@ -79,8 +79,19 @@ bool SliceDocument::Thumb_Click(int index) {
     table_.CurrentTexturePNG = previousFiles[2];
     return RefusePicture(slice, error.Message());
   }
+  // The picture turned to the slice's angle onto its faces; this always turns after a load.
+  float rot = table_.Slices[static_cast<std::size_t>(slice)].Rot;
+  try {
+    editor_.RotateSliceTexture(rot);
+  } catch (const imaging::ImagingError& error) {
+    // The faces show the turned picture; only its texture file could not be written.
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  }
+  table_.Slices[static_cast<std::size_t>(slice)].Rot = rot;
   if (calls_.SetTriIcon) calls_.SetTriIcon(record->Type);
   strip_.Slider_ThumbShowingInSliderForSlice(slice);
+  editor_.EndPictureLoad();
+  editor_.RecalcSlice();
   if (calls_.DumpData) calls_.DumpData();
   return true;
 }

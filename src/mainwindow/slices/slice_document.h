@@ -4,8 +4,10 @@
 // slice part; loading, saving and the recent list are DocumentFiles' (mainwindow/document).
 //
 // Selecting a slice (Thumb_Click) makes it current, points the current-file paths at its
-// files and has the editor load its picture, which turns the slice texture and puts it on
-// the slice's faces. A slice whose picture is missing, empty or unreadable is not selected:
+// files, has the editor load its picture, turns that picture by the slice's Rot onto the
+// texture file and the slice's faces (RotateSliceTexture), lights its shape icon, scrolls
+// the strip to it and has the editor recompute and redraw the slice (SliceRecalcOnly and
+// SliceManagement_Click). A slice whose picture is missing, empty or unreadable is not selected:
 // the user is told, and the previous slice stays selected with its files, so the editor
 // never holds one slice's picture while another is current (its next turn would overwrite
 // the wrong slice's texture).

@@ -24,6 +24,10 @@ QPoint QtInputState::CursorPos() const { return QCursor::pos(); }
 
 void QtInputState::SetCursorPos(const QPoint& screenPos) { QCursor::setPos(screenPos); }
 
+bool QtInputState::CursorCanMove() const {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QWidget* QtInputState::FocusWidget() const { return QApplication::focusWidget(); }
 
 bool QtInputState::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,8 @@ class InputState {
   virtual Qt::MouseButtons MouseButtons() const = 0;
   virtual QPoint CursorPos() const = 0;                   // screen pixels
   virtual void SetCursorPos(const QPoint& screenPos) = 0;  // ignored where the desktop forbids it
+  // Whether SetCursorPos moves the cursor on this desktop (Wayland lets no program do it).
+  virtual bool CursorCanMove() const { return true; }
   virtual QWidget* FocusWidget() const = 0;
 };
 
@@ -34,6 +36,7 @@ class QtInputState final : public QObject, public InputState {
   Qt::MouseButtons MouseButtons() const override;
   QPoint CursorPos() const override;
   void SetCursorPos(const QPoint& screenPos) override;
+  bool CursorCanMove() const override;
   QWidget* FocusWidget() const override;
 
  protected:

@@ -16,6 +16,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace trinkora::imaging {
 
@@ -161,14 +163,31 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   const int turnedWidth = TurnedSide(w, h, cosine, sine);
   const int turnedHeight = TurnedSide(h, w, cosine, sine);
   QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
-  {
-    QPainter painter(&canvas);
+  // Large pictures are turned in horizontal bands on several threads, each painting into its
+  // own band of the canvas's memory; every canvas pixel is computed the same way either way.
+  const qint64 pixels = qint64(turnedWidth) * turnedHeight;
+  const int bands = pixels < 1'000'000 ? 1
+                                       : static_cast<int>(std::clamp(
+                                             std::thread::hardware_concurrency(), 1u, 4u));
+  const int bandHeight = (turnedHeight + bands - 1) / bands;
+  uchar* const bits = canvas.bits();
+  auto paintBand = [&](int band) {
+    const int top = band * bandHeight;
+    const int height = std::min(bandHeight, turnedHeight - top);
+    if (height <= 0) return;
+    QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
+                canvas.bytesPerLine(), canvas.format());
+    QPainter painter(&part);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(turnedWidth / 2.0, turnedHeight / 2.0);
+    painter.translate(turnedWidth / 2.0, turnedHeight / 2.0 - top);
     painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
     painter.translate(-w / 2.0, -h / 2.0);
     painter.drawImage(0, 0, image_);
-  }
+  };
+  std::vector<std::thread> workers;
+  for (int band = 1; band < bands; ++band) workers.emplace_back(paintBand, band);
+  paintBand(0);
+  for (std::thread& worker : workers) worker.join();
   image_ = std::move(canvas);
 }
 

@@ -176,7 +176,7 @@ TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
   EXPECT_TRUE(QFile::exists(folders.InstanceFolder + "/Picture1.png"));
   EXPECT_FALSE(QFile::exists(folders.InstanceFolder + "/ThumbPic1.jpg") &&
                QFile::exists(folders.InstanceFolder + "/Texture1.png"));  // nothing of the stock slice
-  EXPECT_TRUE(log.contains("LoadCurrentPicture keep"));  // the current slice was selected
+  EXPECT_TRUE(log.contains("BeginPictureLoad"));  // the current slice was selected
   EXPECT_FALSE(busy.BusyFlag());
   EXPECT_TRUE(prompts.MessageTexts().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));

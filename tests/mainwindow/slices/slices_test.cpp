@@ -207,7 +207,9 @@ TEST_F(SlicesTest, StockSliceAtStartUp) {
   EXPECT_EQ(table.CurrentPictureFile, SlicePictureFile(folder, 1));
   EXPECT_EQ(table.CurrentTexturePNG, SliceTexturePng(folder, 1));
   document.ShowCurrentSlice();
-  EXPECT_EQ(log, QStringList{QStringLiteral("LoadCurrentPicture keep")});
+  // Loaded, turned by the slice's angle, then recomputed and redrawn.
+  EXPECT_EQ(log, (QStringList{"BeginPictureLoad", "RotateSliceTexture 0", "EndPictureLoad",
+                              "RecalcSlice"}));
 }
 
 TEST_F(SlicesTest, SelectionByThumbnailAndBySliceNumber) {
@@ -232,13 +234,14 @@ TEST_F(SlicesTest, SelectionByThumbnailAndBySliceNumber) {
   EXPECT_EQ(table.CurrentSlice, 2);
   // Clicking the current thumbnail loads its picture again.
   EXPECT_TRUE(document.Thumb_Click(3));
-  EXPECT_EQ(log.count(QStringLiteral("LoadCurrentPicture keep")), 4);
+  EXPECT_EQ(log.count(QStringLiteral("BeginPictureLoad")), 4);
+  EXPECT_EQ(log.count(QStringLiteral("RecalcSlice")), 4);
 
   // Indices outside the strip select nothing.
   EXPECT_FALSE(document.Thumb_Click(0));
   EXPECT_FALSE(document.Thumb_Click(5));
   EXPECT_EQ(table.CurrentSlice, 2);
-  EXPECT_EQ(log.count(), 4);
+  EXPECT_EQ(log.count(), 16);
   EXPECT_TRUE(prompts.shown.empty());
 }
 
@@ -278,7 +281,8 @@ class FailingEditor final : public EditorServices {
   void DrawCRTPicture_Click() override {}
   void DrawTriangle() override {}
   void RotateSliceTexture(float&) override {}
-  void LoadCurrentPicture(bool) override {
+  void LoadCurrentPicture(bool) override {}
+  void BeginPictureLoad() override {
     throw imaging::ImagingError(QStringLiteral("The picture is damaged or incomplete."));
   }
   void ZoomIcon_Click(int) override {}

@@ -1,0 +1,187 @@
+// What users wait for in the slice editor, on a 4000 x 3000 photo with the 3D view at
+// 800 x 800: one placement step of a drag (move event, placement, texture coordinates, the
+// editor view, one 3D frame) and one turn step of a rotate drag (the turned picture, the
+// faces' texture, the triangle view's picture, the editor view and the frame), plus the
+// texture file written when a rotate drag ends.
+
+#include "editing/crop_square.h"
+#include "editing/slice_editor.h"
+#include "bench_support.h"
+#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace trinkora {
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000, kView = 800;
+
+class Host final : public PreviewHost, public SliceSource, public EditorHost {
+ public:
+  // PreviewHost and SliceSource
+  bool Busy() const override { return false; }
+  bool StartingUp() const override { return false; }
+  bool TransparentMode() const override { return false; }
+  void ShowSpinIcon(int) override {}
+  void RedrawEditor() override {}
+  void UnloadMainWindow() override {}
+  std::int16_t CurrentSlice() const override { return 1; }
+  QString CurrentTexturePNG() const override { return {}; }
+  // EditorHost: the layout's part of a turn is the triangle view's new picture.
+  bool BusyFlag() const override { return false; }
+  void Beep() override {}
+  void MarkOrnamentAsChanged() override {}
+  QString Caption() const override { return caption; }
+  void SetCaption(const QString& c) override { caption = c; }
+  QString SavedCaption() const override { return saved; }
+  void SetSavedCaption(const QString& c) override { saved = c; }
+  void SetAdjustIcon(int) override {}
+  void SetTriIcon(int) override {}
+  void LayoutScreen(bool) override {
+    if (editor) triangleView = ViewPicture(editor->RotatedPicture(), {342, 256});
+  }
+  bool PrintingSheet() const override { return false; }
+  void ShowZoomedView(bool) override {}
+  void CloseDirectionPanel() override {}
+
+  EditorServices* editor = nullptr;
+  QString caption, saved;
+  QImage triangleView;
+};
+
+class Views final : public EditorViews {
+ public:
+  QSize TriangleViewSize() const override { return {342, 256}; }
+  bool ZoomedViewShown() const override { return zoomed; }
+  QSize ZoomedViewSize() const override { return {256, 256}; }
+  void ShowZoomedPicture(const QImage& p) override { shown = QPixmap::fromImage(p); }
+  void ShowOutline(const std::optional<std::array<QPoint, 3>>&) override {}
+  void ShowDragCursor(EditorViewId, bool) override {}
+  bool zoomed = false;
+  QPixmap shown;
+};
+
+class Cursor final : public desktop::InputState {
+ public:
+  bool KeyDown(int) const override { return false; }
+  bool CtrlDown() const override { return false; }
+  Qt::MouseButtons MouseButtons() const override { return {}; }
+  QPoint CursorPos() const override { return at; }
+  void SetCursorPos(const QPoint& p) override { at = p; }
+  QWidget* FocusWidget() const override { return nullptr; }
+  QPoint at{400, 300};
+};
+
+class FrameView final : public RenderView {
+ public:
+  QSize ClientSize() const override { return {kView, kView}; }
+  QRect ScreenRect() const override { return {0, 0, kView, kView}; }
+  void ShowFrame(const render3d::Image& frame) override { copy = frame.pixels; }
+  std::vector<std::uint32_t> copy;
+};
+
+struct Rig {
+  QTemporaryDir dir;
+  Host host;
+  Views views;
+  Cursor cursor;
+  bench::SilentPrompts prompts;
+  desktop::SteadyClock clock;
+  FrameView view;
+  OrnamentPreview preview{{host, host, prompts, clock, nullptr, {}}, &view};
+  OrnamentPreviewServices previewServices{preview, [] { return OrnamentPreviewServices::WindowFacts{}; }};
+  SliceTable table{dir.path(), prompts};
+  EditorState state;
+  SliceEditor editor{{table, host, previewServices, cursor, views, state}};
+
+  explicit Rig(bool zoomed) {
+    views.zoomed = zoomed;
+    host.editor = &editor;
+    preview.StartScene(false, 0x00402010, {});
+    table.SliceCount = 1;
+    table.CurrentSlice = 1;
+    table.SetCurrentFiles(1);
+    bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight).save(table.CurrentPictureFile, "PNG");
+    preview.TextureInfo.fill(1);
+    editor.EditorReady = true;
+    editor.LoadCurrentPicture(false);
+    table.Slices[1].Zoom = 3;
+    editor.RecalcSlice();
+  }
+};
+
+// One move of a drag in the editor view that shows, back and forth by one view pixel.
+void BM_PlacementStep(benchmark::State& state) {
+  Rig rig(state.range(0) == 1);
+  const EditorViewId view = rig.views.zoomed ? EditorViewId::Zoomed : EditorViewId::Triangle;
+  rig.editor.View_MouseDown(view, Qt::LeftButton, {100, 100}, false);
+  double dx = 1;
+  for (auto _ : state) {
+    rig.editor.View_MouseMove(view, Qt::LeftButton, QPointF(100 + dx, 100));
+    dx = -dx;
+  }
+  rig.editor.View_MouseUp(view, Qt::LeftButton, {100, 100});
+}
+BENCHMARK(BM_PlacementStep)->ArgName("zoomed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One move of a rotate drag: half a degree.
+void BM_TurnStep(benchmark::State& state) {
+  Rig rig(state.range(0) == 1);
+  const EditorViewId view = rig.views.zoomed ? EditorViewId::Zoomed : EditorViewId::Triangle;
+  rig.editor.DragMode = 1;
+  rig.editor.View_MouseDown(view, Qt::LeftButton, {100, 100}, false);
+  for (auto _ : state) rig.editor.View_MouseMove(view, Qt::LeftButton, {100, 101});
+  rig.editor.View_MouseUp(view, Qt::LeftButton, {100, 100});
+}
+BENCHMARK(BM_TurnStep)->ArgName("zoomed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a rotate drag's release adds: the turned picture written as Texture1.jpg.
+void BM_TextureFileAtDragEnd(benchmark::State& state) {
+  Rig rig(false);
+  rig.editor.DragMode = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.editor.View_MouseDown(EditorViewId::Triangle, Qt::LeftButton, {100, 100}, false);
+    rig.editor.View_MouseMove(EditorViewId::Triangle, Qt::LeftButton, {100, 101});
+    state.ResumeTiming();
+    rig.editor.View_MouseUp(EditorViewId::Triangle, Qt::LeftButton, {100, 101});
+  }
+}
+BENCHMARK(BM_TextureFileAtDragEnd)->Unit(benchmark::kMillisecond);
+
+// The parts of a turn step on their own: the turn, the faces' texture, the triangle view.
+void BM_TurnPicture(benchmark::State& state) {
+  const QImage p = bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight);
+  for (auto _ : state) benchmark::DoNotOptimize(TurnPicture(p, 10.5f, qRgb(255, 255, 255)));
+}
+BENCHMARK(BM_TurnPicture)->Unit(benchmark::kMillisecond);
+
+void BM_FaceTexture(benchmark::State& state) {
+  Rig rig(false);
+  const QImage p = bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight);
+  for (auto _ : state) rig.previewServices.SetSliceTexture(p, 1, false);
+}
+BENCHMARK(BM_FaceTexture)->Unit(benchmark::kMillisecond);
+
+void BM_TriangleViewPicture(benchmark::State& state) {
+  const QImage p = bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight);
+  for (auto _ : state) benchmark::DoNotOptimize(ViewPicture(p, {342, 256}));
+}
+BENCHMARK(BM_TriangleViewPicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Pictures made from the crop square: the square itself, the zoomed view's masked picture and
+// the print cell. They share one cut (DrawCropSquare): wherever the square reaches past the
+// turned picture it shows the background colour, and the picture content stays in its true
+// place whichever edges the square crosses. Qt Gui only, no widgets.
+
+#include "editing/slice_geometry.h"
+
+#include <QImage>
+#include <QPolygonF>
+#include <QRgb>
+
+namespace trinkora {
+
+// The zoomed view's colour outside the face triangle, the window's own background.
+inline constexpr QRgb kEditorMaskColor = qRgb(0x33, 0x28, 0x25);
+
+// Squares larger than this many pixels are never cut (a placement from a damaged document).
+inline constexpr qint64 kMaxCropPixels = 268'435'456;
+
+// Draws the square of side pixels whose top left corner lies at (left, top) on turned into
+// the whole of target, scaled to target's size; background where the square lies off the
+// picture. Nothing is drawn into an empty target.
+void DrawCropSquare(QImage& target, const QImage& turned, double left, double top, double side,
+                    QRgb background, bool smooth = true);
+
+// The square cut at whole pixels, side x side; a null image for a side below 1 or a square of
+// more than kMaxCropPixels pixels.
+QImage CutCropSquare(const QImage& turned, int left, int top, int side, QRgb background);
+
+// The area outside the face triangle of shape type on a view of width x height, as painted
+// over in the zoomed view. Empty for an unknown shape.
+QPolygonF MaskPolygon(int type, int width, int height);
+
+// The zoomed view's picture: the crop square of geo resampled to size, everything outside the
+// face triangle painted in kEditorMaskColor. Null for an empty size or an unusable square.
+QImage ZoomedViewPicture(const QImage& turned, const SliceGeometry& geo, int type, QSize size,
+                         QRgb background);
+
+// The print cell of the slice whose square geo describes on turned: the face in its standard
+// orientation, origin at the middle of the top edge and the long side along the bottom edge.
+// Shapes 0 to 3 give 2S x S (the half-square and its mirror image side by side), shapes 4 to
+// 7 give S x ceil(S/2), S being the square's side. Null for an unusable square or shape.
+QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, QRgb background);
+
+// The picture turned clockwise by degrees on the background colour, the canvas grown to hold
+// it (the imaging kit's turn).
+QImage TurnPicture(const QImage& picture, float degrees, QRgb background);
+
+// The picture resampled to exactly size for an editor view: a large picture is first thinned
+// to twice the size, then smoothed, which looks the same at a fraction of the work.
+QImage ViewPicture(const QImage& picture, QSize size);
+
+// The print cell of a slice straight from its picture and record: the picture turned by Rot,
+// the crop unit from the record's Width, the square from X, Y, Zoom and Type. Null when the
+// placement is not usable or does not lie on the picture.
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background);
+
+}  // namespace trinkora

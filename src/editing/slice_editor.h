@@ -1,0 +1,161 @@
+#pragma once
+// The slice picture editor: the two editor views' mouse input and the relative-drag routine,
+// the placement step with its fallbacks, picture loading and turning, the editor's redraw and
+// the shape, direction and view switches. It works on the current slice of the slice table
+// and reaches the window through EditorHost, the 3D faces through PreviewServices and its two
+// views through EditorViews, so all of it runs in tests without a main window.
+//
+// Choices:
+// - Drags are relative: each move is measured from the position the previous one left the
+//   cursor at. The editor puts the cursor back where the button went down after every move
+//   that changes the placement; where the desktop forbids moving the cursor (Wayland), the
+//   move's own position becomes the reference instead, so a drag behaves the same either way.
+//   No handler lets pending events run.
+// - A press refused while the program is busy, or made with a button other than the left or
+//   right one, arms no drag: its moves and its release do nothing.
+// - The caption a drag hint replaced is put back at the release and then forgotten.
+// - "No angle turned yet" is the absence of an angle, not a value a turn could reach.
+// - Placements are checked before any geometry (PlacementUsable). A recalculation that
+//   fails falls back to the last placement that was good for this slice, then to the centre
+//   with no turn and zoom 1.
+// - While a drag turns the picture the texture files are written when the drag ends; the
+//   faces take the turned picture from memory at every step.
+
+#include "document/slice_table.h"
+#include "editing/slice_geometry.h"
+#include "platform/desktop/input_state.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace trinkora {
+
+enum class EditorViewId { Triangle, Zoomed };
+
+// What the editor reads of its two views and draws into them.
+class EditorViews {
+ public:
+  virtual ~EditorViews() = default;
+  virtual QSize TriangleViewSize() const = 0;
+  virtual bool ZoomedViewShown() const = 0;
+  virtual QSize ZoomedViewSize() const = 0;
+  virtual void ShowZoomedPicture(const QImage& picture) = 0;
+  // The triangle's corners in triangle-view pixels; nothing hides the outline.
+  virtual void ShowOutline(const std::optional<std::array<QPoint, 3>>& corners) = 0;
+  // The view's drag cursor while a drag runs on it, the normal one otherwise.
+  virtual void ShowDragCursor(EditorViewId view, bool dragging) = 0;
+};
+
+// The one editor mouse event waiting for the placement step.
+struct EditorMouseEventRecord {
+  std::int16_t Button = 0;  // 1 left, 2 right, 4 middle; on moves the buttons held
+  float X = 0, Y = 0;       // view pixels
+  std::int16_t Kind = 0;    // 0 press, 1 move, 2 release
+};
+
+// The drag hints shown as the window caption during a drag on the triangle view.
+QString DragHint(int dragMode);
+
+class SliceEditor final : public EditorServices {
+ public:
+  struct Services {
+    SliceTable& slices;
+    EditorHost& host;
+    PreviewServices& preview;
+    desktop::InputState& input;
+    EditorViews& views;
+    EditorState& state;
+  };
+  explicit SliceEditor(Services services);
+
+  // ---- EditorServices
+  void SliceManagement_Click() override;
+  bool CalculateSliceAndTriangles() override;
+  void DrawCRTPicture_Click() override;
+  void DrawTriangle() override;
+  void RotateSliceTexture(float& angle) override;
+  void LoadCurrentPicture(bool keepPlacement) override;
+  void ZoomIcon_Click(int index) override;
+  float MouseMove(std::int16_t mode, float x, float y) override;
+  void mnuEditPic_Click() override {}
+  void BeginPictureLoad() override;
+  void EndPictureLoad() override { PictureLoading = false; }
+  void RecalcSlice() override;
+  QImage RotatedPicture() const override { return ImgX_Rotate; }
+
+  // ---- Mouse input of the two views. button is the button pressed or released, buttons
+  // the buttons held (Qt's values); positions in view pixels.
+  void View_MouseDown(EditorViewId view, Qt::MouseButton button, QPointF pos, bool ctrl);
+  void View_MouseMove(EditorViewId view, Qt::MouseButtons buttons, QPointF pos);
+  void View_MouseUp(EditorViewId view, Qt::MouseButton button, QPointF pos);
+
+  // ---- Switches
+  void AdjustIcon_Click(int index);
+  void TriIcon_Click(int index);
+  void NewDirLab_Click(int index);
+  // Builds one print cell of the current slice (the editor's test switch for one redraw).
+  void DoTest_Click();
+
+  // Writes the current slice's texture files now when a drag has put them off.
+  void FlushTextureFiles();
+  bool TextureFilesPending() const { return textureFilesPending_; }
+
+  // ---- State
+  EditorMouseEventRecord EditorMouseEvent;
+  float DragAnchorX = 0, DragAnchorY = 0;
+  std::int16_t DragMode = 0, SavedDragMode = 0;
+  bool TriangleDragActive = false, ZoomedDragActive = false;
+  QPoint DragCursorHome;
+  bool SliceRecalcOnly = false;
+  bool PictureLoading = false;
+  bool EditorReady = false;
+  bool TestCellMode = false;
+  float CropUnit = 0;
+  SliceGeometry Geometry;
+  // The angle ImgX_Rotate and the texture files were last made for; none after a load.
+  std::optional<float> LastRotationAngle;
+  QImage ImgX_Base, ImgX_Rotate, ImgX_Cell;
+  // The relative-drag routine's own state.
+  QPoint SavedCursor;
+  int StartX = 0, StartY = 0;
+  float AccumX = 0, AccumY = 0;
+  bool CursorResetting = false;
+  // Turns the picture and writes texture files (counted for tests and benchmarks).
+  int TurnCount = 0;
+  int TextureWriteCount = 0;
+
+ private:
+  struct Placement {
+    float X = 0, Y = 0, Rot = 0, Zoom = 0;
+  };
+  SliceRecord* Current();
+  static Placement PlacementOf(const SliceRecord& r) { return {r.X, r.Y, r.Rot, r.Zoom}; }
+  // Applies the waiting mouse event; false when the step ends without a redraw.
+  bool ApplyMouseEvent(SliceRecord& slice);
+  // Puts the cursor back at the press point; where that is not possible the event's own
+  // position becomes the point the next move is measured from.
+  void ResetCursor();
+  void Recalculate(SliceRecord& slice, const Placement& fallback);
+  // RotateSliceTexture for the editor's own steps, which run from events: a texture file that
+  // cannot be written beeps and stays pending instead of raising.
+  void TurnTo(float& angle);
+  void WriteTextureFiles();
+  QRgb BackColor() const;
+  bool DragOn(EditorViewId view) const {
+    return view == EditorViewId::Triangle ? TriangleDragActive : ZoomedDragActive;
+  }
+
+  Services s_;
+  std::optional<Placement> lastGood_;
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  bool textureFilesPending_ = false;
+};
+
+}  // namespace trinkora

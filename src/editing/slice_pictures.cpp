@@ -1,0 +1,180 @@
+// The editor's pictures: loading and turning the slice picture, the texture files, the
+// editor views' redraw and the shape, direction and view switches.
+
+#include "editing/crop_square.h"
+#include "editing/slice_editor.h"
+
+#include "platform/imaging/bgr_color.h"
+#include "platform/imaging/kit_image.h"
+
+#include <cmath>
+
+namespace trinkora {
+
+QRgb SliceEditor::BackColor() const { return imaging::BgrToRgb(s_.state.RotateBackColor); }
+
+void SliceEditor::LoadCurrentPicture(bool keepPlacement) {
+  SliceRecord* slice = Current();
+  if (!slice) return;
+  imaging::KitImage picture;
+  picture.LoadFile(s_.slices.CurrentPictureFile);  // raises before anything changes
+  ImgX_Base = picture.Picture();
+  slice->Width = static_cast<float>(ImgX_Base.width());
+  slice->Height = static_cast<float>(ImgX_Base.height());
+  if (!keepPlacement) {
+    slice->Rot = 0;
+    slice->X = slice->Y = 0;
+    slice->Zoom = 1;
+  }
+  CropUnit = slice->Width * 0.15f;
+  LastRotationAngle.reset();
+  lastGood_.reset();
+  textureFilesPending_ = false;
+  RotateSliceTexture(slice->Rot);
+  RecalcSlice();
+}
+
+void SliceEditor::BeginPictureLoad() {
+  SliceRecord* slice = Current();
+  if (!slice) return;
+  imaging::KitImage picture;
+  picture.LoadFile(s_.slices.CurrentPictureFile);
+  ImgX_Base = picture.Picture();
+  // The crop unit follows the slice's recorded width; a record without a usable width takes
+  // the picture's.
+  const bool widthUsable = std::isfinite(slice->Width) && slice->Width >= 1 &&
+                           slice->Width <= static_cast<float>(imaging::kMaxPictureSide);
+  CropUnit = (widthUsable ? slice->Width : static_cast<float>(ImgX_Base.width())) * 0.15f;
+  LastRotationAngle.reset();
+  lastGood_.reset();
+  textureFilesPending_ = false;
+  PictureLoading = true;
+}
+
+void SliceEditor::RotateSliceTexture(float& angle) {
+  if (!std::isfinite(angle)) angle = 0;
+  if (LastRotationAngle && *LastRotationAngle == angle) return;
+  if (ImgX_Base.isNull()) return;
+  ImgX_Rotate = TurnPicture(ImgX_Base, angle, BackColor());
+  LastRotationAngle = angle;
+  ++TurnCount;
+  textureFilesPending_ = true;
+  s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
+  s_.host.LayoutScreen(false);
+  // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
+  // reaches the caller and stays pending.
+  if (!TriangleDragActive && !ZoomedDragActive) WriteTextureFiles();
+}
+
+void SliceEditor::TurnTo(float& angle) {
+  try {
+    RotateSliceTexture(angle);
+  } catch (const imaging::ImagingError&) {
+    s_.host.Beep();  // the faces show the turn; its files stay pending for the next write
+  }
+}
+
+void SliceEditor::WriteTextureFiles() {
+  if (ImgX_Rotate.isNull() || s_.slices.CurrentTextureFile.isEmpty()) {
+    textureFilesPending_ = false;
+    return;
+  }
+  imaging::KitImage turned;
+  turned.LoadPicture(ImgX_Rotate);
+  turned.SaveFile(s_.slices.CurrentTextureFile, imaging::SaveFormat::Jpeg);
+  if (s_.host.TransparentMode() && !s_.slices.CurrentTexturePNG.isEmpty())
+    turned.SaveFile(s_.slices.CurrentTexturePNG, imaging::SaveFormat::Png);
+  textureFilesPending_ = false;
+  ++TextureWriteCount;
+}
+
+void SliceEditor::FlushTextureFiles() {
+  if (!textureFilesPending_) return;
+  try {
+    WriteTextureFiles();
+  } catch (const imaging::ImagingError&) {
+    s_.host.Beep();  // kept pending: the next flush or turn writes them again
+  }
+}
+
+void SliceEditor::DrawCRTPicture_Click() {
+  const SliceRecord* slice = Current();
+  if (!slice || ImgX_Rotate.isNull()) return;
+  if (s_.views.ZoomedViewShown())
+    s_.views.ShowZoomedPicture(ZoomedViewPicture(ImgX_Rotate, Geometry, slice->Type,
+                                                 s_.views.ZoomedViewSize(), BackColor()));
+  else
+    DrawTriangle();
+  s_.preview.ModifyOrnamentSelection(Geometry.TriangleTexCoords);
+  if (s_.host.PrintingSheet() || TestCellMode) {
+    ImgX_Cell = BuildPrintCell(ImgX_Rotate, Geometry, slice->Type, BackColor());
+    if (!s_.preview.RenderLoopRunning()) s_.preview.UpdateScreen_Click();
+  }
+}
+
+void SliceEditor::DrawTriangle() {
+  if (PictureLoading || s_.host.PrintingSheet()) {
+    s_.views.ShowOutline(std::nullopt);
+    return;
+  }
+  if (!EditorReady) return;
+  const QSize view = s_.views.TriangleViewSize();
+  std::array<QPoint, 3> corners;
+  for (std::size_t i = 0; i < 3; ++i)
+    corners[i] = QPoint(static_cast<int>(RoundIt(view.width() * Geometry.TriangleOutline[i].u, 0)),
+                        static_cast<int>(RoundIt(view.height() * Geometry.TriangleOutline[i].v, 0)));
+  s_.views.ShowOutline(corners);
+}
+
+// ---- Switches ------------------------------------------------------------------------------
+
+void SliceEditor::TriIcon_Click(int index) {
+  if (!ValidSliceType(index)) return;
+  if (s_.host.BusyFlag()) {
+    s_.host.Beep();
+    return;
+  }
+  SliceRecord* slice = Current();
+  if (!slice) return;
+  s_.host.MarkOrnamentAsChanged();
+  s_.host.SetTriIcon(index);
+  slice->Type = static_cast<std::int16_t>(index);
+  if (index == 4 && CropUnit > 0) {
+    // The bottom quarter over the picture's whole height, apex at the top centre.
+    slice->X = 0;
+    slice->Y = -slice->Height / 2;
+    slice->Zoom = 2 * slice->Height / CropUnit;
+  }
+  RecalcSlice();
+}
+
+void SliceEditor::NewDirLab_Click(int index) {
+  SliceRecord* slice = Current();
+  if (!slice) return;
+  s_.host.MarkOrnamentAsChanged();
+  s_.host.CloseDirectionPanel();
+  const float angle = index >= 0 && index <= 7 ? 45.0f * static_cast<float>(index) : 0.0f;
+  SliceRecalcOnly = true;
+  slice->Rot = angle;
+  TurnTo(slice->Rot);
+  SliceManagement_Click();
+  AdjustIcon_Click(0);
+}
+
+void SliceEditor::ZoomIcon_Click(int index) {
+  if (s_.host.BusyFlag()) {
+    s_.host.Beep();
+    return;
+  }
+  s_.host.ShowZoomedView(index == 0);
+  if (SliceRecord* slice = Current()) TurnTo(slice->Rot);
+  RecalcSlice();
+}
+
+void SliceEditor::DoTest_Click() {
+  TestCellMode = !TestCellMode;
+  RecalcSlice();
+  TestCellMode = !TestCellMode;
+}
+
+}  // namespace trinkora

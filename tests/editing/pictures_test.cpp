@@ -1,0 +1,210 @@
+// Picture loading and turning, the texture files, the editor's redraw and the switches.
+
+#include "editing/crop_square.h"
+#include "editor_fakes.h"
+#include "platform/imaging/imaging_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace trinkora {
+namespace {
+
+using testing::EditorRig;
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(LoadCurrentPicture, ResetsThePlacementAndAlwaysTurns) {
+  EditorRig rig(1000, 600);
+  const SliceRecord& s = rig.Slice();
+  EXPECT_FLOAT_EQ(s.Width, 1000);
+  EXPECT_FLOAT_EQ(s.Height, 600);
+  EXPECT_EQ(s.X, 0);
+  EXPECT_EQ(s.Rot, 0);
+  EXPECT_EQ(s.Zoom, 1);
+  EXPECT_FLOAT_EQ(rig.editor.CropUnit, 150);
+  EXPECT_EQ(rig.editor.TurnCount, 1);  // at 0 degrees too
+  EXPECT_EQ(QImage(rig.table.CurrentTextureFile).size(), QSize(1000, 600));
+  EXPECT_EQ(rig.preview.textureSlice, 1);
+  EXPECT_GT(rig.preview.modifies, 0);  // refreshed
+}
+
+// An angle that once marked "nothing turned yet" is an angle like any other.
+TEST(LoadCurrentPicture, FormerMarkerAnglesStillTurn) {
+  for (float angle : {-987.0f, -1233.0f}) {
+    EditorRig rig;
+    rig.Slice().Rot = angle;
+    float rot = angle;
+    rig.editor.RotateSliceTexture(rot);
+    const int turns = rig.editor.TurnCount;
+    rig.editor.LoadCurrentPicture(true);
+    EXPECT_EQ(rig.editor.TurnCount, turns + 1) << angle;
+  }
+}
+
+TEST(RotateSliceTexture, SameAngleTurnsAndWritesOnce) {
+  EditorRig rig;
+  float angle = 30;
+  rig.editor.RotateSliceTexture(angle);
+  const int turns = rig.editor.TurnCount, writes = rig.editor.TextureWriteCount;
+  rig.editor.RotateSliceTexture(angle);
+  EXPECT_EQ(rig.editor.TurnCount, turns);
+  EXPECT_EQ(rig.editor.TextureWriteCount, writes);
+}
+
+TEST(RotateSliceTexture, TurnedSizes) {
+  EditorRig rig(1000, 600);
+  struct Case {
+    float angle;
+    QSize size;
+  };
+  for (const Case& c : {Case{0, {1000, 600}}, Case{90, {600, 1000}}, Case{180, {1000, 600}},
+                        Case{45, {1132, 1132}}}) {
+    float angle = c.angle;
+    rig.editor.RotateSliceTexture(angle);
+    EXPECT_EQ(rig.editor.ImgX_Rotate.size(), c.size) << c.angle;
+    EXPECT_EQ(QImage(rig.table.CurrentTextureFile).size(), c.size) << c.angle;
+  }
+}
+
+TEST(RotateSliceTexture, TransparentTwinOnlyInTransparentMode) {
+  EditorRig rig;
+  testing::WriteFile(rig.table.CurrentTexturePNG, "kept as it was");
+  float angle = 10;
+  rig.editor.RotateSliceTexture(angle);
+  EXPECT_EQ(Bytes(rig.table.CurrentTexturePNG), QByteArray("kept as it was"));
+  rig.host.transparent = true;
+  angle = 20;
+  rig.editor.RotateSliceTexture(angle);
+  EXPECT_EQ(QImage(rig.table.CurrentTexturePNG).size(), rig.editor.ImgX_Rotate.size());
+}
+
+// A texture file that cannot be written: the editor's own steps beep and keep it pending
+// (the faces have the turn); the next write catches up.
+TEST(RotateSliceTexture, UnwritableTextureFileStaysPendingAndEventsGoOn) {
+  EditorRig rig;
+  const QString file = rig.table.CurrentTextureFile;
+  rig.table.CurrentTextureFile = testing::TestPath(QStringLiteral("gone/Texture1.jpg"));
+  EXPECT_NO_THROW(rig.editor.NewDirLab_Click(2));
+  EXPECT_FLOAT_EQ(rig.Slice().Rot, 90);
+  EXPECT_EQ(rig.host.beeps, 1);
+  EXPECT_TRUE(rig.editor.TextureFilesPending());
+  EXPECT_EQ(rig.preview.texture.size(), QSize(800, 1000));
+  float angle = 45;
+  EXPECT_THROW(rig.editor.RotateSliceTexture(angle), imaging::ImagingError);  // callers hear it
+  rig.table.CurrentTextureFile = file;
+  rig.editor.FlushTextureFiles();
+  EXPECT_FALSE(rig.editor.TextureFilesPending());
+  EXPECT_EQ(QImage(file).size(), rig.editor.ImgX_Rotate.size());
+}
+
+TEST(SliceSelection, PictureLoadTurnsOnlyWhenTheCallerAsks) {
+  EditorRig rig;
+  rig.Slice().Rot = 90;
+  const int turns = rig.editor.TurnCount;
+  rig.editor.BeginPictureLoad();
+  EXPECT_TRUE(rig.editor.PictureLoading);
+  EXPECT_EQ(rig.editor.TurnCount, turns);
+  rig.editor.DrawTriangle();
+  EXPECT_FALSE(rig.views.outline.has_value());  // no outline while the picture loads
+  float rot = rig.Slice().Rot;
+  rig.editor.RotateSliceTexture(rot);
+  EXPECT_EQ(rig.editor.TurnCount, turns + 1);
+  EXPECT_EQ(rig.editor.ImgX_Rotate.size(), QSize(800, 1000));
+  rig.editor.EndPictureLoad();
+  rig.editor.RecalcSlice();
+  EXPECT_TRUE(rig.views.outline.has_value());
+}
+
+TEST(DrawTriangle, OutlineInTriangleViewPixels) {
+  EditorRig rig;  // 1000 x 800, square 150 at (425, 325), shape 0; view 250 x 200
+  ASSERT_TRUE(rig.views.outline);
+  const std::array<QPoint, 3> expected{QPoint(144, 81), QPoint(106, 119), QPoint(144, 119)};
+  EXPECT_EQ(*rig.views.outline, expected);
+  rig.host.printing = true;
+  rig.editor.DrawTriangle();
+  EXPECT_FALSE(rig.views.outline);
+}
+
+TEST(DrawCRTPicture, ZoomedViewShowsTheMaskedSquareAndDoTestMakesOneCell) {
+  EditorRig rig;
+  rig.views.zoomedShown = true;
+  rig.editor.RecalcSlice();
+  ASSERT_EQ(rig.views.zoomedPicture.size(), QSize(200, 200));
+  EXPECT_EQ(rig.views.zoomedPicture.pixel(30, 30), kEditorMaskColor);  // shape 0: upper left
+  EXPECT_NE(rig.views.zoomedPicture.pixel(170, 170), kEditorMaskColor);
+  EXPECT_TRUE(rig.editor.ImgX_Cell.isNull());
+  rig.editor.DoTest_Click();
+  EXPECT_FALSE(rig.editor.TestCellMode);
+  EXPECT_EQ(rig.editor.ImgX_Cell.size(), QSize(300, 150));
+}
+
+TEST(Switches, ShapeFourSpansThePictureHeightOthersKeepThePlacement) {
+  EditorRig rig(1000, 600);
+  rig.Place(20, 10, 0, 1);
+  rig.editor.TriIcon_Click(2);
+  EXPECT_EQ(rig.Slice().Type, 2);
+  EXPECT_FLOAT_EQ(rig.Slice().X, 20);
+  EXPECT_FLOAT_EQ(rig.Slice().Zoom, 1);
+  EXPECT_EQ(rig.host.triIcons.back(), 2);
+  rig.editor.TriIcon_Click(4);
+  EXPECT_FLOAT_EQ(rig.Slice().X, 0);
+  EXPECT_FLOAT_EQ(rig.Slice().Y, -300);
+  EXPECT_FLOAT_EQ(rig.Slice().Zoom, 8);
+  EXPECT_EQ(rig.editor.Geometry.CropWidth, 1200);
+  rig.editor.TriIcon_Click(9);  // no such shape
+  EXPECT_EQ(rig.Slice().Type, 4);
+}
+
+TEST(Switches, DirectionTurnsWithoutMovingTheOffset) {
+  EditorRig rig;
+  rig.Place(20, 10, 0, 1);
+  rig.editor.DragMode = 2;
+  rig.editor.NewDirLab_Click(3);
+  EXPECT_FLOAT_EQ(rig.Slice().Rot, 135);
+  EXPECT_FLOAT_EQ(rig.Slice().X, 20);
+  EXPECT_FLOAT_EQ(rig.Slice().Y, 10);
+  EXPECT_EQ(rig.editor.DragMode, 0);
+  EXPECT_EQ(rig.host.panelCloses, 1);
+}
+
+TEST(Switches, BusyShapeAndZoomOnlyBeepDirectionStillApplies) {
+  EditorRig rig;
+  rig.host.busy = true;
+  rig.editor.TriIcon_Click(3);
+  rig.editor.ZoomIcon_Click(0);
+  EXPECT_EQ(rig.Slice().Type, 0);
+  EXPECT_FALSE(rig.host.zoomed);
+  EXPECT_EQ(rig.host.beeps, 2);
+  rig.editor.NewDirLab_Click(2);
+  EXPECT_FLOAT_EQ(rig.Slice().Rot, 90);
+  EXPECT_EQ(rig.host.beeps, 3);
+}
+
+TEST(Switches, ZoomIconSwitchesTheViews) {
+  EditorRig rig;
+  rig.editor.ZoomIcon_Click(0);
+  EXPECT_TRUE(rig.host.zoomed);
+  rig.editor.ZoomIcon_Click(1);
+  EXPECT_FALSE(rig.host.zoomed);
+}
+
+TEST(PrintCellForSlice, FromTheRecordAlone) {
+  SliceRecord s;
+  s.Width = 1000;
+  s.Height = 800;
+  s.Zoom = 1;
+  s.Type = 5;
+  const QImage picture = testing::QuarterColours(1000, 800);
+  const QImage cell = PrintCellForSlice(picture, s, qRgb(255, 255, 255));
+  EXPECT_EQ(cell.size(), QSize(150, 75));
+  s.X = 5000;
+  EXPECT_TRUE(PrintCellForSlice(picture, s, qRgb(255, 255, 255)).isNull());
+}
+
+}  // namespace
+}  // namespace trinkora
