@@ -8,16 +8,20 @@
 #include "document/startup.h"
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/pending_services.h"
+#include "mainwindow/sheet_menus.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
+#include "platform/desktop/shell_opener.h"
 #include "preview/d3d_init.h"
 #include "preview/preview_host.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
+#include "sheets/sheet_builder.h"
+#include "sheets/sheet_commands.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -58,6 +62,7 @@ struct MainWindowServices {
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
+  desktop::ShellOpener* shell = nullptr;  // opens sheets in the default viewer; else Qt's
 };
 
 class TrinkoraMain final : public QMainWindow, private PreviewHost, private SliceSource {
@@ -92,6 +97,9 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   void SelectHelp_Click(int index);
   void ZoomIcon_Click(int index);
   void SpinIcon_Click(int index);
+  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
+  void PrintBut_Click(int index);
+  void mnuCutLineColor_Click(int index);
 
   // LayoutScreen(Redraw): lays the window out from its client size.
   void LayoutScreen(bool Redraw);
@@ -119,6 +127,10 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   const ScreenScale& Scale() const { return scale_; }
   EditorState& Editor() { return editorState_; }
   SheetState& Sheet() { return sheetState_; }
+  sheets::SheetSettings& SheetSettings() { return sheetSettings_; }
+  sheets::SheetBuilder& SheetBuilder() { return *sheetBuilder_; }
+  sheets::SheetCommands& SheetCommands() { return *sheetCommands_; }
+  const SheetMenus& SheetMenu() const { return sheetMenus_; }
   BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
   const WindowControls& Controls() const { return *controls_; }
@@ -166,12 +178,19 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
   bool OwnPreview() const { return !services_.preview; }
+  // The sheet builder with everything it reaches in the window.
+  void MakeSheetBuilder();
 
   MainWindowServices services_;
   std::optional<StartupPlan> plan_;
   ScreenScale scale_;
   EditorState editorState_;
   SheetState sheetState_;
+  sheets::SheetSettings sheetSettings_;
+  std::unique_ptr<sheets::SheetBuilder> sheetBuilder_;
+  std::unique_ptr<sheets::SheetCommands> sheetCommands_;
+  SheetMenus sheetMenus_;
+  desktop::QtShellOpener ownShell_;
   BusyState busy_;
 
   bool startingUp_ = true;
@@ -183,7 +202,7 @@ class TrinkoraMain final : public QMainWindow, private PreviewHost, private Slic
   bool faceAssignMode_ = false;
   // The check mark of "Pure Green is Transparent", kept here until the Model menu exists.
   bool transparentChecked_ = false;
-  // The cut-line colour of the sheets, kept here until the Print menu exists.
+  // The cut-line colour of the sheets (CutLineColorIndex).
   int cutLineColorIndex_ = 0;
   bool specialLayout_ = false;
   int editorGap_ = 20;

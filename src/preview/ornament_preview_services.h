@@ -40,8 +40,11 @@ class OrnamentPreviewServices final : public PreviewServices {
   std::int32_t ModelBackColor() const override { return preview_.ModelBackColor; }
   void SetModelBackColor(std::int32_t color) override { preview_.ModelBackColor = color; }
   bool SaveModelSnapshot(const QString& bmpFile) override;
+  bool SaveSheetSnapshot(const QString& bmpFile) override;
 
  private:
+  // Renders one frame on backColor (0x00RRGGBB), writes the back buffer, then restores the view.
+  bool Snapshot(const QString& bmpFile, std::int32_t backColor);
   OrnamentPreview& preview_;
   std::function<WindowFacts()> windowFacts_;
 };

@@ -56,6 +56,11 @@ class PreviewServices {
     (void)bmpFile;
     return false;
   }
+  // The same on white, for the title block of an ornament sheet.
+  virtual bool SaveSheetSnapshot(const QString& bmpFile) {
+    (void)bmpFile;
+    return false;
+  }
 };
 
 }  // namespace trinkora

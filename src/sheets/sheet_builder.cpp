@@ -35,9 +35,20 @@ class SheetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure the user has already been told about.
+class SheetStopped : public std::exception {};
+
 }  // namespace
 
 SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {}
+
+void SheetBuilder::SetFolders(const QString& dataFolder, const QString& workFolder,
+                              const QString& filesFolder, const QString& autoSaveFile) {
+  host_.dataFolder = dataFolder;
+  host_.workFolder = workFolder;
+  host_.filesFolder = filesFolder;
+  host_.autoSaveFile = autoSaveFile;
+}
 
 std::int32_t SheetBuilder::GetCutLineColor() const {
   return CutLineColor(host_.CutLineColorIndex ? host_.CutLineColorIndex() : 0);
@@ -87,6 +98,7 @@ void SheetBuilder::PrintOrn_Click() {
   if (host_.StopSpin) host_.StopSpin();
   try {
     Build();
+  } catch (const SheetStopped&) {
   } catch (const SheetError& e) {
     host_.prompts.Msg(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
@@ -133,8 +145,8 @@ void SheetBuilder::GatherCells() {
     if (!CellCached[static_cast<std::size_t>(slice)]) {
       // A failure leaves no picture behind: a stale cell of another slice is never used.
       CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+      if (host_.SelectSlice && !host_.SelectSlice(slice)) throw SheetStopped();
       try {
-        if (host_.SelectSlice) host_.SelectSlice(slice);
         if (host_.PrintCell) CellImageCache[static_cast<std::size_t>(slice)] = host_.PrintCell(slice);
       } catch (const std::exception& e) {
         throw SheetError(QStringLiteral("The ornament sheet could not be made: the picture of "

@@ -30,8 +30,9 @@ struct SheetHost {
   // The slice each of the 24 faces shows, 0 for none.
   std::function<std::vector<std::int16_t>()> FaceSlices = {};
   std::function<int()> CurrentSlice = {};
-  // Makes a slice current (the thumbnail click taking a slice number) and redraws the editor.
-  std::function<void(int slice)> SelectSlice = {};
+  // Makes a slice current (the thumbnail click taking a slice number) and redraws the editor;
+  // false when its picture cannot be used, which the selection has already told the user.
+  std::function<bool(int slice)> SelectSlice = {};
   // The print cell picture of the current slice, at the resolution of its crop in the full
   // picture. Throws std::exception, with a message naming the picture, when it cannot be made.
   std::function<imaging::KitImage(int slice)> PrintCell = {};
@@ -56,6 +57,10 @@ struct SheetHost {
 class SheetBuilder final : public SheetServices {
  public:
   explicit SheetBuilder(SheetHost host);
+
+  // The folders, known once start-up has made them.
+  void SetFolders(const QString& dataFolder, const QString& workFolder, const QString& filesFolder,
+                  const QString& autoSaveFile);
 
   void PrintOrn_Click() override;
   void AddTitleBlock() override;

@@ -44,8 +44,13 @@ class Builder : public ::testing::Test {
     host.FaceSlices = [this] { return faces; };
     host.CurrentSlice = [this] { return current; };
     host.SelectSlice = [this](int slice) {
-      current = slice;
       log << QStringLiteral("select %1").arg(slice);
+      if (slice == unselectable) {
+        prompts.Msg(QStringLiteral("Picture %1 is missing.").arg(slice));
+        return false;
+      }
+      current = slice;
+      return true;
     };
     host.PrintCell = [this](int slice) {
       EXPECT_EQ(slice, current) << "the cell of the current slice";
@@ -88,6 +93,7 @@ class Builder : public ::testing::Test {
   std::vector<std::int16_t> faces;
   int current = 5;
   int badSlice = -1;
+  int unselectable = -1;
   int cutIndex = 0;
   bool confirmTitle = true;
   bool hourglass = false;
@@ -208,6 +214,18 @@ TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   EXPECT_FALSE(hourglass);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
   EXPECT_EQ(caption, "Trinkora - Snowflakes");
+}
+
+TEST_F(Builder, ASliceThatCannotBeSelectedStopsTheBuildWithItsOwnMessageOnly) {
+  TwoSlices();
+  faces[9] = 8;
+  unselectable = 8;
+  Print(kLargeSheet, true, true);
+  EXPECT_EQ(prompts.MessageTexts(), QStringList({"Picture 8 is missing."}));
+  EXPECT_EQ(log.mid(2), QStringList({"select 2", "select 1", "select 8", "select 5"}));
+  EXPECT_EQ(current, 5);
+  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
 }
 
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
