@@ -70,6 +70,8 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
   font.name = QStringLiteral("Lucida Calligraphy");
   font.background = imaging::kNoColor;
   font.angle = 0;
+  // The author line's style stays on the image; a later sheet's title must not inherit it.
+  font.style = 0;
   image.SetPenColor(imaging::kBlack);
   float size = static_cast<float>(base);
   font.size = RoundToInt(size);

@@ -24,10 +24,12 @@ constexpr imaging::BgrColor kRed = 0x0000FF, kBlue = 0xFF0000;
 struct FakeMeasurer {
   std::function<int(int size, const QString& text)> width;
   std::vector<std::pair<int, QString>> calls;
+  std::vector<int> styles;
   TextMeasurer Get() {
     return [this](const KitImage& image, const QString& text) {
       const int size = static_cast<int>(image.Font().size);
       calls.emplace_back(size, text);
+      styles.push_back(image.Font().style);
       return QSize(width(size, text), 30);
     };
   }
@@ -70,7 +72,7 @@ TEST(TitleBlock, TitleShrinksInStepsOfFiveDownToFour) {
        {90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 4}},
   };
   for (const Case& c : cases) {
-    FakeMeasurer m{c.width, {}};
+    FakeMeasurer m{c.width, {}, {}};
     KitImage piece = Piece();
     AddTitleBlock(piece, c.code, {c.title, "Ann", TestPath("Pic3D.bmp"), {}, {}, m.Get()});
     EXPECT_EQ(Sizes(m, false), c.expected) << c.title.toStdString();
@@ -79,14 +81,19 @@ TEST(TitleBlock, TitleShrinksInStepsOfFiveDownToFour) {
 }
 
 TEST(TitleBlock, AuthorStartsAtFourFifthsThenBaseLessFive) {
-  FakeMeasurer fits{[](int, const QString&) { return 100; }, {}};
+  FakeMeasurer fits{[](int, const QString&) { return 100; }, {}, {}};
   KitImage piece = Piece();
   AddTitleBlock(piece, 1, {"T", "Ann Lee", TestPath("Pic3D.bmp"), {}, {}, fits.Get()});
   EXPECT_EQ(Sizes(fits, true), std::vector<int>({48}));
   EXPECT_EQ(fits.calls.back().second, "byiiAnniLeei");
+  EXPECT_EQ(fits.styles, std::vector<int>({0, 4}));
   EXPECT_EQ(piece.Font().style, 4);
+  // The next sheet's title on the same image is plain again.
+  FakeMeasurer again{[](int, const QString&) { return 100; }, {}, {}};
+  AddTitleBlock(piece, 1, {"T", "Ann", TestPath("Pic3D.bmp"), {}, {}, again.Get()});
+  EXPECT_EQ(again.styles, std::vector<int>({0, 4}));
 
-  FakeMeasurer wide{[](int size, const QString& t) { return t.startsWith("by") && size > 40 ? 500 : 100; }, {}};
+  FakeMeasurer wide{[](int size, const QString& t) { return t.startsWith("by") && size > 40 ? 500 : 100; }, {}, {}};
   piece = Piece();
   AddTitleBlock(piece, 1, {"T", "A very long author name", TestPath("Pic3D.bmp"), {}, {}, wide.Get()});
   EXPECT_EQ(Sizes(wide, true), std::vector<int>({48, 55, 50, 45, 40}));
