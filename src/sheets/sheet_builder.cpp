@@ -126,8 +126,8 @@ void SheetBuilder::Build() {
     for (const KitImage& piece : pieces_) pages.push_back(&piece);
   }
   pages_ = pages;
-  OutputHost output{host_.prompts, host_.OpenInViewer, host_.dataFolder, host_.filesFolder,
-                    host_.state.PublishPrefix};
+  OutputHost output{host_.prompts,     host_.OpenInViewer,        host_.dataFolder,
+                    host_.filesFolder, host_.state.PublishPrefix, host_.workFolder};
   if (OutputSheet(host_.settings, pages, output)) host_.state.TitleAuthorConfirmed = true;
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <filesystem>
 #include <future>
 
 namespace trinkora::sheets {
@@ -133,7 +134,9 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
                  OutputHost& host) {
   desktop::Prompts& prompts = host.prompts;
   if (settings.SheetAsPDF) {
-    const QString pdf = host.dataFolder + "/Ornament.pdf";
+    const QString folder =
+        settings.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
+    const QString pdf = folder + "/Ornament.pdf";
     const int error = WriteSheetPdf(pages, GeometryFor(settings.SheetSize), pdf);
     if (error != 0) {
       ShowPdfNotSaved(prompts, pdf, PDFError(error));
@@ -148,7 +151,7 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
                     desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
       }
     } else {
-      SavePDF_Click(settings, host);
+      SavePDF_Click(settings, host, pdf);
     }
     return true;
   }
@@ -178,20 +181,32 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
   return false;
 }
 
-void SavePDF_Click(const SheetSettings& settings, OutputHost& host) {
-  const QString source = host.dataFolder + "/Ornament.pdf";
+void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source) {
+  const QString kept = host.dataFolder + "/Ornament.pdf";
+  // A PDF not moved to the user's file stays in the data folder under its usual name.
+  auto keep = [&] {
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) return;
+    std::error_code error;
+    std::filesystem::rename(source.toStdString(), kept.toStdString(), error);
+  };
   desktop::FileDialogRequest request;
   request.folder = host.filesFolder;
   request.filter = QStringLiteral("PDF File (*.pdf)");
   request.title = "Save " + SizeWord(settings.SheetSize) + "Ornament Sheet as PDF...";
   const std::optional<QString> chosen = host.prompts.SaveFileDialog(request);
-  if (!chosen || chosen->isEmpty()) return;  // cancelled: Ornament.pdf stays
   if (!QFileInfo::exists(source)) {
-    host.prompts.Beep();
+    if (chosen && !chosen->isEmpty()) host.prompts.Beep();
+    return;
+  }
+  if (!chosen || chosen->isEmpty()) {  // cancelled: Ornament.pdf stays
+    keep();
     return;
   }
   // The user may pick the data folder's own file: it is already where it should be.
-  if (QFileInfo(*chosen).canonicalFilePath() == QFileInfo(source).canonicalFilePath()) return;
+  if (QFileInfo(*chosen).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) {
+    keep();
+    return;
+  }
   QFile in(source);
   QString reason;
   if (!in.open(QIODevice::ReadOnly)) {
@@ -201,6 +216,8 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host) {
     QFile::remove(source);
     return;
   }
+  in.close();
+  keep();
   ShowPdfNotSaved(host.prompts, *chosen, reason);
 }
 

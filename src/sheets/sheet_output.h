@@ -6,7 +6,8 @@
 // Each page goes into the PDF as the JPEG it was encoded to (in memory, pages in parallel),
 // so no temporary picture file is written. The finished PDF and the viewer's JPEG keep their
 // names in the data folder ("Ornament.pdf", "Ornament.jpg") and are written whole or not at
-// all, so a second running copy never leaves a half-written file there.
+// all, so a second running copy never leaves a half-written file there. A PDF to be saved is
+// made in this copy's work folder and moved from there.
 
 #include "sheets/sheet_settings.h"
 
@@ -33,6 +34,9 @@ struct OutputHost {
   QString dataFolder;
   QString filesFolder;
   QString publishPrefix;  // PublishPrefix: set only while publishing
+  // This running copy's scratch folder: a PDF on its way to the save dialog waits here, so
+  // another copy printing meanwhile cannot swap it. Empty: the data folder.
+  QString workFolder = {};
 };
 
 // The message text of a PDF error code.
@@ -50,8 +54,9 @@ int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const Shee
 bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
                  OutputHost& host);
 
-// Moves the finished PDF in the data folder to a file the user chooses.
-void SavePDF_Click(const SheetSettings& settings, OutputHost& host);
+// Moves the finished PDF at source to a file the user chooses; when the user cancels or the
+// copy fails, it stays as "Ornament.pdf" in the data folder.
+void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source);
 // Saves image as a JPEG, PNG or BMP file the user chooses.
 void SaveAsImage(const imaging::KitImage& image, const SheetSettings& settings, OutputHost& host);
 

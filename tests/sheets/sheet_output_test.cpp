@@ -24,6 +24,7 @@ class SheetOutput : public ::testing::Test {
   void SetUp() override {
     QDir().mkpath(TestPath("data"));
     QDir().mkpath(TestPath("files"));
+    QDir().mkpath(TestPath("work"));
     for (int i = 0; i < 6; ++i) {
       pages[static_cast<std::size_t>(i)] = testing::SolidCell(0x102030 * (i + 1), 210, 315);
       all.push_back(&pages[static_cast<std::size_t>(i)]);
@@ -35,7 +36,7 @@ class SheetOutput : public ::testing::Test {
               opened << path + " " + mime;
               return viewerFound;
             },
-            TestPath("data"), TestPath("files"), publishPrefix};
+            TestPath("data"), TestPath("files"), publishPrefix, TestPath("work")};
   }
   bool Run(SheetSettings settings, std::vector<const KitImage*> list) {
     OutputHost host = Host();
@@ -117,6 +118,45 @@ TEST_F(SheetOutput, SavedPdfMovesToTheNameTyped) {
   EXPECT_EQ(prompts.lastFileRequest.folder, TestPath("files"));
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 3);
   EXPECT_FALSE(QFileInfo::exists(Pdf()));
+  EXPECT_FALSE(QFileInfo::exists(TestPath("work/Ornament.pdf")));
+}
+
+// Answers the save dialog with a name after running something in the meantime.
+class DialogWithPause final : public desktop::Prompts {
+ public:
+  DialogWithPause(QString answer, std::function<void()> meanwhile)
+      : answer_(std::move(answer)), meanwhile_(std::move(meanwhile)) {}
+  desktop::Answer MessageBox(const desktop::Message& m) override {
+    ADD_FAILURE() << m.text.toStdString();
+    return desktop::Answer::OK;
+  }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
+    meanwhile_();
+    return answer_;
+  }
+  std::optional<QColor> ColorDialog(const QColor&, const QString&) override { return {}; }
+  void Beep() override {}
+  desktop::ErrorChoice ErrorDialog(const QString&) override { return desktop::ErrorChoice::Cancel; }
+
+ private:
+  QString answer_;
+  std::function<void()> meanwhile_;
+};
+
+TEST_F(SheetOutput, APdfWaitingForItsNameIsNotSwappedByAnotherRunningCopy) {
+  const QString target = TestPath("files/mine.pdf");
+  OutputHost otherCopy = Host();
+  otherCopy.workFolder = TestPath("work2");
+  DialogWithPause dialog(target, [&] {
+    EXPECT_TRUE(OutputSheet({kStandardSheet, true, true, {}}, {all[5]}, otherCopy));
+  });
+  OutputHost host = Host();
+  OutputHost mine{dialog, host.openInViewer, host.dataFolder, host.filesFolder, {}, host.workFolder};
+  EXPECT_TRUE(OutputSheet({kLargeSheet, true, false, {}}, all, mine));
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 6);
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1);  // the other copy's print stays
 }
 
 TEST_F(SheetOutput, PdfSaveCasesKeepTheDataFoldersCopy) {
@@ -135,11 +175,13 @@ TEST_F(SheetOutput, PdfSaveCasesKeepTheDataFoldersCopy) {
     ScriptedPrompts fresh;
     fresh.Text(c.answer);
     OutputHost host = Host();
-    OutputHost scripted{fresh, host.openInViewer, host.dataFolder, host.filesFolder, {}};
+    OutputHost scripted{fresh, host.openInViewer, host.dataFolder, host.filesFolder, {},
+                        host.workFolder};
     EXPECT_TRUE(OutputSheet({kStandardSheet, true, false, {}}, {all[0]}, scripted)) << c.what;
     EXPECT_EQ(QFileInfo::exists(Pdf()), c.keeps) << c.what;
     EXPECT_EQ(fresh.MessageTexts().size(), c.messages) << c.what;
     EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(TestPath("work/Ornament.pdf"))) << c.what;
   }
 }
 
