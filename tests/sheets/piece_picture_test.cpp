@@ -111,6 +111,36 @@ TEST(PiecePicture, LetterOnTheTopRightCorner) {
   EXPECT_GT(c270.width(), c270.height());
 }
 
+// The dark pixels of each row of box: their count and their span (last - first + 1).
+std::vector<std::pair<int, int>> InkRows(const KitImage& image, QRect box) {
+  std::vector<std::pair<int, int>> rows;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    int count = 0, first = -1, last = -1;
+    for (int x = box.left(); x <= box.right(); ++x) {
+      if (!Near(image.Pixel(x, y), 0, 100)) continue;
+      ++count;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (count > 0) rows.emplace_back(count, last - first + 1);
+  }
+  return rows;
+}
+
+TEST(PiecePicture, LettersReadUprightFromTheEdgeTheyLabel) {
+  // Piece 3: "B" at 90 by the left edge turns clockwise, its top towards the piece: the
+  // straight stem lies along the top of the box, the bows hang below.
+  const Built b3 = Build(kPieceTable[2], false);
+  const auto bRows = InkRows(b3.piece, BoxOf(b3.piece, kLabel, QRect(0, 0, b3.q, b3.q)));
+  ASSERT_GT(bRows.size(), 10u);
+  EXPECT_GT(bRows.front().first, 2 * bRows.back().first);
+  // Piece 5: "A" at 180 by the top edge is upside down: the feet at the top, the apex below.
+  const Built b5 = Build(kPieceTable[4], false);
+  const auto aRows = InkRows(b5.piece, BoxOf(b5.piece, kLabel, QRect(0, 0, b5.q, b5.q)));
+  ASSERT_GT(aRows.size(), 10u);
+  EXPECT_GT(aRows.front().second, 2 * aRows.back().second);
+}
+
 TEST(PiecePicture, SinglePictureSheetHasNoLetters) {
   for (const PieceRow& row : kPieceTable) {
     const Built b = Build(row, true);
