@@ -17,8 +17,8 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
-  # opening sheets in the default viewer; the outside reference of the sheet benchmark
-  xdg-utils imagemagick
+  # the outside reference of the sheet benchmark
+  imagemagick
 )
 
 missing=()
