@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libzip-dev libcurl4-openssl-dev
+  qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts the sheets and dialogs use (Verdana -> DejaVu Sans, chancery -> Z003)
@@ -17,6 +17,8 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
+  # the outside reference of the sheet benchmark
+  imagemagick
 )
 
 missing=()

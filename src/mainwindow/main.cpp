@@ -9,8 +9,8 @@ int main(int argc, char* argv[]) {
 
   trinkora::desktop::QtPrompts prompts;
   trinkora::desktop::QtInputState input;
-  // The window builds and owns its subsystems: the slice document, the 3D preview and, until
-  // the slice editor arrives, the editor's stand-in.
+  // The window builds and owns its subsystems: the slice document, the 3D preview, the slice
+  // editor and the sheets.
   trinkora::TrinkoraMain window({prompts, input});
   prompts.SetParent(&window);
 

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -108,7 +109,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .FaceAssignMode = [this] { return faceAssignMode_; },
           .SetAdvancedControls = [this](bool on) { SetAdvancedControls(on); },
           .CutLineColorIndex = [this] { return cutLineColorIndex_; },
-          .mnuCutLineColor_Click = [this](int index) { cutLineColorIndex_ = index; },
+          .mnuCutLineColor_Click = [this](int index) { mnuCutLineColor_Click(index); },
           .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
           .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
   documentFiles_->Titles().DialogParent = this;
@@ -140,6 +141,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   ornaImage_->resize(kOrnaImageWidth, kOrnaImageHeight);
   splashRaft_->hide();
 
+  MakeSheetBuilder();
   BuildMenus();
 
   OneShotTimer* finishResize = services_.finishResize;
@@ -209,8 +211,8 @@ void TrinkoraMain::BuildMenus() {
       &TrinkoraMain::mnuLoadOrnament_Click);
   add(mnuFile_, "mnuSaveOrnament", QStringLiteral("Save Ornament..."),
       &TrinkoraMain::mnuSaveOrnament_Click);
+  QAction* afterSave = mnuFile_->addSeparator();
   if (!services_.document) {
-    mnuFile_->addSeparator();
     documentFiles_->FillRecentMenu(mnuFile_);
     for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
       connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
@@ -239,6 +241,9 @@ void TrinkoraMain::BuildMenus() {
       &TrinkoraMain::mnuResetProg_Click);
   mnuFlickr_ = menuBar()->addMenu(QStringLiteral("Flickr"));
   mnuFlickr_->setObjectName(QStringLiteral("mnuFlickr"));
+  sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
+                              *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
+  CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);
@@ -251,6 +256,9 @@ void TrinkoraMain::WireControls() {
   connect(c.SelectHelp, &IconPair::Clicked, this, [this] { SelectHelp_Click(0); });
   connect(c.ZoomIcon, &IconPair::Clicked, this, &TrinkoraMain::ZoomIcon_Click);
   connect(c.SpinIcon, &IconPair::Clicked, this, &TrinkoraMain::SpinIcon_Click);
+  for (int i = 0; i < 2; ++i)
+    connect(c.PrintBut[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
+            [this, i] { PrintBut_Click(i); });
   if (services_.editor) return;
   SliceEditor& editor = *ownEditor_;
   editorViews_->Connect(editor);
@@ -263,6 +271,64 @@ void TrinkoraMain::WireControls() {
   for (QLabel* label : c.NewDirLab) label->installEventFilter(this);
 }
 
+void TrinkoraMain::MakeSheetBuilder() {
+  sheets::SheetHost host{services_.prompts, sheetState_, sheetSettings_};
+  host.GetTitleAndAuthor = [this] {
+    return services_.document ? true : documentFiles_->GetTitleAndAuthor();
+  };
+  host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
+  host.FaceSlices = [this] { return preview_->FaceSlices(); };
+  host.CurrentSlice = [this] { return slices_.CurrentSlice; };
+  host.SelectSlice = [this](int slice) {
+    sliceDocument_->ThumbIndexIsSlice = true;
+    return sliceDocument_->Thumb_Click(slice);
+  };
+  // The slice is current now; the editor's redraw while the sheet is being made leaves its
+  // print cell, the face in its standard orientation.
+  host.PrintCell = [this](int) {
+    imaging::KitImage cell;
+    if (SliceEditor* editor = Editor()) {
+      editor->DrawCRTPicture_Click();
+      if (!editor->ImgX_Cell.isNull()) cell.LoadPicture(editor->ImgX_Cell);
+    }
+    return cell;
+  };
+  host.StopSpin = [this] {
+    if (OwnPreview()) ornament_->RenderLoopRunning = false;
+  };
+  host.SetHourglass = [](bool on) {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  host.Caption = [this] { return windowTitle(); };
+  host.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
+  host.Title = [this] { return documentFiles_->Titles().OrnamentTitle; };
+  host.Author = [this] { return documentFiles_->Titles().OrnamentAuthor; };
+  host.CutLineColorIndex = [this] { return cutLineColorIndex_; };
+  host.Snapshot = [this](const QString& file) { return preview_->SaveSheetSnapshot(file); };
+  host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
+    desktop::ShellOpener& shell = services_.shell ? *services_.shell : ownShell_;
+    return shell.HasDefaultApplication(mimeType) && shell.OpenUrl(QUrl::fromLocalFile(path));
+  };
+  sheetBuilder_ = std::make_unique<sheets::SheetBuilder>(std::move(host));
+  sheetCommands_ = std::make_unique<sheets::SheetCommands>(
+      sheetSettings_, *sheetBuilder_, services_.prompts, [this] { return busy_.BusyFlag(); });
+}
+
+void TrinkoraMain::PrintBut_Click(int index) {
+  if (!sheetCommands_->PrintBut_Click(index)) return;
+  const WindowControls& c = *controls_;
+  c.PrintBut[2]->move(c.PrintBut[1]->pos());
+  sheetMenus_.mnuPrintBase->popup(QCursor::pos());
+}
+
+void TrinkoraMain::mnuCutLineColor_Click(int index) {
+  cutLineColorIndex_ = index;
+  CheckCutLineColor(sheetMenus_, index);
+}
+
 bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
 
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
@@ -270,7 +336,8 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   startingUp_ = true;
   modelNotReady_ = true;
 
-  for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->menuAction()->setVisible(false);
+  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
+    menu->menuAction()->setVisible(false);
   editorState_ = EditorState{};
   sheetState_ = SheetState{};
   if (!services_.editor) ownEditor_->EditorReady = true;
@@ -295,6 +362,8 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   }
   // The document's files and the slice files live in folders known only now.
   documentFiles_->SetFolders(plan_->folders);
+  sheetBuilder_->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
+                            plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
   ornament_->CellsFolder = plan_->folders.CellsFolder;
   document_->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
@@ -449,7 +518,8 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   hideSplashRaft_.stop();
   splashRaft_->hide();
   startOuterSize_ = QSize();  // from now on the size is the user's
-  for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->menuAction()->setVisible(true);
+  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
+    menu->menuAction()->setVisible(true);
   UpdateCaption();
 }
 
@@ -518,7 +588,8 @@ void TrinkoraMain::ShowBusy(bool busy) {
     QApplication::restoreOverrideCursor();
     busyCursor_ = false;
   }
-  for (QMenu* menu : {mnuFile_, mnuFlickr_, mnuHelp_}) menu->setEnabled(!busy);
+  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
+    if (menu) menu->setEnabled(!busy);
 }
 
 bool TrinkoraMain::RefuseWhileBusy() {

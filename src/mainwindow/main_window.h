@@ -7,16 +7,20 @@
 #include "document/slice_table.h"
 #include "document/startup.h"
 #include "mainwindow/layout/one_shot_timer.h"
+#include "mainwindow/sheet_menus.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
+#include "platform/desktop/shell_opener.h"
 #include "preview/d3d_init.h"
 #include "preview/preview_host.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
+#include "sheets/sheet_builder.h"
+#include "sheets/sheet_commands.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -59,6 +63,7 @@ struct MainWindowServices {
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
+  desktop::ShellOpener* shell = nullptr;  // opens sheets in the default viewer; else Qt's
 };
 
 class TrinkoraMain final : public QMainWindow,
@@ -96,6 +101,9 @@ class TrinkoraMain final : public QMainWindow,
   void SelectHelp_Click(int index);
   void ZoomIcon_Click(int index);
   void SpinIcon_Click(int index);
+  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
+  void PrintBut_Click(int index);
+  void mnuCutLineColor_Click(int index);
 
   // LayoutScreen(Redraw): lays the window out from its client size.
   void LayoutScreen(bool Redraw) override;
@@ -123,6 +131,10 @@ class TrinkoraMain final : public QMainWindow,
   const ScreenScale& Scale() const { return scale_; }
   EditorState& EditorFields() { return editorState_; }
   SheetState& Sheet() { return sheetState_; }
+  sheets::SheetSettings& SheetSettings() { return sheetSettings_; }
+  sheets::SheetBuilder& SheetBuilder() { return *sheetBuilder_; }
+  sheets::SheetCommands& SheetCommands() { return *sheetCommands_; }
+  const SheetMenus& SheetMenu() const { return sheetMenus_; }
   BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
   const WindowControls& Controls() const { return *controls_; }
@@ -184,12 +196,19 @@ class TrinkoraMain final : public QMainWindow,
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
   bool OwnPreview() const { return !services_.preview; }
+  // The sheet builder with everything it reaches in the window.
+  void MakeSheetBuilder();
 
   MainWindowServices services_;
   std::optional<StartupPlan> plan_;
   ScreenScale scale_;
   EditorState editorState_;
   SheetState sheetState_;
+  sheets::SheetSettings sheetSettings_;
+  std::unique_ptr<sheets::SheetBuilder> sheetBuilder_;
+  std::unique_ptr<sheets::SheetCommands> sheetCommands_;
+  SheetMenus sheetMenus_;
+  desktop::QtShellOpener ownShell_;
   BusyState busy_;
 
   bool startingUp_ = true;
@@ -201,7 +220,7 @@ class TrinkoraMain final : public QMainWindow,
   bool faceAssignMode_ = false;
   // The check mark of "Pure Green is Transparent", kept here until the Model menu exists.
   bool transparentChecked_ = false;
-  // The cut-line colour of the sheets, kept here until the Print menu exists.
+  // The cut-line colour of the sheets (CutLineColorIndex).
   int cutLineColorIndex_ = 0;
   bool specialLayout_ = false;
   int editorGap_ = 20;

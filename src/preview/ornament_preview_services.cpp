@@ -91,8 +91,16 @@ void OrnamentPreviewServices::SetTexCoords(const std::vector<float>& pairs) {
 }
 
 bool OrnamentPreviewServices::SaveModelSnapshot(const QString& bmpFile) {
+  return Snapshot(bmpFile, 0);
+}
+
+bool OrnamentPreviewServices::SaveSheetSnapshot(const QString& bmpFile) {
+  return Snapshot(bmpFile, SwapRedBlue(0xFFFFFF));
+}
+
+bool OrnamentPreviewServices::Snapshot(const QString& bmpFile, std::int32_t backColor) {
   QFile::remove(bmpFile);
-  preview_.ModelBackColor = 0;
+  preview_.ModelBackColor = backColor;
   preview_.Render_Click();
   preview_.SaveBackbufferToFile(bmpFile);
   const WindowFacts facts = windowFacts_ ? windowFacts_() : WindowFacts{};

@@ -43,8 +43,11 @@ class OrnamentPreviewServices final : public PreviewServices {
   void ModifyOrnamentSelection(const std::array<float, 8>& coords) override;
   void SetSliceTexture(const QImage& picture, int slice, bool transparent) override;
   void SetEditorRedrawPending() override { preview_.EditorRedrawPending = true; }
+  bool SaveSheetSnapshot(const QString& bmpFile) override;
 
  private:
+  // Renders one frame on backColor (0x00RRGGBB), writes the back buffer, then restores the view.
+  bool Snapshot(const QString& bmpFile, std::int32_t backColor);
   OrnamentPreview& preview_;
   std::function<WindowFacts()> windowFacts_;
 };

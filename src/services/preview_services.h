@@ -72,6 +72,11 @@ class PreviewServices {
   }
   // Leaves the editor's redraw to the spin loop's next frame.
   virtual void SetEditorRedrawPending() {}
+  // The same on white, for the title block of an ornament sheet.
+  virtual bool SaveSheetSnapshot(const QString& bmpFile) {
+    (void)bmpFile;
+    return false;
+  }
 };
 
 }  // namespace trinkora

@@ -18,6 +18,7 @@
 #include "preview/preview_widget.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
+#include "window_program.h"
 
 #include <gtest/gtest.h>
 
@@ -34,56 +35,9 @@
 namespace trinkora {
 namespace {
 
+using testing::kRelease;
+using testing::Program;
 using testing::TestPath;
-
-const QString kRelease = "/opt/trinkora/Trinkora";
-
-struct Program {
-  QStringList log;
-  testing::ScriptedPrompts prompts;
-  testing::FakeInputState input;
-  testing::FakeTimer finishResize, settle;
-  desktop::ScreenMetrics screens;
-  std::unique_ptr<testing::FakeDocumentServices> fakeDocument;
-  std::unique_ptr<TrinkoraMain> window;
-
-  explicit Program(bool withFakeDocument = false) {
-    screens.measured = true;
-    screens.primaryAvailable = QRect(0, 0, 1920, 1080);
-    screens.screensAvailable = {screens.primaryAvailable};
-    MainWindowServices services{prompts, input, [this] { return screens; }};
-    if (withFakeDocument) {
-      fakeDocument = std::make_unique<testing::FakeDocumentServices>(log);
-      services.document = fakeDocument.get();
-    }
-    services.finishResize = &finishResize;
-    services.settle = &settle;
-    window = std::make_unique<TrinkoraMain>(services);
-  }
-
-  void Start() {
-    ASSERT_TRUE(window->Form_Load({kRelease}));
-    window->show();
-    window->StartStuff_Timer();
-    window->HideSplashRaft_Timer();
-    QApplication::processEvents();
-  }
-
-  // Makes the client area exactly width x height.
-  void SetClientSize(int width, int height) {
-    window->resize(width, height + window->menuBar()->sizeHint().height());
-    QApplication::processEvents();
-    const QSize client = window->centralWidget()->size();
-    window->resize(window->size() + QSize(width, height) - client);
-    QApplication::processEvents();
-  }
-
-  const WindowControls& c() const { return window->Controls(); }
-  QSize DeviceSize() const {
-    const auto& d3d = window->Preview().d3d;
-    return {d3d.ClientWidth, d3d.ClientHeight};
-  }
-};
 
 // Pixels of a frame that are neither the window's background nor white paper.
 int OrnamentPixels(const QImage& frame, QRgb background) {

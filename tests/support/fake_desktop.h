@@ -45,9 +45,11 @@ class FakeShellOpener final : public desktop::ShellOpener {
     started.push_back({program, arguments, workDir});
     return result;
   }
+  bool HasDefaultApplication(const QString&) override { return hasDefault; }
   std::vector<QUrl> opened;
   std::vector<Started> started;
   bool result = true;
+  bool hasDefault = true;
 };
 
 class FakeInputState final : public desktop::InputState {

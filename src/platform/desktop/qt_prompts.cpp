@@ -85,14 +85,27 @@ std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString&
   return text;
 }
 
+namespace {
+
+// The chosen file, or nothing when cancelled. The arrow, not the hourglass of the work that
+// asks, shows while the user chooses.
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  QApplication::restoreOverrideCursor();
+  if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& request) {
   QFileDialog dialog(parent_, request.title, request.folder, request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return RunFileDialog(dialog);
 }
 
 std::optional<QString> QtPrompts::SaveFileDialog(const FileDialogRequest& request) {
@@ -102,8 +115,7 @@ std::optional<QString> QtPrompts::SaveFileDialog(const FileDialogRequest& reques
   dialog.setFileMode(QFileDialog::AnyFile);
   if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return RunFileDialog(dialog);
 }
 
 std::optional<QColor> QtPrompts::ColorDialog(const QColor& initial, const QString& title) {

@@ -16,4 +16,15 @@ bool QtShellOpener::StartProgram(const QString& program, const QStringList& argu
   return QProcess::startDetached(program, arguments, workDir);
 }
 
+bool QtShellOpener::HasDefaultApplication(const QString& mimeType) {
+  QProcess query;
+  query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+  if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit ||
+      query.exitCode() != 0) {
+    query.kill();
+    return false;
+  }
+  return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace trinkora::desktop

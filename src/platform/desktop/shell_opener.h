@@ -17,6 +17,11 @@ class ShellOpener {
   // Starts program detached with exactly these arguments in workDir (empty: the current one).
   virtual bool StartProgram(const QString& program, const QStringList& arguments,
                             const QString& workDir) = 0;
+  // Whether the desktop names a default application for files of mimeType.
+  virtual bool HasDefaultApplication(const QString& mimeType) {
+    (void)mimeType;
+    return true;
+  }
 };
 
 class QtShellOpener final : public ShellOpener {
@@ -24,6 +29,8 @@ class QtShellOpener final : public ShellOpener {
   bool OpenUrl(const QUrl& url) override;
   bool StartProgram(const QString& program, const QStringList& arguments,
                     const QString& workDir) override;
+  // Asks xdg-mime; without xdg-utils, or when it names none, false.
+  bool HasDefaultApplication(const QString& mimeType) override;
 };
 
 }  // namespace trinkora::desktop

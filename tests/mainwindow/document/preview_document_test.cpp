@@ -56,6 +56,12 @@ TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   ASSERT_TRUE(services.SaveModelSnapshot(folder + "/BackBuf.bmp"));
   EXPECT_FALSE(QImage(folder + "/BackBuf.bmp", "BMP").isNull());
   EXPECT_EQ(services.ModelBackColor(), SwapRedBlue(0x00C0FFEE));  // the view's own colour again
+  EXPECT_EQ(QImage(folder + "/BackBuf.bmp", "BMP").pixel(0, 0), qRgb(0, 0, 0));
+
+  // The sheet's snapshot is taken on white.
+  ASSERT_TRUE(services.SaveSheetSnapshot(folder + "/Pic3D.bmp"));
+  EXPECT_EQ(QImage(folder + "/Pic3D.bmp", "BMP").pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(services.ModelBackColor(), SwapRedBlue(0x00C0FFEE));
 }
 
 TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +108,27 @@ TEST(QtPrompts, InputBoxGivesTheTextOrNothing) {
   EXPECT_EQ(prompts.InputBox("Title:", "Ornament Title", "My Tree"), "My Tree");
   WhenModalShows([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
   EXPECT_EQ(prompts.InputBox("Title:", "Ornament Title", "My Tree"), std::nullopt);
+}
+
+TEST(QtPrompts, SaveDialogShowsTheArrowAndAddsTheDefaultSuffix) {
+  QtPrompts prompts;
+  FileDialogRequest request;
+  request.folder = testing::TestHome();
+  request.filter = "PNG file (*.png *.PNG);;JPG file (*.jpg *.JPG)";
+  request.defaultSuffix = "png";
+  QApplication::setOverrideCursor(Qt::WaitCursor);  // the work that asks is busy
+  Qt::CursorShape during = Qt::WaitCursor;
+  WhenModalShows([&](QWidget* dialog) {
+    during = QApplication::overrideCursor()->shape();
+    static_cast<QFileDialog*>(dialog)->selectFile("sheet");
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name
+  });
+  const auto chosen = prompts.SaveFileDialog(request);
+  EXPECT_EQ(during, Qt::ArrowCursor);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  QApplication::restoreOverrideCursor();
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(*chosen, QString(testing::TestHome() + "/sheet.png"));
 }
 
 TEST(SpecialFolders, LieInTheTestHome) {

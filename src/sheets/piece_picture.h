@@ -1,0 +1,34 @@
+#pragma once
+// One piece of an ornament sheet: a square of four quadrants, each joining the print cell
+// pictures of two faces. Quadrants 1 and 2 show their pair in full; quadrants 3 and 4 are
+// white but for a border and carry the assembly letters.
+
+#include "sheets/sheet_tables.h"
+
+#include <QString>
+
+#include <array>
+
+namespace trinkora::imaging {
+class KitImage;
+}
+
+namespace trinkora::sheets {
+
+// The print cell picture of faces A, B, C and D of the row; a null cell (a face that shows
+// no slice) is blank white paper.
+using FaceCells = std::array<const imaging::KitImage*, 4>;
+
+// MakeACellPic: replaces piece with the piece of the row, built at piecePixels
+// (SheetPiecePixels). singlePictureSheet leaves the letters out.
+void MakeACellPic(imaging::KitImage& piece, const FaceCells& cells, const PieceRow& row,
+                  int piecePixels, bool singlePictureSheet);
+
+// Turns image by angle degrees and keeps its centre half.
+void RotateAndCrop(imaging::KitImage& image, double angle);
+
+// One letter label near a corner of image: corners 1 and 4 bottom left, 2 and 3 top right.
+void AddAssemblyText(imaging::KitImage& image, int corner, const QString& text, int angle,
+                     bool singlePictureSheet);
+
+}  // namespace trinkora::sheets

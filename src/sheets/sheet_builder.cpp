@@ -1,0 +1,255 @@
+#include "sheets/sheet_builder.h"
+
+#include "platform/desktop/prompts.h"
+#include "sheets/piece_picture.h"
+
+#include <QFileInfo>
+
+#include <future>
+#include <stdexcept>
+
+namespace trinkora::sheets {
+
+using imaging::KitImage;
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+// Runs its action when the scope ends, however it ends.
+template <typename F>
+class OnExit {
+ public:
+  explicit OnExit(F action) : action_(std::move(action)) {}
+  ~OnExit() { action_(); }
+  OnExit(const OnExit&) = delete;
+  OnExit& operator=(const OnExit&) = delete;
+
+ private:
+  F action_;
+};
+
+// A failure already worded for the user.
+class SheetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failure the user has already been told about.
+class SheetStopped : public std::exception {};
+
+}  // namespace
+
+SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {}
+
+void SheetBuilder::SetFolders(const QString& dataFolder, const QString& workFolder,
+                              const QString& filesFolder, const QString& autoSaveFile) {
+  host_.dataFolder = dataFolder;
+  host_.workFolder = workFolder;
+  host_.filesFolder = filesFolder;
+  host_.autoSaveFile = autoSaveFile;
+}
+
+std::int32_t SheetBuilder::GetCutLineColor() const {
+  return CutLineColor(host_.CutLineColorIndex ? host_.CutLineColorIndex() : 0);
+}
+
+void SheetBuilder::DrawJPGLine(KitImage& image, int x1, int y1, int x2, int y2) {
+  sheets::DrawJPGLine(image, x1, y1, x2, y2);
+}
+
+void SheetBuilder::AddTitleBlock() {
+  if (host_.Snapshot) host_.Snapshot(host_.workFolder + "/Pic3D.bmp");
+}
+
+TitleBlockInput SheetBuilder::TitleInput() const {
+  return {host_.Title ? host_.Title() : QString(), host_.Author ? host_.Author() : QString(),
+          host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix, host_.Snapshot,
+          host_.measure};
+}
+
+void SheetBuilder::PrintOrn_Click() {
+  SheetState& state = host_.state;
+  if (state.PrintingSheet) return;  // a build is under way
+  if (host_.GetTitleAndAuthor && !host_.GetTitleAndAuthor()) return;
+  const QFileInfo autoSave(host_.autoSaveFile);
+  if (!host_.autoSaveFile.isEmpty() && autoSave.isFile() && autoSave.size() > 0 &&
+      host_.SaveOrnament) {
+    state.SilentSave = true;
+    OnExit clearSilent([&] { state.SilentSave = false; });
+    host_.SaveOrnament();
+  }
+
+  if (host_.SetHourglass) host_.SetHourglass(true);
+  const int remembered = host_.CurrentSlice ? host_.CurrentSlice() : 0;
+  const QString caption = host_.Caption ? host_.Caption() : QString();
+  state.PrintingSheet = true;
+  // Whatever happens below, the window gets its slice, caption and pointer back.
+  OnExit restore([&] {
+    state.PrintingSheet = false;
+    if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
+    try {
+      if (remembered > 0 && host_.SelectSlice) host_.SelectSlice(remembered);
+    } catch (const std::exception&) {
+      // The slice stays as the build left it; the build's own outcome was reported.
+    }
+    if (host_.SetHourglass) host_.SetHourglass(false);
+  });
+  if (host_.StopSpin) host_.StopSpin();
+  try {
+    Build();
+  } catch (const SheetStopped&) {
+  } catch (const SheetError& e) {
+    host_.prompts.Msg(QString::fromStdString(e.what()));
+  } catch (const std::exception& e) {
+    host_.prompts.Msg(QStringLiteral("The ornament sheet could not be made.") + kCrLf +
+                      QString::fromStdString(e.what()));
+  }
+}
+
+void SheetBuilder::Build() {
+  const SheetGeometry size = GeometryFor(host_.settings.SheetSize);
+  host_.state.SheetPiecePixels = size.piecePixels;
+  pages_.clear();
+  GatherCells();
+  singlePictureSheet_ = distinctSlices_ == 1;
+  BuildPieces(size);
+  Compose(size);
+
+  std::vector<const KitImage*> pages;
+  if (!host_.settings.SheetAsPDF || singlePictureSheet_ ||
+      host_.settings.SheetSize == kStandardSheet) {
+    pages = {&pieces_[0]};
+  } else if (host_.settings.SheetSize == kMediumSheet) {
+    pages = {&pieces_[0], &pieces_[2], &pieces_[4]};
+  } else {
+    for (const KitImage& piece : pieces_) pages.push_back(&piece);
+  }
+  pages_ = pages;
+  OutputHost output{host_.prompts,     host_.OpenInViewer,        host_.dataFolder,
+                    host_.filesFolder, host_.state.PublishPrefix, host_.workFolder};
+  if (OutputSheet(host_.settings, pages, output)) host_.state.TitleAuthorConfirmed = true;
+}
+
+void SheetBuilder::GatherCells() {
+  CellCached.fill(false);
+  FacesPerSlice.fill(0);
+  distinctSlices_ = 0;
+  faceSlices_ = host_.FaceSlices ? host_.FaceSlices() : std::vector<std::int16_t>{};
+  faceSlices_.resize(24, 0);  // a face without a slice is blank paper
+  for (std::int16_t& slice : faceSlices_) {
+    if (slice < 1 || slice > kMaxSlices) {
+      slice = 0;
+      continue;
+    }
+    if (!CellCached[static_cast<std::size_t>(slice)]) {
+      // A failure leaves no picture behind: a stale cell of another slice is never used.
+      CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+      if (host_.SelectSlice && !host_.SelectSlice(slice)) throw SheetStopped();
+      try {
+        if (host_.PrintCell) CellImageCache[static_cast<std::size_t>(slice)] = host_.PrintCell(slice);
+      } catch (const std::exception& e) {
+        throw SheetError(QStringLiteral("The ornament sheet could not be made: the picture of "
+                                        "slice %1 could not be used.")
+                             .arg(slice)
+                             .toStdString() +
+                         "\r\n" + e.what());
+      }
+      if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
+        throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
+                                        "picture.")
+                             .arg(slice)
+                             .toStdString());
+      CellCached[static_cast<std::size_t>(slice)] = true;
+      ++distinctSlices_;
+    }
+    ++FacesPerSlice[static_cast<std::size_t>(slice)];
+  }
+}
+
+void SheetBuilder::BuildPieces(const SheetGeometry& size) {
+  auto build = [this, &size](int n) {
+    const PieceRow& row = kPieceTable[static_cast<std::size_t>(n)];
+    FaceCells cells{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int slice = faceSlices_[static_cast<std::size_t>(row.faces[i])];
+      cells[i] = slice > 0 ? &CellImageCache[static_cast<std::size_t>(slice)] : nullptr;
+    }
+    MakeACellPic(pieces_[static_cast<std::size_t>(n)], cells, row, size.piecePixels,
+                 singlePictureSheet_);
+  };
+  if (singlePictureSheet_) {
+    build(0);
+    for (std::size_t n = 1; n < pieces_.size(); ++n) pieces_[n].LoadImage(pieces_[0]);
+    return;
+  }
+  // The pieces read the cache and write only their own image: build them side by side.
+  std::vector<std::future<void>> running;
+  for (int n = 0; n < 6; ++n)
+    running.push_back(std::async(host_.parallel ? std::launch::async : std::launch::deferred,
+                                 build, n));
+  std::exception_ptr failure;
+  for (int n = 0; n < 6; ++n) {
+    if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(n + 1));
+    try {
+      running[static_cast<std::size_t>(n)].get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void SheetBuilder::Compose(const SheetGeometry& size) {
+  KitImage& p1 = pieces_[0];
+  const QImage qr = QRPicture();
+  const TitleBlockInput title = TitleInput();
+  sheets::AddTitleBlock(p1, size.blockCode, title);
+  AddQRBlock(pieces_[static_cast<std::size_t>(size.qrPiece - 1)], size.blockCode, qr);
+  const int w = p1.Width();
+  const imaging::BgrColor cut = GetCutLineColor();
+  // Lines on the edges and between the pieces of a page of columns × rows pieces: the right
+  // and bottom edge lines lie on the last pixel column and row.
+  auto cutLines = [&](KitImage& page, int columns, int rows) {
+    page.SetLineWidth(3);
+    page.SetPenColor(cut);
+    const int right = columns * w;
+    const int bottom = rows * w;
+    DrawJPGLine(page, 0, 0, right, 0);
+    DrawJPGLine(page, 0, bottom - 1, right, bottom - 1);
+    DrawJPGLine(page, 0, 0, 0, bottom);
+    DrawJPGLine(page, right - 1, 0, right - 1, bottom);
+    for (int c = 1; c < columns; ++c) DrawJPGLine(page, c * w, 0, c * w, bottom);
+    for (int r = 1; r < rows; ++r) DrawJPGLine(page, 0, r * w, right, r * w);
+  };
+  const bool several = distinctSlices_ >= 2;
+  switch (host_.settings.SheetSize) {
+    case kStandardSheet:
+      p1.ResizeCanvas(2 * w, 3 * w, imaging::kWhite, 0, 0);
+      p1.PlaceImage(pieces_[1], w, 0);
+      p1.PlaceImage(pieces_[2], 0, w);
+      p1.PlaceImage(pieces_[3], w, w);
+      p1.PlaceImage(pieces_[4], 0, 2 * w);
+      p1.PlaceImage(pieces_[5], w, 2 * w);
+      cutLines(p1, 2, 3);
+      break;
+    case kMediumSheet:
+      for (std::size_t n = 0; n < 6; n += 2) {
+        pieces_[n].ResizeCanvas(w, 2 * w, imaging::kWhite, 0, 0);
+        pieces_[n].PlaceImage(pieces_[n + 1], 0, w);
+      }
+      cutLines(p1, 1, 2);
+      if (several) {
+        cutLines(pieces_[2], 1, 2);
+        cutLines(pieces_[4], 1, 2);
+      }
+      break;
+    default:
+      cutLines(p1, 1, 1);
+      if (several)
+        for (std::size_t n = 1; n < 6; ++n) cutLines(pieces_[n], 1, 1);
+      break;
+  }
+}
+
+}  // namespace trinkora::sheets

@@ -1,0 +1,95 @@
+#pragma once
+// The sheet builder: turns the open ornament into an ornament sheet. It gathers the print
+// cell picture of every slice the faces show (once per slice), builds the six pieces, draws
+// the title and QR blocks, lays the pieces out as pages with cut lines and hands the pages
+// to the output. Everything outside the sheets is reached through SheetHost, so the builder
+// runs and is tested without a window.
+
+#include "platform/imaging/kit_image.h"
+#include "services/sheet_services.h"
+#include "sheets/sheet_output.h"
+#include "sheets/sheet_settings.h"
+#include "sheets/title_blocks.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace trinkora::sheets {
+
+inline constexpr int kMaxSlices = 99;
+
+struct SheetHost {
+  desktop::Prompts& prompts;
+  SheetState& state;
+  SheetSettings& settings;
+  // The author dialog; false when the user cancelled.
+  std::function<bool()> GetTitleAndAuthor = {};
+  // The document's Save command (runs without a dialog while state.SilentSave is set).
+  std::function<void()> SaveOrnament = {};
+  // The slice each of the 24 faces shows, 0 for none.
+  std::function<std::vector<std::int16_t>()> FaceSlices = {};
+  std::function<int()> CurrentSlice = {};
+  // Makes a slice current (the thumbnail click taking a slice number) and redraws the editor;
+  // false when its picture cannot be used, which the selection has already told the user.
+  std::function<bool(int slice)> SelectSlice = {};
+  // The print cell picture of the current slice, at the resolution of its crop in the full
+  // picture. Throws std::exception, with a message naming the picture, when it cannot be made.
+  std::function<imaging::KitImage(int slice)> PrintCell = {};
+  std::function<void()> StopSpin = {};
+  std::function<void(bool busy)> SetHourglass = {};
+  std::function<QString()> Caption = {};
+  std::function<void(const QString&)> SetCaption = {};
+  std::function<QString()> Title = {};
+  std::function<QString()> Author = {};
+  std::function<int()> CutLineColorIndex = {};
+  SnapshotWriter Snapshot = {};  // the 3D model on white, as a BMP file
+  std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
+  QString autoSaveFile = {};  // a non-empty file here asks for a save before every build
+  QString dataFolder = {};    // Ornament.pdf, Ornament.jpg
+  QString workFolder = {};    // this running copy's scratch files (Pic3D.bmp)
+  QString filesFolder = {};   // where the save dialogs start
+  TextMeasurer measure = {};
+  // Builds the six pieces on several threads (off: one after the other).
+  bool parallel = true;
+};
+
+class SheetBuilder final : public SheetServices {
+ public:
+  explicit SheetBuilder(SheetHost host);
+
+  // The folders, known once start-up has made them.
+  void SetFolders(const QString& dataFolder, const QString& workFolder, const QString& filesFolder,
+                  const QString& autoSaveFile);
+
+  void PrintOrn_Click() override;
+  void AddTitleBlock() override;
+  std::int32_t GetCutLineColor() const override;
+  void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;
+
+  // After a build: the piece images (p1_ImgX ... p6_ImgX), which hold the pages.
+  const imaging::KitImage& PieceImage(int n) const { return pieces_.at(static_cast<std::size_t>(n - 1)); }
+  bool SinglePictureSheet() const { return singlePictureSheet_; }
+  int DistinctSlices() const { return distinctSlices_; }
+  // The pages the last build handed to the output.
+  const std::vector<const imaging::KitImage*>& Pages() const { return pages_; }
+
+ private:
+  void Build();
+  void GatherCells();
+  void BuildPieces(const SheetGeometry& size);
+  void Compose(const SheetGeometry& size);
+  TitleBlockInput TitleInput() const;
+
+  SheetHost host_;
+  std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
+  std::array<bool, kMaxSlices + 1> CellCached{};
+  std::array<std::int16_t, kMaxSlices + 1> FacesPerSlice{};
+  std::vector<std::int16_t> faceSlices_;
+  std::array<imaging::KitImage, 6> pieces_;
+  std::vector<const imaging::KitImage*> pages_;
+  int distinctSlices_ = 0;
+  bool singlePictureSheet_ = false;
+};
+
+}  // namespace trinkora::sheets

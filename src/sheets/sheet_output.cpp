@@ -1,0 +1,248 @@
+#include "sheets/sheet_output.h"
+
+#include "platform/desktop/prompts.h"
+#include "platform/files/durable_file.h"
+#include "platform/imaging/imaging_error.h"
+#include "platform/imaging/kit_image.h"
+#include "platform/pdf/pdf_document.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <filesystem>
+#include <future>
+
+namespace trinkora::sheets {
+
+using imaging::KitImage;
+
+namespace {
+
+const QLatin1String kCrLf("\r\n");
+
+QString SizeWord(std::int16_t sheetSize) {
+  if (sheetSize == kStandardSheet) return {};
+  return sheetSize == kMediumSheet ? QStringLiteral("Medium ") : QStringLiteral("Large ");
+}
+
+void ShowPdfNotSaved(desktop::Prompts& prompts, const QString& path, const QString& reason) {
+  prompts.Msg(QStringLiteral("PDF File could not be saved.") + kCrLf + "(" + path + ")" + kCrLf +
+              reason);
+}
+
+struct PictureType {
+  const char* ext;
+  const char* filter;
+  imaging::SaveFormat format;
+};
+
+constexpr PictureType kPictureTypes[] = {
+    {"jpg", "JPG file (*.jpg *.jpeg *.JPG *.JPEG)", imaging::SaveFormat::Jpeg},
+    {"bmp", "Bitmap file (*.bmp *.BMP)", imaging::SaveFormat::Bmp},
+    {"png", "PNG file (*.png *.PNG)", imaging::SaveFormat::Png},
+};
+
+// The type a file name's extension names; ".jpeg" is a JPEG too.
+const PictureType* TypeOfName(const QString& name) {
+  QString suffix = QFileInfo(name).suffix().toLower();
+  if (suffix == QLatin1String("jpeg")) suffix = QStringLiteral("jpg");
+  for (const PictureType& type : kPictureTypes)
+    if (suffix == QLatin1String(type.ext)) return &type;
+  return nullptr;
+}
+
+// The save dialog's filter with the chosen type first, the others in their fixed order.
+QString PictureFilter(const QString& first) {
+  QStringList filters;
+  for (const PictureType& type : kPictureTypes)
+    if (first == QLatin1String(type.ext)) filters << QString::fromLatin1(type.filter);
+  for (const PictureType& type : kPictureTypes)
+    if (first != QLatin1String(type.ext)) filters << QString::fromLatin1(type.filter);
+  return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+QString PDFError(int code) {
+  switch (code) {
+    case 101: return QStringLiteral("The Strength parameter passed to the Encrypt function was invalid");
+    case 102:
+      return QStringLiteral(
+          "The Permissions parameter passed to the Encrypt function was invalid. Use the "
+          "EncodePermissions function to construct a value for this parameter");
+    case 103: return QStringLiteral("The Encrypt function was used on a document that was already encrypted");
+    case 104: return QStringLiteral("The Encrypt function failed for an unknown reason");
+    case 201: return QStringLiteral("The SetInformation function failed because the document is encrypted");
+    case 202: return QStringLiteral("The Key parameter passed to the SetInformation function was out of range");
+    case 301: return QStringLiteral("An invalid combination of barcode and option was sent to the DrawBarcode function");
+    case 302: return QStringLiteral("Non-numeric characters were sent to DrawBarcode using EAN-13");
+    case 303: return QStringLiteral("The EAN-13 barcode has an invalid checksum character");
+    case 401: return QStringLiteral("Could not open input file");
+    case 402: return QStringLiteral("Output file already exists and could not be deleted");
+    case 403: return QStringLiteral("Could not open output file");
+    case 404: return QStringLiteral("Invalid Password");
+    case 405: return QStringLiteral("Document is not encrypted");
+    case 406: return QStringLiteral("Document is already encrypted");
+    case 407: return QStringLiteral("Invalid encryption strength");
+    case 408: return QStringLiteral("Invalid permissions");
+    case 409: return QStringLiteral("Invalid file structure, file is damaged");
+    case 410: return QStringLiteral("One of the input files is encrypted");
+    case 501: return QStringLiteral("The specified FileHandle was invalid");
+    default: return QStringLiteral("Unknown error");
+  }
+}
+
+QByteArray EncodeJpeg(const KitImage& page) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(page.SaveQuality());
+  if (page.IsEmpty() || !writer.write(page.Picture())) return {};
+  return bytes;
+}
+
+int WriteSheetPdf(const std::vector<const KitImage*>& pages, const SheetGeometry& size,
+                  const QString& path) {
+  // The pages are independent: encode them at the same time.
+  std::vector<std::future<QByteArray>> jpegs;
+  jpegs.reserve(pages.size());
+  for (const KitImage* page : pages)
+    jpegs.push_back(std::async(std::launch::async, [page] { return EncodeJpeg(*page); }));
+
+  pdf::PdfDocument doc;
+  doc.SetPageDimensions(8.5, 11);
+  const float width = static_cast<float>(size.widthInches);
+  const float height = static_cast<float>(size.heightInches);
+  const float left = (8.5f - width) / 2;
+  const float top = (11.0f - height) / 2;
+  bool ok = true;
+  for (std::size_t i = 0; i < jpegs.size(); ++i) {
+    const QByteArray jpeg = jpegs[i].get();  // every future is waited for, failure or not
+    if (!ok) continue;
+    if (i > 0) ok = doc.NewPage();
+    const int image = ok ? doc.AddJpegImage(jpeg) : 0;
+    ok = image != 0 && doc.DrawImage(image, left, top, width, height);
+  }
+  if (ok && doc.SaveToFile(path)) return 0;
+  return doc.LastErrorCode() != 0 ? doc.LastErrorCode() : pdf::kOutputError;
+}
+
+bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage*>& pages,
+                 OutputHost& host) {
+  desktop::Prompts& prompts = host.prompts;
+  if (settings.SheetAsPDF) {
+    const QString folder =
+        settings.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
+    const QString pdf = folder + "/Ornament.pdf";
+    const int error = WriteSheetPdf(pages, GeometryFor(settings.SheetSize), pdf);
+    if (error != 0) {
+      ShowPdfNotSaved(prompts, pdf, PDFError(error));
+      return false;
+    }
+    if (settings.SheetToViewer) {
+      if (!host.openInViewer || !host.openInViewer(pdf, QStringLiteral("application/pdf"))) {
+        prompts.Msg(QStringLiteral("Your system does not have a default PDF viewer program or") +
+                        kCrLf + "that program is not working." + kCrLf + kCrLf +
+                        "Download and install Adobe Reader or some other PDF" + kCrLf +
+                        "viewing program and then try again.",
+                    desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
+      }
+    } else {
+      SavePDF_Click(settings, host, pdf);
+    }
+    return true;
+  }
+
+  const KitImage& first = *pages.front();
+  if (settings.SheetToViewer) {
+    const QString jpg = host.dataFolder + "/Ornament.jpg";
+    try {
+      first.SaveFile(jpg, imaging::SaveFormat::Jpeg);
+    } catch (const imaging::ImagingError& e) {
+      prompts.Msg(e.Message());
+      return false;
+    }
+    if (!host.openInViewer || !host.openInViewer(jpg, QStringLiteral("image/jpeg"))) {
+      prompts.Msg(QStringLiteral("Your system does not have a default JPG viewer program or") +
+                      kCrLf + "that program is not working.",
+                  desktop::Buttons::OK, QStringLiteral("JPG Viewer not found."));
+    }
+  } else if (!host.publishPrefix.isEmpty()) {
+    KitImage small;
+    small.LoadImage(first);
+    small.Resample(600, 0);
+    small.SaveFile(host.publishPrefix + "P.png", imaging::SaveFormat::Png);
+  } else {
+    SaveAsImage(first, settings, host);
+  }
+  return false;
+}
+
+void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source) {
+  const QString kept = host.dataFolder + "/Ornament.pdf";
+  // A PDF not moved to the user's file stays in the data folder under its usual name.
+  auto keep = [&] {
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) return;
+    std::error_code error;
+    std::filesystem::rename(source.toStdString(), kept.toStdString(), error);
+  };
+  desktop::FileDialogRequest request;
+  request.folder = host.filesFolder;
+  request.filter = QStringLiteral("PDF File (*.pdf)");
+  request.title = "Save " + SizeWord(settings.SheetSize) + "Ornament Sheet as PDF...";
+  const std::optional<QString> chosen = host.prompts.SaveFileDialog(request);
+  if (!QFileInfo::exists(source)) {
+    if (chosen && !chosen->isEmpty()) host.prompts.Beep();
+    return;
+  }
+  if (!chosen || chosen->isEmpty()) {  // cancelled: Ornament.pdf stays
+    keep();
+    return;
+  }
+  // The user may pick the data folder's own file: it is already where it should be.
+  if (QFileInfo(*chosen).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) {
+    keep();
+    return;
+  }
+  QFile in(source);
+  QString reason;
+  if (!in.open(QIODevice::ReadOnly)) {
+    reason = in.errorString();
+  } else if (files::WriteDurably(*chosen, in.readAll(), &reason)) {
+    in.close();
+    QFile::remove(source);
+    return;
+  }
+  in.close();
+  keep();
+  ShowPdfNotSaved(host.prompts, *chosen, reason);
+}
+
+void SaveAsImage(const KitImage& image, const SheetSettings& settings, OutputHost& host) {
+  desktop::FileDialogRequest request;
+  request.folder = host.filesFolder;
+  const bool known = TypeOfName("x." + settings.SheetImageExt) != nullptr;
+  const QString first = known ? settings.SheetImageExt : QStringLiteral("jpg");
+  request.filter = PictureFilter(first);
+  request.defaultSuffix = first;
+  request.title = "Save " + SizeWord(settings.SheetSize) + "Ornament Sheet as...";
+  const std::optional<QString> chosen = host.prompts.SaveFileDialog(request);
+  if (!chosen || chosen->isEmpty()) return;
+  QString path = *chosen;
+  const PictureType* type = TypeOfName(path);
+  if (type == nullptr) {
+    // A name without a picture extension takes the first listed type's.
+    path += "." + first;
+    type = TypeOfName(path);
+  }
+  try {
+    image.SaveFile(path, type->format);
+  } catch (const imaging::ImagingError& e) {
+    host.prompts.Msg(e.Message());
+  }
+}
+
+}  // namespace trinkora::sheets

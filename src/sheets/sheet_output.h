@@ -1,0 +1,63 @@
+#pragma once
+// The last step of a sheet build: the page pictures become a PDF of US Letter pages or a
+// picture of the first page, opened in the default viewer or saved where the user chooses;
+// or, while publishing, a 600-pixel-wide PNG without a dialog.
+//
+// Each page goes into the PDF as the JPEG it was encoded to (in memory, pages in parallel),
+// so no temporary picture file is written. The finished PDF and the viewer's JPEG keep their
+// names in the data folder ("Ornament.pdf", "Ornament.jpg") and are written whole or not at
+// all, so a second running copy never leaves a half-written file there. A PDF to be saved is
+// made in this copy's work folder and moved from there.
+
+#include "sheets/sheet_settings.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace trinkora::desktop {
+class Prompts;
+}
+namespace trinkora::imaging {
+class KitImage;
+}
+
+namespace trinkora::sheets {
+
+struct OutputHost {
+  desktop::Prompts& prompts;
+  // Opens a file in the desktop's default application for mimeType; false when there is none
+  // or it did not start.
+  std::function<bool(const QString& path, const QString& mimeType)> openInViewer;
+  QString dataFolder;
+  QString filesFolder;
+  QString publishPrefix;  // PublishPrefix: set only while publishing
+  // This running copy's scratch folder: a PDF on its way to the save dialog waits here, so
+  // another copy printing meanwhile cannot swap it. Empty: the data folder.
+  QString workFolder = {};
+};
+
+// The message text of a PDF error code.
+QString PDFError(int code);
+
+// The JPEG of a page, as SaveFile would write it.
+QByteArray EncodeJpeg(const imaging::KitImage& page);
+
+// Writes the pages as a PDF to path; 0 on success, else the error code for PDFError.
+int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const SheetGeometry& size,
+                  const QString& path);
+
+// Runs the output for the settings. Returns true when TitleAuthorConfirmed is to be set (a PDF
+// was handed to the viewer or the save step).
+bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
+                 OutputHost& host);
+
+// Moves the finished PDF at source to a file the user chooses; when the user cancels or the
+// copy fails, it stays as "Ornament.pdf" in the data folder.
+void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source);
+// Saves image as a JPEG, PNG or BMP file the user chooses.
+void SaveAsImage(const imaging::KitImage& image, const SheetSettings& settings, OutputHost& host);
+
+}  // namespace trinkora::sheets

@@ -1,0 +1,122 @@
+// Ornament sheets through the real window, offscreen: the menus made from the command table,
+// and whole builds of a loaded three-slice document saved as a Large PDF and as a PNG.
+
+#include "mainwindow/document/author_dialog.h"
+#include "mainwindow/document/document_files.h"
+#include "pdf_probe.h"
+#include "test_home.h"
+#include "window_program.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace trinkora {
+namespace {
+
+using testing::Program;
+using testing::TestPath;
+
+QStringList ActionNames(const QMenu& menu) {
+  QStringList names;
+  for (const QAction* action : menu.actions())
+    names << (action->isSeparator() ? QStringLiteral("-")
+              : action->menu()   ? action->menu()->objectName()
+                                 : action->objectName());
+  return names;
+}
+
+class SheetWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.Start();
+    const AppFolders& folders = p.window->Folders();
+    const QString path = folders.FilesFolder + "/Three.orn";
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), path));
+    ASSERT_TRUE(p.window->Document()->LoadOrnament(path));
+    p.window->Sheet().TitleAuthorConfirmed = false;
+    // The author dialog is answered with its OK button.
+    p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  }
+  // Runs the command of the named menu item.
+  void Run(const char* name) {
+    QAction* item = p.window->findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+  }
+
+  Program p;
+};
+
+TEST_F(SheetWindow, MenusFollowTheCommandTable) {
+  const SheetMenus& menus = p.window->SheetMenu();
+  EXPECT_EQ(ActionNames(*menus.mnuPrintBase),
+            QStringList({"mnuPrintStd", "mnuPrintMedium", "mnuPrintLarge", "-", "mnuPrintStdJPG",
+                         "mnuPrintMediumJPG", "mnuPrintLargeJPG", "-", "mnuPrintHelp",
+                         "mnuCutlineColors"}));
+  EXPECT_EQ(ActionNames(*menus.mnuSaveSheet),
+            QStringList({"mnuStdSize", "mnuMediumSave", "mnuLargeSave"}));
+  const auto* large = p.window->findChild<QMenu*>("mnuLargeSave");
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(ActionNames(*large), QStringList({"mnuSaveOrnPDFBig", "mnuSaveJPGLarge",
+                                              "mnuSaveBigPngSheet", "mnuSaveBigBMPSheet"}));
+  // The save submenu sits right after "Save Ornament...".
+  const QStringList file = ActionNames(*p.window->findChild<QMenu*>("mnuFile"));
+  EXPECT_EQ(file.indexOf("mnuSaveSheet"), file.indexOf("mnuSaveOrnament") + 1);
+  Run("mnuCutLineColor_4");
+  EXPECT_EQ(p.window->CutLineColorIndex(), 4);
+  EXPECT_TRUE(menus.mnuCutLineColor[4]->isChecked());
+  EXPECT_FALSE(menus.mnuCutLineColor[0]->isChecked());
+}
+
+TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
+  const int slice = p.window->Slices().CurrentSlice;
+  const QString pdf = TestPath("out/Three sheet.pdf");
+  QDir().mkpath(TestPath("out"));
+  p.prompts.Text(pdf);
+  Run("mnuSaveOrnPDFBig");
+  EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
+  EXPECT_EQ(testing::PageSizes(pdf), QStringList(6, "612 x 792"));
+  for (const auto& picture : testing::ListPictures(pdf)) EXPECT_EQ(picture.encoding, "jpeg");
+  EXPECT_FALSE(QFileInfo::exists(p.window->Folders().DataFolder + "/Ornament.pdf"));
+  EXPECT_TRUE(p.window->Sheet().TitleAuthorConfirmed);
+  EXPECT_FALSE(p.window->Sheet().PrintingSheet);
+  EXPECT_EQ(p.window->Slices().CurrentSlice, slice);
+  EXPECT_EQ(p.window->SheetBuilder().DistinctSlices(), 3);
+  EXPECT_FALSE(QFileInfo::exists(p.window->Folders().WorkFolder + "/Pic3D.bmp"));
+
+  const QString png = TestPath("out/three");
+  p.prompts.Text(png);
+  Run("mnuSaveBigPngSheet");
+  const QImage page(png + ".png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.size(), QSize(2102, 2102));
+  // Piece 1 shows slice 3 (blue) in its bottom left quadrant: faces 22 and 18.
+  const QRgb c = page.pixel(300, 1600);
+  EXPECT_GT(qBlue(c), 200);
+  EXPECT_LT(qRed(c), 60);
+  // The cut line on the right edge, in the document's cut-line colour (yellow).
+  EXPECT_EQ(p.window->CutLineColorIndex(), 2);
+  EXPECT_EQ(page.pixel(2101, 1000), qRgb(255, 255, 0));
+}
+
+TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
+  p.window->PrintBut_Click(0);
+  ASSERT_EQ(p.shell.opened.size(), 1u);
+  EXPECT_EQ(p.shell.opened[0].toLocalFile(), p.window->Folders().DataFolder + "/Ornament.pdf");
+  EXPECT_EQ(testing::ReadPdfInfo(p.shell.opened[0].toLocalFile()).pages, 1);
+  p.shell.hasDefault = false;
+  Run("mnuPrintLargeJPG");
+  EXPECT_EQ(p.shell.opened.size(), 1u);
+  ASSERT_EQ(p.prompts.shown.size(), 1u);
+  EXPECT_EQ(p.prompts.shown[0].title, "JPG Viewer not found.");
+  EXPECT_FALSE(QImage(p.window->Folders().DataFolder + "/Ornament.jpg").isNull());
+}
+
+}  // namespace
+}  // namespace trinkora

@@ -1,0 +1,73 @@
+#pragma once
+// The real main window with its own subsystems, started offscreen with scripted prompts and
+// fake timers, for the window tests.
+
+#include "fake_desktop.h"
+#include "fake_services.h"
+#include "layout/fake_timer.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/window_controls.h"
+#include "preview/ornament_preview.h"
+#include "scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+
+#include <memory>
+
+namespace trinkora::testing {
+
+const QString kRelease = "/opt/trinkora/Trinkora";
+
+struct Program {
+  QStringList log;
+  ScriptedPrompts prompts;
+  FakeInputState input;
+  FakeShellOpener shell;  // opens sheets "in the viewer"
+  FakeTimer finishResize, settle;
+  desktop::ScreenMetrics screens;
+  std::unique_ptr<FakeDocumentServices> fakeDocument;
+  std::unique_ptr<TrinkoraMain> window;
+
+  explicit Program(bool withFakeDocument = false) {
+    screens.measured = true;
+    screens.primaryAvailable = QRect(0, 0, 1920, 1080);
+    screens.screensAvailable = {screens.primaryAvailable};
+    MainWindowServices services{prompts, input, [this] { return screens; }};
+    if (withFakeDocument) {
+      fakeDocument = std::make_unique<FakeDocumentServices>(log);
+      services.document = fakeDocument.get();
+    }
+    services.finishResize = &finishResize;
+    services.settle = &settle;
+    services.shell = &shell;
+    window = std::make_unique<TrinkoraMain>(services);
+  }
+
+  void Start() {
+    ASSERT_TRUE(window->Form_Load({kRelease}));
+    window->show();
+    window->StartStuff_Timer();
+    window->HideSplashRaft_Timer();
+    QApplication::processEvents();
+  }
+
+  // Makes the client area exactly width x height.
+  void SetClientSize(int width, int height) {
+    window->resize(width, height + window->menuBar()->sizeHint().height());
+    QApplication::processEvents();
+    const QSize client = window->centralWidget()->size();
+    window->resize(window->size() + QSize(width, height) - client);
+    QApplication::processEvents();
+  }
+
+  const WindowControls& c() const { return window->Controls(); }
+  QSize DeviceSize() const {
+    const auto& d3d = window->Preview().d3d;
+    return {d3d.ClientWidth, d3d.ClientHeight};
+  }
+};
+
+}  // namespace trinkora::testing

@@ -1,0 +1,274 @@
+#include "sheets/sheet_builder.h"
+
+#include "pdf_probe.h"
+#include "scripted_prompts.h"
+#include "sheet_test_pictures.h"
+#include "test_home.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace trinkora::sheets {
+namespace {
+
+using imaging::BgrColor;
+using imaging::KitImage;
+using testing::BoxOf;
+using testing::Near;
+using trinkora::testing::ScriptedPrompts;
+using trinkora::testing::TestPath;
+
+constexpr BgrColor kLabel = 0xC0FFFF;
+
+BgrColor SliceColor(int slice) {
+  static constexpr BgrColor kColors[] = {0x0000C0, 0x00C000, 0xC00000, 0x00C0C0, 0xC000C0};
+  return kColors[slice % 5];
+}
+
+// A window, editor and document stand-in around one builder.
+class Builder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"data", "work", "files"}) QDir().mkpath(TestPath(folder));
+    faces.assign(24, 1);
+    SheetHost host{prompts, state, settings};
+    host.GetTitleAndAuthor = [this] {
+      log << "GetTitleAndAuthor";
+      return confirmTitle;
+    };
+    host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
+    host.FaceSlices = [this] { return faces; };
+    host.CurrentSlice = [this] { return current; };
+    host.SelectSlice = [this](int slice) {
+      log << QStringLiteral("select %1").arg(slice);
+      if (slice == unselectable) {
+        prompts.Msg(QStringLiteral("Picture %1 is missing.").arg(slice));
+        return false;
+      }
+      current = slice;
+      return true;
+    };
+    host.PrintCell = [this](int slice) {
+      EXPECT_EQ(slice, current) << "the cell of the current slice";
+      EXPECT_TRUE(state.PrintingSheet);
+      if (slice == badSlice) throw std::runtime_error("Picture7.jpg cannot be read.");
+      return testing::SolidCell(SliceColor(slice), 300, 300);
+    };
+    host.StopSpin = [this] { log << "stop spin"; };
+    host.SetHourglass = [this](bool on) { hourglass = on; };
+    host.Caption = [this] { return caption; };
+    host.SetCaption = [this](const QString& text) {
+      caption = text;
+      captions << text;
+    };
+    host.Title = [] { return QStringLiteral("Snowflakes"); };
+    host.Author = [] { return QStringLiteral("Ann"); };
+    host.CutLineColorIndex = [this] { return cutIndex; };
+    host.OpenInViewer = [this](const QString& path, const QString&) {
+      opened << path;
+      return true;
+    };
+    host.autoSaveFile = TestPath("data/AutoSave.txt");
+    host.dataFolder = TestPath("data");
+    host.workFolder = TestPath("work");
+    host.filesFolder = TestPath("files");
+    builder = std::make_unique<SheetBuilder>(std::move(host));
+  }
+
+  void Print(std::int16_t size, bool pdf, bool viewer, QString ext = {}) {
+    settings = {size, pdf, viewer, ext};
+    builder->PrintOrn_Click();
+  }
+  void TwoSlices() {
+    for (std::size_t f = 0; f < 24; f += 2) faces[f] = 2;
+  }
+
+  ScriptedPrompts prompts;
+  SheetState state;
+  SheetSettings settings;
+  std::vector<std::int16_t> faces;
+  int current = 5;
+  int badSlice = -1;
+  int unselectable = -1;
+  int cutIndex = 0;
+  bool confirmTitle = true;
+  bool hourglass = false;
+  QString caption = "Trinkora - Snowflakes";
+  QStringList captions;
+  QStringList log;
+  QStringList opened;
+  std::unique_ptr<SheetBuilder> builder;
+};
+
+TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
+  TwoSlices();
+  Print(kLargeSheet, true, true);
+  EXPECT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
+  // Each slice's cell once, in the order of first appearance on faces 0 to 23, then back.
+  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "stop spin", "select 2", "select 1", "select 5"}));
+  EXPECT_EQ(state.SheetPiecePixels, 2100);
+  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(hourglass);
+  EXPECT_TRUE(state.TitleAuthorConfirmed);
+  EXPECT_EQ(caption, "Trinkora - Snowflakes");
+  EXPECT_EQ(captions.mid(0, 6), QStringList({"Building Piece 1", "Building Piece 2", "Building Piece 3",
+                                             "Building Piece 4", "Building Piece 5", "Building Piece 6"}));
+  const QString pdf = TestPath("data/Ornament.pdf");
+  EXPECT_EQ(opened, QStringList({pdf}));
+  EXPECT_EQ(trinkora::testing::PageSizes(pdf), QStringList(6, "612 x 792"));
+  const int w = builder->PieceImage(1).Width();
+  EXPECT_EQ(w, 2102);
+  for (const auto& picture : trinkora::testing::ListPictures(pdf)) {
+    EXPECT_EQ(picture.encoding, "jpeg");
+    EXPECT_EQ(picture.width, w);
+    EXPECT_EQ(picture.height, w);
+  }
+  // Every piece got its cut lines, and the letters of the piece table are there.
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(Near(builder->PieceImage(n).Pixel(w - 1, w / 3), 0)) << n;
+  EXPECT_FALSE(BoxOf(builder->PieceImage(3), kLabel, QRect(0, 0, w / 2, w / 2)).isEmpty());
+}
+
+TEST_F(Builder, PagesPerSizeAndSlices) {
+  struct Case {
+    std::int16_t size;
+    bool twoSlices;
+    int pages;
+  } cases[] = {{kStandardSheet, true, 1}, {kMediumSheet, true, 3}, {kMediumSheet, false, 1},
+               {kLargeSheet, false, 1}, {7, false, 1}};
+  for (const Case& c : cases) {
+    faces.assign(24, 1);
+    if (c.twoSlices) TwoSlices();
+    Print(c.size, true, true);
+    EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, c.pages)
+        << c.size << " " << c.twoSlices;
+    EXPECT_EQ(builder->Pages().size(), static_cast<std::size_t>(c.pages));
+  }
+}
+
+TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
+  TwoSlices();
+  cutIndex = 5;  // purple
+  const QString png = TestPath("files/sheet.png");
+  prompts.Text(png);
+  Print(kStandardSheet, false, false, "png");
+  EXPECT_FALSE(state.TitleAuthorConfirmed);
+  KitImage page;
+  page.LoadFile(png);
+  const int w = 1052;
+  ASSERT_EQ(page.Width(), 2 * w);
+  ASSERT_EQ(page.Height(), 3 * w);
+  const BgrColor purple = 0xC000C0;
+  const QPoint onLines[] = {{w / 3, 0},     {w / 3, 3 * w - 1}, {0, w / 3},     {2 * w - 1, w / 3},
+                            {w, 2 * w + 7}, {w + 9, w},         {9, 2 * w + 1}, {w, 3 * w - 2}};
+  for (QPoint p : onLines) EXPECT_TRUE(Near(page.Pixel(p.x(), p.y()), purple)) << p.x() << "," << p.y();
+  EXPECT_FALSE(Near(page.Pixel(w / 3, 4), purple));
+  // The title block on piece 1, the QR block on piece 6 (bottom right of the page).
+  EXPECT_FALSE(BoxOf(page, 0x000000, QRect(40, 20, w / 2 - 80, 120)).isEmpty());
+  EXPECT_GT(BoxOf(page, 0x141414, QRect(w + 600, 2 * w + 600, 380, 380)).width(), 250);
+  EXPECT_TRUE(BoxOf(page, 0x141414, QRect(600, 600, 380, 380)).isEmpty());
+}
+
+TEST_F(Builder, SinglePictureSheetCopiesPieceOneWithoutLettersOrCaption) {
+  Print(kMediumSheet, true, true);
+  EXPECT_TRUE(builder->SinglePictureSheet());
+  EXPECT_TRUE(captions.isEmpty());
+  EXPECT_EQ(builder->Pages().size(), 1u);
+  const KitImage& p3 = builder->PieceImage(3);
+  const int w = p3.Width();
+  EXPECT_EQ(w, 1576);
+  EXPECT_EQ(p3.Height(), 2 * w);
+  for (int n : {1, 3, 5}) EXPECT_TRUE(BoxOf(builder->PieceImage(n), kLabel).isEmpty()) << n;
+  // Piece 3 is a copy made before the title: no text in its top left quadrant; and no cut lines.
+  EXPECT_TRUE(BoxOf(p3, 0x000000, QRect(0, 0, w / 2, w / 2)).isEmpty());
+  EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0x000000, QRect(0, 0, w / 2, w / 2)).isEmpty());
+}
+
+TEST_F(Builder, FacesWithoutASliceAreBlankAndHighSliceNumbersWork) {
+  faces.assign(24, 0);
+  faces[22] = 42;
+  faces[19] = 99;
+  Print(kLargeSheet, true, true);
+  EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(builder->DistinctSlices(), 2);
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, 6);
+  // Piece 6 has no slice on any face: white paper but for its cut lines.
+  const KitImage& p6 = builder->PieceImage(6);
+  EXPECT_TRUE(Near(p6.Pixel(p6.Width() / 4, p6.Width() * 3 / 4), imaging::kWhite));
+}
+
+TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
+  TwoSlices();
+  faces[23] = 7;
+  badSlice = 7;
+  Print(kStandardSheet, true, true);
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 7"));
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.jpg"));
+  EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
+  EXPECT_EQ(log.last(), "select 5");
+  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(hourglass);
+  EXPECT_FALSE(state.TitleAuthorConfirmed);
+  EXPECT_EQ(caption, "Trinkora - Snowflakes");
+}
+
+TEST_F(Builder, ASliceThatCannotBeSelectedStopsTheBuildWithItsOwnMessageOnly) {
+  TwoSlices();
+  faces[9] = 8;
+  unselectable = 8;
+  Print(kLargeSheet, true, true);
+  EXPECT_EQ(prompts.MessageTexts(), QStringList({"Picture 8 is missing."}));
+  EXPECT_EQ(log.mid(2), QStringList({"select 2", "select 1", "select 8", "select 5"}));
+  EXPECT_EQ(current, 5);
+  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
+}
+
+TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
+  confirmTitle = false;
+  trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "1\r\n");
+  Print(kLargeSheet, true, true);
+  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor"}));
+  EXPECT_EQ(state.SheetPiecePixels, 1200);
+  EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Builder, AutomaticSaveOnlyWithANonEmptyAutoSaveFile) {
+  Print(kStandardSheet, false, true);
+  EXPECT_FALSE(log.contains("silent save"));
+  trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "");
+  Print(kStandardSheet, false, true);
+  EXPECT_FALSE(log.contains("silent save"));
+  trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), " 1\r\n");
+  Print(kStandardSheet, false, true);
+  EXPECT_EQ(log.indexOf("silent save"), log.lastIndexOf("GetTitleAndAuthor") + 1);
+  EXPECT_FALSE(state.SilentSave);
+}
+
+TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
+  state.PublishPrefix = TestPath("work/pub");
+  Print(kStandardSheet, false, false, "png");
+  EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(QImage(TestPath("work/pubP.png")).width(), 600);
+  EXPECT_FALSE(state.TitleAuthorConfirmed);
+}
+
+TEST(SheetBuilderServices, CutLineColourFollowsTheIndex) {
+  ScriptedPrompts prompts;
+  SheetState state;
+  SheetSettings settings;
+  int index = 2;
+  SheetHost host{prompts, state, settings};
+  host.CutLineColorIndex = [&index] { return index; };
+  SheetBuilder builder(std::move(host));
+  EXPECT_EQ(builder.GetCutLineColor(), 0xFFFF);
+  index = 9;
+  EXPECT_EQ(builder.GetCutLineColor(), 0);
+}
+
+}  // namespace
+}  // namespace trinkora::sheets

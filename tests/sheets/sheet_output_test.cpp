@@ -1,0 +1,234 @@
+#include "sheets/sheet_output.h"
+
+#include "pdf_probe.h"
+#include "scripted_prompts.h"
+#include "sheet_test_pictures.h"
+#include "test_home.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+namespace trinkora::sheets {
+namespace {
+
+using imaging::KitImage;
+using trinkora::testing::ReadAll;
+using trinkora::testing::ScriptedPrompts;
+using trinkora::testing::TestPath;
+
+class SheetOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir().mkpath(TestPath("data"));
+    QDir().mkpath(TestPath("files"));
+    QDir().mkpath(TestPath("work"));
+    for (int i = 0; i < 6; ++i) {
+      pages[static_cast<std::size_t>(i)] = testing::SolidCell(0x102030 * (i + 1), 210, 315);
+      all.push_back(&pages[static_cast<std::size_t>(i)]);
+    }
+  }
+  OutputHost Host() {
+    return {prompts,
+            [this](const QString& path, const QString& mime) {
+              opened << path + " " + mime;
+              return viewerFound;
+            },
+            TestPath("data"), TestPath("files"), publishPrefix, TestPath("work")};
+  }
+  bool Run(SheetSettings settings, std::vector<const KitImage*> list) {
+    OutputHost host = Host();
+    return OutputSheet(settings, list, host);
+  }
+  QString Pdf() const { return TestPath("data/Ornament.pdf"); }
+
+  ScriptedPrompts prompts;
+  std::array<KitImage, 6> pages;
+  std::vector<const KitImage*> all;
+  QStringList opened;
+  bool viewerFound = true;
+  QString publishPrefix;
+};
+
+TEST_F(SheetOutput, PdfPagesAreLetterWithTheJpegOfEachPage) {
+  EXPECT_TRUE(Run({kLargeSheet, true, true, {}}, all));
+  EXPECT_EQ(opened, QStringList({Pdf() + " application/pdf"}));
+  EXPECT_EQ(trinkora::testing::PageSizes(Pdf()), QStringList(6, "612 x 792"));
+  const auto stored = trinkora::testing::ExtractJpegs(Pdf(), TestPath("x"));
+  ASSERT_EQ(stored.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(stored[i], EncodeJpeg(pages[i])) << i;
+  for (const auto& picture : trinkora::testing::ListPictures(Pdf())) {
+    EXPECT_EQ(picture.encoding, "jpeg");
+    EXPECT_EQ(picture.width, 210);
+  }
+}
+
+TEST_F(SheetOutput, PagePlacementByInches) {
+  // Medium: 5.25 x 10.5 in at 1.625, 0.25; rendered at 8 dots per inch.
+  const KitImage black = testing::SolidCell(imaging::kBlack, 105, 210);
+  ASSERT_TRUE(Run({kMediumSheet, true, true, {}}, {&black}));
+  const QImage page = trinkora::testing::RenderFirstPage(Pdf(), 8, TestPath("page"));
+  ASSERT_EQ(page.size(), QSize(68, 88));
+  EXPECT_LT(qGray(page.pixel(14, 3)), 80);
+  EXPECT_LT(qGray(page.pixel(53, 85)), 80);
+  EXPECT_GT(qGray(page.pixel(11, 40)), 200);
+  EXPECT_GT(qGray(page.pixel(56, 40)), 200);
+  EXPECT_GT(qGray(page.pixel(30, 0)), 200);
+}
+
+TEST_F(SheetOutput, NoPdfViewerShowsItsBoxAndStillConfirms) {
+  viewerFound = false;
+  EXPECT_TRUE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(prompts.shown[0].title, "PDF Viewer not found.");
+  EXPECT_EQ(prompts.shown[0].text,
+            "Your system does not have a default PDF viewer program or\r\nthat program is not "
+            "working.\r\n\r\nDownload and install Adobe Reader or some other PDF\r\nviewing "
+            "program and then try again.");
+  EXPECT_TRUE(QFileInfo::exists(Pdf()));
+}
+
+TEST_F(SheetOutput, PdfThatCannotBeWrittenIsReportedWithItsPath) {
+  trinkora::testing::WriteFile(Pdf() + "/in-the-way", "x");  // a folder named Ornament.pdf
+  EXPECT_FALSE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(prompts.MessageTexts(), QStringList({"PDF File could not be saved.\r\n(" + Pdf() +
+                                                 ")\r\nCould not open output file"}));
+}
+
+TEST_F(SheetOutput, ViewerPictureIsAlwaysJpeg) {
+  EXPECT_FALSE(Run({kLargeSheet, false, true, "png"}, all));
+  const QString jpg = TestPath("data/Ornament.jpg");
+  EXPECT_EQ(opened, QStringList({jpg + " image/jpeg"}));
+  EXPECT_EQ(QImageReader(jpg).format(), "jpeg");
+  EXPECT_EQ(QImage(jpg).size(), QSize(210, 315));
+  viewerFound = false;
+  Run({kLargeSheet, false, true, "png"}, all);
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(prompts.shown[0].title, "JPG Viewer not found.");
+}
+
+TEST_F(SheetOutput, SavedPdfMovesToTheNameTyped) {
+  const QString target = TestPath("files/my sheet");
+  prompts.Text(target);
+  EXPECT_TRUE(Run({kMediumSheet, true, false, {}}, {all[0], all[2], all[4]}));
+  EXPECT_EQ(prompts.shown.at(0).text, "Save Medium Ornament Sheet as PDF...");
+  EXPECT_EQ(prompts.lastFileRequest.folder, TestPath("files"));
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 3);
+  EXPECT_FALSE(QFileInfo::exists(Pdf()));
+  EXPECT_FALSE(QFileInfo::exists(TestPath("work/Ornament.pdf")));
+}
+
+// Answers the save dialog with a name after running something in the meantime.
+class DialogWithPause final : public desktop::Prompts {
+ public:
+  DialogWithPause(QString answer, std::function<void()> meanwhile)
+      : answer_(std::move(answer)), meanwhile_(std::move(meanwhile)) {}
+  desktop::Answer MessageBox(const desktop::Message& m) override {
+    ADD_FAILURE() << m.text.toStdString();
+    return desktop::Answer::OK;
+  }
+  std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override { return {}; }
+  std::optional<QString> SaveFileDialog(const desktop::FileDialogRequest&) override {
+    meanwhile_();
+    return answer_;
+  }
+  std::optional<QColor> ColorDialog(const QColor&, const QString&) override { return {}; }
+  void Beep() override {}
+  desktop::ErrorChoice ErrorDialog(const QString&) override { return desktop::ErrorChoice::Cancel; }
+
+ private:
+  QString answer_;
+  std::function<void()> meanwhile_;
+};
+
+TEST_F(SheetOutput, APdfWaitingForItsNameIsNotSwappedByAnotherRunningCopy) {
+  const QString target = TestPath("files/mine.pdf");
+  OutputHost otherCopy = Host();
+  otherCopy.workFolder = TestPath("work2");
+  DialogWithPause dialog(target, [&] {
+    EXPECT_TRUE(OutputSheet({kStandardSheet, true, true, {}}, {all[5]}, otherCopy));
+  });
+  OutputHost host = Host();
+  OutputHost mine{dialog, host.openInViewer, host.dataFolder, host.filesFolder, {}, host.workFolder};
+  EXPECT_TRUE(OutputSheet({kLargeSheet, true, false, {}}, all, mine));
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 6);
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1);  // the other copy's print stays
+}
+
+TEST_F(SheetOutput, PdfSaveCasesKeepTheDataFoldersCopy) {
+  struct Case {
+    const char* what;
+    std::optional<QString> answer;
+    bool keeps;
+    int messages;
+  } cases[] = {
+      {"cancel", std::nullopt, true, 0},
+      {"the file itself", Pdf(), true, 0},
+      {"a folder that cannot be written", TestPath("blocked"), true, 1},
+  };
+  trinkora::testing::WriteFile(TestPath("blocked/x"), "x");
+  for (const Case& c : cases) {
+    ScriptedPrompts fresh;
+    fresh.Text(c.answer);
+    OutputHost host = Host();
+    OutputHost scripted{fresh, host.openInViewer, host.dataFolder, host.filesFolder, {},
+                        host.workFolder};
+    EXPECT_TRUE(OutputSheet({kStandardSheet, true, false, {}}, {all[0]}, scripted)) << c.what;
+    EXPECT_EQ(QFileInfo::exists(Pdf()), c.keeps) << c.what;
+    EXPECT_EQ(fresh.MessageTexts().size(), c.messages) << c.what;
+    EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1) << c.what;
+    EXPECT_FALSE(QFileInfo::exists(TestPath("work/Ornament.pdf"))) << c.what;
+  }
+}
+
+TEST_F(SheetOutput, SavedPictureTypeFollowsTheName) {
+  struct Case {
+    QString ext;      // SheetImageExt
+    QString typed;
+    QString written;  // the file that must exist
+    QByteArray format;
+    QString firstFilter;
+  } cases[] = {
+      {"jpg", "a.png", "a.png", "png", "JPG file"},
+      {"png", "b.JPEG", "b.JPEG", "jpeg", "PNG file"},
+      {"bmp", "c", "c.bmp", "bmp", "Bitmap file"},
+      {"png", "d.sheet", "d.sheet.png", "png", "PNG file"},
+      {"", "e.Bmp", "e.Bmp", "bmp", "JPG file"},
+  };
+  for (const Case& c : cases) {
+    prompts.Text(TestPath("files/" + c.typed));
+    EXPECT_FALSE(Run({kStandardSheet, false, false, c.ext}, {all[0]}));
+    const QString path = TestPath("files/" + c.written);
+    EXPECT_EQ(QImageReader(path).format(), c.format) << c.typed.toStdString();
+    EXPECT_TRUE(prompts.lastFileRequest.filter.startsWith(c.firstFilter)) << c.typed.toStdString();
+    EXPECT_EQ(prompts.shown.back().text, "Save Ornament Sheet as...");
+  }
+  prompts.Text(std::nullopt);
+  Run({kLargeSheet, false, false, "jpg"}, {all[0]});
+  EXPECT_EQ(prompts.shown.back().text, "Save Large Ornament Sheet as...");
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+}
+
+TEST_F(SheetOutput, PublishingWritesA600PixelPngWithoutADialog) {
+  publishPrefix = TestPath("pub/orn");
+  QDir().mkpath(TestPath("pub"));
+  EXPECT_FALSE(Run({kLargeSheet, false, false, "png"}, {all[0]}));
+  EXPECT_TRUE(prompts.shown.empty());
+  EXPECT_EQ(QImage(publishPrefix + "P.png").size(), QSize(600, 900));
+  EXPECT_EQ(pages[0].Width(), 210);
+}
+
+TEST(PdfErrorText, KnownCodesAndTheRest) {
+  EXPECT_EQ(PDFError(401), "Could not open input file");
+  EXPECT_EQ(PDFError(409), "Invalid file structure, file is damaged");
+  EXPECT_EQ(PDFError(501), "The specified FileHandle was invalid");
+  EXPECT_EQ(PDFError(0), "Unknown error");
+  EXPECT_EQ(PDFError(4117), "Unknown error");
+}
+
+}  // namespace
+}  // namespace trinkora::sheets
