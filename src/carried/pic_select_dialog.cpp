@@ -345,6 +345,10 @@ void PicSelectDialog::PaintItNowTick() {
   StartPaint();
 }
 
+void PicSelectDialog::PaintCurrentPage() {
+  if (!painting_) StartPaint();
+}
+
 void PicSelectDialog::StartPaint() {
   CancelJob();
   abortPaint_ = false;

@@ -65,6 +65,8 @@ class PicSelectDialog final : public QDialog {
   void Refresh();
   void SetPictureSize(int index);  // "Picture Size.." item 0 to 5
   void SetPage(int page);
+  // Paints the current page now, as the timers do; nothing while a paint runs.
+  void PaintCurrentPage();
 
   // State, for tests.
   const PicGrid& Grid() const { return grid_; }
