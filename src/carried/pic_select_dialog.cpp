@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCloseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,7 +104,8 @@ PicSelectDialog::PicSelectDialog(PicSelectVars& vars, const CarriedFolders& fold
       pool_(std::make_unique<QThreadPool>()) {
   setObjectName(QStringLiteral("PicSelect"));
   setWindowTitle(QStringLiteral("Select Picture"));
-  pool_->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+  // One core is left to the form, so it answers while a page decodes.
+  pool_->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 4, 4);
@@ -427,18 +427,18 @@ void PicSelectDialog::CancelJob() {
   job_.reset();
 }
 
-void PicSelectDialog::closeEvent(QCloseEvent* event) {
+void PicSelectDialog::reject() {
+  // Escape, the close button and close() all end here.
   if (painting_) {
     abortPaint_ = true;
     closeRequested_ = true;
     firstIndex_ = 0;
     if (!paintItNow_->isActive()) paintItNow_->start();
-    event->ignore();
-    return;
+    return;  // the repaint timer closes the form once the paint has stopped
   }
   startTime_->stop();
   paintItNow_->stop();
-  QDialog::closeEvent(event);
+  QDialog::reject();
 }
 
 void PicSelectDialog::MouseMove(QPoint pos) {

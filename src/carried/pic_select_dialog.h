@@ -88,8 +88,9 @@ class PicSelectDialog final : public QDialog {
   // The outcome of the last import: the file written, or "" when nothing was.
   const QString& LastImport() const { return lastImport_; }
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  // Closing (Escape, the close button, close()) while a page is painted waits for the paint
+  // to stop.
+  void reject() override;
 
  private:
   void SetUp();

@@ -197,6 +197,7 @@ TEST_F(PicSelectDialogTest, ImportWritesPngDataInsideTheProjectFolder) {
   const QString design = folders.DesignFolder + "/";
   click(1);  // a JPEG, converted
   EXPECT_EQ(imaging::KitImage::FileInfo(design + "holiday.PNG").format, "png");
+  EXPECT_EQ(form->LastImport(), design + "holiday.PNG");
   click(1);  // a name leaving the folder keeps only its last part
   EXPECT_TRUE(QFile::exists(design + "escape.PNG"));
   EXPECT_FALSE(QFile::exists(root.filePath("escape.PNG")));
