@@ -265,6 +265,30 @@ TEST_F(PicSelectDialogTest, ASizeChangeDuringAPaintStopsItAndPaintsPageZeroAnew)
   EXPECT_TRUE(Near(CellCentre(*form, (cols + 1) % cols, 1), ColourOf(cols + 1)));
 }
 
+TEST_F(PicSelectDialogTest, TheSavedSizeAndTheHostsPlaceAreTakenAtLoad) {
+  const struct {
+    int saved, rows, item;
+  } cases[] = {{8, 8, 4}, {4, 4, 0}, {0, 6, 2}, {12, 6, 2}, {-3, 6, 2}};
+  for (const auto& c : cases) {
+    vars.PicSizeSetting = static_cast<std::int16_t>(c.saved);
+    vars.MainFormWidth = 9000;
+    vars.MainFormLeft = 1500;
+    vars.MainFormTop = 300;
+    PicSelectDialog form(vars, folders, prompts, clipboard);
+    ASSERT_TRUE(form.ShowOpen());
+    EXPECT_EQ(form.Grid().RowsPerPage, c.rows) << c.saved;
+    EXPECT_EQ(vars.PicSizeSetting, c.rows) << c.saved;
+    EXPECT_TRUE(form.PopupMenu()->findChild<QAction*>(QString("mnuPicSz_%1").arg(c.item))
+                    ->isChecked());
+    EXPECT_EQ(form.pos(), QPoint(100, 20));
+    form.reject();
+  }
+  vars.MainFormWidth = 0;  // unknown: the top left corner
+  PicSelectDialog form(vars, folders, prompts, clipboard);
+  ASSERT_TRUE(form.ShowOpen());
+  EXPECT_EQ(form.pos(), QPoint(0, 0));
+}
+
 TEST_F(PicSelectDialogTest, ATaskRequestRunsWithoutShowing) {
   vars.PicSelectMode = 2;
   vars.DialogParam = root.filePath("art/House/p00.png");
