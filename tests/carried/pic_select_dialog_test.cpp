@@ -168,6 +168,19 @@ TEST_F(PicSelectDialogTest, APressShowsItsCellInvertedUntilTheReleaseAndPicksThe
   EXPECT_TRUE(form->HoverPath().isEmpty());
 }
 
+TEST_F(PicSelectDialogTest, APressDuringAPaintDoesNotUndoWhatThePaintDrewAtTheRelease) {
+  auto form = std::make_unique<PicSelectDialog>(vars, folders, prompts, clipboard);
+  ASSERT_TRUE(form->ShowOpen());
+  ASSERT_TRUE(WaitForPaintStart(*form));
+  const QPoint at = CellPoint(*form, 0, 0);
+  Mouse(Page(*form), QEvent::MouseButtonPress, at);
+  ASSERT_TRUE(WaitFor([&] { return form->PaintsFinished() >= 1; }));
+  Mouse(Page(*form), QEvent::MouseButtonRelease, at);
+  const QColor shown = Page(*form)->grab().toImage().pixelColor(at);
+  EXPECT_TRUE(Near(shown, ColourOf(0)));
+  EXPECT_EQ(vars.PicSelectPath, form->CurrentFolder() + "p00.png");
+}
+
 TEST_F(PicSelectDialogTest, CloseOnPickClosesAtTheRelease) {
   vars.PicSelectCloseOnPick = true;
   auto form = Open();
