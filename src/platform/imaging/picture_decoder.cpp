@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -162,11 +163,23 @@ OpenReader OpenPicture(const QString& path) {
 
 PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
 
-QImage DecodePictureFile(const QString& path) {
+QImage DecodePictureFile(const QString& path) { return DecodePictureFileScaled(path, {}); }
+
+QImage DecodePictureFileScaled(const QString& path,
+                               const std::function<QSize(QSize)>& sizeFor) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
       QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
+  QSize target(open.info.width, open.info.height);
+  if (sizeFor) {
+    target = sizeFor(target);
+    if (target.isEmpty()) throw ImagingError(damaged);
+    // The decoder scales the picture as stored, before it is turned upright.
+    QSize stored = target;
+    if (open.reader->transformation() & QImageIOHandler::TransformationRotate90) stored.transpose();
+    open.reader->setScaledSize(stored);
+  }
   // The JPEG decoder only warns about a missing end and greys out the rest, and the BMP
   // decoder leaves missing rows blank; both are refused here from the file's bytes.
   bool (*complete)(const uchar*, qint64) = nullptr;
@@ -189,8 +202,7 @@ QImage DecodePictureFile(const QString& path) {
   }
   QImage image;
   if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) throw ImagingError(damaged);
-  if (image.width() != open.info.width || image.height() != open.info.height)
-    throw ImagingError(damaged);
+  if (image.size() != target) throw ImagingError(damaged);
   return MakeOpaque(image);
 }
 
