@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the help document, made at build time from its source (groff's PDF output)
+  groff
   # fonts the sheets and dialogs use (Verdana -> DejaVu Sans, chancery -> Z003)
   fonts-dejavu-core fonts-urw-base35
   # desktop integration of Assocet (.orn type, default handler) and gio, with which its tests

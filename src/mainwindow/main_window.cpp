@@ -9,11 +9,13 @@
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
+#include "mainwindow/diagnostic_lists.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/icon_art.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/menu_commands.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/slice_document.h"
@@ -93,7 +95,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   strip_->PicRaft()->hide();
   sliceDocument_ = std::make_unique<SliceDocument>(
       slices_, *strip_, *editor_, services_.prompts,
-      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
+      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
+                         .DumpData = [this] { DumpData(); }});
   strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
                     .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
 
@@ -111,7 +114,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .CutLineColorIndex = [this] { return cutLineColorIndex_; },
           .mnuCutLineColor_Click = [this](int index) { mnuCutLineColor_Click(index); },
           .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
-          .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); }});
+          .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
+          .DumpData = [this] { DumpData(); }});
   documentFiles_->Titles().DialogParent = this;
   documentFiles_->Titles().DialogTopLeft = [this] {
     return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
@@ -127,6 +131,22 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
   }
+
+  menuCommands_ = std::make_unique<MenuCommands>(MenuCommandHost{
+      .prompts = services_.prompts,
+      .opener = services_.shell ? *services_.shell : ownShell_,
+      .preview = *preview_,
+      .Pic = controls_->Pic,
+      .helpDocument = services_.helpDocument.isEmpty() ? BundledHelpDocument()
+                                                       : services_.helpDocument,
+      .ResizeToGifSize =
+          [this] {
+            ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
+                                       services_.screens());
+          },
+      .CellsFolder = [this] { return ornament_->CellsFolder; },
+      .GifCellMode = [this] { return ornament_->GifCellMode; },
+      .SetGifCellMode = [this](bool on) { ornament_->GifCellMode = on; }});
 
   splashRaft_ = new QWidget(this);
   splashRaft_->setObjectName(QStringLiteral("SplashRaft"));
@@ -212,6 +232,9 @@ void TrinkoraMain::BuildMenus() {
   add(mnuFile_, "mnuSaveOrnament", QStringLiteral("Save Ornament..."),
       &TrinkoraMain::mnuSaveOrnament_Click);
   QAction* afterSave = mnuFile_->addSeparator();
+  menuCommands_->AddBrowseMenu(mnuFile_);
+  menuCommands_->AddSaveGifItem(mnuFile_);
+  mnuFile_->addSeparator();
   if (!services_.document) {
     documentFiles_->FillRecentMenu(mnuFile_);
     for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
@@ -223,6 +246,7 @@ void TrinkoraMain::BuildMenus() {
       &TrinkoraMain::mnuDefAuthor_Click);
   QMenu* preferences = mnuFile_->addMenu(QStringLiteral("Preferences"));
   preferences->setObjectName(QStringLiteral("mnuPreferences"));
+  menuCommands_->AddBackgroundMenu(preferences);
   mnuFancyModel_ = add(preferences, "mnuFancyModel", QStringLiteral("Show Advanced Controls (Ctrl+A)"),
                        &TrinkoraMain::mnuFancyModel_Click);
   mnuFancyModel_->setCheckable(true);
@@ -244,8 +268,10 @@ void TrinkoraMain::BuildMenus() {
   sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
                               *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
   CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
+  menuCommands_->AddFlickrItems(mnuFlickr_);
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
+  menuCommands_->AddHelpItems(mnuHelp_);
   add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);
 }
 
@@ -387,6 +413,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
     editorGap_ = 5;
   }
   if (developerMode_) {
+    controls_->DumpInfoRaft->show();
     splashRaft_->hide();
     hideSplashRaft_.setInterval(1);
   } else {
@@ -490,6 +517,7 @@ void TrinkoraMain::StartStuff_Timer() {
     plan_->ornamentFileToLoad.clear();
     // A document that cannot be opened leaves a new ornament, never an empty window.
     if (!loaded) document.AddStockSlice();
+    else menuCommands_->TakeModelBackColor();
   }
   if (!loaded) {
     // Every face shows the new ornament's one slice; loading its picture turns it onto them.
@@ -510,6 +538,7 @@ void TrinkoraMain::StartStuff_Timer() {
   ResetDevice();
   if (OwnPreview()) ornament_->UpdateLight(1);
   preview_->UpdateScreen_Click();
+  DumpData();
   startingUp_ = false;
   hideSplashRaft_.start();
 }
@@ -613,6 +642,13 @@ void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
   controls_->rotPic->setPixmap(QPixmap::fromImage(ViewPicture(turned, size)));
 }
 
+void TrinkoraMain::DumpData() {
+  std::vector<int> thumbs;
+  for (int i = 1; i <= strip_->ThumbCount(); ++i) thumbs.push_back(strip_->Thumb2Slice(i));
+  trinkora::DumpData(controls_->DumpInfoRaft, controls_->List,
+                     {slices_, std::move(thumbs), preview_->FaceSlices()});
+}
+
 // ---- The 3D preview's host -----------------------------------------------------------------
 
 void TrinkoraMain::ShowSpinIcon(int index) { controls_->SpinIcon->SetState(index); }
@@ -653,7 +689,11 @@ void TrinkoraMain::RotateSet_Click(int) {
 
 void TrinkoraMain::SelectHelp_Click(int) {
   if (RefuseWhileBusy()) return;
+  editorState_.EditPictureFile = slices_.CurrentPictureFile;
   editor_->mnuEditPic_Click();
+  // An edit made the slice a new thumbnail and left its path.
+  if (editorState_.EditPictureFile.contains(QLatin1String("ThumbPic")))
+    strip_->LoadPictureToThumb(strip_->CurrentThumb(), editorState_.EditPictureFile);
   LayoutScreen(true);
 }
 
@@ -692,7 +732,9 @@ void TrinkoraMain::SpinIcon_Click(int index) {
 // ---- Menus --------------------------------------------------------------------------------
 
 void TrinkoraMain::mnuFancyModel_Click() {
+  // Runs on the user's click only (a mark set by code triggers nothing).
   showAdvancedControls_ = mnuFancyModel_->isChecked();
+  faceAssignMode_ = showAdvancedControls_;
   LayoutScreen(true);
 }
 
@@ -718,6 +760,7 @@ void TrinkoraMain::mnuDefAuthor_Click() {
 }
 
 void TrinkoraMain::AfterDocumentChange() {
+  menuCommands_->TakeModelBackColor();
   LayoutScreen(true);
   preview_->UpdateScreen_Click();
 }

@@ -38,6 +38,7 @@ namespace trinkora {
 
 class DocumentFiles;
 class EditorViewPair;
+class MenuCommands;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
@@ -60,10 +61,11 @@ struct MainWindowServices {
   PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
   EditorServices* editor = nullptr;      // else the slice editor over the window's views
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
+  QString helpDocument = {};  // else the help document beside the program
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
-  desktop::ShellOpener* shell = nullptr;  // opens sheets in the default viewer; else Qt's
+  desktop::ShellOpener* shell = nullptr;  // opens sheets, web pages and the help; else Qt's
 };
 
 class TrinkoraMain final : public QMainWindow,
@@ -148,6 +150,10 @@ class TrinkoraMain final : public QMainWindow,
   // The window's own slice editor (null when a stand-in serves the window).
   SliceEditor* Editor() { return services_.editor ? nullptr : ownEditor_.get(); }
   const WindowResizer& Resizer() const { return *resizer_; }
+  // The preference, web and help commands with their menu items.
+  MenuCommands& Menus() { return *menuCommands_; }
+  // Refills the diagnostic lists (they show in the developer set-up only).
+  void DumpData();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -261,6 +267,7 @@ class TrinkoraMain final : public QMainWindow,
   std::unique_ptr<EditorViewPair> editorViews_;
   std::unique_ptr<SliceEditor> ownEditor_;
   desktop::SteadyClock steadyClock_;
+  std::unique_ptr<MenuCommands> menuCommands_;
   std::unique_ptr<OrnamentPreview> ornament_;
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
   DocumentServices* document_ = nullptr;

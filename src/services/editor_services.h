@@ -13,6 +13,9 @@ namespace trinkora {
 struct EditorState {
   // Background of turned pictures and of crop padding, blue-green-red.
   std::int32_t RotateBackColor = 0xFFFFFF;
+  // The picture "Edit Picture..." works on. After an edit that made the slice a new thumbnail,
+  // the thumbnail's path (its name contains "ThumbPic"); otherwise the picture's path.
+  QString EditPictureFile;
 };
 
 // What the slice editor asks of the open document and of the window it sits in.

@@ -1,3 +1,4 @@
+#include "common/column_text.h"
 #include "common/number_text.h"
 #include "common/rounding.h"
 #include "common/text_fields.h"
@@ -105,6 +106,15 @@ TEST(Win1252, FixedLengthStringsArePaddedAndCut) {
   EXPECT_EQ(FromFixedWin1252(QByteArray("Tree    ")), "Tree");
   EXPECT_EQ(FromFixedWin1252(QByteArray("Tree\0\0\0", 7)), "Tree");
   EXPECT_EQ(FromFixedWin1252(QByteArray("  lead ")), "  lead");
+}
+
+TEST(FF, RightJustifiesInAColumnAndKeepsTheLastCharactersOfALongText) {
+  struct Case { int width; const char* text; const char* out; } cases[] = {
+      {3, "7", "  7"},    {3, "1234", "234"},  {3, "", "   "},    {8, "True", "    True"},
+      {0, "x", ""},       {-2, "x", ""},       {5, "-1", "   -1"},
+      // Beyond the twenty blanks the column is as wide as the blanks and the text.
+      {30, "ab", "                    ab"}};
+  for (const auto& c : cases) EXPECT_EQ(FF(c.width, c.text), QString(c.out)) << c.width << c.text;
 }
 
 }  // namespace

@@ -25,13 +25,14 @@ struct Program {
   QStringList log;
   ScriptedPrompts prompts;
   FakeInputState input;
-  FakeShellOpener shell;  // opens sheets "in the viewer"
+  FakeShellOpener shell;  // opens sheets "in the viewer", web pages and the help
   FakeTimer finishResize, settle;
   desktop::ScreenMetrics screens;
   std::unique_ptr<FakeDocumentServices> fakeDocument;
+  std::unique_ptr<FakeEditorServices> fakeEditor;
   std::unique_ptr<TrinkoraMain> window;
 
-  explicit Program(bool withFakeDocument = false) {
+  explicit Program(bool withFakeDocument = false, bool withFakeEditor = false) {
     screens.measured = true;
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
@@ -40,6 +41,11 @@ struct Program {
       fakeDocument = std::make_unique<FakeDocumentServices>(log);
       services.document = fakeDocument.get();
     }
+    if (withFakeEditor) {
+      fakeEditor = std::make_unique<FakeEditorServices>(log);
+      services.editor = fakeEditor.get();
+    }
+    services.helpDocument = TRINKORA_HELP_PDF;
     services.finishResize = &finishResize;
     services.settle = &settle;
     services.shell = &shell;

@@ -10,6 +10,7 @@
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/menu_commands.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "editing/slice_editor.h"
@@ -23,6 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QAction>
+#include <QUrl>
+#include <QListWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -523,6 +529,126 @@ TEST(MainWindow, TheZoomIconSwitchesToTheMaskedZoomedView) {
   p.window->ZoomIcon_Click(1);
   EXPECT_TRUE(p.c().rotPic->isVisible());
   EXPECT_FALSE(p.c().DisplayPic->isVisible());
+}
+
+TEST(MainWindow, TheMenusHoldThePreferenceWebAndHelpItems) {
+  Program p;
+  p.Start();
+  QStringList help;
+  for (QAction* a : p.window->findChild<QMenu*>("mnuHelp")->actions()) help << a->text();
+  EXPECT_EQ(help, (QStringList{"How to Use the Trinkora Program (PDF)", "Trinkora Video...",
+                               "Trinkora Web Site...", "About"}));
+  for (const char* name : {"mnuBrowseBingImages", "mnuBrowseBingArt", "mnuMarbledPaper",
+                           "mnuStainedGlass", "mnuFlickrBrowse", "mnuSaveGIF", "mnuColor3",
+                           "mnuCutLineColor_5", "mnuFancyModel"})
+    EXPECT_NE(p.window->findChild<QAction*>(name), nullptr) << name;
+  // Ctrl+A belongs to the key handler: the item only names it, so one press toggles once.
+  EXPECT_TRUE(p.window->findChild<QAction*>("mnuFancyModel")->shortcut().isEmpty());
+  // The help document built with the program opens from the menu.
+  ASSERT_TRUE(QFileInfo::exists(TRINKORA_HELP_PDF));
+  p.window->findChild<QAction*>("mnuHelpPDF")->trigger();
+  ASSERT_EQ(p.shell.opened.size(), 1u);
+  EXPECT_EQ(p.shell.opened[0], QUrl::fromLocalFile(TRINKORA_HELP_PDF));
+  EXPECT_TRUE(p.prompts.MessageTexts().isEmpty());
+}
+
+TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSaves) {
+  Program p;
+  p.Start();
+  ASSERT_NE(p.window->Document(), nullptr);
+  p.prompts.Color(QColor(10, 20, 200));
+  p.window->findChild<QAction*>("mnuColor3")->trigger();
+  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(p.c().Pic->Frame().pixel(2, 2) | 0xFF000000u, qRgb(10, 20, 200));
+  const QString path = p.window->Folders().OrnamentsFolder + "/Blue.orn";
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+
+  p.window->Menus().mnuColor_Click(0);
+  EXPECT_EQ(p.window->Preview().ModelBackColor, 0xFFFFFF);
+  p.prompts.Text(path);
+  p.window->mnuLoadOrnament_Click();
+  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+  // The view took the document's colour, so the saves' snapshots give it back each time.
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+}
+
+TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
+  Program p;
+  p.Start();
+  p.window->findChild<QAction*>("mnuCutLineColor_3")->trigger();
+  EXPECT_EQ(p.window->CutLineColorIndex(), 3);
+  const QString path = p.window->Folders().OrnamentsFolder + "/Gray.orn";
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+  p.window->findChild<QAction*>("mnuCutLineColor_0")->trigger();
+  p.prompts.Text(path);
+  p.window->mnuLoadOrnament_Click();
+  EXPECT_EQ(p.window->CutLineColorIndex(), 3);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(p.window->findChild<QAction*>(QString("mnuCutLineColor_%1").arg(i))->isChecked(),
+              i == 3);
+}
+
+TEST(MainWindow, AnimatedGifCellsSwitchTheWindowToItsSmallSizeAndTheSpinToRecording) {
+  Program p;
+  p.Start();
+  QAction* item = p.window->findChild<QAction*>("mnuSaveGIF");
+  item->trigger();
+  EXPECT_TRUE(p.window->Preview().GifCellMode);
+  EXPECT_EQ(p.window->frameGeometry().size(), QSize(480, 360));
+  ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(p.prompts.MessageTexts()[0].contains(
+      QDir::toNativeSeparators(p.window->Folders().CellsFolder) + " folder."));
+  item->trigger();
+  EXPECT_FALSE(p.window->Preview().GifCellMode);
+}
+
+TEST(MainWindow, EditPictureShowsTheNewThumbnailTheEditMade) {
+  Program p(false, true);
+  p.Start();
+  const int thumb = p.window->Strip().CurrentThumb();
+  ASSERT_GE(thumb, 1);
+  const QString edited = testing::TestPath("ThumbPic9.jpg");
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(edited));
+  QString handedOver;
+  p.fakeEditor->onEditPic = [&] {
+    handedOver = p.window->EditorFields().EditPictureFile;
+    p.window->EditorFields().EditPictureFile = edited;
+  };
+  p.window->SelectHelp_Click(0);
+  EXPECT_EQ(handedOver, p.window->Slices().CurrentPictureFile);
+  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().size(), QSize(40, 30));
+
+  // Left without an edit: the thumbnail stays.
+  p.fakeEditor->onEditPic = [] {};
+  red.fill(Qt::blue);
+  ASSERT_TRUE(red.scaled(20, 20).save(edited));
+  p.window->SelectHelp_Click(0);
+  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().size(), QSize(40, 30));
+  // While busy it only beeps.
+  const int beeps = p.prompts.beeps;
+  {
+    BusyScope busy(p.window->Busy());
+    p.window->SelectHelp_Click(0);
+  }
+  EXPECT_EQ(p.prompts.beeps, beeps + 1);
+  EXPECT_EQ(p.log.count("mnuEditPic_Click"), 2);
+}
+
+TEST(MainWindow, TheDeveloperSetUpShowsTheDiagnosticLists) {
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({"/opt/trinkora/TrinkoraDev"}));
+  p.window->show();
+  p.window->StartStuff_Timer();
+  QApplication::processEvents();
+  EXPECT_FALSE(p.c().DumpInfoRaft->isHidden());
+  ASSERT_GE(p.c().List[0]->count(), 5);
+  EXPECT_EQ(p.c().List[0]->item(3)->text(), "*  1   False      0    0     0    0");
+  EXPECT_EQ(p.c().List[2]->count(), 27);
+  ExpectLaidOut(*p.window);
 }
 
 }  // namespace

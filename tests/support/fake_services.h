@@ -75,8 +75,11 @@ class FakePreviewServices final : public PreviewServices {
     loopRunning = false;
   }
   void ReleaseDevice() override { log_ << "ReleaseDevice"; }
+  std::int32_t ModelBackColor() const override { return modelBackColor; }
+  void SetModelBackColor(std::int32_t color) override { modelBackColor = color; }
 
   bool deviceStarts = true;
+  std::int32_t modelBackColor = 0;
   bool tilted = false;
   bool loopRunning = false;
 
@@ -99,7 +102,14 @@ class FakeEditorServices final : public EditorServices {
   }
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}
+  void mnuEditPic_Click() override {
+    log_ << "mnuEditPic_Click";
+    if (onEditPic) onEditPic();
+  }
+
+  // What the crop and edit dialog does, e.g. set EditPictureFile to a new thumbnail.
+  std::function<void()> onEditPic;
+
   void BeginPictureLoad() override { log_ << "BeginPictureLoad"; }
   void EndPictureLoad() override { log_ << "EndPictureLoad"; }
   void RecalcSlice() override { log_ << "RecalcSlice"; }

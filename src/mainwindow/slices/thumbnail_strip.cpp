@@ -131,6 +131,19 @@ void ThumbnailStrip::LoadThumbnailFileToThumb(int slice, int index) {
   thumb->setPixmap(QPixmap::fromImage(image.Picture()));
 }
 
+bool ThumbnailStrip::LoadPictureToThumb(int index, const QString& file) {
+  QLabel* thumb = Thumb(index);
+  if (!thumb || index == 0) return false;
+  try {
+    imaging::KitImage image;
+    image.LoadFile(file);
+    thumb->setPixmap(QPixmap::fromImage(image.Picture()));
+    return true;
+  } catch (const imaging::ImagingError&) {
+    return false;
+  }
+}
+
 void ThumbnailStrip::InsertLastThumbAfter(int position) {
   const int count = ThumbCount();
   if (!model_.InsertLastThumbAfter(position)) return;

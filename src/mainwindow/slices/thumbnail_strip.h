@@ -88,6 +88,8 @@ class ThumbnailStrip final : public QObject {
   // Shows ThumbPic<slice>.jpg in thumbnail index, making the file from Picture<slice>.png
   // first when it is missing or empty. Raises ImagingError when that fails.
   void LoadThumbnailFileToThumb(int slice, int index);
+  // Shows the picture in file in thumbnail index (from 1); false when it cannot be read.
+  bool LoadPictureToThumb(int index, const QString& file);
   // Moves the last thumbnail to just behind position and clicks it; nothing when it is
   // there already.
   void InsertLastThumbAfter(int position);

@@ -1,0 +1,160 @@
+#include "mainwindow/menu_commands.h"
+
+#include "common/colors.h"
+#include "common/file_utils.h"
+#include "common/shell_exec.h"
+#include "mainwindow/layout/window_sizing.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMenu>
+#include <QUrl>
+
+namespace trinkora {
+
+namespace {
+
+constexpr const char* kOnlineResourceText = "Could not access needed online resource.";
+constexpr const char* kWebpageNotFound = "Webpage not found.";
+// The shell's "show normally" mode the web commands ask for; the desktop has no use for it.
+constexpr std::int32_t kShowDefault = 10;
+
+std::int32_t ToBgr(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+}  // namespace
+
+// The program's own pages (help, video, web site) are the help document built with it.
+const std::array<WebCommand, 8> kWebCommands = {{
+    {"mnuBrowseBingImages", "Public Domain Images...",
+     "https://www.bing.com/images/search?q=public+domain+images", nullptr, nullptr},
+    {"mnuBrowseBingArt", "Public Domain Art...",
+     "https://www.bing.com/images/search?q=public+domain+art", nullptr, nullptr},
+    {"mnuMarbledPaper", "Marbled Paper...",
+     "https://digitalcollections.lib.washington.edu/digital/search/searchterm/marbled", nullptr,
+     nullptr},
+    {"mnuStainedGlass", "Stained Glass...",
+     "https://www.bing.com/images/search?q=public+domain+stained+glass+patterns", nullptr,
+     nullptr},
+    {"mnuFlickrBrowse", "Browse Ornaments at Flickr...",
+     "https://www.flickr.com/search/?text=photo%20ornament", nullptr, nullptr},
+    {"mnuHelpPDF", "How to Use the Trinkora Program (PDF)", "",
+     "Could not access needed online file.", "File not found."},
+    {"mnuHelpVideos", "Trinkora Video...", "", kOnlineResourceText, kWebpageNotFound},
+    {"mnuHelpWebSite", "Trinkora Web Site...", "", kOnlineResourceText, kWebpageNotFound},
+}};
+
+QString BundledHelpDocument() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/TrinkoraHelp.pdf");
+}
+
+MenuCommands::MenuCommands(MenuCommandHost host, QObject* parent)
+    : QObject(parent), host_(std::move(host)) {}
+
+QAction* MenuCommands::AddWebItem(QMenu* menu, int index) {
+  const WebCommand& command = kWebCommands[static_cast<std::size_t>(index)];
+  QAction* action = menu->addAction(QString::fromLatin1(command.caption));
+  action->setObjectName(QLatin1String(command.name));
+  connect(action, &QAction::triggered, this, [this, index] { OpenWebPage(index); });
+  return action;
+}
+
+void MenuCommands::AddBrowseMenu(QMenu* file) {
+  QMenu* browse = file->addMenu(QStringLiteral("Browse for Pictures"));
+  browse->setObjectName(QStringLiteral("mnuBrowse"));
+  for (int i = 0; i < kBrowseCommands; ++i) AddWebItem(browse, i);
+}
+
+void MenuCommands::AddSaveGifItem(QMenu* file) {
+  saveGif_ = file->addAction(QStringLiteral("Save Animated GIF..."));
+  saveGif_->setObjectName(QStringLiteral("mnuSaveGIF"));
+  saveGif_->setCheckable(true);
+  connect(saveGif_, &QAction::triggered, this, &MenuCommands::mnuSaveGIF_Click);
+}
+
+void MenuCommands::AddBackgroundMenu(QMenu* preferences) {
+  QMenu* menu = preferences->addMenu(QStringLiteral("Set Model Background"));
+  menu->setObjectName(QStringLiteral("mnuBackColor"));
+  const char* captions[] = {"White", "Green", "Black", "Select Color..."};
+  for (int i = 0; i < 4; ++i) {
+    QAction* action = menu->addAction(QLatin1String(captions[i]));
+    action->setObjectName(QStringLiteral("mnuColor%1").arg(i));
+    connect(action, &QAction::triggered, this, [this, i] { mnuColor_Click(i); });
+  }
+}
+
+void MenuCommands::AddFlickrItems(QMenu* flickr) { AddWebItem(flickr, kFlickrCommand); }
+
+void MenuCommands::AddHelpItems(QMenu* help) {
+  for (int i = kFirstHelpCommand; i < static_cast<int>(kWebCommands.size()); ++i)
+    AddWebItem(help, i);
+}
+
+void MenuCommands::mnuColor_Click(int index) {
+  if (index >= 0 && index < static_cast<int>(kModelBackgrounds.size())) {
+    SetBackColor(host_.Pic, kModelBackgrounds[static_cast<std::size_t>(index)]);
+  } else if (index == 3) {
+    const QColor seed(kPickedBackgroundSeed & 0xFF, (kPickedBackgroundSeed >> 8) & 0xFF,
+                      (kPickedBackgroundSeed >> 16) & 0xFF);
+    const auto chosen = host_.prompts.ColorDialog(seed, QStringLiteral("Set Model Background"));
+    if (!chosen) return;  // Cancel: the background stays and nothing is drawn
+    SetBackColor(host_.Pic, ToBgr(*chosen));
+  }
+  host_.preview.SetModelBackColor(SwapRedBlue(BackColor(host_.Pic)));
+  host_.preview.UpdateScreen_Click();
+}
+
+void MenuCommands::TakeModelBackColor() {
+  SetBackColor(host_.Pic, SwapRedBlue(host_.preview.ModelBackColor()));
+}
+
+void MenuCommands::mnuSaveGIF_Click() {
+  // The recording state decides, not the mark the click has already flipped.
+  if (host_.GifCellMode && host_.GifCellMode()) {
+    if (saveGif_) saveGif_->setChecked(false);
+    if (host_.SetGifCellMode) host_.SetGifCellMode(false);
+    return;
+  }
+  if (saveGif_) saveGif_->setChecked(false);
+  if (host_.ResizeToGifSize) host_.ResizeToGifSize();
+  const QString cells =
+      QDir::toNativeSeparators(host_.CellsFolder ? host_.CellsFolder() : QString());
+  host_.prompts.Msg(
+      QStringLiteral(
+          "Click File>Preferences>Set Model Background to set background of the ornament "
+          "picture.\r\n\r\n"
+          "Click the Spin button above the picture to save cells for GIF Animation into\r\n"
+          "    %1 folder.\r\n\r\n"
+          "Join the cells into an animated GIF with an online GIF maker such as "
+          "https://ezgif.com/maker\r\n"
+          "Normal speed and a custom size of 196x196 gives an OK result.")
+          .arg(cells));
+  if (host_.SetGifCellMode) host_.SetGifCellMode(true);
+  if (saveGif_) saveGif_->setChecked(true);
+}
+
+void MenuCommands::OpenWebPage(int index) {
+  if (index < 0 || index >= static_cast<int>(kWebCommands.size())) return;
+  const WebCommand& command = kWebCommands[static_cast<std::size_t>(index)];
+  const QString address = QString::fromLatin1(command.address);
+  if (!command.failText) {
+    // The picture sources: the shell layer opens the fixed address and shows nothing itself.
+    ShellExec(address, kShowDefault, QString(), QString(), QStringLiteral("open"), host_.opener);
+    return;
+  }
+  // The help items: the bundled document, which must be there to be opened.
+  bool opened = false;
+  if (address.isEmpty()) {
+    if (!host_.helpDocument.isEmpty() && FileExists(host_.helpDocument))
+      opened = host_.opener.OpenUrl(QUrl::fromLocalFile(host_.helpDocument));
+  } else {
+    opened = host_.opener.OpenUrl(QUrl(address));
+  }
+  if (!opened)
+    host_.prompts.Msg(QString::fromLatin1(command.failText), desktop::Buttons::OK,
+                      QString::fromLatin1(command.failTitle));
+}
+
+}  // namespace trinkora

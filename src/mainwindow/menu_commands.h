@@ -1,0 +1,88 @@
+#pragma once
+// The main window's preference commands (model background, animated-GIF cells), the commands that open web pages and the bundled help, with the menu items that
+// run them. The window builds the menus through this class and hands it what it changes.
+
+#include "platform/desktop/prompts.h"
+#include "platform/desktop/shell_opener.h"
+#include "services/preview_services.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace trinkora {
+
+// One web command. An empty address opens the bundled help document; a failure text is shown
+// (once, OK only) when the page cannot be opened, and none means a failure stays silent.
+struct WebCommand {
+  const char* name;     // the menu item's object name
+  const char* caption;
+  const char* address;  // a fixed https address, or empty for the help document
+  const char* failText;
+  const char* failTitle;
+};
+
+inline constexpr int kBrowseCommands = 4;  // "Browse for Pictures": the first four
+inline constexpr int kFlickrCommand = 4;
+inline constexpr int kFirstHelpCommand = 5;
+extern const std::array<WebCommand, 8> kWebCommands;
+
+// The model backgrounds of "Set Model Background", blue-green-red; the last item asks the
+// colour dialog, which starts from kPickedBackgroundSeed.
+inline constexpr std::array<std::int32_t, 3> kModelBackgrounds = {0xFFFFFF, 0x6000, 0x252833};
+inline constexpr std::int32_t kPickedBackgroundSeed = 0x267A19;
+
+// The help document as built beside the program.
+QString BundledHelpDocument();
+
+struct MenuCommandHost {
+  desktop::Prompts& prompts;
+  desktop::ShellOpener& opener;
+  PreviewServices& preview;  // the model background and one frame
+  QWidget* Pic;              // the 3D view, whose own colour is the model's background
+  QString helpDocument;      // the bundled help document's path
+  std::function<void()> ResizeToGifSize = {};  // the window to 480 x 360
+  std::function<QString()> CellsFolder = {};
+  std::function<bool()> GifCellMode = {};
+  std::function<void(bool)> SetGifCellMode = {};
+};
+
+class MenuCommands final : public QObject {
+ public:
+  MenuCommands(MenuCommandHost host, QObject* parent = nullptr);
+
+  // The menu items, added where the window says.
+  void AddBrowseMenu(QMenu* file);
+  void AddSaveGifItem(QMenu* file);
+  void AddBackgroundMenu(QMenu* preferences);
+  void AddFlickrItems(QMenu* flickr);
+  void AddHelpItems(QMenu* help);
+
+  // index 0 white, 1 green, 2 the window's own colour, 3 the colour dialog; any other index
+  // only takes the model's background from the 3D view again. Cancel in the dialog changes
+  // nothing.
+  void mnuColor_Click(int index);
+  void mnuSaveGIF_Click();
+  // Opens kWebCommands[index].
+  void OpenWebPage(int index);
+  // After a document was opened: the 3D view takes the model's background the document gave,
+  // so the view stays the one owner of the colour.
+  void TakeModelBackColor();
+
+  QAction* mnuSaveGIF() const { return saveGif_; }
+
+ private:
+  QAction* AddWebItem(QMenu* menu, int index);
+
+  MenuCommandHost host_;
+  QAction* saveGif_ = nullptr;
+};
+
+}  // namespace trinkora

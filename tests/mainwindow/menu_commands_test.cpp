@@ -1,0 +1,232 @@
+// The model background, animated-GIF, web and help commands on their own (fake preview, prompts and opener), and
+// the diagnostic lists' text.
+
+#include "document/slice_table.h"
+#include "fake_desktop.h"
+#include "fake_services.h"
+#include "mainwindow/diagnostic_lists.h"
+#include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/menu_commands.h"
+#include "scripted_prompts.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QWidget>
+
+namespace trinkora {
+namespace {
+
+struct Commands {
+  QStringList log;
+  testing::ScriptedPrompts prompts;
+  testing::FakeShellOpener opener;
+  testing::FakePreviewServices preview{log};
+  QWidget pic;
+  QMenu file;
+  int resizes = 0;
+  bool gif = false;
+  std::unique_ptr<MenuCommands> commands;
+
+  explicit Commands(const QString& helpDocument = {}) {
+    SetBackColor(&pic, 0x252833);
+    commands = std::make_unique<MenuCommands>(MenuCommandHost{
+        .prompts = prompts,
+        .opener = opener,
+        .preview = preview,
+        .Pic = &pic,
+        .helpDocument = helpDocument,
+        .ResizeToGifSize = [this] { ++resizes; },
+        .CellsFolder = [] { return QStringLiteral("/home/u/Documents/Trinkora Files/Cells"); },
+        .GifCellMode = [this] { return gif; },
+        .SetGifCellMode = [this](bool on) { gif = on; }});
+    commands->AddSaveGifItem(&file);
+  }
+  int Renders() const { return static_cast<int>(log.count("UpdateScreen_Click")); }
+};
+
+TEST(ModelBackground, EachItemColoursTheViewAndTheModelInTheirOwnOrders) {
+  struct Case {
+    int index;
+    std::optional<QColor> picked;
+    std::int32_t viewBgr, modelRgb;
+  } cases[] = {
+      {0, {}, 0xFFFFFF, 0xFFFFFF},
+      {1, {}, 0x006000, 0x006000},
+      // "Black" is the window's own colour.
+      {2, {}, kFixupBackColor, 0x332825},
+      {3, QColor(10, 20, 200), 0xC8140A, 0x0A14C8},
+  };
+  for (const Case& c : cases) {
+    Commands t;
+    SetBackColor(&t.pic, 0x123456);
+    if (c.picked) t.prompts.Color(c.picked);
+    t.commands->mnuColor_Click(c.index);
+    EXPECT_EQ(BackColor(&t.pic), c.viewBgr) << c.index;
+    EXPECT_EQ(t.preview.modelBackColor, c.modelRgb) << c.index;
+    EXPECT_EQ(t.Renders(), 1) << c.index;
+    EXPECT_TRUE(t.prompts.ScriptUsedUp());
+  }
+}
+
+TEST(ModelBackground, CancelInTheColourDialogChangesNothing) {
+  Commands t;
+  t.commands->mnuColor_Click(0);
+  t.prompts.Color(std::nullopt);
+  t.commands->mnuColor_Click(3);
+  EXPECT_EQ(BackColor(&t.pic), 0xFFFFFF);
+  EXPECT_EQ(t.preview.modelBackColor, 0xFFFFFF);
+  EXPECT_EQ(t.Renders(), 1);  // only the white one
+}
+
+TEST(ModelBackground, AnyOtherIndexTakesTheModelColourFromTheView) {
+  Commands t;
+  SetBackColor(&t.pic, 0x0000FF);  // red, blue-green-red
+  t.commands->mnuColor_Click(7);
+  EXPECT_EQ(t.preview.modelBackColor, 0xFF0000);
+  EXPECT_EQ(t.Renders(), 1);
+  // A document's colour goes to the view, which stays its one owner.
+  t.preview.modelBackColor = 0x102030;
+  t.commands->TakeModelBackColor();
+  EXPECT_EQ(BackColor(&t.pic), 0x302010);
+}
+
+TEST(SaveAnimatedGif, OnOffOnResizesAndTellsAtEachTurningOn) {
+  Commands t;
+  QAction* item = t.commands->mnuSaveGIF();
+  item->trigger();
+  EXPECT_TRUE(t.gif);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(t.resizes, 1);
+  ASSERT_EQ(t.prompts.MessageTexts().size(), 1);
+  const QString message = t.prompts.MessageTexts()[0];
+  EXPECT_TRUE(message.contains(
+      "    " + QDir::toNativeSeparators("/home/u/Documents/Trinkora Files/Cells") + " folder."));
+  EXPECT_TRUE(message.startsWith("Click File>Preferences>Set Model Background"));
+  EXPECT_TRUE(message.endsWith("Normal speed and a custom size of 196x196 gives an OK result."));
+
+  item->trigger();
+  EXPECT_FALSE(t.gif);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_EQ(t.resizes, 1);
+  EXPECT_EQ(t.prompts.MessageTexts().size(), 1);
+
+  item->trigger();
+  EXPECT_TRUE(t.gif);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(t.resizes, 2);
+  EXPECT_EQ(t.prompts.MessageTexts().size(), 2);
+}
+
+TEST(WebCommands, ThePictureSourcesOpenTheirAddressesAndFailSilently) {
+  Commands t;
+  t.opener.result = false;
+  for (int i = 0; i < kFirstHelpCommand; ++i) t.commands->OpenWebPage(i);
+  ASSERT_EQ(t.opener.opened.size(), static_cast<std::size_t>(kFirstHelpCommand));
+  for (int i = 0; i < kFirstHelpCommand; ++i) {
+    EXPECT_EQ(t.opener.opened[static_cast<std::size_t>(i)],
+              QUrl(kWebCommands[static_cast<std::size_t>(i)].address));
+    EXPECT_EQ(t.opener.opened[static_cast<std::size_t>(i)].scheme(), "https");
+  }
+  EXPECT_TRUE(t.opener.started.empty());
+  EXPECT_TRUE(t.prompts.shown.empty());
+}
+
+TEST(WebCommands, TheHelpItemsOpenTheBundledDocument) {
+  const QString help = testing::TestPath("TrinkoraHelp.pdf");
+  QFile file(help);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("%PDF-1.4\n");
+  file.close();
+  Commands t(help);
+  for (int i = kFirstHelpCommand; i < 8; ++i) t.commands->OpenWebPage(i);
+  ASSERT_EQ(t.opener.opened.size(), 3u);
+  for (const QUrl& url : t.opener.opened) EXPECT_EQ(url, QUrl::fromLocalFile(help));
+  EXPECT_TRUE(t.prompts.shown.empty());
+}
+
+TEST(WebCommands, AHelpItemThatCannotOpenShowsItsMessageOnce) {
+  struct Case {
+    int index;
+    bool documentThere;
+    const char* text;
+    const char* title;
+  } cases[] = {
+      {5, true, "Could not access needed online file.", "File not found."},
+      {6, true, "Could not access needed online resource.", "Webpage not found."},
+      {7, false, "Could not access needed online resource.", "Webpage not found."},
+      {5, false, "Could not access needed online file.", "File not found."},
+  };
+  for (const Case& c : cases) {
+    const QString help = testing::TestPath("Help.pdf");
+    QFile::remove(help);
+    if (c.documentThere) {
+      QFile file(help);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("%PDF-1.4\n");
+    }
+    Commands t(help);
+    t.opener.result = false;
+    t.commands->OpenWebPage(c.index);
+    ASSERT_EQ(t.prompts.shown.size(), 1u) << c.index;
+    EXPECT_EQ(t.prompts.shown[0].text, c.text);
+    EXPECT_EQ(t.prompts.shown[0].title, c.title);
+    // A missing document is not handed to the desktop at all.
+    EXPECT_EQ(t.opener.opened.size(), c.documentThere ? 1u : 0u) << c.index;
+    EXPECT_EQ(t.Renders(), 0);
+  }
+}
+
+TEST(DiagnosticLists, SkipDeletedSlicesAndStarTheCurrentOne) {
+  testing::ScriptedPrompts prompts;
+  SliceTable table(QString(), prompts);
+  table.SliceCount = 3;
+  table.Slices[1].Type = 2;
+  table.Slices[2].Deleted = -1;
+  table.Slices[3].Hidden = 1;
+  table.Slices[3].SqRot = 3;
+  table.Slices[3].Quad = 12;
+  table.CurrentSlice = 3;
+  std::vector<std::int16_t> faces(24, 0);
+  faces[0] = 1;
+  faces[23] = 3;
+  const auto lines = DiagnosticListLines({table, {1, 3}, faces});
+  EXPECT_EQ(lines[0], (QStringList{"Slices", "   Inx Deleted Hidden Type SqRot Quad",
+                                   "  -----------------------------------",
+                                   "   1   False      0    2     0    0",
+                                   "*  3   False      1    0     3   12", "   "}));
+  EXPECT_EQ(lines[1], (QStringList{"Thum2Slice", " Inx Sli", "-------------", "   1   1",
+                                   "*  2   3"}));
+  ASSERT_EQ(lines[2].size(), 27);
+  EXPECT_EQ(lines[2].mid(0, 5), (QStringList{"TexInfo", " Inx Sli ", "-------------",
+                                             "  0   1", "  1   0"}));
+  EXPECT_EQ(lines[2].last(), " 23   3");
+  // Without the mesh every face shows 0.
+  EXPECT_EQ(DiagnosticListLines({table, {}, {}})[2].last(), " 23   0");
+}
+
+TEST(DiagnosticLists, AHiddenPanelKeepsWhatItShowed) {
+  testing::ScriptedPrompts prompts;
+  SliceTable table(QString(), prompts);
+  table.SliceCount = 1;
+  table.CurrentSlice = 1;
+  QWidget raft;
+  std::array<QListWidget*, 3> lists{new QListWidget(&raft), new QListWidget(&raft),
+                                    new QListWidget(&raft)};
+  raft.show();
+  DumpData(&raft, lists, {table, {1}, {}});
+  EXPECT_EQ(lists[0]->count(), 5);
+  raft.hide();
+  table.SliceCount = 0;
+  DumpData(&raft, lists, {table, {}, {}});
+  EXPECT_EQ(lists[0]->count(), 5);
+  EXPECT_EQ(lists[1]->item(3)->text(), "*  1   1");
+}
+
+}  // namespace
+}  // namespace trinkora
