@@ -7,6 +7,7 @@
 #include "platform/desktop/fonts.h"
 #include "preview/preview_widget.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -97,9 +98,15 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
   DirRaft->hide();
 
   DumpInfoRaft = Panel(client, "DumpInfoRaft", {500, 400});
+  // The lists' columns are padded with blanks, so they line up in a fixed-width font; the
+  // slice table is the widest.
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(8);
+  const int lefts[] = {4, 272, 384}, widths[] = {264, 108, 108};
   for (int i = 0; i < 3; ++i) {
     auto* list = Named(new QListWidget(DumpInfoRaft), Indexed("List", i + 1));
-    list->setGeometry(4 + i * 166, 4, 160, 392);
+    list->setGeometry(lefts[i], 4, widths[i], 392);
+    list->setFont(fixed);
     List[static_cast<std::size_t>(i)] = list;
   }
   DumpInfoRaft->hide();
