@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QStringView>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +163,17 @@ OpenReader OpenPicture(const QString& path) {
 
 PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
 
-QImage DecodePictureFile(const QString& path) {
+QSize ReducedSize(QSize size, int maxSide) {
+  const int longer = std::max(size.width(), size.height());
+  if (maxSide <= 0 || longer <= maxSide) return size;
+  const double scale = static_cast<double>(maxSide) / longer;
+  return {std::clamp(HalfEven(size.width() * scale), 1, maxSide),
+          std::clamp(HalfEven(size.height() * scale), 1, maxSide)};
+}
+
+namespace {
+
+QImage Decode(const QString& path, int maxSide) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
@@ -187,12 +198,31 @@ QImage DecodePictureFile(const QString& path) {
     }
     if (!whole) throw ImagingError(damaged);
   }
+  const QSize full(open.info.width, open.info.height);
+  const QSize target = ReducedSize(full, maxSide);
+  // libjpeg scales while it decodes; the size is asked for in the file's own orientation.
+  const bool scaledRead = target != full && open.info.format == "jpeg";
+  if (scaledRead)
+    open.reader->setScaledSize(open.reader->transformation() & QImageIOHandler::TransformationRotate90
+                                   ? target.transposed()
+                                   : target);
   QImage image;
   if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) throw ImagingError(damaged);
-  if (image.width() != open.info.width || image.height() != open.info.height)
+  if (scaledRead ? image.width() > full.width() || image.height() > full.height()
+                 : image.size() != full)
     throw ImagingError(damaged);
-  return MakeOpaque(image);
+  image = MakeOpaque(image);
+  if (image.size() != target)
+    image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (image.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  return image;
 }
+
+}  // namespace
+
+QImage DecodePictureFile(const QString& path) { return Decode(path, 0); }
+
+QImage DecodePictureFile(const QString& path, int maxSide) { return Decode(path, maxSide); }
 
 bool JpegLooksComplete(const uchar* d, qint64 n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;

@@ -15,6 +15,13 @@ namespace trinkora::imaging {
 PictureInfo ProbePictureFile(const QString& path);
 // The decoded picture, opaque (Format_RGB32).
 QImage DecodePictureFile(const QString& path);
+// The same, scaled down (proportions kept, smoothly) so that its longer side is at most
+// maxSide; a smaller picture comes as it is. A JPEG is decoded straight to about that size:
+// the decoder still reads every block, so damage is found as in a full decode, at a fraction
+// of the time and memory.
+QImage DecodePictureFile(const QString& path, int maxSide);
+// The size DecodePictureFile(path, maxSide) gives a picture of that size.
+QSize ReducedSize(QSize size, int maxSide);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).
