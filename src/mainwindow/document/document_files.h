@@ -33,6 +33,8 @@
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -82,6 +84,10 @@ class DocumentFiles final : public DocumentServices {
   bool LoadPictureAsNewOrnament(const QString& path);
   // Empties the slice table and the strip.
   void KillCurrentOrnament() { slices_.ClearSlices(); }
+  // The picture at path as the last load decoded it, once, and only while the file is as the
+  // load left it: the load's check decoded the current slice's picture, so showing it need not
+  // decode it again.
+  std::optional<QImage> TakeDecodedPicture(const QString& path);
   QString OrnamentFileToLoad;
 
   // ---- Saving and document state
@@ -125,7 +131,7 @@ class DocumentFiles final : public DocumentServices {
 
  private:
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
-  void ApplyDocument(const OrnamentDocument& d);
+  void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging);
   bool SwapIntoInstanceFolder(const QString& staging, QString* error);
   void AfterLoad(const QString& path);
@@ -163,6 +169,14 @@ class DocumentFiles final : public DocumentServices {
   TitleAuthor titles_;
   RecentOrnaments recent_;
   RecentMenuItems recentItems_;
+
+  struct DecodedPicture {
+    QString path;
+    QImage picture;
+    qint64 size = -1;
+    QDateTime modified;
+  };
+  DecodedPicture decodedPicture_;
 
   QString ornamentName_;
   QString ornamentPath_;

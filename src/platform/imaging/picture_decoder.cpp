@@ -2,6 +2,7 @@
 
 #include "platform/imaging/kit_pixels.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
@@ -162,6 +163,19 @@ OpenReader OpenPicture(const QString& path) {
 }  // namespace
 
 PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
+
+std::optional<QSize> ProbePictureStart(const QByteArray& start) {
+  QByteArray bytes = start;  // QBuffer wants a modifiable array
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  if (!IsKnownFormat(reader.format())) return std::nullopt;
+  QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return std::nullopt;
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+  return size;
+}
 
 QSize ReducedSize(QSize size, int maxSide) {
   const int longer = std::max(size.width(), size.height());

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace trinkora::imaging {
 
 // The picture's header: its format and the size it has once loaded (orientation applied).
@@ -20,6 +22,9 @@ QImage DecodePictureFile(const QString& path);
 // the decoder still reads every block, so damage is found as in a full decode, at a fraction
 // of the time and memory.
 QImage DecodePictureFile(const QString& path, int maxSide);
+// The size (orientation applied) a picture will have, from the first bytes of its file; nothing
+// when they do not hold a BMP, JPEG or PNG header in full.
+std::optional<QSize> ProbePictureStart(const QByteArray& start);
 // The size DecodePictureFile(path, maxSide) gives a picture of that size.
 QSize ReducedSize(QSize size, int maxSide);
 
