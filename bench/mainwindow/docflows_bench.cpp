@@ -27,13 +27,7 @@ namespace {
 constexpr int kSlices = 24;
 constexpr int kSide = 1000;
 
-// Any message during the benchmark means a flow failed: it stops the run.
-class QuietPrompts final : public bench::SilentPrompts {
- public:
-  desktop::Answer MessageBox(const desktop::Message& m) override {
-    qFatal("unexpected message: %s", qPrintable(m.text));
-  }
-};
+using bench::QuietPrompts;
 
 // The 3D view is not part of this measurement.
 class NoPreview final : public PreviewServices {
