@@ -3,6 +3,7 @@
 #include "common/file_utils.h"
 #include "common/rounding.h"
 #include "document/slice_files.h"
+#include "platform/files/durable_file.h"
 #include "platform/imaging/kit_image.h"
 
 #include <QDir>
@@ -19,14 +20,18 @@ QString SliceFile(const QString& folder, const char* stem, int n, const char* ex
          QLatin1String(extension);
 }
 
-// Copies a resource to a new file of its own (a plain copy would keep the resource's
-// read-only permissions); raises ImagingError when it cannot be written.
+// Copies a resource to a new working file of its own (a plain copy would keep the resource's
+// read-only permissions), checked as every working file is; raises ImagingError when it
+// cannot be written.
 void CopyResource(const char* resource, const QString& target) {
   QFile in(QString::fromLatin1(resource));
-  QFile out(target);
-  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      out.write(in.readAll()) != in.size() || !out.flush())
-    throw imaging::ImagingError(QStringLiteral("The file %1 cannot be written.").arg(target));
+  QString reason;
+  if (!in.open(QIODevice::ReadOnly))
+    reason = QStringLiteral("the program's copy cannot be read.");
+  else if (files::WriteChecked(target, in.readAll(), &reason))
+    return;
+  throw imaging::ImagingError(
+      QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, reason));
 }
 
 // The stock slice's three files, copied from the program's resources; the picture's size.
