@@ -6,7 +6,8 @@
 // strip's 24 thumbnails, the 24 face textures and the current slice's picture.
 //
 // Peak resident sizes are measured in a child process per figure (this program run again
-// with --peak-load or --peak-yardstick), so each starts from the same empty process.
+// with --peak-load or --peak-yardstick, which reports its own VmHWM), so each starts from the
+// same empty process and none counts what this one holds.
 //
 // The documents are written once per run into a temporary folder: each slice's picture as a
 // PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
@@ -27,7 +28,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -38,7 +41,6 @@
 #include <map>
 #include <memory>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -144,22 +146,19 @@ const QString& Document(int width, int height) {
   return path;
 }
 
-// Runs a program and waits for it; its peak resident size in MB, or -1 when it failed.
-double RunChild(const std::vector<std::string>& args) {
+// Runs a program and waits for it; false when it failed.
+bool RunChild(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return -1;
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool Unzip(const QString& path, const QString& folder) {
-  return RunChild({"unzip", "-q", "-o", path.toStdString(), "-d", folder.toStdString()}) >= 0;
+  return RunChild({"unzip", "-q", "-o", path.toStdString(), "-d", folder.toStdString()});
 }
 
 // Every picture in folder decoded once, at full size, on up to 8 threads.
@@ -176,7 +175,27 @@ bool DecodeAll(const QString& folder) {
   return ok;
 }
 
-std::string Self() { return QCoreApplication::applicationFilePath().toStdString(); }
+QString Self() { return QCoreApplication::applicationFilePath(); }
+
+// This process's peak resident size in MB (VmHWM: of its own memory since it started).
+double PeakResidentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  return -1;
+}
+
+// Runs this program in one of its child modes; the peak resident size it reports, -1 on failure.
+double ChildPeakMB(const char* mode, const QString& path) {
+  QProcess child;
+  child.start(Self(), {QString::fromLatin1(mode), path});
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return -1;
+  bool ok = false;
+  const double peak = child.readAllStandardOutput().trimmed().toDouble(&ok);
+  return ok ? peak : -1;
+}
 
 void Report(benchmark::State& state, const QString& path) {
   state.counters["archive_MB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
@@ -209,7 +228,7 @@ void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
   Rig rig;
   for (auto _ : state)
     if (!rig.Load(path)) state.SkipWithError("load failed");
-  state.counters["peak_RSS_MB"] = RunChild({Self(), "--peak-load", path.toStdString()});
+  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
   Report(state, path);
 }
 BENCHMARK(BM_LoadCommand_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
@@ -219,7 +238,7 @@ void BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000(benchmark::State& state
   QTemporaryDir out;
   for (auto _ : state)
     if (!Unzip(path, out.path()) || !DecodeAll(out.path())) state.SkipWithError("failed");
-  state.counters["peak_RSS_MB"] = RunChild({Self(), "--peak-yardstick", path.toStdString()});
+  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-yardstick", path);
   Report(state, path);
 }
 BENCHMARK(BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000)
@@ -244,12 +263,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir out;
     const QString path = QString::fromLocal8Bit(argv[2]);
-    return trinkora::Unzip(path, out.path()) && trinkora::DecodeAll(out.path()) ? 0 : 1;
+    if (!trinkora::Unzip(path, out.path()) || !trinkora::DecodeAll(out.path())) return 1;
+    std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
   }
   QApplication app(argc, argv);
   if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
     trinkora::Rig rig;
-    return rig.Load(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    if (!rig.Load(QString::fromLocal8Bit(argv[2]))) return 1;
+    std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -568,8 +568,10 @@ class PictureChecker {
       const qint64 held = qint64(decoded.width()) * decoded.height();
       gate_.Enter(held);
       try {
-        QImage image = imaging::DecodePictureFile(path, side);
-        if (job.keep != PictureJob::Keep::No) result.picture = std::move(image);
+        if (job.keep == PictureJob::Keep::No)
+          imaging::CheckPictureFile(path, side);
+        else
+          result.picture = imaging::DecodePictureFile(path, side);
       } catch (...) {
         gate_.Leave(held);
         throw;

@@ -187,7 +187,7 @@ QSize ReducedSize(QSize size, int maxSide) {
 
 namespace {
 
-QImage Decode(const QString& path, int maxSide) {
+QImage Decode(const QString& path, int maxSide, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
@@ -225,6 +225,7 @@ QImage Decode(const QString& path, int maxSide) {
   if (scaledRead ? image.width() > full.width() || image.height() > full.height()
                  : image.size() != full)
     throw ImagingError(damaged);
+  if (!keep) return {};
   image = MakeOpaque(image);
   if (image.size() != target)
     image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -234,9 +235,11 @@ QImage Decode(const QString& path, int maxSide) {
 
 }  // namespace
 
-QImage DecodePictureFile(const QString& path) { return Decode(path, 0); }
+QImage DecodePictureFile(const QString& path) { return Decode(path, 0, true); }
 
-QImage DecodePictureFile(const QString& path, int maxSide) { return Decode(path, maxSide); }
+QImage DecodePictureFile(const QString& path, int maxSide) { return Decode(path, maxSide, true); }
+
+void CheckPictureFile(const QString& path, int maxSide) { Decode(path, maxSide, false); }
 
 bool JpegLooksComplete(const uchar* d, qint64 n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;

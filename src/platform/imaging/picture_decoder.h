@@ -22,6 +22,10 @@ QImage DecodePictureFile(const QString& path);
 // the decoder still reads every block, so damage is found as in a full decode, at a fraction
 // of the time and memory.
 QImage DecodePictureFile(const QString& path, int maxSide);
+// Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
+// keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
+// format, which saves the time and memory of a picture that is only checked.
+void CheckPictureFile(const QString& path, int maxSide = 0);
 // The size (orientation applied) a picture will have, from the first bytes of its file; nothing
 // when they do not hold a BMP, JPEG or PNG header in full.
 std::optional<QSize> ProbePictureStart(const QByteArray& start);

@@ -196,7 +196,12 @@ TEST(KitImageLoad, ReducedDecodesKeepProportionsAndStillFindDamage) {
                                  Fixture("truncated.png")}) {
     SCOPED_TRACE(damaged.toStdString());
     EXPECT_TRUE(ErrorOf([&] { DecodePictureFile(damaged, 4); }).contains(u"is damaged or incomplete"));
+    // A check alone finds the same damage, at full or reduced size.
+    for (int side : {0, 4})
+      EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(damaged, side); }).contains(u"is damaged or incomplete"));
   }
+  for (const char* name : {"red_blue_16x8.jpg", "rgb_3x2.png", "rgb_3x2_rle4.bmp"})
+    EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(Fixture(name), 4); }).isEmpty()) << name;
 }
 
 TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
