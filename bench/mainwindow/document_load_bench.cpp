@@ -5,7 +5,8 @@
 // it, 3D preview included: staging with every check, the folder swap, the slice table, the
 // strip's 24 thumbnails, the 24 face textures and the current slice's picture.
 //
-// Peak resident sizes are measured in a child process per figure (this program run again
+// cpu_ms is the processor time of all threads (and child processes) per run: what a figure
+// costs whatever else the machine is running. Peak resident sizes are measured in a child process per figure (this program run again
 // with --peak-load or --peak-yardstick, which reports its own VmHWM), so each starts from the
 // same empty process and none counts what this one holds.
 //
@@ -35,12 +36,14 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -201,13 +204,38 @@ void Report(benchmark::State& state, const QString& path) {
   state.counters["archive_MB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
 }
 
+// Processor time of every thread of this process (who = RUSAGE_SELF) or of its finished
+// children (RUSAGE_CHILDREN), in seconds: what a figure costs whatever else the machine runs.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Sets the counter cpu_ms: processor time per iteration of this process and its children.
+class CpuCounter {
+ public:
+  CpuCounter() : start_(Now()) {}
+  void Report(benchmark::State& state) const {
+    const double per = (Now() - start_) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = per;
+  }
+
+ private:
+  static double Now() { return CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN); }
+  double start_;
+};
+
 // ---- 24 x 1000 x 1000
 
 void BM_LoadCommand_24x1000x1000(benchmark::State& state) {
   const QString& path = Document(1000, 1000);
   Rig rig;
+  const CpuCounter cpu;
   for (auto _ : state)
     if (!rig.Load(path)) state.SkipWithError("load failed");
+  cpu.Report(state);
   Report(state, path);
 }
 BENCHMARK(BM_LoadCommand_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
@@ -215,8 +243,10 @@ BENCHMARK(BM_LoadCommand_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_UnzipQ_24x1000x1000(benchmark::State& state) {
   const QString& path = Document(1000, 1000);
   QTemporaryDir out;
+  const CpuCounter cpu;
   for (auto _ : state)
     if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
   Report(state, path);
 }
 BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
@@ -226,8 +256,10 @@ BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
   const QString& path = Document(4000, 3000);
   Rig rig;
+  const CpuCounter cpu;
   for (auto _ : state)
     if (!rig.Load(path)) state.SkipWithError("load failed");
+  cpu.Report(state);
   state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
   Report(state, path);
 }
@@ -236,8 +268,10 @@ BENCHMARK(BM_LoadCommand_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000(benchmark::State& state) {
   const QString& path = Document(4000, 3000);
   QTemporaryDir out;
+  const CpuCounter cpu;
   for (auto _ : state)
     if (!Unzip(path, out.path()) || !DecodeAll(out.path())) state.SkipWithError("failed");
+  cpu.Report(state);
   state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-yardstick", path);
   Report(state, path);
 }
@@ -247,8 +281,10 @@ BENCHMARK(BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000)
 void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
   const QString& path = Document(4000, 3000);
   QTemporaryDir out;
+  const CpuCounter cpu;
   for (auto _ : state)
     if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
   Report(state, path);
 }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
