@@ -3,7 +3,7 @@
 // slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
 // once on 8 threads", and `unzip -q` alone). The load is the whole command as the window runs
 // it, 3D preview included: staging with every check, the folder swap, the slice table, the
-// strip's 24 thumbnails, the 24 face textures and the current slice's picture.
+// strip's 24 thumbnails and the 24 face textures.
 //
 // cpu_ms is the processor time of all threads (and child processes) per run: what a figure
 // costs whatever else the machine is running. Peak resident sizes are measured in a child process per figure (this program run again
@@ -18,7 +18,6 @@
 #include "common/parallel.h"
 #include "document/ornament_file.h"
 #include "mainwindow/document/document_files.h"
-#include "mainwindow/pending_services.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/imaging/picture_decoder.h"
@@ -78,7 +77,7 @@ struct Rig {
   AppFolders folders = MakeAppFolders(root.path() + "/data", root.path() + "/docs", 1);
   QuietPrompts prompts;
   bench::IdleHost host;
-  PendingEditor editor;
+  bench::NoEditor editor;
   QWidget client;
   SliceTable table{QString(), prompts};
   Slices sliceSource{table};
@@ -100,10 +99,7 @@ struct Rig {
     document.SetFolders(folders);
     if (!ornament.StartScene(false, 0, QString())) std::abort();
   }
-  bool Load(const QString& path) {
-    if (!document.LoadOrnament(path)) return false;
-    return document.TakeDecodedPicture(table.CurrentPictureFile).has_value();
-  }
+  bool Load(const QString& path) { return document.LoadOrnament(path); }
 };
 
 // Writes a 24-slice document of width x height pictures.

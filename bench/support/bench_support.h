@@ -3,6 +3,7 @@
 
 #include "platform/desktop/prompts.h"
 #include "preview/preview_host.h"
+#include "services/editor_services.h"
 
 #include <QImage>
 
@@ -53,6 +54,20 @@ class IdleHost final : public PreviewHost {
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}
+};
+
+// A slice editor that does nothing, for measurements that leave it out.
+class NoEditor final : public EditorServices {
+ public:
+  void SliceManagement_Click() override {}
+  bool CalculateSliceAndTriangles() override { return true; }
+  void DrawCRTPicture_Click() override {}
+  void DrawTriangle() override {}
+  void RotateSliceTexture(float&) override {}
+  void LoadCurrentPicture(bool) override {}
+  void ZoomIcon_Click(int) override {}
+  float MouseMove(std::int16_t, float, float) override { return 0; }
+  void mnuEditPic_Click() override {}
 };
 
 // A width x height (or side x side) photo-like picture: smooth colour fields with fine grain, so PNG and JPEG

@@ -516,14 +516,15 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
   using Keep = PictureJob::Keep;
   std::vector<PictureJob> jobs;
   for (int n : shown)
-    jobs.push_back({SlicePictureName(n), n, "picture", true,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
+    jobs.push_back({SlicePictureName(n), n, "picture", true, Keep::No});
   for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Full});
   for (int n : textured) {
     jobs.push_back({SliceTextureName(n), n, "texture", false,
                     onFaces.contains(n) ? Keep::Texture : Keep::No});
+    // The transparent twin is keyed: kept whole, it is reduced pixel for pixel so the key's
+    // edges stay exact.
     jobs.push_back({SliceTexturePngName(n), n, "texture", false,
-                    n == d.CurrentSlice ? Keep::Texture : Keep::No});
+                    n == d.CurrentSlice ? Keep::Full : Keep::No});
   }
   return jobs;
 }

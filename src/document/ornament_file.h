@@ -147,9 +147,9 @@ struct PictureCheckOptions {
   qint64 maxDocumentPixels = kMaxDocumentPixels;
 };
 
-// The decodes of a check that the load then uses, by member name: the current slice's
-// picture and every thumbnail at full size, the texture of every slice shown on a face and the
-// current slice's PNG twin scaled down to the options' texture size. Opaque (Format_RGB32).
+// The decodes of a check that the load then uses, by member name: every thumbnail and the
+// current slice's PNG twin (the transparent texture) at full size, the texture of every slice
+// shown on a face scaled down to the options' texture size. Opaque (Format_RGB32).
 using CheckedPictures = QHash<QString, QImage>;
 
 // The pictures of the version-10 or version-11 document lying in folder that a load will show

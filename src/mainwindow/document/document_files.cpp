@@ -90,7 +90,6 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
   // Every document the user opened is listed, whether or not it then loads, and also when only
   // its pictures are taken.
   recent_.Add(path);
-  decodedPicture_ = {};
   bool loaded = false;
   if (addMode == AddMode::Yes) {
     // Only the pictures are wanted: the archive is unpacked, with every safety check, into
@@ -180,14 +179,6 @@ bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged
   return true;
 }
 
-std::optional<QImage> DocumentFiles::TakeDecodedPicture(const QString& path) {
-  DecodedPicture decoded = std::exchange(decodedPicture_, {});
-  if (decoded.picture.isNull() || !SamePath(path, decoded.path)) return std::nullopt;
-  const QFileInfo file(path);
-  if (file.size() != decoded.size || file.lastModified() != decoded.modified) return std::nullopt;
-  return decoded.picture;
-}
-
 bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* error) {
   const QString instance = folders_.InstanceFolder;
   const QString previous = folders_.WorkFolder + QStringLiteral("/Previous");
@@ -230,10 +221,6 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
   preview_.SetDecodedFaceTextures(
       std::vector<std::int16_t>(d.TextureInfo.begin(), d.TextureInfo.end()), folders_.InstanceFolder,
       textures);
-  if (const QImage current = pictures.value(SlicePictureName(d.CurrentSlice)); !current.isNull()) {
-    const QFileInfo file(table.CurrentPictureFile);
-    decodedPicture_ = {table.CurrentPictureFile, current, file.size(), file.lastModified()};
-  }
 
   QStringList missing;
   for (std::int16_t n : d.Thumb2Slice) {

@@ -84,10 +84,6 @@ class DocumentFiles final : public DocumentServices {
   bool LoadPictureAsNewOrnament(const QString& path);
   // Empties the slice table and the strip.
   void KillCurrentOrnament() { slices_.ClearSlices(); }
-  // The picture at path as the last load decoded it, once, and only while the file is as the
-  // load left it: the load's check decoded the current slice's picture, so showing it need not
-  // decode it again.
-  std::optional<QImage> TakeDecodedPicture(const QString& path);
   QString OrnamentFileToLoad;
 
   // ---- Saving and document state
@@ -170,13 +166,6 @@ class DocumentFiles final : public DocumentServices {
   RecentOrnaments recent_;
   RecentMenuItems recentItems_;
 
-  struct DecodedPicture {
-    QString path;
-    QImage picture;
-    qint64 size = -1;
-    QDateTime modified;
-  };
-  DecodedPicture decodedPicture_;
 
   QString ornamentName_;
   QString ornamentPath_;
