@@ -27,13 +27,7 @@ namespace {
 constexpr int kSlices = 24;
 constexpr int kSide = 1000;
 
-// Any message during the benchmark means a flow failed: it stops the run.
-class QuietPrompts final : public bench::SilentPrompts {
- public:
-  desktop::Answer MessageBox(const desktop::Message& m) override {
-    qFatal("unexpected message: %s", qPrintable(m.text));
-  }
-};
+using bench::QuietPrompts;
 
 // The 3D view is not part of this measurement.
 class NoPreview final : public PreviewServices {
@@ -51,18 +45,7 @@ class NoPreview final : public PreviewServices {
 };
 
 // Nor is the slice editor's picture turn (the editor has its own benchmark).
-class NoEditor final : public EditorServices {
- public:
-  void SliceManagement_Click() override {}
-  bool CalculateSliceAndTriangles() override { return true; }
-  void DrawCRTPicture_Click() override {}
-  void DrawTriangle() override {}
-  void RotateSliceTexture(float&) override {}
-  void LoadCurrentPicture(bool) override {}
-  void ZoomIcon_Click(int) override {}
-  float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}
-};
+using bench::NoEditor;
 
 struct Rig {
   QTemporaryDir root;

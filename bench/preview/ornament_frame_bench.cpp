@@ -23,15 +23,7 @@
 namespace trinkora {
 namespace {
 
-class BenchHost final : public PreviewHost {
- public:
-  bool Busy() const override { return false; }
-  bool StartingUp() const override { return false; }
-  bool TransparentMode() const override { return false; }
-  void ShowSpinIcon(int) override {}
-  void RedrawEditor() override {}
-  void UnloadMainWindow() override {}
-};
+using BenchHost = bench::IdleHost;
 
 class BenchSlices final : public SliceSource {
  public:

@@ -2,6 +2,8 @@
 // What several benchmark programs share: prompts that answer nothing, and photo-like pictures.
 
 #include "platform/desktop/prompts.h"
+#include "preview/preview_host.h"
+#include "services/editor_services.h"
 
 #include <QImage>
 
@@ -35,15 +37,48 @@ class SilentPrompts : public desktop::Prompts {
   }
 };
 
-// A side x side photo-like picture: smooth colour fields with fine grain, so PNG and JPEG
+// Any message means a flow failed: it stops the run.
+class QuietPrompts final : public SilentPrompts {
+ public:
+  desktop::Answer MessageBox(const desktop::Message& m) override {
+    qFatal("unexpected message: %s", qPrintable(m.text));
+  }
+};
+
+// A main window as the 3D preview sees it: idle, started, opaque.
+class IdleHost final : public PreviewHost {
+ public:
+  bool Busy() const override { return false; }
+  bool StartingUp() const override { return false; }
+  bool TransparentMode() const override { return false; }
+  void ShowSpinIcon(int) override {}
+  void RedrawEditor() override {}
+  void UnloadMainWindow() override {}
+};
+
+// A slice editor that does nothing, for measurements that leave it out.
+class NoEditor final : public EditorServices {
+ public:
+  void SliceManagement_Click() override {}
+  bool CalculateSliceAndTriangles() override { return true; }
+  void DrawCRTPicture_Click() override {}
+  void DrawTriangle() override {}
+  void RotateSliceTexture(float&) override {}
+  void LoadCurrentPicture(bool) override {}
+  void ZoomIcon_Click(int) override {}
+  float MouseMove(std::int16_t, float, float) override { return 0; }
+  void mnuEditPic_Click() override {}
+};
+
+// A width x height (or side x side) photo-like picture: smooth colour fields with fine grain, so PNG and JPEG
 // sizes are those of real photos rather than of flat colour or pure noise. Each seed gives
 // another picture.
-inline QImage PhotoLike(int side, int seed) {
-  QImage image(side, side, QImage::Format_RGB32);
+inline QImage PhotoLike(int width, int height, int seed) {
+  QImage image(width, height, QImage::Format_RGB32);
   std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-  for (int y = 0; y < side; ++y) {
+  for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < side; ++x) {
+    for (int x = 0; x < width; ++x) {
       state = state * 1664525u + 1013904223u;
       const int grain = static_cast<int>(state >> 28) - 8;
       const int r = 128 + static_cast<int>(90 * std::sin((x + seed * 37) / 90.0)) + grain;
@@ -54,5 +89,6 @@ inline QImage PhotoLike(int side, int seed) {
   }
   return image;
 }
+inline QImage PhotoLike(int side, int seed) { return PhotoLike(side, side, seed); }
 
 }  // namespace trinkora::bench

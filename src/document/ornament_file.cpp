@@ -2,12 +2,14 @@
 
 #include "common/file_utils.h"
 #include "common/number_text.h"
+#include "common/parallel.h"
 #include "common/text_fields.h"
 #include "common/text_files.h"
 #include "common/win1252.h"
 #include "document/record_bytes.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,8 +22,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <set>
-#include <thread>
 #include <utility>
 
 namespace trinkora {
@@ -236,12 +240,7 @@ bool UnpackOrnament(const QString& path, const QString& folder, QString* errorTe
     return fail(QStringLiteral("The folder \"%1\" cannot be prepared.").arg(folder));
   archive::ZipReader reader;
   if (!reader.OpenArchive(path)) return fail(reader.ErrorText());
-  if (reader.ExtractAll(folder) < 0) return fail(reader.ErrorText());
-  QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-    const QString canonical = CanonicalName(name);
-    if (canonical != name) dir.rename(name, canonical);  // the archive holds no case twins
-  }
+  if (reader.ExtractAll(folder, {}, {.fileName = CanonicalName}) < 0) return fail(reader.ErrorText());
   return true;
 }
 
@@ -454,68 +453,53 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
 
 namespace {
 
-// Pictures up to this size are decoded several at a time; a larger one (the kit allows up to
-// 120 megapixels) is decoded alone, so a document of huge pictures never holds more than one
-// of them in memory at once.
-constexpr qint64 kParallelPicturePixels = 4'000'000;
-constexpr unsigned kMaxPictureThreads = 8;
+// Decodes in flight hold at most about this many pixels together (a larger picture is decoded
+// alone), so a document of huge pictures is checked on several cores in bounded memory.
+constexpr qint64 kPixelsInFlight = 40'000'000;
+
+// A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
+constexpr qint64 kPictureHeaderBytes = 64 * 1024;
 
 // The kit's reason, naming the member rather than the staging folder the user never sees.
 QString MemberProblem(const imaging::ImagingError& error, const QString& path, const QString& name) {
   return error.Message().replace(path, name);
 }
 
-// Decodes one picture member in full; empty when it can be used, else why not. Safe to call on
-// several threads at once for different members.
-QString DecodeProblem(const QString& folder, const QString& name) {
-  const QString path = folder + QLatin1Char('/') + name;
-  try {
-    imaging::KitImage picture;
-    picture.LoadFile(path);
-    return {};
-  } catch (const imaging::ImagingError& error) {
-    return MemberProblem(error, path, name);
-  } catch (const std::exception&) {
-    return QStringLiteral("The picture \"%1\" cannot be decoded.").arg(name);
+// Lets decodes start while the pixels in flight stay under kPixelsInFlight.
+class PixelGate {
+ public:
+  void Enter(qint64 pixels) {
+    std::unique_lock lock(mutex_);
+    free_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + pixels <= kPixelsInFlight; });
+    inFlight_ += pixels;
   }
-}
-
-// Checks the named members of folder; one problem per member, empty for a usable picture.
-// Every header is read first; then the pictures are decoded, the small ones on several threads.
-std::vector<QString> PictureProblems(const QString& folder, const QStringList& names) {
-  std::vector<QString> problems(static_cast<std::size_t>(names.size()));
-  std::vector<std::size_t> small, large;
-  for (std::size_t i = 0; i < problems.size(); ++i) {
-    const QString& name = names[static_cast<qsizetype>(i)];
-    const QString path = folder + QLatin1Char('/') + name;
-    try {
-      const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
-      (qint64(info.width) * info.height <= kParallelPicturePixels ? small : large).push_back(i);
-    } catch (const imaging::ImagingError& error) {
-      problems[i] = MemberProblem(error, path, name);
+  void Leave(qint64 pixels) {
+    {
+      const std::lock_guard lock(mutex_);
+      inFlight_ -= pixels;
     }
+    free_.notify_all();
   }
 
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t k = next++; k < small.size(); k = next++)
-      problems[small[k]] = DecodeProblem(folder, names[static_cast<qsizetype>(small[k])]);
-  };
-  const unsigned threads =
-      std::min({std::max(1u, std::thread::hardware_concurrency()), kMaxPictureThreads,
-                static_cast<unsigned>(small.size())});
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-  }  // the helpers are joined here
-  for (std::size_t i : large) problems[i] = DecodeProblem(folder, names[static_cast<qsizetype>(i)]);
-  return problems;
-}
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  qint64 inFlight_ = 0;
+};
 
-}  // namespace
+// One picture a load checks: whose it is, whether the load needs it and whether it must be there.
+struct PictureJob {
+  QString name;
+  int slice = 0;
+  const char* what = "picture";
+  bool required = false;
+  enum class Keep { No, Full, Texture } keep = Keep::No;
+};
 
-ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d) {
+// The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
+// in the strip and of the current slice the picture (required) and the thumbnail; of those and
+// of every slice shown on a face the texture and its PNG twin.
+std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
   const std::set<int> strip(d.Thumb2Slice.begin(), d.Thumb2Slice.end());
   std::set<int> shown = strip;
   // Deleting the last slice leaves its number current, without its files.
@@ -525,58 +509,231 @@ ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d
   std::set<int> textured = shown;
   for (std::int16_t n : d.TextureInfo)
     if (n > 0) textured.insert(n);
+  std::set<int> onFaces;
+  for (std::int16_t n : d.TextureInfo)
+    if (n > 0) onFaces.insert(n);
 
-  QStringList names;
-  std::vector<std::pair<int, const char*>> owners;  // slice and kind of each picture
-  auto add = [&](int slice, const QString& name, const char* what) {
-    names << name;
-    owners.emplace_back(slice, what);
-  };
-  auto present = [&](const QString& name) { return FileExists(folder + QLatin1Char('/') + name); };
-  for (int n : shown) {
-    if (!present(SlicePictureName(n)))
-      return {ReadFailure::MissingMember,
-              QStringLiteral("The ornament file has no %1, the picture of slice %2.")
-                  .arg(SlicePictureName(n))
-                  .arg(n)};
-    add(n, SlicePictureName(n), "picture");
+  using Keep = PictureJob::Keep;
+  std::vector<PictureJob> jobs;
+  for (int n : shown)
+    jobs.push_back({SlicePictureName(n), n, "picture", true, Keep::No});
+  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Full});
+  for (int n : textured) {
+    jobs.push_back({SliceTextureName(n), n, "texture", false,
+                    onFaces.contains(n) ? Keep::Texture : Keep::No});
+    // The transparent twin is keyed: kept whole, it is reduced pixel for pixel so the key's
+    // edges stay exact.
+    jobs.push_back({SliceTexturePngName(n), n, "texture", false,
+                    n == d.CurrentSlice ? Keep::Full : Keep::No});
   }
-  for (int n : strip)
-    if (present(ThumbPictureName(n))) add(n, ThumbPictureName(n), "thumbnail");
-  for (int n : textured)
-    for (const QString& name : {SliceTextureName(n), SliceTexturePngName(n)})
-      if (present(name)) add(n, name, "texture");
+  return jobs;
+}
 
-  const std::vector<QString> problems = PictureProblems(folder, names);
-  for (std::size_t i = 0; i < problems.size(); ++i)
-    if (!problems[i].isEmpty())
-      return {ReadFailure::Damaged,
-              Damaged(QStringLiteral("The %1 of slice %2 cannot be used. ")
-                          .arg(QLatin1String(owners[i].second))
-                          .arg(owners[i].first) +
-                      problems[i])};
-  return {};
+// Checks the pictures of a plan as they become available, on any thread, and keeps the
+// decodes the load will use. Every picture is decoded once: pictures the load uses at full
+// size in full, face textures and JPEGs it does not use straight at a reduced size.
+class PictureChecker {
+ public:
+  PictureChecker(QString folder, std::vector<PictureJob> jobs, const PictureCheckOptions& options)
+      : folder_(std::move(folder)), jobs_(std::move(jobs)), options_(options),
+        results_(jobs_.size()) {
+    for (std::size_t i = 0; i < jobs_.size(); ++i) index_.insert(jobs_[i].name, i);
+  }
+
+  bool Wants(const QString& name) const { return index_.contains(name); }
+
+  // Checks the named picture if the plan has it; safe on several threads for different names.
+  void Check(const QString& name) {
+    const auto found = index_.constFind(name);
+    if (found != index_.cend()) Check(*found);
+  }
+
+  void Check(std::size_t i) {
+    const PictureJob& job = jobs_[i];
+    Result& result = results_[i];
+    const QString path = folder_ + QLatin1Char('/') + job.name;
+    if (!FileExists(path)) return;  // an empty file counts as missing
+    result.present = true;
+    try {
+      const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
+      const qint64 pixels = qint64(info.width) * info.height;
+      if (!result.counted) pixels_ += pixels;
+      if (pixels_ > options_.maxDocumentPixels) return;  // refused as a whole below
+      int side = 0;
+      if (job.keep == PictureJob::Keep::Texture) side = options_.textureSide;
+      // A JPEG the load does not show is read at an eighth of its size: libjpeg still decodes
+      // every block, so damage is found all the same.
+      if (job.keep == PictureJob::Keep::No && info.format == "jpeg")
+        side = std::max(1, std::max(info.width, info.height) / 8);
+      const QSize decoded = imaging::ReducedSize({info.width, info.height}, side);
+      const qint64 held = qint64(decoded.width()) * decoded.height();
+      gate_.Enter(held);
+      try {
+        if (job.keep == PictureJob::Keep::No)
+          imaging::CheckPictureFile(path, side);
+        else
+          result.picture = imaging::DecodePictureFile(path, side);
+      } catch (...) {
+        gate_.Leave(held);
+        throw;
+      }
+      gate_.Leave(held);
+    } catch (const imaging::ImagingError& error) {
+      result.problem = MemberProblem(error, path, job.name);
+    } catch (const std::exception&) {
+      result.problem = QStringLiteral("The picture \"%1\" cannot be decoded.").arg(job.name);
+    }
+  }
+
+  // The outcome once every picture had its chance: the pixel budget, then the first missing
+  // required picture, then the first damaged picture in the plan's order.
+  ReadError Outcome(const QString& documentName) const {
+    if (pixels_ > options_.maxDocumentPixels)
+      return {ReadFailure::TooManyPixels,
+              QStringLiteral("The ornament \"%1\" holds more picture data than can be loaded: "
+                             "its pictures have %2 million pixels, and at most %3 million are "
+                             "accepted for one ornament.")
+                  .arg(documentName)
+                  .arg((pixels_.load() + 999'999) / 1'000'000)
+                  .arg(options_.maxDocumentPixels / 1'000'000)};
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+      if (jobs_[i].required && !results_[i].present)
+        return {ReadFailure::MissingMember,
+                QStringLiteral("The ornament file has no %1, the picture of slice %2.")
+                    .arg(jobs_[i].name)
+                    .arg(jobs_[i].slice)};
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+      if (!results_[i].problem.isEmpty())
+        return {ReadFailure::Damaged,
+                Damaged(QStringLiteral("The %1 of slice %2 cannot be used. ")
+                            .arg(QLatin1String(jobs_[i].what))
+                            .arg(jobs_[i].slice) +
+                        results_[i].problem)};
+    return {};
+  }
+
+  CheckedPictures TakeKept() {
+    CheckedPictures kept;
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+      if (!results_[i].picture.isNull()) kept.insert(jobs_[i].name, std::move(results_[i].picture));
+    return kept;
+  }
+
+  // Counts the pictures' sizes against the budget before any is decoded, from the first bytes
+  // of each (readStart gives them by name); a picture whose header they do not hold is counted
+  // when it is checked. False when the budget is exceeded already.
+  template <typename ReadStart>
+  bool CountAhead(ReadStart&& readStart) {
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      if (const auto size = imaging::ProbePictureStart(readStart(jobs_[i].name))) {
+        pixels_ += qint64(size->width()) * size->height();
+        results_[i].counted = true;
+      }
+    }
+    return pixels_ <= options_.maxDocumentPixels;
+  }
+
+  std::size_t Count() const { return jobs_.size(); }
+  const QString& Problem(std::size_t i) const { return results_[i].problem; }
+
+ private:
+  struct Result {
+    bool counted = false;  // its size is in the budget already
+    bool present = false;
+    QString problem;
+    QImage picture;
+  };
+  QString folder_;
+  std::vector<PictureJob> jobs_;
+  PictureCheckOptions options_;
+  std::vector<Result> results_;
+  QHash<QString, std::size_t> index_;
+  std::atomic<qint64> pixels_{0};
+  PixelGate gate_;
+};
+
+// True for the members a load may need to read before it knows what the pictures are for.
+bool IsRecordMember(const QString& name) {
+  for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp"})
+    if (name.endsWith(QLatin1String(picture), Qt::CaseInsensitive)) return false;
+  return true;
+}
+
+}  // namespace
+
+ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d,
+                                CheckedPictures* kept, const PictureCheckOptions& options) {
+  PictureChecker checker(folder, PlanPictures(d), options);
+  const bool withinBudget = checker.CountAhead([&](const QString& name) {
+    QFile file(folder + QLatin1Char('/') + name);
+    return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
+  });
+  if (withinBudget) ParallelFor(checker.Count(), [&](std::size_t i) { checker.Check(i); });
+  const ReadError outcome = checker.Outcome(QFileInfo(folder).fileName());
+  if (outcome.kind == ReadFailure::None && kept) *kept = checker.TakeKept();
+  return outcome;
 }
 
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
-                                                ReadError* error) {
+                                                ReadError* error,
+                                                const PictureCheckOptions& options) {
   StagedOrnament staged;
   QString text;
   staged.layout = ProbeOrnamentFile(path, &text);
   if (staged.layout == OrnamentLayout::NotAnArchive)
     return Fail(error, ReadFailure::NotADocument, text);
-  if (!UnpackOrnament(path, staging, &text)) return Fail(error, ReadFailure::NotADocument, text);
-  if (staged.layout == OrnamentLayout::Versioned) {
-    staged.document = ReadOrnamentFolder(staging, error);
-    if (!staged.document) return std::nullopt;
-    const ReadError pictures = CheckOrnamentPictures(staging, *staged.document);
-    if (pictures.kind != ReadFailure::None) return Fail(error, pictures.kind, pictures.message);
-  } else {
+  if (staged.layout == OrnamentLayout::Old) {
+    if (!UnpackOrnament(path, staging, &text)) return Fail(error, ReadFailure::NotADocument, text);
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
-    const QString problem = PictureProblems(staging, {QLatin1String(OldPictureFile)}).front();
-    if (!problem.isEmpty()) return Fail(error, ReadFailure::Damaged, Damaged(problem));
+    PictureChecker checker(staging,
+                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Full}},
+                           options);
+    checker.Check(0);
+    const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
+    // The old layout has no slice numbers: its picture's problem is told as it is.
+    if (outcome.kind == ReadFailure::Damaged)
+      return Fail(error, outcome.kind, Damaged(checker.Problem(0)));
+    if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+    staged.pictures = checker.TakeKept();
+    return staged;
   }
+
+  // The records come out first; once they are read, the pictures they name are checked on the
+  // unpacking threads as soon as each is out, so the checks overlap the unpacking.
+  if (!ClearOrCreateFolder(staging))
+    return Fail(error, ReadFailure::NotADocument,
+                QStringLiteral("The folder \"%1\" cannot be prepared.").arg(staging));
+  archive::ZipReader reader;
+  if (!reader.OpenArchive(path)) return Fail(error, ReadFailure::NotADocument, reader.ErrorText());
+  ReadError recordError;
+  std::unique_ptr<PictureChecker> checker;
+  archive::ExtractPlan plan;
+  plan.fileName = CanonicalName;
+  plan.first = IsRecordMember;
+  plan.afterFirst = [&] {
+    staged.document = ReadOrnamentFolder(staging, &recordError);
+    if (!staged.document) return false;
+    checker = std::make_unique<PictureChecker>(staging, PlanPictures(*staged.document), options);
+    // A document of too many pixels is refused before any picture is unpacked or decoded.
+    if (!checker->CountAhead([&](const QString& name) {
+          return reader.ReadMemberStart(name, kPictureHeaderBytes);
+        })) {
+      recordError = checker->Outcome(QFileInfo(path).fileName());
+      return false;
+    }
+    return true;
+  };
+  plan.threads = WorkThreads(kMaxWorkThreads);
+  plan.written = [&](const QString& name) { checker->Check(name); };
+  if (reader.ExtractAll(staging, {}, plan) < 0) {
+    if (recordError.kind != ReadFailure::None)
+      return Fail(error, recordError.kind, recordError.message);
+    return Fail(error, ReadFailure::NotADocument, reader.ErrorText());
+  }
+  const ReadError outcome = checker->Outcome(QFileInfo(path).fileName());
+  if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+  staged.pictures = checker->TakeKept();
   return staged;
 }
 

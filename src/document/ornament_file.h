@@ -23,6 +23,7 @@
 #include "document/ornament_info_record.h"
 #include "document/slice_record.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -106,6 +107,7 @@ enum class ReadFailure {
   UnsupportedVersion,  // OrnamentVersion.txt holds something other than 10 or 11
   MissingMember,       // a member the layout needs is missing
   Damaged,             // a member is short, unreadable or holds values out of range
+  TooManyPixels,       // the pictures together are more than a load decodes for one document
   NoSettings,          // an old-layout archive without Settings.inf: nothing to load
 };
 
@@ -133,33 +135,59 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
 // Model.jpg required).
 std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadError* error = nullptr);
 
+// A load decodes at most this many pixels of one document's pictures (their full sizes
+// summed), so that no document can hold the window for more than a few seconds. The program's
+// own documents hold far less (slice pictures are at most 1000 pixels wide).
+inline constexpr qint64 kMaxDocumentPixels = 1'000'000'000;
+
+struct PictureCheckOptions {
+  // The face textures the load keeps are scaled down to at most this on their longer side
+  // (0: kept at full size).
+  int textureSide = 0;
+  qint64 maxDocumentPixels = kMaxDocumentPixels;
+};
+
+// The decodes of a check that the load then uses, by member name: every thumbnail and the
+// current slice's PNG twin (the transparent texture) at full size, the texture of every slice
+// shown on a face scaled down to the options' texture size. Opaque (Format_RGB32).
+using CheckedPictures = QHash<QString, QImage>;
+
 // The pictures of the version-10 or version-11 document lying in folder that a load will show
-// or use, each decoded in full through the imaging kit: of every slice in the thumbnail strip
-// and of the current slice unless it was deleted (an emptied strip leaves the deleted last
-// slice current, without files) the picture Picture<n>.png, which must be there, and the thumbnail
-// ThumbPic<n>.jpg when there (a missing one is made from the picture); of those slices and of
-// every slice shown on a face the textures Texture<n>.jpg and Texture<n>.png when there (a face
-// without one stays blank). Pictures are recognised by content, so a thumbnail holding BMP data
-// under its .jpg name is fine; an empty file counts as missing, as it does for the loader. kind
-// None when every one can be used, else MissingMember or Damaged with a message naming the
-// slice and the file.
-ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& document);
+// or use, each decoded once through the imaging kit, on several cores in bounded memory: of
+// every slice in the thumbnail strip and of the current slice unless it was deleted (an
+// emptied strip leaves the deleted last slice current, without files) the picture
+// Picture<n>.png, which must be there, and the thumbnail ThumbPic<n>.jpg when there (a missing
+// one is made from the picture); of those slices and of every slice shown on a face the
+// textures Texture<n>.jpg and Texture<n>.png when there (a face without one stays blank). A
+// JPEG the load does not show is decoded at a reduced size, which still reads every block.
+// Pictures are recognised by content, so a thumbnail holding BMP data under its .jpg name is
+// fine; an empty file counts as missing, as it does for the loader. kind None when every one
+// can be used (the decodes the load uses then go into kept when given), else MissingMember,
+// TooManyPixels (the pictures together exceed the options' budget) or Damaged with a message
+// naming the slice and the file.
+ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& document,
+                                CheckedPictures* kept = nullptr,
+                                const PictureCheckOptions& options = {});
 
 // A document file unpacked into a staging folder and read, whichever its layout.
 struct StagedOrnament {
   OrnamentLayout layout = OrnamentLayout::NotAnArchive;
   std::optional<OrnamentDocument> document;  // for OrnamentLayout::Versioned
   std::optional<OldOrnament> old;            // for OrnamentLayout::Old
+  CheckedPictures pictures;                  // the check's decodes the load uses
 };
 
 // The first, all-or-nothing half of a load: tells the layout, unpacks the archive into the
 // staging folder, reads and validates it and checks its pictures (CheckOrnamentPictures; the
-// old layout's Picture.png is decoded the same way). The open document's own folder is never
-// touched, so on failure (NotADocument, UnsupportedVersion, MissingMember, Damaged, NoSettings)
+// old layout's Picture.png is decoded the same way). The records are unpacked first and read;
+// the pictures are then unpacked on several threads, each checked as soon as it is out. The
+// open document's own folder is never touched, so on failure (NotADocument,
+// UnsupportedVersion, MissingMember, Damaged, TooManyPixels naming the document, NoSettings)
 // it stays as it was; the staging folder is then left empty or holding the refused document's
 // files.
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
-                                                ReadError* error = nullptr);
+                                                ReadError* error = nullptr,
+                                                const PictureCheckOptions& options = {});
 
 // Empty when the document may be written or used, else what is wrong with it.
 QString ValidateOrnament(const OrnamentDocument& document);

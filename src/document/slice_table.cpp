@@ -2,6 +2,8 @@
 
 #include "common/file_utils.h"
 #include "common/rounding.h"
+#include "document/slice_files.h"
+#include "platform/files/durable_file.h"
 #include "platform/imaging/kit_image.h"
 
 #include <QDir>
@@ -18,8 +20,29 @@ QString SliceFile(const QString& folder, const char* stem, int n, const char* ex
          QLatin1String(extension);
 }
 
-// A whole size or position from a computed one, halves to even, never below minimum.
-int Whole(double value, int minimum) { return std::max(minimum, RoundToInt(value)); }
+// Copies a resource to a new working file of its own (a plain copy would keep the resource's
+// read-only permissions), checked as every working file is; raises ImagingError when it
+// cannot be written.
+void CopyResource(const char* resource, const QString& target) {
+  QFile in(QString::fromLatin1(resource));
+  QString reason;
+  if (!in.open(QIODevice::ReadOnly))
+    reason = QStringLiteral("the program's copy cannot be read.");
+  else if (files::WriteChecked(target, in.readAll(), &reason))
+    return;
+  throw imaging::ImagingError(
+      QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, reason));
+}
+
+// The stock slice's three files, copied from the program's resources; the picture's size.
+QSize CopyStockSliceFiles(const QString& pictureFile, const QString& textureFile,
+                          const QString& thumbFile) {
+  CopyResource(kStockSlicePicture, pictureFile);
+  CopyResource(kStockSliceTexture, textureFile);
+  CopyResource(kStockSliceThumb, thumbFile);
+  const imaging::PictureInfo info = imaging::KitImage::FileInfo(pictureFile);
+  return {info.width, info.height};
+}
 
 // The leading decimal number of text (blanks first are skipped), 0 when it starts with none.
 double LeadingNumber(const QString& text) {
@@ -52,20 +75,6 @@ QString SliceTexturePng(const QString& folder, int n) {
 }
 QString SliceThumbFile(const QString& folder, int n) {
   return SliceFile(folder, "ThumbPic", n, ".jpg");
-}
-
-void MakeThumbnail(imaging::KitImage& image, int side) {
-  const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
-  const double t = side;
-  if (ratio > 1) {
-    // Wider than high: a full-width band, centred from top to bottom.
-    image.Resample(side, Whole(t / ratio, 1));
-    image.ResizeCanvas(side, side, imaging::kBlack, 0, Whole((t - t / ratio) / 2, 0));
-  } else {
-    // Square or higher than wide: a full-height column, centred from left to right.
-    image.Resample(Whole(t * ratio, 1), side);
-    image.ResizeCanvas(side, side, imaging::kBlack, Whole((t - t * ratio) / 2, 0), 0);
-  }
 }
 
 void MakeThumbnailFile(const QString& pictureFile, const QString& thumbFile, int side) {
@@ -105,29 +114,21 @@ int SliceTable::AddASlice(const QString& path, bool copyPlacement, int sourceSli
   const QString thumbFile = SliceThumbFile(folder_, n);
 
   // Everything that can fail happens before the number is handed out.
-  int w = 0;
-  int h = 0;
+  QSize size;
   try {
-    imaging::KitImage image;
-    image.LoadFile(path == QLatin1String(kStockPicturePath) ? QString::fromLatin1(kStockPictureResource)
-                                                            : path);
-    w = image.Width();
-    h = image.Height();
-    if (w > kMaxSlicePictureWidth) {
-      const float ratio = static_cast<float>(w) / static_cast<float>(h);
-      image.Resample(kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1));
-      w = image.Width();
-      h = image.Height();
+    if (path == QLatin1String(kStockPicturePath)) {
+      // Made when the program was built, by the code below: the same bytes, copied.
+      size = CopyStockSliceFiles(pictureFile, textureFile, thumbFile);
+    } else {
+      size = MakeSliceFiles(path, pictureFile, textureFile, thumbFile);
     }
-    image.SaveFile(pictureFile, imaging::SaveFormat::Png);
-    image.SaveFile(textureFile, imaging::SaveFormat::Jpeg);
-    MakeThumbnail(image, kThumbnailSide);
-    image.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
   } catch (const imaging::ImagingError& error) {
     for (const QString& file : {pictureFile, textureFile, thumbFile}) QFile::remove(file);
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
     return 0;
   }
+  const int w = size.width();
+  const int h = size.height();
 
   SliceCount = n;
   SliceRecord& record = Slices[static_cast<std::size_t>(n)];

@@ -15,6 +15,7 @@
 // leaves the table and the folder exactly as they were (no numbered hole). A file that cannot
 // be written is treated the same way: what was written of the new slice is removed again.
 
+#include "document/slice_files.h"
 #include "document/slice_record.h"
 #include "platform/desktop/prompts.h"
 
@@ -25,19 +26,15 @@
 
 namespace trinkora {
 
-namespace imaging {
-class KitImage;
-}
-
 // The path that selects the built-in stock picture; only this exact text does.
 inline constexpr const char* kStockPicturePath = "XXXStockXXX";
 // Where the built-in stock picture lives among the program's resources.
 inline constexpr const char* kStockPictureResource = ":/trinkora/stock_picture.png";
 
-// The widest picture a new slice keeps; wider ones are scaled down to it.
-inline constexpr int kMaxSlicePictureWidth = 1000;
-// Side of every thumbnail file, the thumbnail template's width.
-inline constexpr int kThumbnailSide = 64;
+// The stock slice's files, made from the stock picture when the program is built.
+inline constexpr const char* kStockSlicePicture = ":/trinkora/stock_slice/Picture.png";
+inline constexpr const char* kStockSliceTexture = ":/trinkora/stock_slice/Texture.jpg";
+inline constexpr const char* kStockSliceThumb = ":/trinkora/stock_slice/ThumbPic.jpg";
 
 // The slice files of slice n in folder.
 QString SlicePictureFile(const QString& folder, int n);  // Picture<n>.png
@@ -45,8 +42,6 @@ QString SliceTextureFile(const QString& folder, int n);  // Texture<n>.jpg
 QString SliceTexturePng(const QString& folder, int n);   // Texture<n>.png
 QString SliceThumbFile(const QString& folder, int n);    // ThumbPic<n>.jpg
 
-// Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
-void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide);
 // Makes thumbFile (JPEG) from the picture file; raises ImagingError when the picture cannot be
 // read or the thumbnail cannot be written.
 void MakeThumbnailFile(const QString& pictureFile, const QString& thumbFile,

@@ -536,7 +536,6 @@ void TrinkoraMain::StartStuff_Timer() {
   strip_->Slider_ThumbShowingInSliderForSlice(slices_.CurrentSlice);
   // The first frame at the laid-out size now, rather than after the resize pause.
   ResetDevice();
-  if (OwnPreview()) ornament_->UpdateLight(1);
   preview_->UpdateScreen_Click();
   DumpData();
   startingUp_ = false;
@@ -589,7 +588,11 @@ void TrinkoraMain::ResetDevice() {
   // A window made so small that the 3D view has no area keeps the device it has (the view
   // shows nothing): a device of no size cannot be made, and that failure ends the program.
   if (controls_->Pic->width() <= 0 || controls_->Pic->height() <= 0) return;
-  if (ornament_->d3d.D3DResizeWindowed(controls_->Pic)) ornament_->RestoreDeviceObjects();
+  if (!ornament_->d3d.D3DResizeWindowed(controls_->Pic)) return;
+  ornament_->RestoreDeviceObjects();
+  // The fresh device has only the ambient light back; the scene's light goes on at once, so
+  // no redraw before the settling pause ends shows the ornament unlit.
+  ornament_->UpdateLight(1);
 }
 
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,8 @@
 #include "preview/ornament_preview.h"
 #include "preview/texture_files.h"
 
+#include "common/parallel.h"
+
 namespace trinkora {
 
 std::shared_ptr<const render3d::Texture> OrnamentPreview::CreateTextureFromFile(
@@ -12,6 +14,27 @@ std::shared_ptr<const render3d::Texture> OrnamentPreview::CreateTextureFromFile(
     if (auto keyed = LoadTextureFile(png, TransparentColorKey)) return keyed;
   }
   return LoadTextureFile(file);
+}
+
+std::vector<std::shared_ptr<const render3d::Texture>> OrnamentPreview::CreateTexturesFromFiles(
+    const QStringList& files, const DecodedPictures& pictures) {
+  std::vector<std::shared_ptr<const render3d::Texture>> textures(static_cast<std::size_t>(files.size()));
+  auto make = [&pictures](const QString& path, std::optional<std::uint32_t> key) {
+    const auto found = pictures.constFind(path);
+    return found != pictures.cend() ? TextureFromImage(*found, key) : LoadTextureFile(path, key);
+  };
+  const QString png = services_.slices.CurrentTexturePNG();
+  if (!files.isEmpty() && !png.isEmpty() && services_.host.TransparentMode()) {
+    // Every face takes the current slice's PNG twin with the key, whichever file it names.
+    if (auto keyed = make(png, TransparentColorKey)) {
+      textures.assign(textures.size(), keyed);
+      return textures;
+    }
+  }
+  ParallelFor(textures.size(), [&](std::size_t i) {
+    textures[i] = make(files[static_cast<qsizetype>(i)], std::nullopt);
+  });
+  return textures;
 }
 
 bool OrnamentPreview::SetAllTextures(const QString& textureFile, std::int16_t /*slice*/) {

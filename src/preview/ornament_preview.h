@@ -19,8 +19,10 @@
 #include "preview/ornament_mesh.h"
 #include "preview/preview_host.h"
 #include "preview/render_view.h"
+#include "services/preview_services.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <array>
@@ -114,6 +116,12 @@ class OrnamentPreview {
   // A face texture from a Texture<n>.jpg file; in transparent mode from the current slice's
   // PNG twin with the colour key, falling back to file. Nothing when file cannot be read.
   std::shared_ptr<const render3d::Texture> CreateTextureFromFile(const QString& file);
+  // CreateTextureFromFile for several files at once: each file is decoded once (the PNG twin
+  // of transparent mode once for all), on several threads; a picture in pictures under a
+  // file's path is used instead of decoding that file. One entry per file, empty where the
+  // file cannot be read.
+  std::vector<std::shared_ptr<const render3d::Texture>> CreateTexturesFromFiles(
+      const QStringList& files, const DecodedPictures& pictures = {});
   // Every face the same texture and the current slice; false (nothing changed) when the file
   // cannot be read. slice is not used: the faces take the current slice.
   bool SetAllTextures(const QString& textureFile, std::int16_t slice);

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -48,22 +49,32 @@ std::vector<std::int16_t> OrnamentPreviewServices::FaceSlices() const {
 
 void OrnamentPreviewServices::SetFaceTextures(const std::vector<std::int16_t>& faceSlices,
                                               const QString& folder) {
-  QString lastFile;
-  std::shared_ptr<const render3d::Texture> lastTexture;
+  SetDecodedFaceTextures(faceSlices, folder, {});
+}
+
+void OrnamentPreviewServices::SetDecodedFaceTextures(const std::vector<std::int16_t>& faceSlices,
+                                                     const QString& folder,
+                                                     const DecodedPictures& pictures) {
+  // Each slice's file once, however many faces show it.
+  std::array<std::int16_t, kFaceCount> slices{};
+  QStringList files;
+  std::vector<std::int16_t> fileSlices;
   for (int k = 0; k < kFaceCount; ++k) {
     const auto face = static_cast<std::size_t>(k);
     const std::int16_t n = face < faceSlices.size() ? faceSlices[face] : std::int16_t{0};
-    preview_.TextureInfo[face] = n;
+    slices[face] = n;
+    if (std::find(fileSlices.begin(), fileSlices.end(), n) != fileSlices.end()) continue;
     const QString file = folder + QStringLiteral("/Texture%1.jpg").arg(n);
-    if (file == lastFile) {
-      preview_.FaceTexture[face] = lastTexture;
-    } else if (FileExists(file)) {
-      lastTexture = preview_.CreateTextureFromFile(file);
-      lastFile = file;
-      preview_.FaceTexture[face] = lastTexture;
-    } else {
-      preview_.FaceTexture[face] = nullptr;
-    }
+    if (!FileExists(file)) continue;
+    files << file;
+    fileSlices.push_back(n);
+  }
+  const auto textures = preview_.CreateTexturesFromFiles(files, pictures);
+  for (std::size_t face = 0; face < slices.size(); ++face) {
+    preview_.TextureInfo[face] = slices[face];
+    const auto at = std::find(fileSlices.begin(), fileSlices.end(), slices[face]);
+    preview_.FaceTexture[face] =
+        at != fileSlices.end() ? textures[static_cast<std::size_t>(at - fileSlices.begin())] : nullptr;
   }
 }
 

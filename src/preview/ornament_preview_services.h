@@ -35,6 +35,8 @@ class OrnamentPreviewServices final : public PreviewServices {
 
   std::vector<std::int16_t> FaceSlices() const override;
   void SetFaceTextures(const std::vector<std::int16_t>& faceSlices, const QString& folder) override;
+  void SetDecodedFaceTextures(const std::vector<std::int16_t>& faceSlices, const QString& folder,
+                              const DecodedPictures& pictures) override;
   std::vector<float> TexCoords() const override;
   void SetTexCoords(const std::vector<float>& pairs) override;
   std::int32_t ModelBackColor() const override { return preview_.ModelBackColor; }

@@ -3,35 +3,40 @@
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/picture_decoder.h"
 
-#include <QImage>
-
 #include <cstring>
+#include <exception>
 
 namespace trinkora {
 
-std::shared_ptr<const render3d::Texture> LoadTextureFile(const QString& path,
-                                                         std::optional<std::uint32_t> colorKey) {
+namespace {
+
+QImage Decode(const QString& path, int maxSide) {
   // The imaging kit knows a picture by its content, checks its size before decoding and
   // refuses damaged files; its pictures are opaque, so transparency comes from the key alone.
-  QImage image;
   try {
-    const imaging::PictureInfo info = imaging::ProbePictureFile(path);
-    if (info.width > kMaxTextureSide || info.height > kMaxTextureSide) return nullptr;
-    image = imaging::DecodePictureFile(path);
+    return imaging::DecodePictureFile(path, maxSide);
   } catch (const imaging::ImagingError&) {
-    return nullptr;
+    return {};
+  } catch (const std::exception&) {  // memory ran out
+    return {};
   }
-  return TextureFromImage(image, colorKey);
 }
+
+}  // namespace
+
+QImage DecodeTexturePicture(const QString& path) { return Decode(path, kFaceTextureSide); }
 
 std::shared_ptr<const render3d::Texture> TextureFromImage(const QImage& picture,
                                                           std::optional<std::uint32_t> colorKey) {
-  if (picture.isNull() || picture.width() > kMaxTextureSide || picture.height() > kMaxTextureSide)
-    return nullptr;
-  // Opaque pictures already hold 0xFFRRGGBB words.
-  const QImage image = picture.format() == QImage::Format_RGB32
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_ARGB32);
+  if (picture.isNull()) return nullptr;
+  QImage image = picture;
+  if (image.width() > kFaceTextureSide || image.height() > kFaceTextureSide)
+    image = image.scaled(kFaceTextureSide, kFaceTextureSide, Qt::KeepAspectRatio,
+                         colorKey ? Qt::FastTransformation : Qt::SmoothTransformation);
+  // Opaque pictures already hold 0xFFRRGGBB words; anything else is converted.
+  if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return nullptr;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width()) *
                                     static_cast<std::size_t>(image.height()));
   for (int y = 0; y < image.height(); ++y)
@@ -39,6 +44,11 @@ std::shared_ptr<const render3d::Texture> TextureFromImage(const QImage& picture,
                 static_cast<std::size_t>(image.width()) * 4);
   return render3d::Texture::FromPixels(image.width(), image.height(), std::move(pixels),
                                        colorKey);
+}
+
+std::shared_ptr<const render3d::Texture> LoadTextureFile(const QString& path,
+                                                         std::optional<std::uint32_t> colorKey) {
+  return TextureFromImage(colorKey ? Decode(path, 0) : DecodeTexturePicture(path), colorKey);
 }
 
 bool SaveImageFile(const render3d::Image& frame, const QString& path, const char* format) {

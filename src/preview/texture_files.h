@@ -1,8 +1,9 @@
 #pragma once
 // Picture files to face textures and the back buffer to picture files. The one place where the
-// preview decodes or encodes pictures, so it can move onto the imaging kit in one step.
+// preview decodes or encodes pictures.
 
 #include "platform/render3d/device.h"
+#include "services/preview_services.h"
 
 #include <QImage>
 #include <QString>
@@ -13,20 +14,26 @@
 
 namespace trinkora {
 
-// Pictures larger than this on either side are refused (the imaging kit's own limits apply
-// first).
-inline constexpr int kMaxTextureSide = 8192;
+// A face is at most a few hundred pixels on screen: a texture picture is scaled down on loading
+// so that its longer side is at most kFaceTextureSide (services/preview_services.h), and a
+// picture of any size the imaging kit can open shows on its faces.
 
-// A texture from a picture file (JPEG, PNG, BMP); with a colour key, pixels of exactly that
-// red, green and blue become transparent. Nothing when the file is missing, unreadable,
-// not a picture or too large.
-std::shared_ptr<const render3d::Texture> LoadTextureFile(
-    const QString& path, std::optional<std::uint32_t> colorKey = {});
+// The texture picture of a file (JPEG, PNG, BMP, by content), already scaled down to the
+// texture size; a null picture when the file is missing, unreadable, damaged or beyond the
+// imaging kit's limits. Safe to call on several threads at once.
+QImage DecodeTexturePicture(const QString& path);
 
-// A texture from a picture in memory, with the same colour key rule; nothing for a null or
-// too large picture.
+// A texture from a picture in memory (scaled down to the texture size first when it is
+// larger: smoothly, or pixel for pixel with a colour key, so the key's edges stay exact); with
+// a colour key, pixels of exactly that red, green and blue become transparent. Nothing for a
+// null picture. Safe to call on several threads at once.
 std::shared_ptr<const render3d::Texture> TextureFromImage(
     const QImage& picture, std::optional<std::uint32_t> colorKey = {});
+
+// A texture from a picture file: DecodeTexturePicture (with a colour key, the whole picture),
+// then TextureFromImage.
+std::shared_ptr<const render3d::Texture> LoadTextureFile(
+    const QString& path, std::optional<std::uint32_t> colorKey = {});
 
 // Writes the picture in format ("BMP", "PNG", ...); with none, the one the file name's
 // extension names.

@@ -1,6 +1,7 @@
 #pragma once
 // What start-up, shut-down and the document ask of the 3D preview.
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -9,6 +10,14 @@
 #include <vector>
 
 namespace trinkora {
+
+// Face textures are scaled down on loading so that their longer side is at most this: a face
+// is at most about 400 pixels on screen, and the halved copies serve the smaller sizes.
+inline constexpr int kFaceTextureSide = 1024;
+
+// Pictures a caller has already decoded, by file path: a face texture's picture scaled down to
+// at most kFaceTextureSide on its longer side, or any other picture at full size.
+using DecodedPictures = QHash<QString, QImage>;
 
 class PreviewServices {
  public:
@@ -37,12 +46,20 @@ class PreviewServices {
   // without a mesh: nothing is kept and nothing is drawn.
   // The slice each of the 24 faces shows (TextureInfo), 0 for none; empty without a mesh.
   virtual std::vector<std::int16_t> FaceSlices() const { return {}; }
-  // Sets every face's slice and its texture from folder's Texture<n>.jpg: faces of one file
-  // share one texture, a face whose file is missing or unreadable gets none.
+  // Sets every face's slice and its texture from folder's Texture<n>.jpg: each file is decoded
+  // once and the faces of one file share one texture; a face whose file is missing or
+  // unreadable gets none.
   virtual void SetFaceTextures(const std::vector<std::int16_t>& faceSlices,
                                const QString& folder) {
     (void)faceSlices;
     (void)folder;
+  }
+  // The same, taking a face texture's picture from pictures where it holds the file, so that a
+  // load that decoded the textures already does not decode them again.
+  virtual void SetDecodedFaceTextures(const std::vector<std::int16_t>& faceSlices,
+                                      const QString& folder, const DecodedPictures& pictures) {
+    (void)pictures;
+    SetFaceTextures(faceSlices, folder);
   }
   // tu and tv of the mesh's vertices 0 to 95, pair by pair; empty without a mesh.
   virtual std::vector<float> TexCoords() const { return {}; }

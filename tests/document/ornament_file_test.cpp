@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -439,6 +440,107 @@ TEST(OrnamentFile, StagingDecodesEveryPictureTheDocumentUses) {
     EXPECT_TRUE(error.message.contains(c.message)) << error.message.toStdString();
     EXPECT_FALSE(error.message.contains(staging)) << "the user never sees the staging folder";
   }
+}
+
+// A width x height JPEG of smooth colours; with damage, a run of its picture data in the middle
+// is overwritten by stuffed FF bytes, which no Huffman code reads.
+QByteArray PhotoJpeg(int width, int height, bool damaged) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "JPEG", 90));
+  if (damaged) {
+    const qsizetype scan = bytes.indexOf("\xFF\xDA");
+    const qsizetype middle = scan + (bytes.size() - scan) / 2;
+    for (qsizetype i = middle; i < middle + 64; i += 2) {
+      bytes[i] = '\xFF';
+      bytes[i + 1] = '\0';
+    }
+  }
+  return bytes;
+}
+
+TEST(OrnamentFile, DamagedPicturesAreStillRefusedWhenDecodedAtAReducedSize) {
+  // A face texture is decoded at the texture size, a JPEG the load does not show at an eighth
+  // of its size; both read every block, so damage anywhere in the data is found.
+  struct Case {
+    const char* what;
+    bool onFaces;
+  } cases[] = {{"a face texture, decoded at the texture size", true},
+               {"a texture on no face, decoded at an eighth", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool damaged : {false, true}) {
+      const QString folder = Stage("v11_basic.orn");
+      auto d = ReadOrnamentFolder(folder);
+      ASSERT_TRUE(d);
+      if (!c.onFaces) d->TextureInfo.fill(2);
+      WriteFile(folder + "/Texture1.jpg", PhotoJpeg(1600, 1200, damaged));
+      CheckedPictures kept;
+      const ReadError error = CheckOrnamentPictures(folder, *d, &kept, {.textureSide = 256});
+      if (!damaged) {
+        EXPECT_EQ(error.kind, ReadFailure::None) << error.message.toStdString();
+        EXPECT_EQ(kept.value("Texture1.jpg").size(), c.onFaces ? QSize(256, 192) : QSize(0, 0));
+        continue;
+      }
+      EXPECT_EQ(error.kind, ReadFailure::Damaged);
+      EXPECT_TRUE(error.message.contains("The texture of slice 1 cannot be used. The picture "
+                                         "\"Texture1.jpg\" is damaged"))
+          << error.message.toStdString();
+      // The same through the whole staging of the packed document.
+      ASSERT_TRUE(WriteOrnamentFolder(folder, *d));
+      ASSERT_TRUE(PackOrnament(folder, TestPath("Damaged.orn")));
+      ReadError staged;
+      EXPECT_FALSE(StageOrnamentFile(TestPath("Damaged.orn"), TestPath("again"), &staged,
+                                     {.textureSide = 256}));
+      EXPECT_EQ(staged.kind, ReadFailure::Damaged) << staged.message.toStdString();
+    }
+  }
+}
+
+TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
+  ReadError error;
+  const auto staged =
+      StageOrnamentFile(Fixture("v11_basic.orn"), TestPath("staging"), &error, {.textureSide = 4});
+  ASSERT_TRUE(staged) << error.message.toStdString();
+  // Both thumbnails; the two face textures at the texture size (8 x 8 to 4 x 4). The slices'
+  // pictures are only checked (the fixture has no transparent twin).
+  QStringList names = staged->pictures.keys();
+  names.sort();
+  EXPECT_EQ(names, QStringList({"Texture1.jpg", "Texture2.jpg", "ThumbPic1.jpg", "ThumbPic2.jpg"}));
+  EXPECT_EQ(staged->pictures.value("Texture1.jpg").size(), QSize(4, 4));
+  EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(), QSize(8, 8));
+  for (const QImage& picture : staged->pictures)
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+}
+
+TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDecoded) {
+  const QString folder = Stage("v11_basic.orn");
+  auto d = ReadOrnamentFolder(folder);
+  ASSERT_TRUE(d);
+  QImage big(2000, 1000, QImage::Format_RGB32);
+  big.fill(Qt::darkCyan);
+  ASSERT_TRUE(big.save(folder + "/Texture1.jpg", "PNG"));
+  ASSERT_TRUE(PackOrnament(folder, TestPath("Big Tree.orn")));
+
+  const PictureCheckOptions options{.maxDocumentPixels = 2'000'000};
+  ReadError error;
+  const QString staging = TestPath("staging2");
+  EXPECT_FALSE(StageOrnamentFile(TestPath("Big Tree.orn"), staging, &error, options));
+  EXPECT_EQ(error.kind, ReadFailure::TooManyPixels);
+  EXPECT_TRUE(error.message.contains("\"Big Tree.orn\" holds more picture data than can be "
+                                     "loaded: its pictures have 3 million pixels, and at most 2 "
+                                     "million"))
+      << error.message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(staging + "/Texture1.jpg")) << "refused before unpacking";
+  EXPECT_EQ(CheckOrnamentPictures(folder, *d, nullptr, options).kind, ReadFailure::TooManyPixels);
+  // Within the budget, the same document loads.
+  EXPECT_TRUE(StageOrnamentFile(TestPath("Big Tree.orn"), staging, &error,
+                                {.maxDocumentPixels = 3'000'000}))
+      << error.message.toStdString();
 }
 
 TEST(OrnamentFile, ThePictureCheckKeepsWhatTheLoaderTolerates) {

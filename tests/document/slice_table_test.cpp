@@ -108,6 +108,32 @@ TEST_F(SliceTableTest, StockPictureOnlyForTheExactName) {
   EXPECT_EQ(prompts.MessageTexts().size(), 1);
 }
 
+TEST_F(SliceTableTest, TheStockSliceHasTheFilesItsPictureMakesAndTheyCanBeChanged) {
+  // Made when the program was built and copied at start-up: the same bytes as making them now.
+  const QString made = TestPath(QStringLiteral("made"));
+  QDir().mkpath(made);
+  const QSize size = MakeSliceFiles(QString::fromLatin1(kStockPictureResource), made + "/Picture.png",
+                                    made + "/Texture.jpg", made + "/ThumbPic.jpg");
+  ASSERT_EQ(table.AddASlice(QString::fromLatin1(kStockPicturePath), false, 0), 1);
+  EXPECT_EQ(table.Slices[1].Width, size.width());
+  EXPECT_EQ(table.Slices[1].Height, size.height());
+  auto bytes = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QString copies[] = {SlicePictureFile(folder, 1), SliceTextureFile(folder, 1),
+                            SliceThumbFile(folder, 1)};
+  const char* const names[] = {"/Picture.png", "/Texture.jpg", "/ThumbPic.jpg"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_FALSE(bytes(copies[i]).isEmpty());
+    EXPECT_EQ(bytes(copies[i]), bytes(made + names[i]));
+    // Copies of their own: the editor may write over them.
+    QFile copy(copies[i]);
+    EXPECT_TRUE(copy.open(QIODevice::ReadWrite));
+  }
+}
+
 TEST_F(SliceTableTest, TheHundredthSliceNumberIsRefused) {
   const QString picture = MakePicture(QStringLiteral("small.png"), 8, 6);
   table.SliceCount = 98;  // numbers handed out, deleted slices included

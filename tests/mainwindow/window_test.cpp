@@ -261,6 +261,24 @@ TEST(MainWindow, AResizeResetsTheDeviceToTheNewViewAfterThePause) {
   EXPECT_TRUE(p.prompts.shown.empty());
 }
 
+TEST(MainWindow, EveryFrameAfterTheFirstCarriesTheLight) {
+  // The start-up layout's pause ends in a device reset, and a redraw may come before the
+  // settling pause after it (a paint, the repaint timer): that frame is lit like the first.
+  Program p;
+  p.Start();
+  const QImage first = p.c().Pic->Frame().copy();
+  ASSERT_FALSE(first.isNull());
+  ASSERT_TRUE(p.finishResize.Tick());
+  ASSERT_TRUE(p.settle.active);
+  const auto* device = p.window->Preview().d3d.D3DDevice();
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(device->IsLightEnabled(1));
+  p.window->Preview().UpdateScreen_Click();
+  EXPECT_EQ(p.c().Pic->Frame(), first);
+  ASSERT_TRUE(p.settle.Tick());
+  EXPECT_EQ(p.c().Pic->Frame(), first);
+}
+
 TEST(MainWindow, AWindowTooSmallForTheViewKeepsItsDeviceAndRuns) {
   Program p;
   p.Start();

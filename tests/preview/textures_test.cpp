@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -88,11 +91,82 @@ TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   ASSERT_TRUE(rig.preview.FaceTexture[0]);
   EXPECT_EQ(rig.preview.FaceTexture[3], rig.preview.FaceTexture[0]);
   EXPECT_EQ(rig.preview.FaceTexture[1], other);
-  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 1250);
+  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), kFaceTextureSide);  // at most the texture size
   EXPECT_EQ(rig.preview.FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
-TEST(FaceTextures, HugePicturesAreRefused) {
+// A width x height picture, its left half red and its right half blue.
+QImage RedBlue(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(0xFFFF0000);
+  for (int y = 0; y < height; ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)) + width / 2, width - width / 2, 0xFF0000FFu);
+  return image;
+}
+
+TEST(FaceTextures, PicturesOfAnySizeShowOnTheirFacesAtTheTextureSize) {
+  PreviewRig rig;
+  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  const QString folder = TestPath(QStringLiteral("Instance1"));
+  QDir().mkpath(folder);
+  // A 9000-pixel JPEG, and a PNG under a texture's name (pictures are known by content).
+  ASSERT_TRUE(RedBlue(9000, 600).save(folder + QStringLiteral("/Texture1.jpg"), "JPEG", 95));
+  ASSERT_TRUE(RedBlue(500, 9000).save(folder + QStringLiteral("/Texture2.jpg"), "PNG"));
+  ASSERT_TRUE(RedBlue(40, 20).save(folder + QStringLiteral("/Texture3.jpg"), "PNG"));
+  std::vector<std::int16_t> faces(24);
+  for (std::size_t k = 0; k < faces.size(); ++k) faces[k] = static_cast<std::int16_t>(k % 3 + 1);
+  services.SetFaceTextures(faces, folder);
+
+  struct Expect {
+    int slice, width, height;
+  };
+  for (const Expect& e : {Expect{1, 1024, 68}, Expect{2, 57, 1024}, Expect{3, 40, 20}}) {
+    SCOPED_TRACE(e.slice);
+    const auto& texture = rig.preview.FaceTexture[static_cast<std::size_t>(e.slice - 1)];
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), e.width);
+    EXPECT_EQ(texture->Height(), e.height);
+    EXPECT_GT(texture->LevelCount(), 1);  // with its halved copies
+    const auto& pixels = texture->Pixels();
+    const QRgb left = pixels[static_cast<std::size_t>(e.height / 2) * e.width + 2];
+    const QRgb right = pixels[static_cast<std::size_t>(e.height / 2) * e.width + e.width - 3];
+    EXPECT_GT(qRed(left), 200);
+    EXPECT_LT(qBlue(left), 50);
+    EXPECT_GT(qBlue(right), 200);
+    EXPECT_LT(qRed(right), 50);
+    // Every face of the slice, near or far apart, shares the one texture made from its file.
+    for (std::size_t k = 0; k < faces.size(); ++k) {
+      if (faces[k] == e.slice) {
+        EXPECT_EQ(rig.preview.FaceTexture[k], texture);
+      }
+    }
+  }
+}
+
+TEST(FaceTextures, PicturesDecodedAlreadyAreUsedAndNotDecodedAgain) {
+  PreviewRig rig;
+  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  const QString folder = TestPath(QStringLiteral("Instance1"));
+  QDir().mkpath(folder);
+  ASSERT_TRUE(RedBlue(16, 8).save(folder + QStringLiteral("/Texture1.jpg"), "PNG"));
+  ASSERT_TRUE(RedBlue(16, 8).save(folder + QStringLiteral("/Texture2.jpg"), "PNG"));
+  QImage decoded(4, 4, QImage::Format_RGB32);
+  decoded.fill(0xFF00FF00);
+  std::vector<std::int16_t> faces(24, 1);
+  faces[7] = 2;
+  faces[8] = 3;  // no file: no texture
+  services.SetDecodedFaceTextures(faces, folder, {{folder + QStringLiteral("/Texture1.jpg"), decoded}});
+  ASSERT_TRUE(rig.preview.FaceTexture[0]);
+  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 4);  // the picture handed in, not the file
+  EXPECT_EQ(rig.preview.FaceTexture[0]->Pixels()[0], 0xFF00FF00u);
+  EXPECT_EQ(rig.preview.FaceTexture[23], rig.preview.FaceTexture[0]);
+  ASSERT_TRUE(rig.preview.FaceTexture[7]);
+  EXPECT_EQ(rig.preview.FaceTexture[7]->Width(), 16);  // decoded from its file
+  EXPECT_FALSE(rig.preview.FaceTexture[8]);
+  EXPECT_EQ(services.FaceSlices(), faces);
+}
+
+TEST(FaceTextures, PicturesBeyondTheImagingLimitsAreRefused) {
   // A PNG header that claims 100000 x 100000 pixels.
   QImage small(1, 1, QImage::Format_RGB32);
   const QString path = TestPath(QStringLiteral("huge.png"));

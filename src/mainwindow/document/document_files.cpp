@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace trinkora {
 
@@ -104,7 +105,8 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     const QString staging = StagingFolder();
     QDir().mkpath(folders_.WorkFolder);
     ReadError error;
-    const auto staged = StageOrnamentFile(path, staging, &error);
+    const auto staged =
+        StageOrnamentFile(path, staging, &error, {.textureSide = kFaceTextureSide});
     if (!staged) {
       if (error.kind == ReadFailure::NotADocument)
         ReportUnopenable(path, error.message);
@@ -172,7 +174,7 @@ bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged
     RefuseLoad(path, error);
     return false;
   }
-  ApplyDocument(*staged.document);
+  ApplyDocument(*staged.document, staged.pictures);
   SetupCurrentOrnamentControls(path);
   return true;
 }
@@ -196,7 +198,7 @@ bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* erro
   return true;
 }
 
-void DocumentFiles::ApplyDocument(const OrnamentDocument& d) {
+void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures) {
   KillCurrentOrnament();
   SliceTable& table = slices_.Table();
   if (host_.SetTransparentChecked) host_.SetTransparentChecked(InfoNameChecksTransparent(d.Info.InfoName));
@@ -211,13 +213,19 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d) {
   table.CurrentSlice = d.CurrentSlice;
   table.SetCurrentFiles(d.CurrentSlice);
 
-  preview_.SetFaceTextures(std::vector<std::int16_t>(d.TextureInfo.begin(), d.TextureInfo.end()),
-                           folders_.InstanceFolder);
+  // The staging check decoded the pictures; they are used as they are, not decoded again.
+  const QString folder = folders_.InstanceFolder + QLatin1Char('/');
+  DecodedPictures textures;
+  for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+    if (it.key().startsWith(QLatin1String("Texture"))) textures.insert(folder + it.key(), it.value());
+  preview_.SetDecodedFaceTextures(
+      std::vector<std::int16_t>(d.TextureInfo.begin(), d.TextureInfo.end()), folders_.InstanceFolder,
+      textures);
 
   QStringList missing;
   for (std::int16_t n : d.Thumb2Slice) {
     try {
-      slices_.Strip().Slider_AddThumbForSlice(n);
+      slices_.Strip().Slider_AddThumbForSlice(n, pictures.value(ThumbPictureName(n)));
     } catch (const imaging::ImagingError&) {
       // The staging decoded every picture, so only the disk can fail here: the thumbnail
       // stays blank and selecting it will say what is wrong with the picture.

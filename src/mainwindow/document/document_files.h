@@ -33,6 +33,8 @@
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -125,7 +127,7 @@ class DocumentFiles final : public DocumentServices {
 
  private:
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
-  void ApplyDocument(const OrnamentDocument& d);
+  void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging);
   bool SwapIntoInstanceFolder(const QString& staging, QString* error);
   void AfterLoad(const QString& path);
@@ -163,6 +165,7 @@ class DocumentFiles final : public DocumentServices {
   TitleAuthor titles_;
   RecentOrnaments recent_;
   RecentMenuItems recentItems_;
+
 
   QString ornamentName_;
   QString ornamentPath_;

@@ -108,7 +108,7 @@ void ThumbnailStrip::PlaceFrame(int i) {
   select_->show();
 }
 
-bool ThumbnailStrip::Slider_AddThumbForSlice(int slice) {
+bool ThumbnailStrip::Slider_AddThumbForSlice(int slice, const QImage& picture) {
   if (!model_.AddThumbForSlice(slice)) return false;
   const int index = ThumbCount();
   QLabel* thumb = NewThumb(index);
@@ -117,13 +117,17 @@ bool ThumbnailStrip::Slider_AddThumbForSlice(int slice) {
   PlaceFrame(index);
   slider_->resize(model_.SliderWidth(), slider_->height());
   UpdateScrollMax();
-  LoadThumbnailFileToThumb(slice, index);
+  LoadThumbnailFileToThumb(slice, index, picture);
   return true;
 }
 
-void ThumbnailStrip::LoadThumbnailFileToThumb(int slice, int index) {
+void ThumbnailStrip::LoadThumbnailFileToThumb(int slice, int index, const QImage& picture) {
   QLabel* thumb = Thumb(index);
   if (!thumb || index == 0) return;
+  if (!picture.isNull()) {
+    thumb->setPixmap(QPixmap::fromImage(picture));
+    return;
+  }
   const QString file = SliceThumbFile(folder_, slice);
   if (!FileExists(file)) MakeThumbnailFile(SlicePictureFile(folder_, slice), file);
   imaging::KitImage image;

@@ -17,6 +17,7 @@
 
 #include "document/thumb_strip.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -84,10 +85,11 @@ class ThumbnailStrip final : public QObject {
   // does not change. False (nothing added) when the strip holds 200 already. Raises
   // ImagingError when the thumbnail file is missing and cannot be made from the picture;
   // the thumbnail then stays, blank.
-  bool Slider_AddThumbForSlice(int slice);
+  // picture: the slice's thumbnail picture when the caller decoded it already.
+  bool Slider_AddThumbForSlice(int slice, const QImage& picture = {});
   // Shows ThumbPic<slice>.jpg in thumbnail index, making the file from Picture<slice>.png
   // first when it is missing or empty. Raises ImagingError when that fails.
-  void LoadThumbnailFileToThumb(int slice, int index);
+  void LoadThumbnailFileToThumb(int slice, int index, const QImage& picture = {});
   // Shows the picture in file in thumbnail index (from 1); false when it cannot be read.
   bool LoadPictureToThumb(int index, const QString& file);
   // Moves the last thumbnail to just behind position and clicks it; nothing when it is

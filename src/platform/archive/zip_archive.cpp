@@ -10,9 +10,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,9 +89,20 @@ bool AlreadyCompressed(const QString& path) {
 
 struct ZipReader::State {
   zip_t* za = nullptr;
+  QByteArray path;    // of an archive opened from a file
   QByteArray buffer;  // keeps an archive opened from memory alive
   ~State() {
     if (za) zip_discard(za);
+  }
+  // Another reader of the same archive, for another thread; null when it cannot be opened.
+  zip_t* OpenAnother() const {
+    if (!path.isEmpty()) return zip_open(path.constData(), ZIP_RDONLY, nullptr);
+    zip_source_t* source = zip_source_buffer_create(
+        buffer.constData(), static_cast<zip_uint64_t>(buffer.size()), 0, nullptr);
+    if (!source) return nullptr;
+    zip_t* other = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+    if (!other) zip_source_free(source);
+    return other;
   }
 };
 
@@ -111,6 +125,7 @@ bool ZipReader::OpenArchive(const QString& path) {
   }
   state_ = std::make_unique<State>();
   state_->za = za;
+  state_->path = QFile::encodeName(path);
   return true;
 }
 
@@ -148,13 +163,34 @@ QStringList ZipReader::MemberNames() const {
   return names;
 }
 
+QByteArray ZipReader::ReadMemberStart(const QString& name, qint64 maxBytes) const {
+  if (!IsOpen() || maxBytes <= 0) return {};
+  const zip_int64_t index =
+      zip_name_locate(state_->za, name.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
+  if (index < 0) return {};
+  zip_file_t* in = zip_fopen_index(state_->za, static_cast<zip_uint64_t>(index), 0);
+  if (!in) return {};
+  QByteArray bytes(maxBytes, Qt::Uninitialized);
+  qint64 got = 0;
+  while (got < maxBytes) {
+    const zip_int64_t n =
+        zip_fread(in, bytes.data() + got, static_cast<zip_uint64_t>(maxBytes - got));
+    if (n <= 0) break;
+    got += n;
+  }
+  zip_fclose(in);
+  bytes.truncate(got);
+  return bytes;
+}
+
 bool ZipReader::HasMember(const QString& name) const {
   for (const QString& member : MemberNames())
     if (member.compare(name, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 
-int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
+int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits,
+                          const ExtractPlan& plan) {
   error_.clear();
   if (!IsOpen()) {
     error_ = QStringLiteral("No archive is open.");
@@ -172,7 +208,8 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
   }
   struct Member {
     zip_uint64_t index;
-    QString name;
+    QString name;        // as stored
+    QString targetName;  // the name it is written under
     QByteArray fileName;
     zip_uint64_t size;
   };
@@ -227,13 +264,21 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
                    .arg(Megabytes(limits.maxTotalBytes));
       return -1;
     }
-    const QString key = name.toCaseFolded();
+    QString fileName = name;
+    if (plan.fileName) {
+      fileName = plan.fileName(name);
+      if (!IsPlainName(fileName)) {
+        error_ = QStringLiteral("The archive member \"%1\" cannot be written.").arg(shown);
+        return -1;
+      }
+    }
+    const QString key = fileName.toCaseFolded();
     if (seen.contains(key)) {
       error_ = QStringLiteral("The archive holds the member \"%1\" twice.").arg(shown);
       return -1;
     }
     seen.insert(key);
-    members.push_back({i, name, QFile::encodeName(name), st.size});
+    members.push_back({i, name, fileName, QFile::encodeName(fileName), st.size});
   }
 
   // 2. Unpack into the folder, never following a link that lies there.
@@ -245,29 +290,33 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
     return -1;
   }
   std::vector<const Member*> written;
+  std::mutex writtenLock;
   auto fail = [&](const QString& text) {
     for (const Member* m : written) ::unlinkat(dir, m->fileName.constData(), 0);
     ::close(dir);
     error_ = text;
     return -1;
   };
-  std::vector<char> chunk(1 << 16);
-  for (const Member& m : members) {
+  // Writes one member with the reader given; empty when it is complete, else what went wrong.
+  auto unpack = [&](zip_t* reader, const Member& m, std::vector<char>& chunk) -> QString {
     const QString shown = Printable(m.name);
     if (::unlinkat(dir, m.fileName.constData(), 0) != 0 && errno != ENOENT)
-      return fail(QStringLiteral("\"%1\" cannot be replaced: %2")
-                      .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+      return QStringLiteral("\"%1\" cannot be replaced: %2")
+          .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
     const int out = ::openat(dir, m.fileName.constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0)
-      return fail(QStringLiteral("\"%1\" cannot be written: %2")
-                      .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-    written.push_back(&m);
-    zip_file_t* in = zip_fopen_index(za, m.index, 0);
+      return QStringLiteral("\"%1\" cannot be written: %2")
+          .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+    {
+      const std::lock_guard lock(writtenLock);
+      written.push_back(&m);
+    }
+    zip_file_t* in = zip_fopen_index(reader, m.index, 0);
     if (!in) {
       ::close(out);
-      return fail(QStringLiteral("The archive member \"%1\" cannot be read: %2")
-                      .arg(shown, ArchiveErrorText(za)));
+      return QStringLiteral("The archive member \"%1\" cannot be read: %2")
+          .arg(shown, ArchiveErrorText(reader));
     }
     zip_uint64_t got = 0;
     QString problem;
@@ -307,8 +356,53 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits) {
                     .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
     if (problem.isEmpty() && got != m.size)
       problem = QStringLiteral("The archive member \"%1\" is shorter than it declares.").arg(shown);
+    return problem;
+  };
+
+  // The members asked for first, on this thread.
+  std::vector<char> chunk(1 << 16);
+  std::vector<const Member*> rest;
+  for (const Member& m : members) {
+    if (!plan.first || !plan.first(m.targetName)) {
+      rest.push_back(&m);
+      continue;
+    }
+    const QString problem = unpack(za, m, chunk);
     if (!problem.isEmpty()) return fail(problem);
   }
+  if (plan.afterFirst && !plan.afterFirst()) return fail(plan.stopText);
+
+  // The rest, on as many threads as asked; the first problem stops them all.
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  QString firstProblem;
+  std::mutex problemLock;
+  auto work = [&](zip_t* reader) {
+    std::vector<char> buffer(1 << 16);
+    for (std::size_t k = next++; k < rest.size() && !stopped; k = next++) {
+      QString problem = unpack(reader, *rest[k], buffer);
+      if (problem.isEmpty() && plan.written) plan.written(rest[k]->targetName);
+      if (!problem.isEmpty()) {
+        const std::lock_guard lock(problemLock);
+        if (!stopped.exchange(true)) firstProblem = std::move(problem);
+      }
+    }
+  };
+  const unsigned helpers = static_cast<unsigned>(
+      std::min<std::size_t>(std::max(1u, plan.threads), std::max<std::size_t>(rest.size(), 1)) - 1);
+  {
+    std::vector<std::jthread> threads;  // joined when they go out of scope
+    for (unsigned t = 0; t < helpers; ++t) {
+      threads.emplace_back([&] {
+        zip_t* reader = state_->OpenAnother();
+        if (!reader) return;  // the other threads do its share
+        work(reader);
+        zip_discard(reader);
+      });
+    }
+    work(za);
+  }
+  if (stopped) return fail(firstProblem);
   ::close(dir);
   return static_cast<int>(members.size());
 }

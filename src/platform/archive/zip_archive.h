@@ -32,6 +32,24 @@ struct ExtractLimits {
   std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
 };
 
+// How ExtractAll goes about unpacking; every part may be left empty.
+struct ExtractPlan {
+  // The file name a member is written under (its own name when empty or when this is unset);
+  // it must be a plain name too.
+  std::function<QString(const QString& member)> fileName = {};
+  // Members for which this is true are written first, one after another, before any other ...
+  std::function<bool(const QString& fileName)> first = {};
+  // ... and then this runs, before the rest is unpacked; false stops the unpacking, which then
+  // fails with stopText.
+  std::function<bool()> afterFirst = {};
+  QString stopText = {};
+  // The rest is unpacked by this many threads at once (each reading the archive on its own).
+  unsigned threads = 1;
+  // Runs as soon as a member of the rest is complete in the folder, on the thread that wrote
+  // it (so it must be safe to run on several threads at once).
+  std::function<void(const QString& fileName)> written = {};
+};
+
 class ZipReader {
  public:
   ZipReader();
@@ -49,12 +67,17 @@ class ZipReader {
   bool HasMember(const QString& name) const;
   // The members' names as stored.
   QStringList MemberNames() const;
+  // Up to maxBytes from the start of the member of that name, whatever its case (enough to
+  // read a picture's header without unpacking it); empty when there is no such member or it
+  // cannot be read.
+  QByteArray ReadMemberStart(const QString& name, qint64 maxBytes) const;
 
   // Checks every member, then writes each into folder (which must exist) under its bare name,
   // replacing a file of that name. Returns the number of files written, or -1 with ErrorText
   // when the archive was refused or a member could not be unpacked; then nothing of it stays
   // in the folder.
-  int ExtractAll(const QString& folder, const ExtractLimits& limits = {});
+  int ExtractAll(const QString& folder, const ExtractLimits& limits = {},
+                 const ExtractPlan& plan = {});
 
   const QString& ErrorText() const { return error_; }
 

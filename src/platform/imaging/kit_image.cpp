@@ -297,7 +297,15 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, name);
   if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
-  if (!writer.write(image_)) throw failed(writer.errorString());
+  // The resolution a file records is the same on every screen (96 dots per inch), so the same
+  // picture always gives the same bytes.
+  QImage picture = image_;
+  constexpr int kDotsPerMeter = 3780;
+  if (picture.dotsPerMeterX() != kDotsPerMeter || picture.dotsPerMeterY() != kDotsPerMeter) {
+    picture.setDotsPerMeterX(kDotsPerMeter);
+    picture.setDotsPerMeterY(kDotsPerMeter);
+  }
+  if (!writer.write(picture)) throw failed(writer.errorString());
   QString reason;
   if (!files::WriteChecked(path, bytes, &reason)) throw failed(reason);
 }

@@ -2,16 +2,18 @@
 
 #include "platform/imaging/kit_pixels.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QStringView>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -163,23 +165,34 @@ OpenReader OpenPicture(const QString& path) {
 
 PictureInfo ProbePictureFile(const QString& path) { return OpenPicture(path).info; }
 
-QImage DecodePictureFile(const QString& path) { return DecodePictureFileScaled(path, {}); }
+std::optional<QSize> ProbePictureStart(const QByteArray& start) {
+  QByteArray bytes = start;  // QBuffer wants a modifiable array
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  if (!IsKnownFormat(reader.format())) return std::nullopt;
+  QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return std::nullopt;
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
+  return size;
+}
 
-QImage DecodePictureFileScaled(const QString& path,
-                               const std::function<QSize(QSize)>& sizeFor) {
+QSize ReducedSize(QSize size, int maxSide) {
+  const int longer = std::max(size.width(), size.height());
+  if (maxSide <= 0 || longer <= maxSide) return size;
+  const double scale = static_cast<double>(maxSide) / longer;
+  return {std::clamp(HalfEven(size.width() * scale), 1, maxSide),
+          std::clamp(HalfEven(size.height() * scale), 1, maxSide)};
+}
+
+namespace {
+
+QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
       QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
-  QSize target(open.info.width, open.info.height);
-  if (sizeFor) {
-    target = sizeFor(target);
-    if (target.isEmpty()) throw ImagingError(damaged);
-    // The decoder scales the picture as stored, before it is turned upright.
-    QSize stored = target;
-    if (open.reader->transformation() & QImageIOHandler::TransformationRotate90) stored.transpose();
-    open.reader->setScaledSize(stored);
-  }
   // The JPEG decoder only warns about a missing end and greys out the rest, and the BMP
   // decoder leaves missing rows blank; both are refused here from the file's bytes.
   bool (*complete)(const uchar*, qint64) = nullptr;
@@ -200,11 +213,51 @@ QImage DecodePictureFileScaled(const QString& path,
     }
     if (!whole) throw ImagingError(damaged);
   }
+  const QSize full(open.info.width, open.info.height);
+  const QSize target = sizeFor ? sizeFor(full) : full;
+  if (target.isEmpty()) throw ImagingError(damaged);
+  // libjpeg scales while it decodes; the size is asked for in the file's own orientation.
+  // Only ever down: a picture wanted larger than it is is decoded whole and then enlarged.
+  const bool scaledRead = open.info.format == "jpeg" && target.width() <= full.width() &&
+                          target.height() <= full.height() && target != full;
+  if (scaledRead)
+    open.reader->setScaledSize(open.reader->transformation() & QImageIOHandler::TransformationRotate90
+                                   ? target.transposed()
+                                   : target);
   QImage image;
   if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) throw ImagingError(damaged);
-  if (image.size() != target) throw ImagingError(damaged);
-  return MakeOpaque(image);
+  if (scaledRead ? image.width() > full.width() || image.height() > full.height()
+                 : image.size() != full)
+    throw ImagingError(damaged);
+  if (!keep) return {};
+  image = MakeOpaque(image);
+  if (image.size() != target)
+    image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (image.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  return image;
 }
+
+}  // namespace
+
+QImage DecodePictureFile(const QString& path) { return Decode(path, {}, true); }
+
+namespace {
+std::function<QSize(QSize)> AtMost(int maxSide) {
+  if (maxSide <= 0) return {};
+  return [maxSide](QSize size) { return ReducedSize(size, maxSide); };
+}
+}  // namespace
+
+QImage DecodePictureFile(const QString& path, int maxSide) {
+  return Decode(path, AtMost(maxSide), true);
+}
+
+QImage DecodePictureFileScaled(const QString& path,
+                               const std::function<QSize(QSize)>& sizeFor) {
+  return Decode(path, sizeFor, true);
+}
+
+void CheckPictureFile(const QString& path, int maxSide) { Decode(path, AtMost(maxSide), false); }
 
 bool JpegLooksComplete(const uchar* d, qint64 n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace trinkora::imaging {
 
@@ -17,10 +18,24 @@ namespace trinkora::imaging {
 PictureInfo ProbePictureFile(const QString& path);
 // The decoded picture, opaque (Format_RGB32).
 QImage DecodePictureFile(const QString& path);
+// The same, scaled down (proportions kept, smoothly) so that its longer side is at most
+// maxSide; a smaller picture comes as it is. A JPEG is decoded straight to about that size:
+// the decoder still reads every block, so damage is found as in a full decode, at a fraction
+// of the time and memory.
+QImage DecodePictureFile(const QString& path, int maxSide);
 // The decoded picture at a reduced size: sizeFor gets the picture's upright size and returns
-// the size wanted, which the decoder reaches while decoding (a JPEG is decoded at a fraction of
-// its size), far faster than decoding in full and then shrinking. An empty size is an error.
+// the size wanted (a JPEG is decoded straight to about that size, far faster than decoding in
+// full and then shrinking). An empty size is an error.
 QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor);
+// Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
+// keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
+// format, which saves the time and memory of a picture that is only checked.
+void CheckPictureFile(const QString& path, int maxSide = 0);
+// The size (orientation applied) a picture will have, from the first bytes of its file; nothing
+// when they do not hold a BMP, JPEG or PNG header in full.
+std::optional<QSize> ProbePictureStart(const QByteArray& start);
+// The size DecodePictureFile(path, maxSide) gives a picture of that size.
+QSize ReducedSize(QSize size, int maxSide);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).

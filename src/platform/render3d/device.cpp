@@ -387,22 +387,23 @@ std::shared_ptr<const Texture> Texture::FromPixels(int width, int height,
     small.height = std::max(1, big.height / 2);
     small.pixels.resize(static_cast<std::size_t>(small.width) *
                         static_cast<std::size_t>(small.height));
+    // Each channel is the rounded mean of a 2 x 2 block, two channels at a time in 16-bit lanes
+    // (a lane's sum of four stays below 1024).
+    auto mean = [](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+      constexpr std::uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00020002u;
+      const std::uint32_t rb = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + kHalf;
+      const std::uint32_t ag = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
+                               ((d >> 8) & kLanes) + kHalf;
+      return ((rb >> 2) & kLanes) | (((ag >> 2) & kLanes) << 8);
+    };
     for (int y = 0; y < small.height; ++y) {
       const int y0 = std::min(2 * y, big.height - 1), y1 = std::min(2 * y + 1, big.height - 1);
+      const std::uint32_t* row0 = big.pixels.data() + static_cast<std::size_t>(y0) * big.width;
+      const std::uint32_t* row1 = big.pixels.data() + static_cast<std::size_t>(y1) * big.width;
+      std::uint32_t* out = small.pixels.data() + static_cast<std::size_t>(y) * small.width;
       for (int x = 0; x < small.width; ++x) {
         const int x0 = std::min(2 * x, big.width - 1), x1 = std::min(2 * x + 1, big.width - 1);
-        const std::uint32_t p[4] = {
-            big.pixels[static_cast<std::size_t>(y0) * big.width + x0],
-            big.pixels[static_cast<std::size_t>(y0) * big.width + x1],
-            big.pixels[static_cast<std::size_t>(y1) * big.width + x0],
-            big.pixels[static_cast<std::size_t>(y1) * big.width + x1]};
-        std::uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          std::uint32_t sum = 2;
-          for (std::uint32_t q : p) sum += (q >> shift) & 0xFFu;
-          out |= (sum / 4) << shift;
-        }
-        small.pixels[static_cast<std::size_t>(y) * small.width + x] = out;
+        out[x] = mean(row0[x0], row0[x1], row1[x0], row1[x1]);
       }
     }
     t->levels_.push_back(std::move(small));

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QWidget>
 
 namespace trinkora {
@@ -64,25 +68,37 @@ TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   EXPECT_EQ(services.ModelBackColor(), SwapRedBlue(0x00C0FFEE));
 }
 
-TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {
+// The real preview under a document, with the slices and the strip of a window.
+struct DocumentRig {
   testing::PreviewRig rig;
-  ASSERT_TRUE(rig.Start());
-  OrnamentPreviewServices preview(rig.preview, [] {
-    return OrnamentPreviewServices::WindowFacts{false, 0x00FFFFFF};
-  });
-  const AppFolders folders = MakeAppFolders(TestPath("data"), TestPath("docs"), 1);
-  for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
-    QDir().mkpath(f);
+  OrnamentPreviewServices preview{rig.preview, [] {
+                                    return OrnamentPreviewServices::WindowFacts{false, 0x00FFFFFF};
+                                  }};
+  AppFolders folders = MakeAppFolders(TestPath("data"), TestPath("docs"), 1);
   QStringList log;
-  testing::FakeEditorServices editor(log);
+  testing::FakeEditorServices editor{log};
   QWidget client;
-  SliceTable table(QString(), rig.prompts);
-  ThumbnailStrip strip(&client);
-  SliceDocument slices(table, strip, editor, rig.prompts);
+  SliceTable table{QString(), rig.prompts};
+  ThumbnailStrip strip{&client};
+  SliceDocument slices{table, strip, editor, rig.prompts};
   BusyState busy;
   SheetState sheet;
-  DocumentFiles document(slices, preview, editor, rig.prompts, busy, sheet);
-  document.SetFolders(folders);
+  DocumentFiles document{slices, preview, editor, rig.prompts, busy, sheet};
+
+  bool Start() {
+    for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
+      QDir().mkpath(f);
+    document.SetFolders(folders);
+    return rig.Start();
+  }
+};
+
+TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {
+  DocumentRig r;
+  ASSERT_TRUE(r.Start());
+  testing::PreviewRig& rig = r.rig;
+  const AppFolders& folders = r.folders;
+  DocumentFiles& document = r.document;
 
   const QString path = folders.OrnamentsFolder + "/Tree.orn";
   ASSERT_TRUE(QFile::copy(testing::FixturePath("document/v11_basic.orn"), path));
@@ -110,6 +126,71 @@ TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {
   EXPECT_EQ((*staged->document->TexCoords)[6], (TexCoord{0.25f, 6 / 128.0f}));
   EXPECT_EQ(staged->document->TextureInfo[23], 0);
   EXPECT_EQ(staged->document->Info.BackColor, 0x00332825);  // the colour the document had
+}
+
+// Writes one of the heavy documents of the fixtures' script into the test's folder.
+QString HeavyDocument(const QString& name) {
+  const QString folder = TestPath("heavy");
+  const int code = QProcess::execute(
+      QStringLiteral("python3"),
+      {testing::FixturePath("document/make_heavy_documents.py"), folder, name});
+  EXPECT_EQ(code, 0) << name.toStdString();
+  return folder + '/' + name;
+}
+
+TEST(PreviewForDocuments, HugeTexturesShowScaledDownAndEachFileIsDecodedOnce) {
+  // 6 slices whose textures are one-colour pictures of 8192 and 9000 pixels, shown on all 24
+  // faces: every face shows its slice at the texture size, the faces of a slice share one
+  // texture, and the document's own files stay as they were.
+  struct Case {
+    const char* document;
+    int slices, width, height;
+  } cases[] = {{"huge_textures.orn", 6, 1024, 1024}, {"nine_thousand.orn", 1, 1024, 68}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    DocumentRig r;
+    ASSERT_TRUE(r.Start());
+    const QString path = HeavyDocument(c.document);
+    ASSERT_TRUE(r.document.LoadOrnament(path));
+    EXPECT_TRUE(r.rig.prompts.shown.empty());
+    std::set<const render3d::Texture*> distinct;
+    for (int k = 0; k < 24; ++k) {
+      const auto& texture = r.rig.preview.FaceTexture[static_cast<std::size_t>(k)];
+      ASSERT_TRUE(texture) << k;
+      EXPECT_EQ(texture->Width(), c.width);
+      EXPECT_EQ(texture->Height(), c.height);
+      EXPECT_EQ(texture, r.rig.preview.FaceTexture[static_cast<std::size_t>(k % c.slices)]);
+      distinct.insert(texture.get());
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(c.slices));
+    EXPECT_EQ(imaging::KitImage::FileInfo(r.folders.InstanceFolder + "/Texture1.jpg").width,
+              c.document == std::string("nine_thousand.orn") ? 9000 : 8192);
+    // The nine-thousand picture is red on the left and blue on the right.
+    if (c.slices == 1) {
+      const auto& pixels = r.rig.preview.FaceTexture[0]->Pixels();
+      EXPECT_GT(qRed(pixels[34 * 1024 + 10]), 180);
+      EXPECT_GT(qBlue(pixels[34 * 1024 + 1010]), 180);
+    }
+  }
+}
+
+TEST(PreviewForDocuments, ADocumentOfTooManyPixelsIsRefusedByNameAndTheOpenOneStays) {
+  // 99 slices of 120-megapixel pictures: refused from the pictures' headers, without decoding.
+  DocumentRig r;
+  ASSERT_TRUE(r.Start());
+  const QString tree = r.folders.OrnamentsFolder + "/Tree.orn";
+  ASSERT_TRUE(QFile::copy(testing::FixturePath("document/v11_basic.orn"), tree));
+  ASSERT_TRUE(r.document.LoadOrnament(tree));
+  const auto before = r.rig.preview.FaceTexture;
+  const QString path = HeavyDocument("huge_pictures.orn");
+  EXPECT_FALSE(r.document.LoadOrnament(path));
+  ASSERT_EQ(r.rig.prompts.MessageTexts().size(), 1);
+  const QString message = r.rig.prompts.MessageTexts().front();
+  EXPECT_TRUE(message.contains("\"huge_pictures.orn\" holds more picture data than can be loaded"))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains("The open ornament is unchanged.")) << message.toStdString();
+  EXPECT_EQ(r.rig.preview.FaceTexture, before);
+  EXPECT_EQ(r.document.OrnamentPath(), tree);
 }
 
 }  // namespace

@@ -172,6 +172,38 @@ TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
     EXPECT_THROW(KitImage::FileInfo(Fixture(name)), ImagingError) << name;
 }
 
+TEST(KitImageLoad, ReducedDecodesKeepProportionsAndStillFindDamage) {
+  // JPEGs are decoded straight to the reduced size, turned upright as a full decode would be.
+  for (const char* name : {"red_blue_16x8.jpg", "exif_rotated_16x8.jpg", "rgb_3x2.png"}) {
+    SCOPED_TRACE(name);
+    const PictureInfo info = KitImage::FileInfo(Fixture(name));
+    const QSize full(info.width, info.height);
+    for (int side : {4, 8, 1000}) {
+      const QImage reduced = DecodePictureFile(Fixture(name), side);
+      EXPECT_EQ(reduced.size(), ReducedSize(full, side));
+      EXPECT_LE(std::max(reduced.width(), reduced.height()), std::max(side, 3));
+      EXPECT_EQ(reduced.format(), QImage::Format_RGB32);
+    }
+  }
+  EXPECT_EQ(ReducedSize({9000, 600}, 1024), QSize(1024, 68));
+  EXPECT_EQ(ReducedSize({10, 100000}, 1024), QSize(1, 1024));
+  EXPECT_EQ(ReducedSize({800, 600}, 1024), QSize(800, 600));
+  // The colours survive the reduction: the fixture's left half is red, its right half blue.
+  const QImage small = DecodePictureFile(Fixture("red_blue_16x8.jpg"), 4);
+  EXPECT_GT(qRed(small.pixel(0, 1)), 200);
+  EXPECT_GT(qBlue(small.pixel(3, 1)), 200);
+  for (const QString& damaged : {BadHuffmanJpeg(), ZeroedScanJpeg(), Fixture("truncated.jpg"),
+                                 Fixture("truncated.png")}) {
+    SCOPED_TRACE(damaged.toStdString());
+    EXPECT_TRUE(ErrorOf([&] { DecodePictureFile(damaged, 4); }).contains(u"is damaged or incomplete"));
+    // A check alone finds the same damage, at full or reduced size.
+    for (int side : {0, 4})
+      EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(damaged, side); }).contains(u"is damaged or incomplete"));
+  }
+  for (const char* name : {"red_blue_16x8.jpg", "rgb_3x2.png", "rgb_3x2_rle4.bmp"})
+    EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(Fixture(name), 4); }).isEmpty()) << name;
+}
+
 TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
   // Every strict prefix of a picture file raises the kit's error, except where the cut only
   // takes the closing marker after all picture data: then the whole picture comes out.

@@ -251,6 +251,9 @@ TEST(Device, SmallShownPicturesDrawFromAHalvedCopy) {
   EXPECT_EQ(odd->LevelAt(1).width, 2);
   EXPECT_EQ(odd->LevelAt(1).height, 1);
   EXPECT_EQ(odd->LevelAt(2).pixels, std::vector<std::uint32_t>{kRed});
+  // Every channel of a halved pixel is the rounded mean of its four, on its own.
+  const auto mixed = Texture::FromPixels(2, 2, {0x00FF0102u, 0x10FF0203u, 0x20000304u, 0x3001FF05u});
+  EXPECT_EQ(mixed->LevelAt(1).pixels, std::vector<std::uint32_t>{0x18804104u});
 }
 
 TEST(Device, OpaqueTexturedFramesMatchTheFullPipeline) {

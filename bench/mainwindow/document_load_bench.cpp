@@ -1,0 +1,313 @@
+// The Load command on documents from outside, each figure beside its reference from the same
+// run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file) and 24
+// slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
+// once on 8 threads", and `unzip -q` alone). The load is the whole command as the window runs
+// it, 3D preview included: staging with every check, the folder swap, the slice table, the
+// strip's 24 thumbnails and the 24 face textures.
+//
+// cpu_ms is the processor time of all threads (and child processes) per run: what a figure
+// costs whatever else the machine is running. Peak resident sizes are measured in a child process per figure (this program run again
+// with --peak-load or --peak-yardstick, which reports its own VmHWM), so each starts from the
+// same empty process and none counts what this one holds.
+//
+// The documents are written once per run into a temporary folder: each slice's picture as a
+// PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
+// and a 64-pixel thumbnail.
+
+#include "bench_support.h"
+#include "common/parallel.h"
+#include "document/ornament_file.h"
+#include "mainwindow/document/document_files.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/input_state.h"
+#include "platform/imaging/picture_decoder.h"
+#include "preview/ornament_preview_services.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace trinkora {
+namespace {
+
+constexpr int kSlices = 24;
+
+using bench::QuietPrompts;
+
+class Slices final : public SliceSource {
+ public:
+  explicit Slices(const SliceTable& table) : table_(table) {}
+  std::int16_t CurrentSlice() const override { return static_cast<std::int16_t>(table_.CurrentSlice); }
+  QString CurrentTexturePNG() const override { return table_.CurrentTexturePNG; }
+
+ private:
+  const SliceTable& table_;
+};
+
+class View final : public RenderView {
+ public:
+  QSize ClientSize() const override { return {400, 400}; }
+  QRect ScreenRect() const override { return {0, 0, 400, 400}; }
+  void ShowFrame(const render3d::Image&) override {}
+};
+
+// The document parts of the window with the real 3D preview.
+struct Rig {
+  QTemporaryDir root;
+  AppFolders folders = MakeAppFolders(root.path() + "/data", root.path() + "/docs", 1);
+  QuietPrompts prompts;
+  bench::IdleHost host;
+  bench::NoEditor editor;
+  QWidget client;
+  SliceTable table{QString(), prompts};
+  Slices sliceSource{table};
+  View view;
+  desktop::SteadyClock clock;
+  desktop::QtInputState input;
+  OrnamentPreview ornament{OrnamentPreview::Services{host, sliceSource, prompts, clock, &input},
+                           &view};
+  OrnamentPreviewServices preview{ornament, [] { return OrnamentPreviewServices::WindowFacts{}; }};
+  ThumbnailStrip strip{&client};
+  SliceDocument slices{table, strip, editor, prompts};
+  BusyState busy;
+  SheetState sheet;
+  DocumentFiles document{slices, preview, editor, prompts, busy, sheet};
+
+  Rig() {
+    for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
+      QDir().mkpath(f);
+    document.SetFolders(folders);
+    if (!ornament.StartScene(false, 0, QString())) std::abort();
+  }
+  bool Load(const QString& path) { return document.LoadOrnament(path); }
+};
+
+// Writes a 24-slice document of width x height pictures.
+QString WriteDocument(const QString& folder, int width, int height) {
+  const QString files = folder + QStringLiteral("/files");
+  QDir().mkpath(files);
+  OrnamentDocument d;
+  d.SliceCount = kSlices;
+  d.CurrentSlice = 1;
+  d.Info.InfoName = QStringLiteral("Heavy");
+  d.Slices.resize(kSlices + 1);
+  std::vector<QImage> thumbs(kSlices);
+  ParallelFor(kSlices, [&](std::size_t i) {
+    const int n = static_cast<int>(i) + 1;
+    const QImage picture = bench::PhotoLike(width, height, n);
+    picture.save(files + QLatin1Char('/') + SlicePictureName(n), "PNG");
+    picture.save(files + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
+    thumbs[i] = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  });
+  for (int n = 1; n <= kSlices; ++n) {
+    d.Slices[static_cast<std::size_t>(n)] = {static_cast<float>(width), static_cast<float>(height),
+                                             0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
+    d.Thumb2Slice.push_back(static_cast<std::int16_t>(n));
+    WriteThumbPicture(files, n, thumbs[static_cast<std::size_t>(n - 1)]);
+  }
+  for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k + 1);
+  d.CutLineColorIndex = 0;
+  const QString path = folder + QStringLiteral("/Heavy%1x%2.orn").arg(width).arg(height);
+  if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
+  QDir(files).removeRecursively();
+  return path;
+}
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+const QString& Document(int width, int height) {
+  static std::map<std::pair<int, int>, QString> documents;
+  QString& path = documents[{width, height}];
+  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height);
+  return path;
+}
+
+// Runs a program and waits for it; false when it failed.
+bool RunChild(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Unzip(const QString& path, const QString& folder) {
+  return RunChild({"unzip", "-q", "-o", path.toStdString(), "-d", folder.toStdString()});
+}
+
+// Every picture in folder decoded once, at full size, on up to 8 threads.
+bool DecodeAll(const QString& folder) {
+  const QStringList names = QDir(folder).entryList({"*.png", "*.jpg"}, QDir::Files);
+  std::atomic<bool> ok{true};
+  ParallelFor(static_cast<std::size_t>(names.size()), [&](std::size_t i) {
+    try {
+      imaging::DecodePictureFile(folder + QLatin1Char('/') + names[static_cast<qsizetype>(i)]);
+    } catch (...) {
+      ok = false;
+    }
+  });
+  return ok;
+}
+
+QString Self() { return QCoreApplication::applicationFilePath(); }
+
+// This process's peak resident size in MB (VmHWM: of its own memory since it started).
+double PeakResidentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  return -1;
+}
+
+// Runs this program in one of its child modes; the peak resident size it reports, -1 on failure.
+double ChildPeakMB(const char* mode, const QString& path) {
+  QProcess child;
+  child.start(Self(), {QString::fromLatin1(mode), path});
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return -1;
+  bool ok = false;
+  const double peak = child.readAllStandardOutput().trimmed().toDouble(&ok);
+  return ok ? peak : -1;
+}
+
+void Report(benchmark::State& state, const QString& path) {
+  state.counters["archive_MB"] = static_cast<double>(QFileInfo(path).size()) / (1 << 20);
+}
+
+// Processor time of every thread of this process (who = RUSAGE_SELF) or of its finished
+// children (RUSAGE_CHILDREN), in seconds: what a figure costs whatever else the machine runs.
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Sets the counter cpu_ms: processor time per iteration of this process and its children.
+class CpuCounter {
+ public:
+  CpuCounter() : start_(Now()) {}
+  void Report(benchmark::State& state) const {
+    const double per = (Now() - start_) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["cpu_ms"] = per;
+  }
+
+ private:
+  static double Now() { return CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUSAGE_CHILDREN); }
+  double start_;
+};
+
+// ---- 24 x 1000 x 1000
+
+void BM_LoadCommand_24x1000x1000(benchmark::State& state) {
+  const QString& path = Document(1000, 1000);
+  Rig rig;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!rig.Load(path)) state.SkipWithError("load failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+BENCHMARK(BM_LoadCommand_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_UnzipQ_24x1000x1000(benchmark::State& state) {
+  const QString& path = Document(1000, 1000);
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// ---- 24 x 4000 x 3000
+
+void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
+  const QString& path = Document(4000, 3000);
+  Rig rig;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!rig.Load(path)) state.SkipWithError("load failed");
+  cpu.Report(state);
+  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
+  Report(state, path);
+}
+BENCHMARK(BM_LoadCommand_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000(benchmark::State& state) {
+  const QString& path = Document(4000, 3000);
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path()) || !DecodeAll(out.path())) state.SkipWithError("failed");
+  cpu.Report(state);
+  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-yardstick", path);
+  Report(state, path);
+}
+BENCHMARK(BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
+  const QString& path = Document(4000, 3000);
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The children of the peak figures: one load, or the yardstick, then out.
+  if (argc == 3 && std::strcmp(argv[1], "--peak-yardstick") == 0) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir out;
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (!trinkora::Unzip(path, out.path()) || !trinkora::DecodeAll(out.path())) return 1;
+    std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
+  }
+  QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
+    trinkora::Rig rig;
+    if (!rig.Load(QString::fromLocal8Bit(argv[2]))) return 1;
+    std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

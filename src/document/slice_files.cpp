@@ -1,0 +1,46 @@
+#include "document/slice_files.h"
+
+#include "common/rounding.h"
+
+#include <algorithm>
+
+namespace trinkora {
+
+namespace {
+
+// A whole size or position from a computed one, halves to even, never below minimum.
+int Whole(double value, int minimum) { return std::max(minimum, RoundToInt(value)); }
+
+}  // namespace
+
+void MakeThumbnail(imaging::KitImage& image, int side) {
+  const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
+  const double t = side;
+  if (ratio > 1) {
+    // Wider than high: a full-width band, centred from top to bottom.
+    image.Resample(side, Whole(t / ratio, 1));
+    image.ResizeCanvas(side, side, imaging::kBlack, 0, Whole((t - t / ratio) / 2, 0));
+  } else {
+    // Square or higher than wide: a full-height column, centred from left to right.
+    image.Resample(Whole(t * ratio, 1), side);
+    image.ResizeCanvas(side, side, imaging::kBlack, Whole((t - t * ratio) / 2, 0), 0);
+  }
+}
+
+QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QString& textureFile,
+                     const QString& thumbFile) {
+  imaging::KitImage image;
+  image.LoadFile(source);
+  if (image.Width() > kMaxSlicePictureWidth) {
+    const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
+    image.Resample(kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1));
+  }
+  const QSize size(image.Width(), image.Height());
+  image.SaveFile(pictureFile, imaging::SaveFormat::Png);
+  image.SaveFile(textureFile, imaging::SaveFormat::Jpeg);
+  MakeThumbnail(image, kThumbnailSide);
+  image.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
+  return size;
+}
+
+}  // namespace trinkora

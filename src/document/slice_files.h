@@ -1,0 +1,28 @@
+#pragma once
+// The three files a new slice starts with, made from its picture: the picture (PNG, at most
+// kMaxSlicePictureWidth wide), the face texture (JPEG) and the thumbnail (JPEG). Kept apart
+// from the slice table so that the build can make the stock slice's files with the very same
+// code (make_stock_slice.cpp) and start-up only copies them.
+
+#include "platform/imaging/kit_image.h"
+
+#include <QSize>
+#include <QString>
+
+namespace trinkora {
+
+// The widest picture a new slice keeps; wider ones are scaled down to it.
+inline constexpr int kMaxSlicePictureWidth = 1000;
+// Side of every thumbnail file, the thumbnail template's width.
+inline constexpr int kThumbnailSide = 64;
+
+// Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
+void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide);
+
+// Loads the picture at source and writes the three slice files; the size the slice's picture
+// has. Raises ImagingError when the picture cannot be read or a file cannot be written (files
+// already written stay; the caller removes them).
+QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QString& textureFile,
+                     const QString& thumbFile);
+
+}  // namespace trinkora
