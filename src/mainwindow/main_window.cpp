@@ -129,7 +129,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return documentFiles_->LoadOrnament(AddMode::Yes); },
           .CutLineColorIndex = [this] { return cutLineColorIndex_; },
-          .mnuFancyModel_Click = [this] { mnuFancyModel_Click(); },
+          .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
           .NoSliceShown =
               [this] {
                 for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
@@ -137,6 +137,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                   w->hide();
               }});
   sliceCommands_->BuildCommandBar(controls_->PicRaft2, this);
+  controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   if (OwnPreview()) {
     controls_->Pic->OnPaint = [this] {
       if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();

@@ -96,12 +96,15 @@ SliceCommands::SliceCommands(SliceDocument& document, EditorServices& editor,
 SliceCommands::~SliceCommands() = default;
 
 void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
-  // The bar follows the strip's width: the labels share it evenly.
+  // The bar follows the strip's width: the labels share it by the length of their captions,
+  // in a small font so that all ten fit over the narrowest strip.
   auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(2);
   QPalette palette = bar->palette();
   palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEF, 0xF3));
+  QFont font = bar->font();
+  font.setPointSizeF(7.5);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     auto* label = new QLabel(QLatin1String(kLabels[i].caption), bar);
     label->setObjectName(QStringLiteral("PicButB%1").arg(i));
@@ -109,7 +112,9 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
     label->setAlignment(Qt::AlignCenter);
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
-    row->addWidget(label, 1);
+    label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(label, QFontMetrics(font).horizontalAdvance(label->text()) + 4);
     label->installEventFilter(this);
     labels_[i] = label;
   }
