@@ -128,7 +128,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       services_.clipboard ? *services_.clipboard : systemClipboard_, busy_, sheetState_,
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return documentFiles_->LoadOrnament(AddMode::Yes); },
-          .CutLineColorIndex = [this] { return cutLineColorIndex_; },
+          .CutLineColor = [this] { return sheetBuilder_->GetCutLineColor(); },
           .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
           .NoSliceShown =
               [this] {

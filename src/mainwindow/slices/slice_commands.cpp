@@ -50,13 +50,6 @@ class FlagScope {
 
 }  // namespace
 
-std::int32_t CutLineColorForIndex(int index) {
-  static constexpr std::array<std::int32_t, 6> kColors{0x0, 0xFFFFFF, 0xFFFF, 0x808080, 0xFF, 0xC000C0};
-  return index >= 0 && index < static_cast<int>(kColors.size())
-             ? kColors[static_cast<std::size_t>(index)]
-             : 0;
-}
-
 QImage CellForClipboard(const QImage& cell, QRgb color) {
   if (cell.isNull()) return {};
   const int w = cell.width() * 2;
@@ -294,7 +287,7 @@ void SliceCommands::CopyCell() {
     prompts_.Beep();
     return;
   }
-  const std::int32_t bgr = CutLineColorForIndex(calls_.CutLineColorIndex ? calls_.CutLineColorIndex() : 0);
+  const std::int32_t bgr = calls_.CutLineColor ? calls_.CutLineColor() : 0;
   const QRgb rgb = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
   clipboard_.SetImage(CellForClipboard(cell, rgb));
 }

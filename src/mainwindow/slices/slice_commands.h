@@ -52,8 +52,8 @@ struct SliceCommandCalls {
   // Unpacks an ornament chosen by the user into the work folder without touching the open
   // document; false when none was unpacked.
   std::function<bool()> LoadOrnamentForAdd = {};
-  // The cut-line colour index of the sheets (0 black ... 5 purple).
-  std::function<int()> CutLineColorIndex = {};
+  // The sheets' cut-line colour, blue-green-red.
+  std::function<std::int32_t()> CutLineColor = {};
   // Switches the advanced controls (Ctrl+A).
   std::function<void()> mnuFancyModel_Click = {};
   // The Model pop-up menu; none: command 5 only passes the busy test.
@@ -61,9 +61,6 @@ struct SliceCommandCalls {
   // The last slice was deleted: the editor's views and tool panels go.
   std::function<void()> NoSliceShown = {};
 };
-
-// The cut-line colour of index, blue-green-red; 0 (black) for an unknown index.
-std::int32_t CutLineColorForIndex(int index);
 
 // The cut-out cell as it goes to the clipboard: twice as wide, proportions kept, with a
 // 3-pixel line in color (0x00RRGGBB) down each slanted side from the top middle.

@@ -129,7 +129,7 @@ class SliceCommandsTest : public ::testing::Test {
   std::function<bool()> loadForAdd;
   SliceCommands commands{document, editor, preview, prompts, clipboard, busy, sheet,
                          {.LoadOrnamentForAdd = [this] { return loadForAdd && loadForAdd(); },
-                          .CutLineColorIndex = [] { return 4; },
+                          .CutLineColor = [] { return 0xFF; },
                           .mnuFancyModel_Click = [this] { ++fancy; },
                           .NoSliceShown = [this] { ++noSliceShown; }}};
 };
@@ -353,8 +353,6 @@ TEST(CellForClipboardTest, TheCutLinesEndBesideTheTopMiddle) {
   EXPECT_EQ(out.pixel(644, 1), qRgb(255, 0, 0));
   EXPECT_EQ(out.pixel(640, 1), qRgb(255, 255, 255));  // between the two tips
   EXPECT_EQ(out.pixel(1, 636), qRgb(255, 0, 0));
-  EXPECT_EQ(CutLineColorForIndex(4), 0xFF);
-  EXPECT_EQ(CutLineColorForIndex(9), 0);
 }
 
 struct KeyCase {
