@@ -97,6 +97,15 @@ const SliceRecord* SliceTable::Slice(int n) const {
   return n >= 1 && n <= SliceCount ? &Slices[static_cast<std::size_t>(n)] : nullptr;
 }
 
+void SliceTable::DeleteSlice(int n) {
+  SliceRecord* record = Slice(n);
+  if (!record) return;
+  record->Deleted = -1;
+  for (const QString& file : {SlicePictureFile(folder_, n), SliceThumbFile(folder_, n),
+                              SliceTextureFile(folder_, n), SliceTexturePng(folder_, n)})
+    QFile::remove(file);
+}
+
 void SliceTable::SetCurrentFiles(int n) {
   CurrentPictureFile = SlicePictureFile(folder_, n);
   CurrentTextureFile = SliceTextureFile(folder_, n);

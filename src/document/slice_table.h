@@ -85,6 +85,11 @@ class SliceTable {
   SliceRecord* Slice(int n);
   const SliceRecord* Slice(int n) const;
 
+  // Deletes slice n: its record is marked Deleted (the number is not handed out again) and
+  // its picture, thumbnail and both texture files go, so no later save carries the picture.
+  // Nothing for a number outside 1 to SliceCount.
+  void DeleteSlice(int n);
+
   // Sets the three current-file paths for slice n.
   void SetCurrentFiles(int n);
 

@@ -1,6 +1,7 @@
 #include "document/thumb_strip.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trinkora {
 
@@ -38,6 +39,13 @@ bool ThumbStrip::InsertLastThumbAfter(int position) {
   const int last = slices_.back();
   slices_.pop_back();
   slices_.insert(slices_.begin() + position, last);
+  return true;
+}
+
+bool ThumbStrip::SwapThumbs(int i, int j) {
+  const int count = ThumbCount();
+  if (i < 1 || j < 1 || i > count || j > count) return false;
+  std::swap(slices_[static_cast<std::size_t>(i - 1)], slices_[static_cast<std::size_t>(j - 1)]);
   return true;
 }
 

@@ -38,6 +38,9 @@ class ThumbStrip {
   // Moves the last thumbnail to just behind position; false (nothing changed) when it is there
   // already. The caller then selects position + 1.
   bool InsertLastThumbAfter(int position);
+  // Exchanges the slices of thumbnails i and j; false (nothing changed) when either is
+  // outside the strip.
+  bool SwapThumbs(int i, int j);
   // Removes thumbnail i; the ones behind it move up.
   void RemoveThumb(int i);
   void Clear();

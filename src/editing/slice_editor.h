@@ -89,6 +89,8 @@ class SliceEditor final : public EditorServices {
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;
   QImage RotatedPicture() const override { return ImgX_Rotate; }
+  QImage BasePicture() const override { return ImgX_Base; }
+  QImage CellPicture() const override { return ImgX_Cell; }
 
   // ---- Mouse input of the two views. button is the button pressed or released, buttons
   // the buttons held (Qt's values); positions in view pixels.

@@ -18,6 +18,7 @@
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/quit_gate.h"
+#include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -121,6 +123,21 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
   };
   document_ = services_.document ? services_.document : documentFiles_.get();
+  sliceCommands_ = std::make_unique<SliceCommands>(
+      *sliceDocument_, *editor_, *preview_, services_.prompts,
+      services_.clipboard ? *services_.clipboard : systemClipboard_, busy_, sheetState_,
+      SliceCommandCalls{
+          .LoadOrnamentForAdd = [this] { return documentFiles_->LoadOrnament(AddMode::Yes); },
+          .CutLineColor = [this] { return sheetBuilder_->GetCutLineColor(); },
+          .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
+          .NoSliceShown =
+              [this] {
+                for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
+                                   controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
+                  w->hide();
+              }});
+  sliceCommands_->BuildCommandBar(controls_->PicRaft2, this);
+  controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   if (OwnPreview()) {
     controls_->Pic->OnPaint = [this] {
       if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();
@@ -241,6 +258,13 @@ void TrinkoraMain::BuildMenus() {
       connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
               [this] { AfterDocumentChange(); });
   }
+  mnuFile_->addSeparator();
+  add(mnuFile_, "mnuCopyPic2", QStringLiteral("Copy Picture to Clipboard (Ctrl+C)"),
+      [this] { sliceCommands_->PicButB_Click(66); });
+  add(mnuFile_, "mnuPaste2", QStringLiteral("Paste Picture from Clipboard (Ctrl+V)"), [this] {
+    sheetState_.TitleAuthorConfirmed = false;
+    sliceCommands_->PicButB_Click(44);
+  });
   mnuFile_->addSeparator();
   add(mnuFile_, "mnuDefAuthor", QStringLiteral("Set Default Author..."),
       &TrinkoraMain::mnuDefAuthor_Click);
@@ -390,6 +414,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   documentFiles_->SetFolders(plan_->folders);
   sheetBuilder_->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
                             plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
+  sliceCommands_->SetFolders(plan_->folders);
   ornament_->CellsFolder = plan_->folders.CellsFolder;
   document_->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
@@ -466,6 +491,17 @@ void TrinkoraMain::KeepStartSize() {
 }
 
 bool TrinkoraMain::event(QEvent* event) {
+  // The slice keys, whichever control inside the window has the focus.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+      event->type() == QEvent::WindowDeactivate) {
+    if (event->type() == QEvent::WindowDeactivate) {
+      sliceCommands_->FocusLost();
+    } else if (const auto* key = static_cast<QKeyEvent*>(event); event->type() == QEvent::KeyRelease) {
+      sliceCommands_->Form_KeyUp(key->key(), key->modifiers());
+    } else if (sliceCommands_->Form_KeyDown(key->key(), key->modifiers())) {
+      return true;
+    }
+  }
   const bool handled = QMainWindow::event(event);
   switch (event->type()) {
     case QEvent::Show:

@@ -8,6 +8,7 @@
 #include "document/startup.h"
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
@@ -44,6 +45,7 @@ class OrnamentPreviewServices;
 class QuitGate;
 class QueuedInputFilter;
 class ScreenLayout;
+class SliceCommands;
 class SliceDocument;
 class SliceEditor;
 class ThumbnailStrip;
@@ -62,6 +64,7 @@ struct MainWindowServices {
   EditorServices* editor = nullptr;      // else the slice editor over the window's views
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   QString helpDocument = {};  // else the help document beside the program
+  desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
@@ -149,6 +152,7 @@ class TrinkoraMain final : public QMainWindow,
   OrnamentPreview& Preview() { return *ornament_; }
   // The window's own slice editor (null when a stand-in serves the window).
   SliceEditor* Editor() { return services_.editor ? nullptr : ownEditor_.get(); }
+  SliceCommands& Commands() { return *sliceCommands_; }
   const WindowResizer& Resizer() const { return *resizer_; }
   // The preference, web and help commands with their menu items.
   MenuCommands& Menus() { return *menuCommands_; }
@@ -264,6 +268,8 @@ class TrinkoraMain final : public QMainWindow,
   ThumbnailStrip* strip_ = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument_;
   std::unique_ptr<DocumentFiles> documentFiles_;
+  desktop::QtClipboard systemClipboard_;
+  std::unique_ptr<SliceCommands> sliceCommands_;
   std::unique_ptr<EditorViewPair> editorViews_;
   std::unique_ptr<SliceEditor> ownEditor_;
   desktop::SteadyClock steadyClock_;

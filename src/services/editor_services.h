@@ -85,6 +85,10 @@ class EditorServices {
   // SliceManagement_Click).
   virtual void RecalcSlice() { SliceManagement_Click(); }
 
+  // The current slice's picture as its selection loaded it; null before a load.
+  virtual QImage BasePicture() const { return {}; }
+  // The print cell the last redraw made while a sheet was being built (or a cell copied).
+  virtual QImage CellPicture() const { return {}; }
   // The current slice's turned picture, which the triangle view shows; null before a load.
   virtual QImage RotatedPicture() const { return {}; }
 };

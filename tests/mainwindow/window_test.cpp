@@ -671,3 +671,64 @@ TEST(MainWindow, TheDeveloperSetUpShowsTheDiagnosticLists) {
 
 }  // namespace
 }  // namespace trinkora
+
+namespace trinkora {
+namespace {
+
+void SendKey(QWidget* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent event(type, key, modifiers);
+  QApplication::sendEvent(window, &event);
+}
+
+// The command bar, the keys and a save: three pictures added by the command, one deleted by
+// its key, and the document loaded back as it was saved.
+TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
+  Program p;
+  p.Start();
+  SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+  SendKey(p.window.get(), QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  ASSERT_TRUE(p.window->ShowAdvancedControls());
+  EXPECT_TRUE(p.c().PicRaft2->isVisible());
+  const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
+  QLabel* add = p.window->findChild<QLabel*>("PicButB0");
+  ASSERT_NE(add, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    QImage picture(120 + 10 * i, 90, QImage::Format_RGB32);
+    picture.fill(colors[i]);
+    const QString path = TestPath(QStringLiteral("pic%1.JPG").arg(i));
+    ASSERT_TRUE(picture.save(path, "JPG"));
+    p.prompts.Text(path);
+    SendMouse(add, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(add, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+  }
+  SliceTable& table = p.window->Slices();
+  ThumbnailStrip& strip = p.window->Strip();
+  ASSERT_EQ(strip.ThumbCount(), 4);
+  EXPECT_EQ(table.CurrentSlice, 4);
+  // Step back to the red one and delete it with its key.
+  SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  ASSERT_EQ(table.CurrentSlice, 2);
+  p.prompts.Answer(desktop::Answer::Yes);
+  SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  ASSERT_EQ(strip.ThumbCount(), 3);
+  EXPECT_EQ(table.CurrentSlice, 3);
+  EXPECT_TRUE(p.prompts.ScriptUsedUp());
+
+  const QString saved = p.window->Folders().OrnamentsFolder + "/Three.orn";
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(saved));
+  ASSERT_TRUE(p.window->Document()->LoadOrnament(saved));
+  ASSERT_EQ(strip.ThumbCount(), 3);
+  EXPECT_EQ(strip.Thumb2Slice(1), 1);
+  EXPECT_EQ(strip.Thumb2Slice(2), 3);
+  EXPECT_EQ(strip.Thumb2Slice(3), 4);
+  EXPECT_EQ(table.SliceCount, 4);
+  EXPECT_NE(table.Slices[2].Deleted, 0);
+  EXPECT_EQ(table.Slices[3].Width, 130);
+  EXPECT_EQ(table.Slices[4].Width, 140);
+  EXPECT_FALSE(QFileInfo::exists(table.InstanceFolder() + "/Picture2.png"));
+  p.window->close();
+}
+
+}  // namespace
+}  // namespace trinkora

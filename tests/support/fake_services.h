@@ -87,6 +87,20 @@ class FakePreviewServices final : public PreviewServices {
   QStringList& log_;
 };
 
+// An editor that does nothing; tests override what they watch.
+class StubEditorServices : public EditorServices {
+ public:
+  void SliceManagement_Click() override {}
+  bool CalculateSliceAndTriangles() override { return true; }
+  void DrawCRTPicture_Click() override {}
+  void DrawTriangle() override {}
+  void RotateSliceTexture(float&) override {}
+  void LoadCurrentPicture(bool) override {}
+  void ZoomIcon_Click(int) override {}
+  float MouseMove(std::int16_t, float, float) override { return 0; }
+  void mnuEditPic_Click() override {}
+};
+
 class FakeEditorServices final : public EditorServices {
  public:
   explicit FakeEditorServices(QStringList& log) : log_(log) {}

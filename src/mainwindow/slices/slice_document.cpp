@@ -3,6 +3,11 @@
 #include "common/file_utils.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
 namespace trinkora {
 
 SliceDocument::SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
@@ -26,6 +31,63 @@ int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int source
   strip_.Slider_ThumbShowingInSliderForSlice(n);
   if (calls_.DumpData) calls_.DumpData();
   return n;
+}
+
+int SliceDocument::AddSliceAfterCurrent(const QString& path) {
+  const int before = strip_.CurrentThumb();
+  const int n = AddASlice(path, true, table_.CurrentSlice);
+  if (n == 0) return 0;
+  // The new thumbnail is the last one and marked; it moves behind the one that was current.
+  const int last = strip_.ThumbCount();
+  if (before >= 1 && before < last - 1) {
+    strip_.InsertLastThumbAfter(before, false);
+    strip_.MarkThumb(before + 1);
+  }
+  Thumb_Click(strip_.CurrentThumb());
+  return n;
+}
+
+bool SliceDocument::RemoveCurrentSliceThumb() {
+  const int n = table_.CurrentSlice;
+  int t = 0;
+  for (int i = 1; i <= strip_.ThumbCount(); ++i)
+    if (strip_.Thumb2Slice(i) == n) t = i;
+  if (t == 0) return false;
+  strip_.RemoveThumb(t);
+  const int count = strip_.ThumbCount();
+  if (count == 0) {
+    strip_.MarkThumb(0);
+  } else {
+    Thumb_Click(std::min(t, count));
+  }
+  if (calls_.DumpData) calls_.DumpData();
+  return true;
+}
+
+void SliceDocument::MoveCurrentThumb(int step) {
+  const int c = strip_.CurrentThumb();
+  const int to = c + step;
+  if (c < 1 || c > strip_.ThumbCount() || to < 1 || to > strip_.ThumbCount()) return;
+  strip_.SwapThumbs(c, to);
+  strip_.MarkThumb(to);
+  Thumb_Click(to);
+}
+
+void SliceDocument::ReplaceCurrentPicture(const QImage& picture) {
+  const int n = table_.CurrentSlice;
+  SliceRecord* record = table_.Slice(n);
+  const int thumb = strip_.CurrentThumb();
+  if (!record || strip_.Thumb2Slice(thumb) != n || picture.isNull())
+    throw imaging::ImagingError(QStringLiteral("There is no slice to take the picture."));
+  const QString file = SlicePictureFile(table_.InstanceFolder(), n);
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit())
+    throw imaging::ImagingError(QStringLiteral("The picture could not be written to %1.").arg(file));
+  record->Width = static_cast<float>(picture.width());
+  record->Height = static_cast<float>(picture.height());
+  QFile::remove(SliceThumbFile(table_.InstanceFolder(), n));
+  strip_.LoadThumbnailFileToThumb(n, thumb);
+  Thumb_Click(thumb);
 }
 
 void SliceDocument::SetCurrentSlice(int slice) {

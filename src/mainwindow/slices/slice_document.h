@@ -41,6 +41,22 @@ class SliceDocument : public DocumentServices {
   // Adds a slice (SliceTable::AddASlice) with its thumbnail at the end of the strip, marked
   // and scrolled into view. Returns its number, 0 when none was added.
   int AddASlice(const QString& path, bool copyPlacement, int sourceSlice);
+  // Adds the picture at path as a new slice with the current slice's placement, its
+  // thumbnail just behind the one that was current, and selects it. Returns its number, 0
+  // when none was added (the strip and the selection stay as they were).
+  int AddSliceAfterCurrent(const QString& path);
+  // Removes the current slice's thumbnail after its slice was deleted from the table and
+  // selects the thumbnail that followed it, else the new last one. An empty strip marks
+  // nothing; CurrentSlice keeps the deleted number. False when no thumbnail showed it.
+  bool RemoveCurrentSliceThumb();
+  // Moves the current thumbnail one place right (step 1) or left (-1) and selects it;
+  // nothing at either end or with an empty strip.
+  void MoveCurrentThumb(int step);
+  // Makes picture the current slice's picture, keeping its placement: the file is written
+  // beside the old one and renamed over it, so a failed write keeps the old picture. Then the
+  // thumbnail is made again and the slice selected again, which renews its texture files
+  // and faces. Raises ImagingError when the picture cannot be written.
+  void ReplaceCurrentPicture(const QImage& picture);
   // Makes slice current and marks its thumbnail.
   void SetCurrentSlice(int slice);
   // A new or loaded document starts without slices: the slice counter returns to 0 and

@@ -148,7 +148,7 @@ bool ThumbnailStrip::LoadPictureToThumb(int index, const QString& file) {
   }
 }
 
-void ThumbnailStrip::InsertLastThumbAfter(int position) {
+void ThumbnailStrip::InsertLastThumbAfter(int position, bool click) {
   const int count = ThumbCount();
   if (!model_.InsertLastThumbAfter(position)) return;
   // The thumbnails keep their places; their pictures move with their slices.
@@ -156,7 +156,34 @@ void ThumbnailStrip::InsertLastThumbAfter(int position) {
   for (int i = count; i >= position + 2; --i)
     thumbs_[static_cast<std::size_t>(i)]->setPixmap(thumbs_[static_cast<std::size_t>(i - 1)]->pixmap());
   thumbs_[static_cast<std::size_t>(position + 1)]->setPixmap(thumbs_[0]->pixmap());
-  if (calls_.Thumb_Click) calls_.Thumb_Click(position + 1);
+  if (click && calls_.Thumb_Click) calls_.Thumb_Click(position + 1);
+}
+
+bool ThumbnailStrip::SwapThumbs(int i, int j) {
+  if (!model_.SwapThumbs(i, j)) return false;
+  QLabel* a = thumbs_[static_cast<std::size_t>(i)];
+  QLabel* b = thumbs_[static_cast<std::size_t>(j)];
+  const QPixmap held = a->pixmap();
+  a->setPixmap(b->pixmap());
+  b->setPixmap(held);
+  return true;
+}
+
+void ThumbnailStrip::RemoveThumb(int i) {
+  const int count = ThumbCount();
+  if (i < 1 || i > count) return;
+  for (int k = i + 1; k <= count; ++k)
+    thumbs_[static_cast<std::size_t>(k - 1)]->setPixmap(thumbs_[static_cast<std::size_t>(k)]->pixmap());
+  QLabel* last = thumbs_.back();
+  thumbs_.pop_back();
+  last->hide();
+  last->removeEventFilter(this);
+  last->deleteLater();  // a key or click on it may be what removes it
+  model_.RemoveThumb(i);
+  if (HoverThumb > ThumbCount()) HoverThumb = 0;
+  slider_->resize(model_.SliderWidth(), slider_->height());
+  UpdateScrollMax();
+  if (ThumbCount() == 0) select_->hide();
 }
 
 void ThumbnailStrip::Slider_ThumbShowingInSliderForSlice(int slice) {

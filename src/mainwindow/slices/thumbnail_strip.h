@@ -92,9 +92,15 @@ class ThumbnailStrip final : public QObject {
   void LoadThumbnailFileToThumb(int slice, int index, const QImage& picture = {});
   // Shows the picture in file in thumbnail index (from 1); false when it cannot be read.
   bool LoadPictureToThumb(int index, const QString& file);
-  // Moves the last thumbnail to just behind position and clicks it; nothing when it is
-  // there already.
-  void InsertLastThumbAfter(int position);
+  // Moves the last thumbnail to just behind position and clicks it (unless click is false);
+  // nothing when it is there already.
+  void InsertLastThumbAfter(int position, bool click = true);
+  // Exchanges thumbnails i and j, their slices and pictures; false when either is outside
+  // the strip. The marked thumbnail stays where it was.
+  bool SwapThumbs(int i, int j);
+  // Removes thumbnail i: the ones behind it take the places in front of them and the last
+  // thumbnail goes. The marked thumbnail is the caller's to set again.
+  void RemoveThumb(int i);
   // Scrolls the strip so that the thumbnail of slice shows; nothing when none shows it.
   void Slider_ThumbShowingInSliderForSlice(int slice);
   // Marks the last thumbnail that shows slice and moves the frame to it; nothing when none

@@ -274,20 +274,11 @@ TEST_F(SlicesTest, ASliceWithoutItsPictureIsNotSelected) {
 }
 
 // An editor whose picture load fails.
-class FailingEditor final : public EditorServices {
+class FailingEditor final : public testing::StubEditorServices {
  public:
-  void SliceManagement_Click() override {}
-  bool CalculateSliceAndTriangles() override { return true; }
-  void DrawCRTPicture_Click() override {}
-  void DrawTriangle() override {}
-  void RotateSliceTexture(float&) override {}
-  void LoadCurrentPicture(bool) override {}
   void BeginPictureLoad() override {
     throw imaging::ImagingError(QStringLiteral("The picture is damaged or incomplete."));
   }
-  void ZoomIcon_Click(int) override {}
-  float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}
 };
 
 TEST_F(SlicesTest, AFailedPictureLoadKeepsThePreviousSelection) {

@@ -1,0 +1,379 @@
+#include "mainwindow/slices/slice_commands.h"
+
+#include "common/file_utils.h"
+#include "mainwindow/slices/slice_document.h"
+#include "platform/desktop/special_folders.h"
+#include "platform/imaging/kit_image.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace trinkora {
+
+namespace {
+
+struct CommandLabel {
+  const char* caption;
+  const char* tip;
+};
+constexpr std::array<CommandLabel, 10> kLabels{{{"Add Pic File", "Add a Picture File as a New Slice"},
+                                                {"Add Pic Paste", "Paste a Picture as a New Slice"},
+                                                {"Add Ornament", "Add a Picture of an Ornament"},
+                                                {"Load", "Add Picture"},
+                                                {"Paste", "Paste Picture"},
+                                                {"Model", "Model"},
+                                                {"Copy", "Copy Picture"},
+                                                {"Delete", "Delete the Current Slice"},
+                                                {"Move>", "Move the Thumbnail Right"},
+                                                {"Move<", "Move the Thumbnail Left"}}};
+
+// Raises a flag for its lifetime and lowers it however the scope ends.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+QImage CellForClipboard(const QImage& cell, QRgb color) {
+  if (cell.isNull()) return {};
+  const int w = cell.width() * 2;
+  const int h = static_cast<int>(std::nearbyint(static_cast<double>(cell.height()) * w / cell.width()));
+  QImage out = cell.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                   .convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&out);
+  painter.setPen(QPen(QColor::fromRgb(color), 3));
+  // Half-even rounding of the tips, as every position of the program.
+  const int left = static_cast<int>(std::nearbyint(w / 2.0 - 4));
+  const int right = static_cast<int>(std::nearbyint(w / 2.0 + 4));
+  painter.drawLine(0, h - 4, left, 0);
+  painter.drawLine(w, h - 4, right, 0);
+  return out;
+}
+
+SliceCommands::SliceCommands(SliceDocument& document, EditorServices& editor,
+                             PreviewServices& preview, desktop::Prompts& prompts,
+                             desktop::Clipboard& clipboard, BusyState& busy, SheetState& sheet,
+                             SliceCommandCalls calls)
+    : document_(document),
+      editor_(editor),
+      preview_(preview),
+      prompts_(prompts),
+      clipboard_(clipboard),
+      busy_(busy),
+      sheet_(sheet),
+      calls_(std::move(calls)) {
+  CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
+  CopiedOff.setInterval(100);
+  CopiedOff.setSingleShot(true);
+  connect(&CopiedOff, &QTimer::timeout, this, [this] {
+    if (QLabel* copy = PicButB(6)) copy->setText(QStringLiteral("Copy"));
+  });
+}
+
+SliceCommands::~SliceCommands() = default;
+
+void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
+  // The bar follows the strip's width: the labels share it by the length of their captions,
+  // in a small font so that all ten fit over the narrowest strip.
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(2);
+  QPalette palette = bar->palette();
+  palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEF, 0xF3));
+  QFont font = bar->font();
+  font.setPointSizeF(7.5);
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    auto* label = new QLabel(QLatin1String(kLabels[i].caption), bar);
+    label->setObjectName(QStringLiteral("PicButB%1").arg(i));
+    label->setToolTip(QLatin1String(kLabels[i].tip));
+    label->setAlignment(Qt::AlignCenter);
+    label->setPalette(palette);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(label, QFontMetrics(font).horizontalAdvance(label->text()) + 4);
+    label->installEventFilter(this);
+    labels_[i] = label;
+  }
+  auto menu = [menuParent](const char* name, const char* title) {
+    auto* m = new QMenu(QLatin1String(title), menuParent);
+    m->setObjectName(QLatin1String(name));
+    return m;
+  };
+  auto item = [this](QMenu* m, const char* name, const char* caption, int code) {
+    QAction* action = m->addAction(QLatin1String(caption));
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, [this, code] { PicButB_Click(code); });
+  };
+  mnuAddPic_ = menu("mnuAddPic", "Add Picture");
+  item(mnuAddPic_, "mnuAddPicFromFile", "Load Picture as New Slice...", 0);
+  item(mnuAddPic_, "mnuAddPicFromOrn", "Load Ornament as New Slice...", 2);
+  mnuPasteSlice_ = menu("mnuPasteSlice", "Paste Picture");
+  item(mnuPasteSlice_, "mnuPasteSliceNew", "Paste Picture as New Slice", 1);
+  item(mnuPasteSlice_, "mnuPasteSliceOver", "Paste Picture to Current Slice (Ctrl+V)", 44);
+  mnuCopy_ = menu("mnuCopy", "Copy Pic");
+  item(mnuCopy_, "mnuCopyPic", "Copy Current Picture to Clipboard (Ctrl+C)", 66);
+  item(mnuCopy_, "mnuCopySlice", "Copy Current Slice to Clipboard", 10);
+}
+
+QLabel* SliceCommands::PicButB(int i) const {
+  return i >= 0 && i < static_cast<int>(labels_.size()) ? labels_[static_cast<std::size_t>(i)]
+                                                        : nullptr;
+}
+
+bool SliceCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (std::size_t i = 0; i < labels_.size(); ++i)
+      if (labels_[i] == watched) {
+        PicButB_Click(static_cast<int>(i));
+        return true;
+      }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+bool SliceCommands::HasCurrentThumb() const {
+  const int c = document_.Strip().CurrentThumb();
+  return c >= 1 && c <= document_.ThumbCount();
+}
+
+void SliceCommands::PicButB_Click(int index) {
+  if (busy_.RefuseWhileBusy([this] { prompts_.Beep(); })) return;
+  switch (index) {
+    case 0: AddPictureFile(false); break;
+    case 1: AddClipboardPicture(); break;
+    case 2: AddPictureFile(true); break;
+    case 3: Popup(mnuAddPic_); break;
+    case 4: Popup(mnuPasteSlice_); break;
+    case 5: Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); break;
+    case 6: Popup(mnuCopy_); break;
+    case 7: DeleteSlice(); break;
+    case 8: document_.MoveCurrentThumb(1); break;
+    case 9: document_.MoveCurrentThumb(-1); break;
+    case 10: CopyCell(); break;
+    case 44: PasteOver(); break;
+    case 66: CopyPicture(); break;
+    default: break;
+  }
+}
+
+void SliceCommands::Popup(QMenu* menu) {
+  if (menu) menu->popup(QCursor::pos());
+}
+
+void SliceCommands::AddPictureFile(bool fromOrnament) {
+  FileBrowser browser(prompts_, folders_);
+  BrowseRequest request{.title = QStringLiteral("Select and Open a Picture"),
+                        .filter = QStringLiteral("Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|"),
+                        .key = QStringLiteral("LastPicImportLoc"),
+                        .defaultFolder = desktop::DesktopFolder(),
+                        .fileName = QString()};
+  if (fromOrnament) {
+    if (!calls_.LoadOrnamentForAdd || !calls_.LoadOrnamentForAdd()) {
+      prompts_.Beep();
+      return;
+    }
+    browser.BrowseWorkFolderOnce = true;
+    request.filter = QStringLiteral("Picture Files (Picture*.png)|Picture*.png|");
+  }
+  const QString file = browser.BrowseForFile(request);
+  bool usable = !file.isEmpty();
+  if (usable) {
+    try {
+      imaging::KitImage::FileInfo(file);
+    } catch (const imaging::ImagingError&) {
+      usable = false;
+    }
+  }
+  if (!usable) {
+    prompts_.Beep();
+  } else {
+    document_.AddSliceAfterCurrent(file);
+  }
+  // The unpacked ornament's pictures are not wanted once one is taken (or none was).
+  if (!folders_.WorkFolder.isEmpty() && QDir(folders_.WorkFolder).exists())
+    ClearOrCreateFolder(folders_.WorkFolder);
+}
+
+void SliceCommands::AddClipboardPicture() {
+  if (clipboard_.Image().isNull()) {
+    prompts_.Beep();
+    return;
+  }
+  const QString temp = document_.Table().InstanceFolder() + QStringLiteral("/Temp.png");
+  imaging::KitImage image;
+  try {
+    image.LoadClipboard(clipboard_);
+  } catch (const imaging::ImagingError& error) {  // beyond what the imaging kit decodes
+    prompts_.Beep();
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    return;
+  }
+  try {
+    image.SaveFile(temp, imaging::SaveFormat::Png);
+    imaging::KitImage::FileInfo(temp);
+  } catch (const imaging::ImagingError&) {
+    QFile::remove(temp);
+    prompts_.Beep();
+    prompts_.Msg(QStringLiteral("Picture could not be Added"), desktop::Buttons::OK,
+                 QStringLiteral("Trinkora"));
+    return;
+  }
+  document_.AddSliceAfterCurrent(temp);
+  QFile::remove(temp);
+}
+
+void SliceCommands::DeleteSlice() {
+  if (!HasCurrentThumb()) return;
+  const int n = document_.CurrentSlice();
+  if (prompts_.Msg(QStringLiteral("Are you sure you want to delete this slice and remove it\r\n"
+                                  "entirely from the model?"),
+                   desktop::Buttons::YesNo, QStringLiteral("Delete Slice?")) != desktop::Answer::Yes)
+    return;
+  document_.Table().DeleteSlice(n);
+  std::vector<std::int16_t> faces = preview_.FaceSlices();
+  bool showed = false;
+  for (std::int16_t& face : faces)
+    if (face == n) {
+      face = 0;
+      showed = true;
+    }
+  if (showed) preview_.SetFaceTextures(faces, document_.Table().InstanceFolder());
+  if (!document_.RemoveCurrentSliceThumb()) {
+    prompts_.Msg(QStringLiteral("Thumb to delete not found"));
+    return;
+  }
+  if (document_.ThumbCount() == 0 && calls_.NoSliceShown) calls_.NoSliceShown();
+  if (!preview_.RenderLoopRunning()) preview_.UpdateScreen_Click();
+}
+
+void SliceCommands::CopyBlink() {
+  if (QLabel* copy = PicButB(6)) {
+    copy->setText(QStringLiteral(" "));
+    copy->repaint();
+  }
+  CopiedOff.start();
+}
+
+void SliceCommands::CopyCell() {
+  if (!HasCurrentThumb()) return;
+  CopyBlink();
+  QImage cell;
+  {
+    FlagScope request(CellCopyRequest);
+    FlagScope printing(sheet_.PrintingSheet);
+    editor_.RecalcSlice();
+    cell = editor_.CellPicture();
+  }
+  editor_.RecalcSlice();
+  if (cell.isNull()) {
+    prompts_.Beep();
+    return;
+  }
+  const std::int32_t bgr = calls_.CutLineColor ? calls_.CutLineColor() : 0;
+  const QRgb rgb = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+  clipboard_.SetImage(CellForClipboard(cell, rgb));
+}
+
+void SliceCommands::PasteOver() {
+  if (!HasCurrentThumb()) return;
+  if (clipboard_.Image().isNull()) {
+    prompts_.Beep();
+    return;
+  }
+  try {
+    imaging::KitImage image;
+    image.LoadClipboard(clipboard_);
+    document_.ReplaceCurrentPicture(image.Picture());
+  } catch (const imaging::ImagingError& error) {
+    prompts_.Beep();
+    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+  }
+}
+
+void SliceCommands::CopyPicture() {
+  if (!HasCurrentThumb()) return;
+  const QImage picture = editor_.BasePicture();
+  if (picture.isNull()) {
+    prompts_.Beep();
+    return;
+  }
+  clipboard_.SetImage(picture);
+  CopyBlink();
+}
+
+void SliceCommands::Nudge(float dx, float dy) {
+  if (!HasCurrentThumb()) return;
+  SliceRecord* slice = document_.Table().Slice(document_.CurrentSlice());
+  if (!slice) return;
+  slice->X += dx;
+  slice->Y += dy;
+  editor_.RecalcSlice();
+}
+
+bool SliceCommands::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+  // The event's own state decides, so a Ctrl released in another window is never held here.
+  CtrlHeld = qtKey == Qt::Key_Control || modifiers.testFlag(Qt::ControlModifier);
+  const int thumb = document_.Strip().CurrentThumb();
+  const int count = document_.ThumbCount();
+  switch (qtKey) {
+    case Qt::Key_Control: return false;
+    case Qt::Key_A:
+      if (CtrlHeld && calls_.mnuFancyModel_Click) calls_.mnuFancyModel_Click();
+      return CtrlHeld;
+    case Qt::Key_C:
+      if (CtrlHeld) PicButB_Click(66);
+      return CtrlHeld;
+    case Qt::Key_V:
+      if (CtrlHeld) PicButB_Click(44);
+      return CtrlHeld;
+    case Qt::Key_Delete: PicButB_Click(7); return true;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: PicButB_Click(8); return true;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: PicButB_Click(9); return true;
+    case Qt::Key_Left:
+      if (thumb > 1 && thumb <= count)
+        document_.Thumb_Click(thumb - 1);
+      else
+        Nudge(-1, 0);
+      return true;
+    case Qt::Key_Right:
+      if (thumb >= 1 && thumb < count)
+        document_.Thumb_Click(thumb + 1);
+      else
+        Nudge(1, 0);
+      return true;
+    case Qt::Key_Up: Nudge(0, -1); return true;
+    case Qt::Key_Down: Nudge(0, 1); return true;
+    case Qt::Key_Home: Nudge(-1, -1); return true;
+    case Qt::Key_PageUp: Nudge(1, -1); return true;
+    case Qt::Key_End: Nudge(-1, 1); return true;
+    case Qt::Key_PageDown: Nudge(1, 1); return true;
+    default: return false;
+  }
+}
+
+void SliceCommands::Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (qtKey == Qt::Key_Control) CtrlHeld = false;
+  else CtrlHeld = modifiers.testFlag(Qt::ControlModifier);
+}
+
+}  // namespace trinkora

@@ -1,0 +1,133 @@
+#pragma once
+// The slice commands: the command bar over the thumbnail strip (PicRaft2 with the labels
+// PicButB(0) to PicButB(9)), the pop-up menus it opens, the menu items and the keys that
+// call the same dispatcher, PicButB_Click.
+//
+//   0 add a picture file as a new slice      7 delete the current slice
+//   1 add the clipboard picture              8 move the current thumbnail right ("Move>")
+//   2 add a picture of another ornament      9 move it left ("Move<")
+//   3-6 pop up "Add Picture", "Paste         10 copy the current slice's cut-out cell
+//       Picture", "Model", "Copy Pic"        44 paste the clipboard over the current picture
+//                                            66 copy the current picture
+//
+// Every command beeps and does nothing while the program is busy. None marks the document as
+// changed. Choices made here:
+// - With an empty strip the commands that work on the current slice (and the nudge keys) do
+//   nothing: there is no current thumbnail to work on.
+// - Ctrl is taken from the key event's own modifiers and is forgotten when the window loses
+//   focus, so a plain V never pastes because a Ctrl was released in another window.
+// - A replaced picture is written beside the old one and renamed over it; a clipboard
+//   picture beyond the imaging kit's limits is refused with a message.
+// - Temp.png, the clipboard picture on its way to a new slice, is removed after every
+//   outcome, so it never travels in a saved document.
+// - A deleted slice's files all go, the lossless texture included.
+
+#include "document/app_folders.h"
+#include "document/busy_state.h"
+#include "document/file_dialogs.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/desktop/prompts.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+#include "services/sheet_services.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QWidget;
+
+namespace trinkora {
+
+class SliceDocument;
+
+struct SliceCommandCalls {
+  // Unpacks an ornament chosen by the user into the work folder without touching the open
+  // document; false when none was unpacked.
+  std::function<bool()> LoadOrnamentForAdd = {};
+  // The sheets' cut-line colour, blue-green-red.
+  std::function<std::int32_t()> CutLineColor = {};
+  // Switches the advanced controls (Ctrl+A).
+  std::function<void()> mnuFancyModel_Click = {};
+  // The Model pop-up menu; none: command 5 only passes the busy test.
+  std::function<QMenu*()> ModelMenu = {};
+  // The last slice was deleted: the editor's views and tool panels go.
+  std::function<void()> NoSliceShown = {};
+};
+
+// The cut-out cell as it goes to the clipboard: twice as wide, proportions kept, with a
+// 3-pixel line in color (0x00RRGGBB) down each slanted side from the top middle.
+QImage CellForClipboard(const QImage& cell, QRgb color);
+
+class SliceCommands final : public QObject {
+  Q_OBJECT
+ public:
+  SliceCommands(SliceDocument& document, EditorServices& editor, PreviewServices& preview,
+                desktop::Prompts& prompts, desktop::Clipboard& clipboard, BusyState& busy,
+                SheetState& sheet, SliceCommandCalls calls = {});
+  ~SliceCommands() override;
+
+  // Once start-up has prepared them: where the work folder is and where dialogs remember.
+  void SetFolders(const AppFolders& folders) { folders_ = folders; }
+
+  // Builds the command bar's labels on bar and the pop-up menus (parented to menuParent).
+  void BuildCommandBar(QWidget* bar, QWidget* menuParent);
+  QLabel* PicButB(int i) const;
+  QMenu* mnuAddPic() const { return mnuAddPic_; }
+  QMenu* mnuPasteSlice() const { return mnuPasteSlice_; }
+  QMenu* mnuCopy() const { return mnuCopy_; }
+
+  // The dispatcher: the labels' clicks, the menu items and the keys.
+  void PicButB_Click(int index);
+
+  // The window's key events. true when the key is one of the window's commands.
+  bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+  void Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers);
+  // The window lost the focus: a Ctrl released elsewhere is not seen, so it is let go now.
+  void FocusLost() { CtrlHeld = false; }
+
+  bool CtrlHeld = false;
+  // True only while command 10 has the editor draw the current slice's cut-out cell.
+  bool CellCopyRequest = false;
+  // Restores the "Copy" caption 100 ms after a copy.
+  QTimer CopiedOff;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool HasCurrentThumb() const;
+  void AddPictureFile(bool fromOrnament);
+  void AddClipboardPicture();
+  void DeleteSlice();
+  void CopyCell();
+  void PasteOver();
+  void CopyPicture();
+  void CopyBlink();
+  void Nudge(float dx, float dy);
+  void Popup(QMenu* menu);
+
+  SliceDocument& document_;
+  EditorServices& editor_;
+  PreviewServices& preview_;
+  desktop::Prompts& prompts_;
+  desktop::Clipboard& clipboard_;
+  BusyState& busy_;
+  SheetState& sheet_;
+  SliceCommandCalls calls_;
+  AppFolders folders_;
+
+  std::array<QLabel*, 10> labels_{};
+  QMenu* mnuAddPic_ = nullptr;
+  QMenu* mnuPasteSlice_ = nullptr;
+  QMenu* mnuCopy_ = nullptr;
+};
+
+}  // namespace trinkora
