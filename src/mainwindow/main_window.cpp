@@ -23,6 +23,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
+#include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
@@ -126,6 +127,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     ornament_->d3d.OnDeviceFailed = [this] {
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
+    WireModelMouse();
   }
 
   splashRaft_ = new QWidget(this);
@@ -692,7 +694,8 @@ void TrinkoraMain::SpinIcon_Click(int index) {
 // ---- Menus --------------------------------------------------------------------------------
 
 void TrinkoraMain::mnuFancyModel_Click() {
-  showAdvancedControls_ = mnuFancyModel_->isChecked();
+  // Double clicks assign faces exactly while the advanced controls show.
+  showAdvancedControls_ = faceAssignMode_ = mnuFancyModel_->isChecked();
   LayoutScreen(true);
 }
 

@@ -38,6 +38,7 @@ namespace trinkora {
 
 class DocumentFiles;
 class EditorViewPair;
+class ModelMouse;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
@@ -188,6 +189,8 @@ class TrinkoraMain final : public QMainWindow,
   void ShowBusy(bool busy);
   bool RefuseWhileBusy();
   void ThumbClicked(int index);
+  // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
+  void WireModelMouse();
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   void SetAdvancedControls(bool on);
@@ -262,6 +265,7 @@ class TrinkoraMain final : public QMainWindow,
   std::unique_ptr<SliceEditor> ownEditor_;
   desktop::SteadyClock steadyClock_;
   std::unique_ptr<OrnamentPreview> ornament_;
+  std::unique_ptr<ModelMouse> modelMouse_;
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
   DocumentServices* document_ = nullptr;
   PreviewServices* preview_ = nullptr;

@@ -1,6 +1,7 @@
 #include "common/angles.h"
 #include "platform/render3d/math3d.h"
 #include "preview/face_picking.h"
+#include "preview/model_mouse.h"
 #include "preview_fakes.h"
 #include "test_home.h"
 
@@ -201,6 +202,100 @@ TEST(FaceAssignment, AFaceTakesTheCurrentSliceOrIsCleared) {
   EXPECT_TRUE(rig.preview.AssignFace(5, file, true));
   EXPECT_EQ(rig.preview.TextureInfo[5], 0);
   EXPECT_FALSE(rig.preview.FaceTexture[5]);
+}
+
+}  // namespace
+}  // namespace trinkora::testing
+
+namespace trinkora::testing {
+namespace {
+
+struct MouseRig : PickRig {
+  MouseRig()
+      : mouse(preview, clock,
+              ModelMouseHost{.Busy = [this] { return busy; },
+                             .Beep = [this] { ++beeps; },
+                             .Caption = [this] { return caption; },
+                             .SetCaption = [this](const QString& c) { caption = c; },
+                             .SavedCaption = [this] { return saved; },
+                             .SetSavedCaption = [this](const QString& c) { saved = c; },
+                             .HidePointer = [this](bool h) { hidden = h; },
+                             .FaceAssignMode = [this] { return assign; },
+                             .CurrentTextureFile = [this] { return file; },
+                             .RecalcSlice = [this] { ++recalcs; },
+                             .Picked = [this](const PickResult&) { ++picks; }}) {
+    file = TestPath("slice.png");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    EXPECT_TRUE(img.save(file));
+  }
+  void Click(QPointF at) {
+    mouse.Pic_MouseDown(1, at);
+    mouse.Pic_MouseUp(at);
+  }
+  bool busy = false, assign = false, hidden = false;
+  int beeps = 0, recalcs = 0, picks = 0;
+  QString caption = "Trinkora", saved, file;
+  ModelMouse mouse;
+};
+
+TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
+  MouseRig rig;
+  rig.mouse.Pic_MouseDown(1, {50, 50});
+  EXPECT_EQ(rig.caption, "Drag left and right to spin");
+  EXPECT_TRUE(rig.hidden);
+  EXPECT_EQ(rig.preview.MotionMode, 1);
+  rig.mouse.Pic_MouseMove(true, {60, 45});
+  rig.mouse.Pic_MouseMove(true, {63, 45});
+  EXPECT_EQ(rig.preview.DragDeltaX, 13.0f);  // each move counts from the one before
+  EXPECT_EQ(rig.preview.DragDeltaY, 5.0f);   // upwards is positive
+  rig.preview.RenderLoopRunning = true;
+  rig.clock.Advance(0.1);
+  rig.mouse.Pic_MouseUp({63, 45});
+  EXPECT_FALSE(rig.preview.RenderLoopRunning);
+  EXPECT_EQ(rig.caption, "Trinkora");
+  EXPECT_FALSE(rig.hidden);
+
+  rig.mouse.Pic_MouseDown(2, {50, 50});
+  EXPECT_EQ(rig.caption, "Drag every way to tumble");
+  rig.preview.RenderLoopRunning = true;
+  rig.clock.Advance(0.3);
+  rig.mouse.Pic_MouseUp({50, 50});
+  EXPECT_TRUE(rig.preview.RenderLoopRunning);  // a longer drag leaves it spinning
+  rig.preview.RenderLoopRunning = false;
+
+  rig.busy = true;
+  rig.mouse.Pic_MouseDown(1, {50, 50});
+  EXPECT_EQ(rig.beeps, 1);
+  EXPECT_EQ(rig.preview.DragButton, 0);
+}
+
+TEST(ModelMouse, ADoubleClickAssignsTheFaceUnderThePointerOnce) {
+  MouseRig rig;
+  rig.slices.current = 2;
+  rig.Turn(PresetAngles(2));  // the back of the ornament: faces 4-7
+  const Vector3 at = rig.CentreOnScreen(5);
+  rig.Click({at.x, at.y});
+  // Selection only while assignment is off.
+  EXPECT_EQ(rig.mouse.Pic_DblClick(false).position, SquarePositionOfFace(5));
+  EXPECT_EQ(rig.preview.TextureInfo[5], 0);
+  rig.assign = true;
+  rig.mouse.Pic_DblClick(false);
+  EXPECT_EQ(rig.preview.TextureInfo[5], 2);
+  EXPECT_TRUE(rig.preview.FaceTexture[5]);
+  EXPECT_EQ(rig.recalcs, 1);
+  for (int f = 0; f < 24; ++f)
+    if (f != 5) {
+      EXPECT_EQ(rig.preview.TextureInfo[static_cast<std::size_t>(f)], 0) << f;
+    }
+  rig.mouse.Pic_DblClick(true);
+  EXPECT_EQ(rig.preview.TextureInfo[5], 0);
+  EXPECT_FALSE(rig.preview.FaceTexture[5]);
+  // Nothing under the pointer: nothing changes.
+  rig.Click({1, 1});
+  EXPECT_FALSE(rig.mouse.Pic_DblClick(false).hit);
+  EXPECT_EQ(rig.recalcs, 2);
+  EXPECT_EQ(rig.picks, 4);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// The window's wiring of the 3D view's mouse: picking, face assignment and the drag hints.
+
+#include "mainwindow/main_window.h"
+#include "mainwindow/window_controls.h"
+#include "preview/model_mouse.h"
+#include "preview/ornament_preview.h"
+#include "preview/preview_widget.h"
+
+namespace trinkora {
+
+void TrinkoraMain::WireModelMouse() {
+  const desktop::Clock& clock = services_.clock ? *services_.clock : steadyClock_;
+  modelMouse_ = std::make_unique<ModelMouse>(
+      *ornament_, clock,
+      ModelMouseHost{
+          .Busy = [this] { return busy_.BusyFlag(); },
+          .Beep = [this] { services_.prompts.Beep(); },
+          .Caption = [this] { return windowTitle(); },
+          .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+          .SavedCaption = [this] { return savedCaption_; },
+          .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
+          .HidePointer =
+              [this](bool hidden) {
+                controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
+              },
+          .FaceAssignMode = [this] { return faceAssignMode_; },
+          .CurrentTextureFile = [this] { return slices_.CurrentTextureFile; },
+          .RecalcSlice = [this] { editor_->RecalcSlice(); },
+          .Picked = {}});
+  PreviewWidget* pic = controls_->Pic;
+  pic->setCursor(Qt::CrossCursor);
+  pic->OnMouseDown = [this](int button, QPointF pos) { modelMouse_->Pic_MouseDown(button, pos); };
+  pic->OnMouseMove = [this](bool down, QPointF pos) { modelMouse_->Pic_MouseMove(down, pos); };
+  pic->OnMouseUp = [this](QPointF pos) { modelMouse_->Pic_MouseUp(pos); };
+  pic->OnDoubleClick = [this](bool ctrl) { modelMouse_->Pic_DblClick(ctrl); };
+}
+
+}  // namespace trinkora
