@@ -23,6 +23,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
+#include "preview/face_map.h"
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"

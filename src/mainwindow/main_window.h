@@ -38,6 +38,8 @@ namespace trinkora {
 
 class DocumentFiles;
 class EditorViewPair;
+class FaceMap;
+class FaceMapWidget;
 class ModelMouse;
 class OrnamentPreview;
 class OrnamentPreviewServices;
@@ -266,6 +268,10 @@ class TrinkoraMain final : public QMainWindow,
   desktop::SteadyClock steadyClock_;
   std::unique_ptr<OrnamentPreview> ornament_;
   std::unique_ptr<ModelMouse> modelMouse_;
+  std::unique_ptr<FaceMap> faceMap_;
+  FaceMapWidget* faceMapView_ = nullptr;
+  // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
+  void FaceMapPressed(QPoint at, bool doubleClick);
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
   DocumentServices* document_ = nullptr;
   PreviewServices* preview_ = nullptr;

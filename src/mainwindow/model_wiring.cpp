@@ -2,6 +2,8 @@
 
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_controls.h"
+#include "preview/face_map.h"
+#include "preview/face_map_widget.h"
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
@@ -26,13 +28,37 @@ void TrinkoraMain::WireModelMouse() {
           .FaceAssignMode = [this] { return faceAssignMode_; },
           .CurrentTextureFile = [this] { return slices_.CurrentTextureFile; },
           .RecalcSlice = [this] { editor_->RecalcSlice(); },
-          .Picked = {}});
+          .Picked =
+              [this](const PickResult& pick) {
+                ornament_->RenderLoopRunning = false;
+                if (pick.position)
+                  faceMap_->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
+                else if (!pick.hit)
+                  faceMap_->Decode({0, 0}, 0, 0, kMarkPicked);
+                faceMapView_->SetPicture(faceMap_->Picture());
+              }});
+  faceMap_ = std::make_unique<FaceMap>();
+  faceMapView_ = new FaceMapWidget(controls_->OButRaft);
+  faceMapView_->move(0, 5);
+  faceMapView_->SetPicture(faceMap_->Picture());
+  faceMapView_->OnPress = [this](QPoint at) { FaceMapPressed(at, false); };
+  faceMapView_->OnDoubleClick = [this](QPoint at) { FaceMapPressed(at, true); };
   PreviewWidget* pic = controls_->Pic;
   pic->setCursor(Qt::CrossCursor);
   pic->OnMouseDown = [this](int button, QPointF pos) { modelMouse_->Pic_MouseDown(button, pos); };
   pic->OnMouseMove = [this](bool down, QPointF pos) { modelMouse_->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { modelMouse_->Pic_MouseUp(pos); };
   pic->OnDoubleClick = [this](bool ctrl) { modelMouse_->Pic_DblClick(ctrl); };
+}
+
+void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
+  ornament_->RenderLoopRunning = false;
+  faceMap_->Decode(at, 0, 0, kMarkClicked);
+  faceMapView_->SetPicture(faceMap_->Picture());
+  if (doubleClick && faceAssignMode_ && faceMap_->SelectedFace >= 0 &&
+      ornament_->AssignFace(faceMap_->SelectedFace, slices_.CurrentTextureFile, false))
+    editor_->RecalcSlice();
+  if (faceMap_->Selected.view != 0) ornament_->RotateToSquareStart(faceMap_->Selected.view);
 }
 
 }  // namespace trinkora

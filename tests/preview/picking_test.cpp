@@ -1,5 +1,6 @@
 #include "common/angles.h"
 #include "platform/render3d/math3d.h"
+#include "preview/face_map.h"
 #include "preview/face_picking.h"
 #include "preview/model_mouse.h"
 #include "preview_fakes.h"
@@ -296,6 +297,39 @@ TEST(ModelMouse, ADoubleClickAssignsTheFaceUnderThePointerOnce) {
   EXPECT_FALSE(rig.mouse.Pic_DblClick(false).hit);
   EXPECT_EQ(rig.recalcs, 2);
   EXPECT_EQ(rig.picks, 4);
+}
+
+}  // namespace
+}  // namespace trinkora::testing
+
+namespace trinkora::testing {
+namespace {
+
+TEST(FaceMap, EveryMarkPointLiesInItsOwnRegionAndTheCornerIsBackground) {
+  for (const FaceMapEntry& e : FaceMapTable()) EXPECT_EQ(FaceMap::CodeAt(e.mark), e.code) << e.code;
+  EXPECT_EQ(FaceMap::CodeAt({0, 0}), 0);
+  EXPECT_EQ(FaceMap::CodeAt({-1, 5}), 0);
+  EXPECT_EQ(FaceMap::CodeAt({FaceMap::kWidth, 5}), 0);
+}
+
+TEST(FaceMap, AClickSelectsAndMarksBothPlacesAndTheBackgroundClears) {
+  FaceMap map;
+  const FaceMapEntry* corner = FaceMapEntryOfCode(35);  // view 8, triangle 2: face 22
+  ASSERT_TRUE(map.Decode(corner->mark, 0, 0, kMarkPicked));
+  EXPECT_EQ(map.Selected, (MapPosition{8, 2}));
+  EXPECT_EQ(map.Partner, (MapPosition{6, 4}));
+  EXPECT_EQ(map.SelectedFace, 22);
+  const QImage marked = map.Picture();
+  EXPECT_EQ(marked.pixel(corner->mark), kMarkClicked | 0xFF000000u);
+  EXPECT_EQ(marked.pixel(FaceMapEntryOfCode(24)->mark), kMarkClicked | 0xFF000000u);
+  EXPECT_EQ(marked.pixel(FaceMapEntryOfCode(1)->mark), 0xFFFFFFFFu);
+  // A pick names its position; the marks take the pick's colour.
+  ASSERT_TRUE(map.Decode({}, 1, 1, kMarkPicked));
+  EXPECT_EQ(map.Picture().pixel(FaceMapEntryOfCode(32)->mark), kMarkPicked | 0xFF000000u);
+  EXPECT_EQ(map.Picture().pixel(corner->mark), 0xFFFFFFFFu);
+  EXPECT_FALSE(map.Decode({0, 0}, 0, 0, kMarkPicked));
+  EXPECT_EQ(map.SelectedFace, -1);
+  EXPECT_EQ(map.Picture(), FaceMap::Blank());
 }
 
 }  // namespace
