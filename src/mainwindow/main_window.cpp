@@ -247,6 +247,7 @@ void TrinkoraMain::BuildMenus() {
   sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
                               *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
   CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
+  if (OwnPreview()) AddModelMenu();
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);

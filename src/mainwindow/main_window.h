@@ -193,6 +193,8 @@ class TrinkoraMain final : public QMainWindow,
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
+  // The Model menu: set all faces to the current slice, clear the model.
+  void AddModelMenu();
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   void SetAdvancedControls(bool on);

@@ -1,6 +1,10 @@
 // The window's wiring of the 3D view's mouse: picking, face assignment and the drag hints.
 
 #include "mainwindow/main_window.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
 #include "mainwindow/window_controls.h"
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
@@ -59,6 +63,25 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
       ornament_->AssignFace(faceMap_->SelectedFace, slices_.CurrentTextureFile, false))
     editor_->RecalcSlice();
   if (faceMap_->Selected.view != 0) ornament_->RotateToSquareStart(faceMap_->Selected.view);
+}
+
+// Neither command marks the document as changed.
+void TrinkoraMain::AddModelMenu() {
+  QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
+  model->setObjectName(QStringLiteral("mnuModel"));
+  QAction* setAll = model->addAction(QStringLiteral("Set All Faces to Current Slice"));
+  setAll->setObjectName(QStringLiteral("mnuModelSetAll"));
+  connect(setAll, &QAction::triggered, this, [this] {
+    preview_->SetAllTextures(slices_.CurrentTextureFile, slices_.CurrentSlice);
+    editor_->RecalcSlice();
+  });
+  QAction* reset = model->addAction(QStringLiteral("Clear Model"));
+  reset->setObjectName(QStringLiteral("mnuModelReset"));
+  connect(reset, &QAction::triggered, this, [this] {
+    for (int face = 0; face < kFaceCount; ++face) ornament_->AssignFace(face, QString(), true);
+    editor_->RecalcSlice();
+    preview_->UpdateScreen_Click();
+  });
 }
 
 }  // namespace trinkora

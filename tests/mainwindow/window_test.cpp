@@ -561,5 +561,25 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
   second.window->close();
 }
 
+// Clear Model empties every face; Set All Faces gives them all the current slice again.
+TEST(MainWindow, TheModelMenuClearsAndSetsAllFaces) {
+  Program p;
+  p.Start();
+  OrnamentPreview& preview = p.window->Preview();
+  p.window->findChild<QAction*>("mnuModelReset")->trigger();
+  for (int f = 0; f < 24; ++f) {
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 0) << f;
+    EXPECT_FALSE(preview.FaceTexture[static_cast<std::size_t>(f)]) << f;
+  }
+  p.window->findChild<QAction*>("mnuModelSetAll")->trigger();
+  for (int f = 0; f < 24; ++f) {
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 1) << f;
+    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(f)], preview.FaceTexture[0]) << f;
+  }
+  EXPECT_TRUE(preview.FaceTexture[0]);
+  EXPECT_TRUE(p.prompts.shown.empty());
+  p.window->close();
+}
+
 }  // namespace
 }  // namespace trinkora
