@@ -26,6 +26,8 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
+#include "preview/face_map.h"
+#include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
@@ -130,6 +132,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .LoadOrnamentForAdd = [this] { return documentFiles_->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder_->GetCutLineColor(); },
           .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
+          .ModelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
           .NoSliceShown =
               [this] {
                 for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
@@ -147,6 +150,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     ornament_->d3d.OnDeviceFailed = [this] {
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     };
+    WireModelMouse();
   }
 
   menuCommands_ = std::make_unique<MenuCommands>(MenuCommandHost{
@@ -293,6 +297,7 @@ void TrinkoraMain::BuildMenus() {
                               *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
   CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
   menuCommands_->AddFlickrItems(mnuFlickr_);
+  if (OwnPreview()) AddModelMenu();
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   menuCommands_->AddHelpItems(mnuHelp_);
@@ -771,9 +776,8 @@ void TrinkoraMain::SpinIcon_Click(int index) {
 // ---- Menus --------------------------------------------------------------------------------
 
 void TrinkoraMain::mnuFancyModel_Click() {
-  // Runs on the user's click only (a mark set by code triggers nothing).
-  showAdvancedControls_ = mnuFancyModel_->isChecked();
-  faceAssignMode_ = showAdvancedControls_;
+  // Double clicks assign faces exactly while the advanced controls show.
+  showAdvancedControls_ = faceAssignMode_ = mnuFancyModel_->isChecked();
   LayoutScreen(true);
 }
 

@@ -40,6 +40,9 @@ namespace trinkora {
 class DocumentFiles;
 class EditorViewPair;
 class MenuCommands;
+class FaceMap;
+class FaceMapWidget;
+class ModelMouse;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
@@ -198,6 +201,10 @@ class TrinkoraMain final : public QMainWindow,
   void ShowBusy(bool busy);
   bool RefuseWhileBusy();
   void ThumbClicked(int index);
+  // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
+  void WireModelMouse();
+  // The Model menu: set all faces to the current slice, clear the model.
+  void AddModelMenu();
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   void SetAdvancedControls(bool on);
@@ -275,6 +282,11 @@ class TrinkoraMain final : public QMainWindow,
   desktop::SteadyClock steadyClock_;
   std::unique_ptr<MenuCommands> menuCommands_;
   std::unique_ptr<OrnamentPreview> ornament_;
+  std::unique_ptr<ModelMouse> modelMouse_;
+  std::unique_ptr<FaceMap> faceMap_;
+  FaceMapWidget* faceMapView_ = nullptr;
+  // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
+  void FaceMapPressed(QPoint at, bool doubleClick);
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
   DocumentServices* document_ = nullptr;
   PreviewServices* preview_ = nullptr;

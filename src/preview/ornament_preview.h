@@ -15,6 +15,7 @@
 #include "platform/render3d/math_types.h"
 #include "platform/render3d/mesh.h"
 #include "preview/d3d_init.h"
+#include "preview/face_picking.h"
 #include "preview/keyboard_device.h"
 #include "preview/ornament_mesh.h"
 #include "preview/preview_host.h"
@@ -148,6 +149,17 @@ class OrnamentPreview {
   // (the loop then closes the window itself).
   bool DeferCloseForRenderLoop();
 
+  // ---- Picking and preset views ----------------------------------------------------------
+  // The face under pixel (x, y) of the 3D view, with the ornament as it is drawn now.
+  PickResult MousePick(float x, float y) const;
+  // Face (0-23) takes a texture from textureFile and the current slice, or (clear) none and
+  // slice 0. False, and nothing changed, for a face out of range or a file that cannot be read.
+  bool AssignFace(int face, const QString& textureFile, bool clear);
+  // The animated turn of the ornament to preset view (1-14), 50 steps on a 10 ms timer; a
+  // tilted model is set upright first.
+  void RotateToSquareStart(int view);
+  void RotateToSquare_Timer();
+
   // ---- State -----------------------------------------------------------------------------
   D3DInit d3d;
   KeyboardDevice keyboard;
@@ -197,6 +209,7 @@ class OrnamentPreview {
 
   QTimer StartShowPolyRunning;  // one-shot, 1 ms
   QTimer Repaint;               // one-shot, 300 ms
+  QTimer RotateToSquare;        // 10 ms, the preset turn
 
   static constexpr double kFrameInterval = 0.033;  // seconds
   static constexpr int kMaxCells = 18;
@@ -212,6 +225,7 @@ class OrnamentPreview {
   bool recordingSpin_ = false;
   std::optional<double> lastFrame_;
   QTimer loopTimer_;
+  PresetTurn presetTurn_;
 };
 
 }  // namespace trinkora

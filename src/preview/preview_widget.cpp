@@ -1,5 +1,6 @@
 #include "preview/preview_widget.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -58,6 +59,37 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     return;
   }
   if (OnPaint) OnPaint();
+}
+
+namespace {
+
+int ButtonCode(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return 1;
+    case Qt::RightButton:
+      return 2;
+    default:
+      return 4;
+  }
+}
+
+}  // namespace
+
+void PreviewWidget::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(ButtonCode(event->button()), event->position());
+}
+
+void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove(event->buttons() != Qt::NoButton, event->position());
+}
+
+void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (OnMouseUp) OnMouseUp(event->position());
+}
+
+void PreviewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDoubleClick) OnDoubleClick(event->modifiers().testFlag(Qt::ControlModifier));
 }
 
 }  // namespace trinkora

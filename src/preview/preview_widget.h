@@ -29,9 +29,19 @@ class PreviewWidget final : public QWidget, public RenderView {
 
   const QImage& Frame() const { return frame_; }
   std::function<void()> OnPaint;
+  // The mouse on the view; button 1 left, 2 right, 4 middle. A double click replaces the
+  // second press (it starts no drag).
+  std::function<void(int button, QPointF pos)> OnMouseDown;
+  std::function<void(bool buttonDown, QPointF pos)> OnMouseMove;
+  std::function<void(QPointF pos)> OnMouseUp;
+  std::function<void(bool ctrl)> OnDoubleClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   QImage frame_;

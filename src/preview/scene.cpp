@@ -23,6 +23,8 @@ OrnamentPreview::OrnamentPreview(Services services, RenderView* pic)
   StartShowPolyRunning.setInterval(1);
   QObject::connect(&StartShowPolyRunning, &QTimer::timeout,
                    [this] { StartShowPolyRunning_Timer(); });
+  RotateToSquare.setInterval(10);
+  QObject::connect(&RotateToSquare, &QTimer::timeout, [this] { RotateToSquare_Timer(); });
   Repaint.setSingleShot(true);
   Repaint.setInterval(300);
   QObject::connect(&Repaint, &QTimer::timeout, [this] { Repaint_Timer(); });

@@ -727,6 +727,61 @@ TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
   EXPECT_EQ(table.Slices[3].Width, 130);
   EXPECT_EQ(table.Slices[4].Width, 140);
   EXPECT_FALSE(QFileInfo::exists(table.InstanceFolder() + "/Picture2.png"));
+}
+
+// A double click on the 3D view with face assignment on takes the face under the pointer's
+// picture away (Ctrl) and the saved document keeps that for the next start.
+TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
+  QString data;
+  int face = -1;
+  {
+    Program p;
+    p.Start();
+    data = p.window->Folders().DataFolder;
+    p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    ASSERT_TRUE(p.window->FaceAssignMode());
+    OrnamentPreview& preview = p.window->Preview();
+    ASSERT_EQ(preview.TextureInfo[0], 1);
+    PreviewWidget* pic = p.c().Pic;
+    const QPointF at(pic->width() / 2.0 + 1, pic->height() / 2.0 - pic->height() / 8.0);
+    const PickResult pick = preview.MousePick(float(at.x()), float(at.y()));
+    ASSERT_TRUE(pick.position);
+    face = FaceMapEntryOfCode(FaceMapCode(*pick.position))->face;
+    SendMouse(pic, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(pic, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, pic->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(pic, &dbl);
+    SendMouse(pic, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(face)], 0);
+    EXPECT_FALSE(preview.FaceTexture[static_cast<std::size_t>(face)]);
+    p.window->close();
+  }
+  Program second;
+  second.Start();
+  const OrnamentPreview& preview = second.window->Preview();
+  for (int f = 0; f < 24; ++f)
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], f == face ? 0 : 1) << f;
+  second.window->close();
+}
+
+// Clear Model empties every face; Set All Faces gives them all the current slice again.
+TEST(MainWindow, TheModelMenuClearsAndSetsAllFaces) {
+  Program p;
+  p.Start();
+  OrnamentPreview& preview = p.window->Preview();
+  p.window->findChild<QAction*>("mnuModelReset")->trigger();
+  for (int f = 0; f < 24; ++f) {
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 0) << f;
+    EXPECT_FALSE(preview.FaceTexture[static_cast<std::size_t>(f)]) << f;
+  }
+  p.window->findChild<QAction*>("mnuModelSetAll")->trigger();
+  for (int f = 0; f < 24; ++f) {
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 1) << f;
+    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(f)], preview.FaceTexture[0]) << f;
+  }
+  EXPECT_TRUE(preview.FaceTexture[0]);
+  EXPECT_TRUE(p.prompts.shown.empty());
   p.window->close();
 }
 

@@ -1,0 +1,67 @@
+// The 3D view's mouse: drags that spin and tumble, and picking faces by double click.
+
+#include "preview/model_mouse.h"
+
+#include "preview/ornament_preview.h"
+
+namespace trinkora {
+
+void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
+  if (host_.Busy && host_.Busy()) {
+    if (host_.Beep) host_.Beep();
+    return;
+  }
+  if (!preview_.ModelMesh) return;  // the model is not ready yet
+  // A preset turn would fight the drag.
+  preview_.RotateToSquare.stop();
+  preview_.DragButton = static_cast<std::int16_t>(button);
+  if (host_.SetSavedCaption && host_.Caption) host_.SetSavedCaption(host_.Caption());
+  if (host_.SetCaption)
+    host_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
+                                 : QStringLiteral("Drag every way to tumble"));
+  preview_.DragDeltaX = 0;
+  preview_.DragDeltaY = 0;
+  preview_.DragSpeed = 0;
+  preview_.MotionMode = 1;
+  if (host_.HidePointer) host_.HidePointer(true);
+  pressTime_ = clock_.Seconds();
+  last_ = dragFrom_ = pos;
+  preview_.StartShowPolyRunning.start();
+}
+
+void ModelMouse::Pic_MouseMove(bool buttonDown, QPointF pos) {
+  last_ = pos;
+  if (preview_.DragButton == 0 || !buttonDown) return;
+  // y grows upwards in the drag values.
+  preview_.DragDeltaX += static_cast<float>(pos.x() - dragFrom_.x());
+  preview_.DragDeltaY -= static_cast<float>(pos.y() - dragFrom_.y());
+  dragFrom_ = pos;
+}
+
+void ModelMouse::Pic_MouseUp(QPointF pos) {
+  last_ = pos;
+  if (host_.SavedCaption && host_.SetCaption && host_.SetSavedCaption) {
+    const QString saved = host_.SavedCaption();
+    if (!saved.isEmpty()) host_.SetCaption(saved);
+    host_.SetSavedCaption(QString());
+  }
+  if (preview_.DragButton == 0) return;
+  preview_.DragButton = 0;
+  if (host_.HidePointer) host_.HidePointer(false);
+  if (clock_.Seconds() - pressTime_ < kStopPress) preview_.RenderLoopRunning = false;
+}
+
+PickResult ModelMouse::Pic_DblClick(bool ctrl) {
+  const PickResult pick =
+      preview_.MousePick(static_cast<float>(last_.x()), static_cast<float>(last_.y()));
+  if (pick.failed && host_.Beep) host_.Beep();
+  if (host_.Picked) host_.Picked(pick);
+  if (!pick.position || !(host_.FaceAssignMode && host_.FaceAssignMode())) return pick;
+  const FaceMapEntry* entry = FaceMapEntryOfCode(FaceMapCode(*pick.position));
+  if (!entry) return pick;
+  const QString file = host_.CurrentTextureFile ? host_.CurrentTextureFile() : QString();
+  if (preview_.AssignFace(entry->face, file, ctrl) && host_.RecalcSlice) host_.RecalcSlice();
+  return pick;
+}
+
+}  // namespace trinkora
