@@ -4,6 +4,7 @@
 
 #include "editing/crop_edit_dialog.h"
 
+#include "editor_fakes.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -162,6 +163,50 @@ TEST(CropEditDialog, UnreadablePictureIsReportedAndNothingWritten) {
   EXPECT_TRUE(prompts.shown[0].text.startsWith(QStringLiteral("The picture could not be opened")));
   EXPECT_EQ(ReadAll(bad), QByteArray("not a picture"));
   EXPECT_EQ(h.EditPictureFile, bad);
+}
+
+// Edit Picture from the editor: Crop to the top left quarter and OK rewrite the slice picture
+// and its thumbnail, and the face gets the cropped picture; the placement is reset.
+TEST(EditPicture, CropAndOkReachPictureThumbnailAndFace) {
+  testing::EditorRig rig(1000, 800);
+  rig.Place(50, -40, 30, 0.8f);
+  rig.editor.RunCropDialog = [&](CropEditHandOver& h) {
+    CropPicturex d(h, rig.prompts);
+    d.Pic->resize(330, 330);
+    d.DrawPic();  // 330 x 264
+    d.Pic_MouseDown({0, 0});
+    d.Pic_MouseMove({165, 132});
+    d.Pic_MouseUp({165, 132});
+    d.CropBut_Click(0);
+    d.CropBut_Click(1);
+    return d.result() == QDialog::Accepted;
+  };
+  const int texturesBefore = rig.preview.textures;
+  rig.editor.mnuEditPic_Click();
+  const QImage picture(rig.table.CurrentPictureFile);
+  EXPECT_EQ(picture.size(), QSize(600, 480));
+  EXPECT_EQ(QColor(picture.pixel(300, 240)).red(), 255);  // all red: the top left quarter
+  EXPECT_EQ(QColor(picture.pixel(300, 240)).green(), 0);
+  EXPECT_EQ(rig.editor.EditedThumbFile(), TestPath("inst/ThumbPic1.jpg"));
+  EXPECT_EQ(QImage(rig.editor.EditedThumbFile()).size(), QSize(64, 64));
+  EXPECT_GT(rig.preview.textures, texturesBefore);
+  EXPECT_EQ(rig.preview.texture.size(), QSize(600, 480));
+  EXPECT_EQ(rig.Slice().X, 0);
+  EXPECT_EQ(rig.Slice().Rot, 0);
+  EXPECT_EQ(rig.Slice().Zoom, 1);
+  EXPECT_GT(rig.host.changes, 0);
+}
+
+TEST(EditPicture, CancelKeepsThePictureAndResetsThePlacement) {
+  testing::EditorRig rig(400, 300);
+  rig.Place(10, 10, 45, 0.9f);
+  const QByteArray before = ReadAll(rig.table.CurrentPictureFile);
+  rig.editor.RunCropDialog = [](CropEditHandOver&) { return false; };
+  rig.editor.mnuEditPic_Click();
+  EXPECT_EQ(ReadAll(rig.table.CurrentPictureFile), before);
+  EXPECT_TRUE(rig.editor.EditedThumbFile().isEmpty());
+  EXPECT_EQ(rig.Slice().Rot, 0);
+  EXPECT_EQ(rig.Slice().Zoom, 1);
 }
 
 }  // namespace
