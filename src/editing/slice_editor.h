@@ -22,6 +22,7 @@
 //   faces take the turned picture from memory at every step.
 
 #include "document/slice_table.h"
+#include "editing/crop_edit_dialog.h"
 #include "editing/slice_geometry.h"
 #include "platform/desktop/input_state.h"
 #include "services/editor_services.h"
@@ -33,6 +34,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace trinkora {
@@ -84,7 +86,8 @@ class SliceEditor final : public EditorServices {
   void LoadCurrentPicture(bool keepPlacement) override;
   void ZoomIcon_Click(int index) override;
   float MouseMove(std::int16_t mode, float x, float y) override;
-  void mnuEditPic_Click() override {}
+  void mnuEditPic_Click() override;
+  QString EditedThumbFile() const override { return editedThumb_; }
   void BeginPictureLoad() override;
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;
@@ -104,6 +107,10 @@ class SliceEditor final : public EditorServices {
   void NewDirLab_Click(int index);
   // Builds one print cell of the current slice (the editor's test switch for one redraw).
   void DoTest_Click();
+
+  // Shows the crop and edit dialog modally; true when it wrote the picture. The window sets
+  // it; without it Edit Picture only reloads the picture.
+  std::function<bool(CropEditHandOver&)> RunCropDialog;
 
   // Writes the current slice's texture files now when a drag has put them off.
   void FlushTextureFiles();
@@ -158,6 +165,7 @@ class SliceEditor final : public EditorServices {
   std::optional<Placement> lastGood_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
   bool textureFilesPending_ = false;
+  QString editedThumb_;
 };
 
 }  // namespace trinkora

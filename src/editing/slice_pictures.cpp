@@ -34,6 +34,18 @@ void SliceEditor::LoadCurrentPicture(bool keepPlacement) {
   RecalcSlice();
 }
 
+void SliceEditor::mnuEditPic_Click() {
+  editedThumb_.clear();
+  if (!Current()) return;
+  CropEditHandOver handOver;
+  handOver.EditPictureFile = s_.slices.CurrentPictureFile;
+  handOver.ThumbSide = kThumbnailSide;
+  if (RunCropDialog && RunCropDialog(handOver)) editedThumb_ = handOver.EditPictureFile;
+  // The placement is reset after Cancel too, so the slice always changes.
+  LoadCurrentPicture(false);
+  s_.host.MarkOrnamentAsChanged();
+}
+
 void SliceEditor::BeginPictureLoad() {
   SliceRecord* slice = Current();
   if (!slice) return;

@@ -5,6 +5,9 @@
 #include "common/text_files.h"
 #include "editing/crop_square.h"
 #include "editing/editor_view.h"
+#include "editing/picture_animation.h"
+#include "editing/picture_import.h"
+#include "editing/picture_title.h"
 #include "editing/slice_editor.h"
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
@@ -23,6 +26,7 @@
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
@@ -93,7 +97,18 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   editorViews_ = std::make_unique<EditorViewPair>(controls_->rotPic, controls_->DisplayPic);
   ownEditor_ = std::make_unique<SliceEditor>(SliceEditor::Services{
       slices_, *this, *preview_, services_.input, *editorViews_, editorState_});
+  ownEditor_->RunCropDialog = [this](CropEditHandOver& handOver) {
+    return RunCropEditDialog(handOver, services_.prompts, this);
+  };
   editor_ = services_.editor ? services_.editor : ownEditor_.get();
+  animation_ = std::make_unique<PictureAnimation>(
+      slices_, *editor_,
+      PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
+                              .Beep = [this] { services_.prompts.Beep(); },
+                              .ShowRunning = [this](bool running) {
+                                controls_->AnimateIcon->SetState(running ? 1 : 0);
+                                controls_->SelectionControlRaft->setVisible(!running);
+                              }});
 
   strip_ = new ThumbnailStrip(client_);
   strip_->PicRaft()->hide();
@@ -141,6 +156,24 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
               }});
   sliceCommands_->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
+  import_ = std::make_unique<PictureImport>(
+      services_.prompts, services_.clipboard ? *services_.clipboard : systemClipboard_, busy_,
+      PictureImportCalls{
+          .BrowseForFile =
+              [this](const BrowseRequest& r) {
+                return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
+              },
+          .LoadPictureAsNewOrnament =
+              [this](const QString& path) {
+                return !services_.document && documentFiles_->LoadPictureAsNewOrnament(path);
+              },
+          .RunCropDialog =
+              [this](CropEditHandOver& h) { return RunCropEditDialog(h, services_.prompts, this); },
+          .ClearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
+          .InstanceFolder = [this] { return slices_.InstanceFolder(); },
+          .WorkFolder = [this] { return plan_->folders.WorkFolder; },
+          .OrnamentsFolder = [this] { return plan_->folders.OrnamentsFolder; },
+          .OrnamentName = [this] { return document_->OrnamentName(); }});
   if (OwnPreview()) {
     controls_->Pic->OnPaint = [this] {
       if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();
@@ -256,6 +289,19 @@ void TrinkoraMain::BuildMenus() {
   menuCommands_->AddBrowseMenu(mnuFile_);
   menuCommands_->AddSaveGifItem(mnuFile_);
   mnuFile_->addSeparator();
+  add(mnuFile_, "mnuLoadPic", QStringLiteral("Load Picture as New Ornament..."), [this] {
+    import_->mnuLoadPic_Click();
+    AfterDocumentChange();
+  });
+  add(mnuFile_, "mnuPaste", QStringLiteral("Paste Picture as New Ornament"), [this] {
+    import_->mnuPaste_Click();
+    AfterDocumentChange();
+  });
+  // The photo commands are reached from publishing; their items stay hidden here.
+  add(mnuFile_, "mnuLoadPhoto", QStringLiteral("Load Photo of Ornament..."),
+      [this] { import_->mnuLoadPhoto_Click(); })->setVisible(false);
+  add(mnuFile_, "mnuPastePhoto", QStringLiteral("Paste Photo of Ornament..."),
+      [this] { import_->mnuPastePhoto_Click(); })->setVisible(false);
   if (!services_.document) {
     documentFiles_->FillRecentMenu(mnuFile_);
     for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
@@ -314,9 +360,16 @@ void TrinkoraMain::WireControls() {
   for (int i = 0; i < 2; ++i)
     connect(c.PrintBut[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
             [this, i] { PrintBut_Click(i); });
+  connect(c.AnimateIcon, &IconPair::Clicked, this,
+          [this](int index) { animation_->AnimateIcon_Click(index); });
   if (services_.editor) return;
   SliceEditor& editor = *ownEditor_;
   editorViews_->Connect(editor);
+  // A press on the triangle view takes the picture back from the animation.
+  c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
+    animation_->Stop();
+    if (press) press(b, p, ctrl);
+  };
   for (int i = 0; i < 3; ++i)
     connect(c.AdjustIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
             [&editor, i] { editor.AdjustIcon_Click(i); });
@@ -324,6 +377,7 @@ void TrinkoraMain::WireControls() {
     connect(c.TriIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
             [&editor, i] { editor.TriIcon_Click(i); });
   for (QLabel* label : c.NewDirLab) label->installEventFilter(this);
+  c.OText->installEventFilter(this);
 }
 
 void TrinkoraMain::MakeSheetBuilder() {
@@ -509,6 +563,9 @@ bool TrinkoraMain::event(QEvent* event) {
   }
   const bool handled = QMainWindow::event(event);
   switch (event->type()) {
+    case QEvent::WindowBlocked:  // a modal dialog opened over the window
+      if (animation_) animation_->Stop();
+      break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
@@ -639,6 +696,15 @@ void TrinkoraMain::ResetDevice() {
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize && resizer_)
     resizer_->Form_Resize(isMinimized());
+  // Over the picture title the caption shows its hint; moving on puts the caption back.
+  if (watched == controls_->OText && event->type() == QEvent::Enter && savedCaption_.isEmpty()) {
+    savedCaption_ = windowTitle();
+    setWindowTitle(QLatin1String(kPictureTitleHint));
+  } else if (watched == controls_->OText && event->type() == QEvent::Leave &&
+             !savedCaption_.isEmpty()) {
+    setWindowTitle(savedCaption_);
+    savedCaption_.clear();
+  }
   if (event->type() == QEvent::MouseButtonPress && !services_.editor) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);
@@ -653,6 +719,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- The busy state -----------------------------------------------------------------------
 
 void TrinkoraMain::ShowBusy(bool busy) {
+  if (busy && animation_) animation_->Stop();
   if (queuedInput_) queuedInput_->BusyChanged(busy);
   if (busy && !busyCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -675,7 +742,10 @@ std::int16_t TrinkoraMain::CurrentSlice() const {
   return static_cast<std::int16_t>(slices_.CurrentSlice);
 }
 
-void TrinkoraMain::ThumbClicked(int index) { sliceDocument_->Thumb_Click(index); }
+void TrinkoraMain::ThumbClicked(int index) {
+  animation_->Stop();
+  sliceDocument_->Thumb_Click(index);
+}
 
 void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
   const QImage turned = editor_->RotatedPicture();
@@ -733,11 +803,17 @@ void TrinkoraMain::RotateSet_Click(int) {
 
 void TrinkoraMain::SelectHelp_Click(int) {
   if (RefuseWhileBusy()) return;
+  animation_->Stop();
   editorState_.EditPictureFile = slices_.CurrentPictureFile;
-  editor_->mnuEditPic_Click();
-  // An edit made the slice a new thumbnail and left its path.
-  if (editorState_.EditPictureFile.contains(QLatin1String("ThumbPic")))
-    strip_->LoadPictureToThumb(strip_->CurrentThumb(), editorState_.EditPictureFile);
+  try {
+    editor_->mnuEditPic_Click();
+    // An accepted edit made the slice a new thumbnail.
+    if (const QString thumb = editor_->EditedThumbFile(); !thumb.isEmpty())
+      strip_->LoadPictureToThumb(strip_->CurrentThumb(), thumb);
+  } catch (const imaging::ImagingError& error) {
+    services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
+                          desktop::Icon::Exclamation);
+  }
   LayoutScreen(true);
 }
 
@@ -804,6 +880,7 @@ void TrinkoraMain::mnuDefAuthor_Click() {
 
 void TrinkoraMain::AfterDocumentChange() {
   menuCommands_->TakeModelBackColor();
+  animation_->Stop();
   LayoutScreen(true);
   preview_->UpdateScreen_Click();
 }

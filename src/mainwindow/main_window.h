@@ -46,6 +46,8 @@ class ModelMouse;
 class OrnamentPreview;
 class OrnamentPreviewServices;
 class QuitGate;
+class PictureAnimation;
+class PictureImport;
 class QueuedInputFilter;
 class ScreenLayout;
 class SliceCommands;
@@ -291,6 +293,8 @@ class TrinkoraMain final : public QMainWindow,
   DocumentServices* document_ = nullptr;
   PreviewServices* preview_ = nullptr;
   EditorServices* editor_ = nullptr;
+  std::unique_ptr<PictureImport> import_;
+  std::unique_ptr<PictureAnimation> animation_;
 
   std::unique_ptr<QtOneShotTimer> ownFinishResize_, ownSettle_;
   std::unique_ptr<WindowResizer> resizer_;

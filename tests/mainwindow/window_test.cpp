@@ -634,14 +634,14 @@ TEST(MainWindow, EditPictureShowsTheNewThumbnailTheEditMade) {
   QString handedOver;
   p.fakeEditor->onEditPic = [&] {
     handedOver = p.window->EditorFields().EditPictureFile;
-    p.window->EditorFields().EditPictureFile = edited;
+    p.fakeEditor->editedThumb = edited;
   };
   p.window->SelectHelp_Click(0);
   EXPECT_EQ(handedOver, p.window->Slices().CurrentPictureFile);
   EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().size(), QSize(40, 30));
 
   // Left without an edit: the thumbnail stays.
-  p.fakeEditor->onEditPic = [] {};
+  p.fakeEditor->onEditPic = [&] { p.fakeEditor->editedThumb.clear(); };
   red.fill(Qt::blue);
   ASSERT_TRUE(red.scaled(20, 20).save(edited));
   p.window->SelectHelp_Click(0);

@@ -121,8 +121,11 @@ class FakeEditorServices final : public EditorServices {
     if (onEditPic) onEditPic();
   }
 
-  // What the crop and edit dialog does, e.g. set EditPictureFile to a new thumbnail.
+  QString EditedThumbFile() const override { return editedThumb; }
+
+  // What the crop and edit dialog does, e.g. leave a new thumbnail in editedThumb.
   std::function<void()> onEditPic;
+  QString editedThumb;
 
   void BeginPictureLoad() override { log_ << "BeginPictureLoad"; }
   void EndPictureLoad() override { log_ << "EndPictureLoad"; }

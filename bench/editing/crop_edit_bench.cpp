@@ -1,0 +1,105 @@
+// The crop and edit dialog's commands on a 4000 x 3000 photo, each with the redraw of the
+// picture area that follows it: Lighten, Darken, Crop, and OK (the slice picture and its
+// thumbnail written).
+
+#include "editing/crop_edit_dialog.h"
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace trinkora {
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+// A photo-like picture: gradients and shapes, so the PNG encoder has real work.
+QImage TestPhoto() {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient g(0, 0, kWidth, kHeight);
+  g.setColorAt(0, QColor(20, 40, 120));
+  g.setColorAt(1, QColor(230, 200, 60));
+  p.fillRect(image.rect(), g);
+  for (int i = 0; i < 200; ++i) {
+    p.setBrush(QColor::fromHsv((i * 37) % 360, 180, 220));
+    p.drawEllipse((i * 733) % kWidth, (i * 541) % kHeight, 120 + i % 90, 90 + i % 70);
+  }
+  return image;
+}
+
+struct Rig {
+  QTemporaryDir dir;
+  bench::SilentPrompts prompts;
+  CropEditHandOver h;
+  std::unique_ptr<CropPicturex> d;
+  Rig() {
+    h.EditPictureFile = dir.filePath(QStringLiteral("Picture1.png"));
+    TestPhoto().save(h.EditPictureFile, "PNG");
+    d = std::make_unique<CropPicturex>(h, prompts);
+    d->Pic->resize(660, 500);
+    d->DrawPic();
+  }
+  void Box() {
+    d->Pic_MouseDown({40, 30});
+    d->Pic_MouseMove({600, 400});
+    d->Pic_MouseUp({600, 400});
+  }
+};
+
+void BM_Lighten(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) rig.d->mnuBrighten_Click();
+}
+BENCHMARK(BM_Lighten)->Unit(benchmark::kMillisecond);
+
+void BM_Darken(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) rig.d->mnuDarken_Click();
+}
+BENCHMARK(BM_Darken)->Unit(benchmark::kMillisecond);
+
+void BM_Crop(benchmark::State& state) {
+  Rig rig;
+  const QImage full = rig.d->ImgX.Picture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.d->ImgX.LoadPicture(full);
+    rig.d->DrawPic();
+    rig.Box();
+    state.ResumeTiming();
+    rig.d->CropBut_Click(0);
+  }
+}
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond);
+
+void BM_Ok(benchmark::State& state) {
+  Rig rig;
+  const QString picture = rig.h.EditPictureFile;
+  const QImage full = rig.d->ImgX.Picture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.h.EditPictureFile = picture;
+    rig.d->ImgX.LoadPicture(full);
+    state.ResumeTiming();
+    rig.d->CropBut_Click(1);
+  }
+}
+BENCHMARK(BM_Ok)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,111 @@
+#include "editing/picture_import.h"
+
+#include "common/file_utils.h"
+#include "platform/desktop/prompts.h"
+#include "platform/imaging/kit_image.h"
+
+#include <QFile>
+
+#include <exception>
+
+namespace trinkora {
+
+namespace {
+
+// Runs its action when the scope ends, however it ends.
+template <class F>
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
+  ~AtScopeEnd() { f_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+
+ private:
+  F f_;
+};
+
+// Both picture dialogs start in the folder a picture was last imported from.
+BrowseRequest PictureBrowse(const QString& title) {
+  return {.isSave = false,
+          .title = title,
+          .filter = QLatin1String(kPictureFilter),
+          .key = QStringLiteral("LastPicImportLoc"),
+          .defaultFolder = GetDesktopPath(),
+          .fileName = {}};
+}
+
+}  // namespace
+
+void PictureImport::mnuLoadPic_Click() {
+  calls_.ClearTitleAuthorConfirmed();
+  ImportPictureFile = calls_.BrowseForFile(PictureBrowse(QStringLiteral("Select and Open a Picture")));
+  if (ImportPictureFile.isEmpty()) return;
+  try {
+    imaging::KitImage::FileInfo(ImportPictureFile);
+  } catch (const std::exception&) {
+    prompts_.Beep();
+    prompts_.MessageBox({QStringLiteral("Picture could not be Loaded"), desktop::Buttons::OK,
+                         QStringLiteral("Trinkora")});
+    return;
+  }
+  calls_.LoadPictureAsNewOrnament(ImportPictureFile);
+}
+
+void PictureImport::mnuPaste_Click() {
+  calls_.ClearTitleAuthorConfirmed();
+  ImportPictureFile = calls_.InstanceFolder() + QStringLiteral("/Temp.png");
+  const QString temp = ImportPictureFile;
+  const AtScopeEnd removeTemp([&temp] { QFile::remove(temp); });
+  try {
+    imaging::KitImage picture;
+    picture.LoadClipboard(clipboard_);
+    picture.SaveFile(temp, imaging::SaveFormat::Png);
+    if (!calls_.LoadPictureAsNewOrnament(temp)) prompts_.Beep();
+  } catch (const std::exception&) {
+    prompts_.Beep();
+  }
+}
+
+void PictureImport::EditPhoto(const imaging::KitImage& photo) {
+  const BusyScope busy(busy_);
+  CropEditHandOver handOver;
+  handOver.OrnamentName = calls_.OrnamentName();
+  handOver.OrnamentPhotoWorkFile =
+      calls_.WorkFolder() + QLatin1Char('/') + handOver.OrnamentName + QStringLiteral(".png");
+  handOver.OrnamentPhotoFile =
+      calls_.OrnamentsFolder() + QLatin1Char('/') + handOver.OrnamentName + QStringLiteral(".png");
+  photo.SaveFile(handOver.OrnamentPhotoWorkFile, imaging::SaveFormat::Png);
+  handOver.PhotoCropMode = true;
+  PhotoCropMode = true;
+  const AtScopeEnd endPhotoMode([this] { PhotoCropMode = false; });
+  calls_.RunCropDialog(handOver);
+}
+
+void PictureImport::mnuLoadPhoto_Click() {
+  ImportPictureFile = calls_.BrowseForFile(PictureBrowse(
+      QStringLiteral("Select and Open a Picture of the ") + calls_.OrnamentName() +
+      QStringLiteral(" Ornament")));
+  if (ImportPictureFile.isEmpty()) return;
+  try {
+    imaging::KitImage photo;
+    photo.LoadFile(ImportPictureFile);
+    EditPhoto(photo);
+  } catch (const std::exception& e) {
+    prompts_.MessageBox({QStringLiteral("The photo could not be loaded: ") +
+                             QString::fromStdString(e.what()),
+                         desktop::Buttons::OK, {}, desktop::Icon::Exclamation});
+  }
+}
+
+void PictureImport::mnuPastePhoto_Click() {
+  try {
+    imaging::KitImage photo;
+    photo.LoadClipboard(clipboard_);
+    EditPhoto(photo);
+  } catch (const std::exception&) {
+    prompts_.MessageBox({QLatin1String(kNoClipboardPicture), desktop::Buttons::OK, {}});
+  }
+}
+
+}  // namespace trinkora

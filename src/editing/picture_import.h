@@ -1,0 +1,69 @@
+#pragma once
+// The picture import commands: Load Picture and Paste Picture as New Ornament, and Load Photo
+// and Paste Photo of Ornament, which hand the photo to the crop and edit dialog in photo mode.
+//
+// Choices:
+// - Paste Picture removes Temp.png from the instance folder however the command ends, so no
+//   debris travels in the next save.
+// - The photo commands hold the busy state and photo mode only while they run (scope guards),
+//   and every failure, an unreadable file from Load Photo included, is reported.
+
+#include "document/busy_state.h"
+#include "document/file_dialogs.h"
+#include "editing/crop_edit_dialog.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace trinkora {
+
+namespace desktop {
+class Clipboard;
+class Prompts;
+}  // namespace desktop
+
+// What the commands ask of the window and the open document.
+struct PictureImportCalls {
+  std::function<QString(const BrowseRequest&)> BrowseForFile;
+  // Makes the picture slice 1 of a new ornament; false (after its own message) when it cannot.
+  std::function<bool(const QString&)> LoadPictureAsNewOrnament;
+  // Shows the crop and edit dialog modally; true when it wrote its result.
+  std::function<bool(CropEditHandOver&)> RunCropDialog;
+  // The next sheet asks for title and author again.
+  std::function<void()> ClearTitleAuthorConfirmed;
+  std::function<QString()> InstanceFolder, WorkFolder, OrnamentsFolder, OrnamentName;
+};
+
+inline constexpr const char* kPictureFilter = "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|";
+inline constexpr const char* kNoClipboardPicture =
+    "There is no picture on the clipboard. Display the picture, press the Print Screen key on "
+    "your keyboard and try again.";
+
+class PictureImport {
+ public:
+  PictureImport(desktop::Prompts& prompts, const desktop::Clipboard& clipboard, BusyState& busy,
+                PictureImportCalls calls)
+      : prompts_(prompts), clipboard_(clipboard), busy_(busy), calls_(std::move(calls)) {}
+
+  void mnuLoadPic_Click();
+  void mnuPaste_Click();
+  void mnuLoadPhoto_Click();
+  void mnuPastePhoto_Click();
+
+  // The file the last Load Picture, Load Photo or Paste Picture chose or wrote.
+  QString ImportPictureFile;
+  // True exactly while a photo command's dialog is open.
+  bool PhotoCropMode = false;
+
+ private:
+  // Writes the photo to the work copy and lets the user crop and save it.
+  void EditPhoto(const imaging::KitImage& photo);
+
+  desktop::Prompts& prompts_;
+  const desktop::Clipboard& clipboard_;
+  BusyState& busy_;
+  PictureImportCalls calls_;
+};
+
+}  // namespace trinkora

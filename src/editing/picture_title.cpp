@@ -1,0 +1,47 @@
+#include "editing/picture_title.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace trinkora {
+
+QString PictureTitleFromEntry(const QString& entered) {
+  if (!entered.isEmpty()) return entered;
+  return QString(9, QLatin1Char(' ')) + QStringLiteral("\r\n") + QString(7, QLatin1Char(' '));
+}
+
+GetPicTitle::GetPicTitle(QString& PicTitleText, QPoint topLeft, QWidget* parent)
+    : QDialog(parent), text_(PicTitleText) {
+  setWindowTitle(QString());
+  setModal(true);
+  const QFont verdana(QStringLiteral("Verdana"));
+  auto* layout = new QVBoxLayout(this);
+  auto* label = new QLabel(QStringLiteral("Enter picture title then click OK"), this);
+  label->setFont(verdana);
+  PicTitle = new QLineEdit(PicTitleText, this);
+  PicTitle->setFont(verdana);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setFont(verdana);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, [this] { OKBut_Click(); });
+  layout->addWidget(label);
+  layout->addWidget(PicTitle);
+  layout->addWidget(ok);
+  move(topLeft);
+}
+
+void GetPicTitle::OKBut_Click() {
+  text_ = PicTitle->text();
+  accept();
+}
+
+QString EditPictureTitle(const QString& title, QPoint topLeft, QWidget* parent) {
+  QString PicTitleText = title;
+  GetPicTitle dialog(PicTitleText, topLeft, parent);
+  dialog.exec();
+  return PictureTitleFromEntry(PicTitleText);
+}
+
+}  // namespace trinkora

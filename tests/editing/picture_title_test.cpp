@@ -1,0 +1,30 @@
+// The picture title: the empty title's blank form, and the dialog's OK and close.
+
+#include "editing/picture_title.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace trinkora {
+namespace {
+
+TEST(PictureTitle, EmptyEntryBecomesTwoBlankLines) {
+  EXPECT_EQ(PictureTitleFromEntry(QString()), QStringLiteral("         \r\n       "));
+  EXPECT_EQ(PictureTitleFromEntry(QStringLiteral("Winter")), QStringLiteral("Winter"));
+  EXPECT_EQ(PictureTitleFromEntry(QStringLiteral(" ")), QStringLiteral(" "));
+}
+
+TEST(PictureTitle, OkTakesTheTextAndClosingKeepsTheOld) {
+  QString title = QStringLiteral("Old");
+  GetPicTitle dialog(title, {10, 20});
+  EXPECT_EQ(dialog.PicTitle->text(), QStringLiteral("Old"));
+  dialog.PicTitle->setText(QStringLiteral("New"));
+  dialog.reject();
+  EXPECT_EQ(title, QStringLiteral("Old"));
+  dialog.OKBut_Click();
+  EXPECT_EQ(title, QStringLiteral("New"));
+}
+
+}  // namespace
+}  // namespace trinkora
