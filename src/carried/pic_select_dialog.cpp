@@ -1,5 +1,6 @@
 #include "carried/pic_select_dialog.h"
 
+#include "common/text_files.h"
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QThread>
 #include <QThreadPool>
@@ -496,9 +496,7 @@ void PicSelectDialog::PickAndImport() {
   try {
     if (ImportCopiesUnchanged(source)) {
       QFile in(source);
-      QSaveFile out(target);
-      if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return;
-      if (out.write(in.readAll()) < 0 || !out.commit()) return;
+      if (!in.open(QIODevice::ReadOnly) || !WriteFileAtomic(target, in.readAll())) return;
     } else {
       imaging::KitImage image;
       image.LoadFile(source);

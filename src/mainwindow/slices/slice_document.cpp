@@ -4,7 +4,6 @@
 #include "platform/imaging/kit_image.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -80,9 +79,10 @@ void SliceDocument::ReplaceCurrentPicture(const QImage& picture) {
   if (!record || strip_.Thumb2Slice(thumb) != n || picture.isNull())
     throw imaging::ImagingError(QStringLiteral("There is no slice to take the picture."));
   const QString file = SlicePictureFile(table_.InstanceFolder(), n);
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") || !out.commit())
-    throw imaging::ImagingError(QStringLiteral("The picture could not be written to %1.").arg(file));
+  // Through the imaging kit's checked write: a full disk raises here and the old picture stays.
+  imaging::KitImage encoded;
+  encoded.LoadPicture(picture);
+  encoded.SaveFile(file, imaging::SaveFormat::Png);
   record->Width = static_cast<float>(picture.width());
   record->Height = static_cast<float>(picture.height());
   QFile::remove(SliceThumbFile(table_.InstanceFolder(), n));
