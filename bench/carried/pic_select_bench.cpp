@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "carried/pic_select_dialog.h"
 #include "platform/desktop/clipboard.h"
+#include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,11 +74,4 @@ BENCHMARK(BM_FillPageOf48CameraJpegs)->UseManualTime()->Unit(benchmark::kMillise
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include "mainwindow/document/document_files.h"
 #include "bench_support.h"
 #include "services/editor_services.h"
+#include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,11 +101,4 @@ BENCHMARK(BM_LoadCommand24Slices)->Unit(benchmark::kMillisecond)->MinTime(3);
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

@@ -10,6 +10,7 @@
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/input_state.h"
 #include "platform/imaging/kit_image.h"
+#include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,11 +100,4 @@ BENCHMARK(BM_PasteClipboard4000x3000OverTheSlice)
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

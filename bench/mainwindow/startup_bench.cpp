@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "preview/preview_widget.h"
 #include "mainwindow/window_controls.h"
+#include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,11 +76,4 @@ BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

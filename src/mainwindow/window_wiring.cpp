@@ -3,50 +3,22 @@
 
 #include "mainwindow/main_window.h"
 
-#include "common/cursor_keys.h"
-#include "common/file_utils.h"
-#include "common/text_files.h"
-#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
-#include "editing/picture_title.h"
 #include "editing/slice_editor.h"
-#include "document/shutdown.h"
-#include "document/startup_ornaments.h"
-#include "document/window_data.h"
-#include "mainwindow/diagnostic_lists.h"
 #include "mainwindow/document/document_files.h"
-#include "mainwindow/icon_art.h"
-#include "mainwindow/layout/screen_layout.h"
-#include "mainwindow/layout/window_resizer.h"
-#include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
-#include "mainwindow/queued_input_filter.h"
-#include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/slice_commands.h"
-#include "mainwindow/slices/slice_document.h"
-#include "mainwindow/slices/thumbnail_strip.h"
-#include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
-#include "platform/desktop/clipboard.h"
-#include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
-#include "preview/direction_needle.h"
-#include "preview/face_map.h"
-#include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
-#include "preview/ornament_preview_services.h"
-#include "preview/preview_widget.h"
+
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
-#include <QKeyEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
-#include <algorithm>
+#include <QUrl>
 
 namespace trinkora {
 
