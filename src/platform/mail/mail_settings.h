@@ -1,0 +1,40 @@
+#pragma once
+// The publishing settings file: the deployment's mail account, server and upload address.
+// It lives in the user's config folder and must be readable by its owner only (mode 0600),
+// since it holds the mail password and the upload token.
+//
+// Format (INI, one [publishing] group):
+//   host=smtp.example.com
+//   port=465
+//   account=ornaments@example.com
+//   password=...
+//   upload_address=token+tag@example.com
+//   service_domain=example.com
+//   ca_file=/path/to/ca.pem          (optional)
+
+#include "platform/mail/mail_transport.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace trinkora::mail {
+
+// The keys a complete file needs, in the order the "not set up" message lists them.
+QStringList RequiredSettingKeys();
+
+// The settings file's path: <config folder>/Trinkora/publishing.ini.
+QString MailSettingsPath();
+
+struct MailSettingsLoad {
+  bool ok = false;
+  MailSettings settings;
+  // When not ok: why, for the user (names the file and, when some are missing, the keys);
+  // never contains a value read from the file.
+  QString problem;
+};
+
+// Reads the settings at path. Not ok when the file is missing, can be read by others than its
+// owner, or lacks a required key.
+MailSettingsLoad LoadMailSettings(const QString& path);
+
+}  // namespace trinkora::mail
