@@ -3,14 +3,18 @@
 // It lives in the user's config folder and must be readable by its owner only (mode 0600),
 // since it holds the mail password and the upload token.
 //
-// Format (INI, one [publishing] group):
+// Format (INI, one [publishing] group; a value is the rest of its line after "=", with the
+// blanks around it removed and nothing else interpreted; lines starting with # or ; are comments):
+//   [publishing]
 //   host=smtp.example.com
-//   port=465
+//   port=465                         (optional, 465 when absent)
 //   account=ornaments@example.com
 //   password=...
 //   upload_address=token+tag@example.com
 //   service_domain=example.com
-//   ca_file=/path/to/ca.pem          (optional)
+//   ca_file=/path/to/ca.pem          (optional: trust this CA bundle instead of the system's)
+//   connect_timeout=20               (optional, seconds)
+//   total_timeout=300                (optional, seconds)
 
 #include "platform/mail/mail_transport.h"
 
@@ -21,6 +25,9 @@ namespace trinkora::mail {
 
 // The keys a complete file needs, in the order the "not set up" message lists them.
 QStringList RequiredSettingKeys();
+
+// The keys a file may add, with the defaults above.
+QStringList OptionalSettingKeys();
 
 // The settings file's path: <config folder>/Trinkora/publishing.ini.
 QString MailSettingsPath();
@@ -33,8 +40,9 @@ struct MailSettingsLoad {
   QString problem;
 };
 
-// Reads the settings at path. Not ok when the file is missing, can be read by others than its
-// owner, or lacks a required key.
+// Reads the settings at path. Not ok when the file is missing, can be read or written by others
+// than its owner, lacks a required key (or has it empty), or has an optional number that is not
+// a positive whole number.
 MailSettingsLoad LoadMailSettings(const QString& path);
 
 }  // namespace trinkora::mail

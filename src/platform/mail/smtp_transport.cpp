@@ -1,0 +1,201 @@
+// The SMTP transport over libcurl: implicit TLS (smtps://), login, one envelope recipient, and
+// the MIME text of mime_message.h uploaded through a read callback.
+
+#include "platform/mail/mail_transport.h"
+#include "platform/mail/mime_message.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace trinkora::mail {
+
+namespace {
+
+// curl_global_init is not safe to run twice at once; the first transport of the process runs it,
+// from whichever thread. It is never undone: libcurl may still be in use until the process ends.
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Upload {
+  const QByteArray* bytes = nullptr;
+  qsizetype at = 0;
+};
+
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* userData) {
+  auto* upload = static_cast<Upload*>(userData);
+  const auto room = static_cast<qsizetype>(size * count);
+  const qsizetype length = std::min(room, upload->bytes->size() - upload->at);
+  if (length <= 0) return 0;
+  std::memcpy(buffer, upload->bytes->constData() + upload->at, static_cast<size_t>(length));
+  upload->at += length;
+  return static_cast<size_t>(length);
+}
+
+// A host name or address literal for the URL; empty when it could change what the URL means.
+QByteArray UrlHost(const QString& host) {
+  const QString trimmed = host.trimmed();
+  for (QChar c : trimmed)
+    if (c.unicode() <= 0x20 || QStringLiteral("/?#@\\[]").contains(c)) return {};
+  if (trimmed.contains(QLatin1Char(':'))) return '[' + trimmed.toUtf8() + ']';  // IPv6
+  return trimmed.toUtf8();
+}
+
+// What went wrong, in words a user can act on; curl's own detail follows.
+QString Reason(CURLcode code, const QString& server) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return QStringLiteral("The mail server %1 was not found.").arg(server);
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("Could not connect to the mail server %1.").arg(server);
+    case CURLE_OPERATION_TIMEDOUT:
+      return QStringLiteral("The mail server %1 did not answer in time.").arg(server);
+    case CURLE_LOGIN_DENIED:
+      return QStringLiteral("The mail server %1 refused the publishing account's login.")
+          .arg(server);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+      return QStringLiteral("The secure connection to the mail server %1 failed; its certificate "
+                            "was not trusted or not valid for it.")
+          .arg(server);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+      return QStringLiteral("The connection to the mail server %1 broke off.").arg(server);
+    default:
+      return QStringLiteral("The mail server %1 did not accept the message.").arg(server);
+  }
+}
+
+class SmtpTransport final : public MailTransport {
+ public:
+  explicit SmtpTransport(const MailSettings& settings) : settings_(settings) { InitCurlOnce(); }
+  ~SmtpTransport() override { CloseConnection(); }
+  SmtpTransport(const SmtpTransport&) = delete;
+  SmtpTransport& operator=(const SmtpTransport&) = delete;
+
+  bool SendMessage(const MailMessage& message) override;
+  QString ErrorText() const override { return error_; }
+  bool CloseConnection() override {
+    if (curl_ != nullptr) curl_easy_cleanup(curl_);  // says QUIT on an open connection
+    curl_ = nullptr;
+    return true;
+  }
+
+ private:
+  bool Fail(const QString& text);
+  QString Scrubbed(QString text) const;
+  QString ServerName() const {
+    return QStringLiteral("%1:%2").arg(settings_.host.trimmed()).arg(settings_.port);
+  }
+
+  MailSettings settings_;
+  CURL* curl_ = nullptr;
+  QString error_;
+};
+
+bool SmtpTransport::Fail(const QString& text) {
+  error_ = Scrubbed(text);
+  return false;
+}
+
+// Nothing this transport reports may carry a secret, whatever a server or library put in its
+// text: the password, the upload address, its local part and the token before its "+".
+QString SmtpTransport::Scrubbed(QString text) const {
+  const QString upload = settings_.uploadAddress;
+  const QString local = upload.section(QLatin1Char('@'), 0, 0);
+  const QString token = local.section(QLatin1Char('+'), 0, 0);
+  for (const QString& secret : {settings_.password, upload, CleanAddress(upload), local, token}) {
+    if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"), Qt::CaseInsensitive);
+  }
+  return text;
+}
+
+bool SmtpTransport::SendMessage(const MailMessage& message) {
+  error_.clear();
+  const QByteArray host = UrlHost(settings_.host);
+  if (host.isEmpty() || settings_.port <= 0 || settings_.port > 65535)
+    return Fail(QStringLiteral("The publishing settings name no usable mail server."));
+
+  QList<MailAttachment> attachments;
+  for (const QString& path : message.attachments) {
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+      return Fail(QStringLiteral("The picture %1 to send cannot be read: %2")
+                      .arg(path, file.errorString()));
+    attachments.append({name, file.readAll()});
+    if (file.error() != QFileDevice::NoError)
+      return Fail(QStringLiteral("The picture %1 to send cannot be read: %2")
+                      .arg(path, file.errorString()));
+  }
+  const QByteArray text =
+      ComposeMimeMessage(message, attachments, QDateTime::currentDateTime(), NewMessageId());
+
+  if (curl_ == nullptr) curl_ = curl_easy_init();
+  if (curl_ == nullptr) return Fail(QStringLiteral("The mail library could not start."));
+  curl_easy_reset(curl_);
+
+  char detail[CURL_ERROR_SIZE] = {};
+  Upload upload{&text, 0};
+  const QByteArray url = "smtps://" + host + ':' + QByteArray::number(settings_.port);
+  const QByteArray user = settings_.account.toUtf8();
+  const QByteArray password = settings_.password.toUtf8();
+  const QByteArray from = '<' + CleanAddress(message.sender).toUtf8() + '>';
+  const QByteArray to = '<' + CleanAddress(message.recipient).toUtf8() + '>';
+  const QByteArray caFile = QFile::encodeName(settings_.caFile);
+  curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtps");
+  curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
+  curl_easy_setopt(curl_, CURLOPT_PASSWORD, password.constData());
+  curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, from.constData());
+  curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients);
+  curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
+  curl_easy_setopt(curl_, CURLOPT_READDATA, &upload);
+  curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  // Encrypted from the first byte, and only to a server whose certificate and name check out.
+  curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.constData());
+  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.connectTimeoutSeconds));
+  curl_easy_setopt(curl_, CURLOPT_TIMEOUT, static_cast<long>(settings_.totalTimeoutSeconds));
+  // Runs on a worker thread: no signals for time-outs; and never a trace of the login exchange.
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
+
+  const CURLcode code = curl_easy_perform(curl_);
+  long reply = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
+  // The handle keeps its connection for CloseConnection but no pointer to this call's locals.
+  curl_easy_reset(curl_);
+  curl_slist_free_all(recipients);
+  if (code == CURLE_OK) return true;
+
+  const QString why = QString::fromUtf8(detail).trimmed();
+  QString reason = Reason(code, ServerName()) + QStringLiteral("\n(") +
+                   (why.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : why);
+  if (reply > 0) reason += QStringLiteral("; server reply %1").arg(reply);
+  return Fail(reason + QLatin1Char(')'));
+}
+
+}  // namespace
+
+std::unique_ptr<MailTransport> MakeSmtpTransport(const MailSettings& settings) {
+  return std::make_unique<SmtpTransport>(settings);
+}
+
+}  // namespace trinkora::mail
