@@ -19,6 +19,8 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
+  # the certificates the mail tests make for their TLS server
+  openssl
   # the outside reference of the sheet benchmark
   imagemagick
 )

@@ -27,8 +27,10 @@ bool IsPlainAscii(const QString& text) {
 
 QByteArray Crlf() { return QByteArrayLiteral("\r\n"); }
 
-// base64 in lines of 76 characters, each ended by CRLF.
+// base64 in lines of 76 characters, each ended by CRLF. Empty content is one empty line: the
+// CRLF before the next boundary belongs to the boundary, so the header block still ends.
 QByteArray Base64Lines(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return Crlf();
   const QByteArray encoded = bytes.toBase64();
   QByteArray out;
   out.reserve(encoded.size() + encoded.size() / kBase64Line * 2 + 2);

@@ -40,6 +40,18 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* userData) {
   return static_cast<size_t>(length);
 }
 
+// Keeps the server's last refusal (a 4xx or 5xx reply line) to explain a failure. libcurl hands
+// SMTP reply lines to the header callback without any verbose tracing.
+size_t KeepRefusal(char* data, size_t size, size_t count, void* userData) {
+  const size_t length = size * count;
+  if (length >= 3 && (data[0] == '4' || data[0] == '5')) {
+    auto* refusal = static_cast<QString*>(userData);
+    // Whole, so that scrubbing later finds every secret in it (a reply line is short anyway).
+    *refusal = OneLineHeaderText(QString::fromUtf8(data, static_cast<qsizetype>(length))).trimmed();
+  }
+  return length;
+}
+
 // A host name or address literal for the URL; empty when it could change what the URL means.
 QByteArray UrlHost(const QString& host) {
   const QString trimmed = host.trimmed();
@@ -154,6 +166,7 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const QByteArray to = '<' + CleanAddress(message.recipient).toUtf8() + '>';
   const QByteArray caFile = QFile::encodeName(settings_.caFile);
   curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+  QString refusal;
 
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
@@ -166,6 +179,8 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
   curl_easy_setopt(curl_, CURLOPT_READDATA, &upload);
   curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &KeepRefusal);
+  curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &refusal);
   // Encrypted from the first byte, and only to a server whose certificate and name check out.
   curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -178,8 +193,6 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
 
   const CURLcode code = curl_easy_perform(curl_);
-  long reply = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
   // The handle keeps its connection for CloseConnection but no pointer to this call's locals.
   curl_easy_reset(curl_);
   curl_slist_free_all(recipients);
@@ -188,7 +201,7 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const QString why = QString::fromUtf8(detail).trimmed();
   QString reason = Reason(code, ServerName()) + QStringLiteral("\n(") +
                    (why.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : why);
-  if (reply > 0) reason += QStringLiteral("; server reply %1").arg(reply);
+  if (!refusal.isEmpty()) reason += QStringLiteral("; the server said: ") + refusal;
   return Fail(reason + QLatin1Char(')'));
 }
 
