@@ -20,7 +20,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace trinkora::mail {
 namespace {
@@ -49,20 +52,32 @@ bool MakeCertificate(const QString& folder, const QString& name, const QString& 
          openssl.exitCode() == 0;
 }
 
+// A socket bound to a free TCP port on 127.0.0.1; listening when asked, so connections are
+// taken by the kernel but nobody ever answers them.
+class LoopbackSocket {
+ public:
+  explicit LoopbackSocket(bool listening) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        (!listening || ::listen(fd_, 4) == 0))
+      port_ = ntohs(address.sin_port);
+  }
+  ~LoopbackSocket() { ::close(fd_); }
+  LoopbackSocket(const LoopbackSocket&) = delete;
+  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 // A TCP port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
+int ClosedPort() { return LoopbackSocket(false).port(); }
 
 // The test server script, started with a certificate; it prints its port once it listens and
 // ends when this process closes its standard input.
@@ -243,6 +258,44 @@ TEST_F(SmtpTransportTest, ServerThatIsDownGivesAnErrorWithoutSecrets) {
   auto transport = MakeSmtpTransport(Settings(ClosedPort()));
   ExpectFailureWithoutSecrets(*transport, Message());
   EXPECT_TRUE(transport->ErrorText().contains(QStringLiteral("127.0.0.1")));
+}
+
+// A server that takes the connection and then says nothing cannot hold the sender longer than
+// its time-outs.
+TEST_F(SmtpTransportTest, SilentServerEndsAtTheTimeOut) {
+  LoopbackSocket silent(true);
+  ASSERT_GT(silent.port(), 0);
+  MailSettings settings = Settings(silent.port());
+  settings.connectTimeoutSeconds = 1;
+  settings.totalTimeoutSeconds = 2;
+  auto transport = MakeSmtpTransport(settings);
+  QElapsedTimer timer;
+  timer.start();
+  ExpectFailureWithoutSecrets(*transport, Message());
+  EXPECT_LT(timer.elapsed(), 15000);
+  EXPECT_TRUE(transport->ErrorText().contains(QStringLiteral("in time")))
+      << transport->ErrorText().toStdString();
+}
+
+// The publishing dialog sends from a worker thread; transports on several threads at once each
+// get their message through (libcurl is set up once, whichever thread comes first).
+TEST_F(SmtpTransportTest, TransportsOnSeveralThreadsSendAtOnce) {
+  StartServer();
+  constexpr int kThreads = 3;
+  std::array<bool, kThreads> sent{};
+  std::array<QString, kThreads> errors;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      auto transport = MakeSmtpTransport(Settings(server_.port()));
+      sent[i] = transport->SendMessage(Message());
+      errors[i] = transport->ErrorText();
+      transport->CloseConnection();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kThreads; ++i) EXPECT_TRUE(sent[i]) << errors[i].toStdString();
+  EXPECT_TRUE(Received()[QStringLiteral("subject")].toString().startsWith(QStringLiteral("Étoile")));
 }
 
 // TLS is verified: a certificate not in the trusted CA file, or one for another host name, is
