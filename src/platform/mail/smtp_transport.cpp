@@ -75,9 +75,12 @@ QString Reason(CURLcode code, const QString& server) {
           .arg(server);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CONNECT_ERROR:
       return QStringLiteral("The secure connection to the mail server %1 failed; its certificate "
                             "was not trusted or not valid for it.")
+          .arg(server);
+    case CURLE_SSL_CONNECT_ERROR:
+      return QStringLiteral("No secure connection to the mail server %1 could be made; its port "
+                            "must offer TLS from the start, as port 465 does.")
           .arg(server);
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -141,14 +144,12 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   QList<MailAttachment> attachments;
   for (const QString& path : message.attachments) {
     QFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly))
-      return Fail(QStringLiteral("The picture %1 to send cannot be read: %2")
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+      return Fail(QStringLiteral("The file %1 to attach cannot be read: %2")
                       .arg(path, file.errorString()));
-    attachments.append({name, file.readAll()});
-    if (file.error() != QFileDevice::NoError)
-      return Fail(QStringLiteral("The picture %1 to send cannot be read: %2")
-                      .arg(path, file.errorString()));
+    attachments.append({QFileInfo(path).fileName(), bytes});
   }
   const QByteArray text =
       ComposeMimeMessage(message, attachments, QDateTime::currentDateTime(), NewMessageId());
@@ -195,6 +196,7 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const CURLcode code = curl_easy_perform(curl_);
   // The handle keeps its connection for CloseConnection but no pointer to this call's locals.
   curl_easy_reset(curl_);
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_slist_free_all(recipients);
   if (code == CURLE_OK) return true;
 

@@ -92,10 +92,11 @@ class SmtpsServer {
     }
   }
 
+  // switches: TEST_SMTP_REJECT_RCPT, TEST_SMTP_PLAIN (see the script).
   bool Start(const QString& certificate, const QString& key, const QString& output,
-             bool rejectRecipients) {
+             const QStringList& switches) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (rejectRecipients) environment.insert(QStringLiteral("TEST_SMTP_REJECT_RCPT"), QStringLiteral("1"));
+    for (const QString& name : switches) environment.insert(name, QStringLiteral("1"));
     environment.insert(QStringLiteral("TEST_SMTP_USER"), kUser);
     environment.insert(QStringLiteral("TEST_SMTP_PASSWORD"), kPassword);
     process_.setProcessEnvironment(environment);
@@ -134,10 +135,10 @@ class SmtpTransportTest : public ::testing::Test {
   }
 
   void StartServer(const QString& certificate = QStringLiteral("server"),
-                   bool rejectRecipients = false) {
+                   const QStringList& switches = {}) {
     ASSERT_TRUE(server_.Start(folder_ + QLatin1Char('/') + certificate + QStringLiteral(".pem"),
                               folder_ + QLatin1Char('/') + certificate + QStringLiteral(".key"),
-                              output_, rejectRecipients));
+                              output_, switches));
   }
 
   MailSettings Settings(int port) const {
@@ -246,7 +247,7 @@ TEST_F(SmtpTransportTest, RefusedLoginGivesAnErrorWithoutSecrets) {
 // A server may repeat the recipient, or worse, in its refusal; the text shown keeps its reason
 // but not the secrets.
 TEST_F(SmtpTransportTest, RefusalRepeatingSecretsIsShownWithoutThem) {
-  StartServer(QStringLiteral("server"), true);
+  StartServer(QStringLiteral("server"), {QStringLiteral("TEST_SMTP_REJECT_RCPT")});
   auto transport = MakeSmtpTransport(Settings(server_.port()));
   ExpectFailureWithoutSecrets(*transport, Message());
   EXPECT_TRUE(transport->ErrorText().contains(QStringLiteral("550 5.1.1")))
@@ -326,6 +327,16 @@ TEST_F(SmtpTransportTest, UntrustedOrMisnamedCertificateIsRefused) {
     auto transport = MakeSmtpTransport(settings);
     ExpectFailureWithoutSecrets(*transport, Message());
   }
+  EXPECT_FALSE(QFile::exists(output_));
+}
+
+// A server without TLS gets neither the login nor the message: there is no plain fallback.
+TEST_F(SmtpTransportTest, ServerWithoutTlsIsRefused) {
+  StartServer(QStringLiteral("server"), {QStringLiteral("TEST_SMTP_PLAIN")});
+  auto transport = MakeSmtpTransport(Settings(server_.port()));
+  ExpectFailureWithoutSecrets(*transport, Message());
+  EXPECT_TRUE(transport->ErrorText().contains(QStringLiteral("TLS")))
+      << transport->ErrorText().toStdString();
   EXPECT_FALSE(QFile::exists(output_));
 }
 

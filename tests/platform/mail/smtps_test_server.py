@@ -4,7 +4,8 @@ must match, and every accepted message written as JSON for the test to read.
 
 Usage: smtps_test_server.py CERT KEY OUTPUT_JSON
 The login comes from the environment (TEST_SMTP_USER, TEST_SMTP_PASSWORD), not the command line;
-with TEST_SMTP_REJECT_RCPT set, every recipient is refused in a reply that repeats it.
+with TEST_SMTP_REJECT_RCPT set, every recipient is refused in a reply that repeats it; with
+TEST_SMTP_PLAIN set, the server speaks plain SMTP without TLS.
 Prints "PORT <n>" once it listens on 127.0.0.1. Exits when its standard input closes (the test
 ended, however it ended) or after two minutes.
 """
@@ -89,7 +90,7 @@ async def main():
     server = await asyncio.get_running_loop().create_server(
         lambda: SMTP(Recorder(), decode_data=False, authenticator=authenticate,
                      auth_required=True, auth_require_tls=False, hostname="localhost"),
-        "127.0.0.1", 0, ssl=context)
+        "127.0.0.1", 0, ssl=None if os.environ.get("TEST_SMTP_PLAIN") else context)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     threading.Thread(target=watch_stdin, daemon=True).start()
     await asyncio.sleep(120)
