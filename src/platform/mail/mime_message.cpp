@@ -2,7 +2,9 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QTimeZone>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace trinkora::mail {
 
