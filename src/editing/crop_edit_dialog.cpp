@@ -1,6 +1,7 @@
 #include "editing/crop_edit_dialog.h"
 
 #include "platform/desktop/prompts.h"
+#include "platform/desktop/wait_cursor.h"
 #include "platform/imaging/imaging_error.h"
 
 #include <QApplication>
@@ -24,14 +25,6 @@ namespace {
 
 const QColor kLightGreen(0xC0, 0xFF, 0xC0);
 const QColor kLabelPink(0xFF, 0xC0, 0xC0);
-
-// Shows the waiting pointer while it lives.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QFont Verdana(int points) {
   QFont f(QStringLiteral("Verdana"));
@@ -131,7 +124,7 @@ CropPicturex::CropPicturex(CropEditHandOver& handOver, desktop::Prompts& prompts
   resize(622, 410 + menu->sizeHint().height());
 
   {
-    WaitCursor wait;
+    desktop::WaitCursor wait;
     try {
       if (h_.PhotoCropMode) {
         ImgX.LoadFile(h_.OrnamentPhotoWorkFile);
@@ -215,7 +208,7 @@ void CropPicturex::Pic_MouseUp(QPointF) {
 template <class F>
 void CropPicturex::Guarded(F&& edit) {
   try {
-    WaitCursor wait;
+    desktop::WaitCursor wait;
     edit();
   } catch (const std::exception& e) {
     prompts_.MessageBox({QStringLiteral("The picture could not be edited: ") +

@@ -1,5 +1,6 @@
 #include "editing/picture_import.h"
 
+#include "common/at_scope_end.h"
 #include "common/file_utils.h"
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
@@ -11,19 +12,6 @@
 namespace trinkora {
 
 namespace {
-
-// Runs its action when the scope ends, however it ends.
-template <class F>
-class AtScopeEnd {
- public:
-  explicit AtScopeEnd(F f) : f_(std::move(f)) {}
-  ~AtScopeEnd() { f_(); }
-  AtScopeEnd(const AtScopeEnd&) = delete;
-  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
- private:
-  F f_;
-};
 
 // Both picture dialogs start in the folder a picture was last imported from.
 BrowseRequest PictureBrowse(const QString& title) {
@@ -67,7 +55,7 @@ void PictureImport::mnuPaste_Click() {
   }
 }
 
-void PictureImport::EditPhoto(const imaging::KitImage& photo) {
+bool PictureImport::EditPhoto(const imaging::KitImage& photo) {
   const BusyScope busy(busy_);
   CropEditHandOver handOver;
   handOver.OrnamentName = calls_.OrnamentName();
@@ -79,33 +67,35 @@ void PictureImport::EditPhoto(const imaging::KitImage& photo) {
   handOver.PhotoCropMode = true;
   PhotoCropMode = true;
   const AtScopeEnd endPhotoMode([this] { PhotoCropMode = false; });
-  calls_.RunCropDialog(handOver);
+  return calls_.RunCropDialog(handOver);
 }
 
-void PictureImport::mnuLoadPhoto_Click() {
+bool PictureImport::mnuLoadPhoto_Click() {
   ImportPictureFile = calls_.BrowseForFile(PictureBrowse(
       QStringLiteral("Select and Open a Picture of the ") + calls_.OrnamentName() +
       QStringLiteral(" Ornament")));
-  if (ImportPictureFile.isEmpty()) return;
+  if (ImportPictureFile.isEmpty()) return false;
   try {
     imaging::KitImage photo;
     photo.LoadFile(ImportPictureFile);
-    EditPhoto(photo);
+    return EditPhoto(photo);
   } catch (const std::exception& e) {
     prompts_.MessageBox({QStringLiteral("The photo could not be loaded: ") +
                              QString::fromStdString(e.what()),
                          desktop::Buttons::OK, {}, desktop::Icon::Exclamation});
   }
+  return false;
 }
 
-void PictureImport::mnuPastePhoto_Click() {
+bool PictureImport::mnuPastePhoto_Click() {
   try {
     imaging::KitImage photo;
     photo.LoadClipboard(clipboard_);
-    EditPhoto(photo);
+    return EditPhoto(photo);
   } catch (const std::exception&) {
     prompts_.MessageBox({QLatin1String(kNoClipboardPicture), desktop::Buttons::OK, {}});
   }
+  return false;
 }
 
 }  // namespace trinkora

@@ -48,8 +48,9 @@ class PictureImport {
 
   void mnuLoadPic_Click();
   void mnuPaste_Click();
-  void mnuLoadPhoto_Click();
-  void mnuPastePhoto_Click();
+  // True when the crop dialog wrote the ornament photo.
+  bool mnuLoadPhoto_Click();
+  bool mnuPastePhoto_Click();
 
   // The file the last Load Picture, Load Photo or Paste Picture chose or wrote.
   QString ImportPictureFile;
@@ -57,8 +58,8 @@ class PictureImport {
   bool PhotoCropMode = false;
 
  private:
-  // Writes the photo to the work copy and lets the user crop and save it.
-  void EditPhoto(const imaging::KitImage& photo);
+  // Writes the photo to the work copy and lets the user crop and save it; true when saved.
+  bool EditPhoto(const imaging::KitImage& photo);
 
   desktop::Prompts& prompts_;
   const desktop::Clipboard& clipboard_;

@@ -23,8 +23,10 @@ struct SheetState {
 class SheetServices {
  public:
   virtual ~SheetServices() = default;
-  // Builds, then prints or saves, the sheet of the current settings.
-  virtual void PrintOrn_Click() = 0;
+  // Builds, then prints or saves, the sheet of the current settings. True when the sheet was
+  // made and handed to its output; false when the user cancelled or the build failed (the
+  // user has been told why).
+  virtual bool PrintOrn_Click() = 0;
   // Draws the model snapshot for a sheet's title block into Pic3D.bmp in the data folder.
   virtual void AddTitleBlock() = 0;
   // The cut-line colour (blue-green-red) of the chosen cut-line colour index.

@@ -1,5 +1,6 @@
 #include "sheets/sheet_builder.h"
 
+#include "common/at_scope_end.h"
 #include "platform/desktop/prompts.h"
 #include "sheets/piece_picture.h"
 
@@ -15,19 +16,6 @@ using imaging::KitImage;
 namespace {
 
 const QLatin1String kCrLf("\r\n");
-
-// Runs its action when the scope ends, however it ends.
-template <typename F>
-class OnExit {
- public:
-  explicit OnExit(F action) : action_(std::move(action)) {}
-  ~OnExit() { action_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F action_;
-};
 
 // A failure already worded for the user.
 class SheetError : public std::runtime_error {
@@ -68,15 +56,15 @@ TitleBlockInput SheetBuilder::TitleInput() const {
           host_.measure};
 }
 
-void SheetBuilder::PrintOrn_Click() {
+bool SheetBuilder::PrintOrn_Click() {
   SheetState& state = host_.state;
-  if (state.PrintingSheet) return;  // a build is under way
-  if (host_.GetTitleAndAuthor && !host_.GetTitleAndAuthor()) return;
+  if (state.PrintingSheet) return false;  // a build is under way
+  if (host_.GetTitleAndAuthor && !host_.GetTitleAndAuthor()) return false;
   const QFileInfo autoSave(host_.autoSaveFile);
   if (!host_.autoSaveFile.isEmpty() && autoSave.isFile() && autoSave.size() > 0 &&
       host_.SaveOrnament) {
     state.SilentSave = true;
-    OnExit clearSilent([&] { state.SilentSave = false; });
+    AtScopeEnd clearSilent([&] { state.SilentSave = false; });
     host_.SaveOrnament();
   }
 
@@ -85,7 +73,7 @@ void SheetBuilder::PrintOrn_Click() {
   const QString caption = host_.Caption ? host_.Caption() : QString();
   state.PrintingSheet = true;
   // Whatever happens below, the window gets its slice, caption and pointer back.
-  OnExit restore([&] {
+  AtScopeEnd restore([&] {
     state.PrintingSheet = false;
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
     try {
@@ -98,6 +86,7 @@ void SheetBuilder::PrintOrn_Click() {
   if (host_.StopSpin) host_.StopSpin();
   try {
     Build();
+    return true;
   } catch (const SheetStopped&) {
   } catch (const SheetError& e) {
     host_.prompts.Msg(QString::fromStdString(e.what()));
@@ -105,6 +94,7 @@ void SheetBuilder::PrintOrn_Click() {
     host_.prompts.Msg(QStringLiteral("The ornament sheet could not be made.") + kCrLf +
                       QString::fromStdString(e.what()));
   }
+  return false;
 }
 
 void SheetBuilder::Build() {

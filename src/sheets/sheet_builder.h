@@ -62,7 +62,7 @@ class SheetBuilder final : public SheetServices {
   void SetFolders(const QString& dataFolder, const QString& workFolder, const QString& filesFolder,
                   const QString& autoSaveFile);
 
-  void PrintOrn_Click() override;
+  bool PrintOrn_Click() override;
   void AddTitleBlock() override;
   std::int32_t GetCutLineColor() const override;
   void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;

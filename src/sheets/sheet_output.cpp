@@ -94,6 +94,14 @@ QString PDFError(int code) {
   }
 }
 
+void ShowPdfViewerNotFound(desktop::Prompts& prompts) {
+  prompts.Msg(QStringLiteral("Your system does not have a default PDF viewer program or") + kCrLf +
+                  "that program is not working." + kCrLf + kCrLf +
+                  "Download and install Adobe Reader or some other PDF" + kCrLf +
+                  "viewing program and then try again.",
+              desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
+}
+
 QByteArray EncodeJpeg(const KitImage& page) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -143,13 +151,8 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
       return false;
     }
     if (settings.SheetToViewer) {
-      if (!host.openInViewer || !host.openInViewer(pdf, QStringLiteral("application/pdf"))) {
-        prompts.Msg(QStringLiteral("Your system does not have a default PDF viewer program or") +
-                        kCrLf + "that program is not working." + kCrLf + kCrLf +
-                        "Download and install Adobe Reader or some other PDF" + kCrLf +
-                        "viewing program and then try again.",
-                    desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
-      }
+      if (!host.openInViewer || !host.openInViewer(pdf, QStringLiteral("application/pdf")))
+        ShowPdfViewerNotFound(prompts);
     } else {
       SavePDF_Click(settings, host, pdf);
     }

@@ -42,6 +42,9 @@ struct OutputHost {
 // The message text of a PDF error code.
 QString PDFError(int code);
 
+// The box that says the desktop has no working PDF viewer.
+void ShowPdfViewerNotFound(desktop::Prompts& prompts);
+
 // The JPEG of a page, as SaveFile would write it.
 QByteArray EncodeJpeg(const imaging::KitImage& page);
 

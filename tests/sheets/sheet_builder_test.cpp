@@ -79,9 +79,10 @@ class Builder : public ::testing::Test {
     builder = std::make_unique<SheetBuilder>(std::move(host));
   }
 
-  void Print(std::int16_t size, bool pdf, bool viewer, QString ext = {}) {
+  // True when the builder says the sheet was made and handed to its output.
+  bool Print(std::int16_t size, bool pdf, bool viewer, QString ext = {}) {
     settings = {size, pdf, viewer, ext};
-    builder->PrintOrn_Click();
+    return builder->PrintOrn_Click();
   }
   void TwoSlices() {
     for (std::size_t f = 0; f < 24; f += 2) faces[f] = 2;
@@ -204,7 +205,7 @@ TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   TwoSlices();
   faces[23] = 7;
   badSlice = 7;
-  Print(kStandardSheet, true, true);
+  EXPECT_FALSE(Print(kStandardSheet, true, true));
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 7"));
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.jpg"));
@@ -220,7 +221,7 @@ TEST_F(Builder, ASliceThatCannotBeSelectedStopsTheBuildWithItsOwnMessageOnly) {
   TwoSlices();
   faces[9] = 8;
   unselectable = 8;
-  Print(kLargeSheet, true, true);
+  EXPECT_FALSE(Print(kLargeSheet, true, true));
   EXPECT_EQ(prompts.MessageTexts(), QStringList({"Picture 8 is missing."}));
   EXPECT_EQ(log.mid(2), QStringList({"select 2", "select 1", "select 8", "select 5"}));
   EXPECT_EQ(current, 5);
@@ -231,7 +232,7 @@ TEST_F(Builder, ASliceThatCannotBeSelectedStopsTheBuildWithItsOwnMessageOnly) {
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
   confirmTitle = false;
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "1\r\n");
-  Print(kLargeSheet, true, true);
+  EXPECT_FALSE(Print(kLargeSheet, true, true));
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor"}));
   EXPECT_EQ(state.SheetPiecePixels, 1200);
   EXPECT_TRUE(opened.isEmpty());
@@ -251,7 +252,7 @@ TEST_F(Builder, AutomaticSaveOnlyWithANonEmptyAutoSaveFile) {
 
 TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
   state.PublishPrefix = TestPath("work/pub");
-  Print(kStandardSheet, false, false, "png");
+  EXPECT_TRUE(Print(kStandardSheet, false, false, "png"));
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(TestPath("work/pubP.png")).width(), 600);
   EXPECT_FALSE(state.TitleAuthorConfirmed);

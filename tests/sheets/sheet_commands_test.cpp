@@ -10,7 +10,10 @@ namespace {
 
 struct StubBuilder final : SheetServices {
   explicit StubBuilder(SheetSettings& s) : settings(s) {}
-  void PrintOrn_Click() override { built.push_back(settings); }
+  bool PrintOrn_Click() override {
+    built.push_back(settings);
+    return true;
+  }
   void AddTitleBlock() override {}
   std::int32_t GetCutLineColor() const override { return 0; }
   void DrawJPGLine(imaging::KitImage&, int, int, int, int) override {}

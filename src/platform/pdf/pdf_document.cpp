@@ -29,6 +29,9 @@ struct PdfDocument::Impl {
   double pageWidth = 8.5 * kPointsPerInch;
   double pageHeight = 11.0 * kPointsPerInch;
   std::vector<HPDF_Image> images;
+  std::vector<HPDF_Font> fonts;
+  HPDF_Font font = nullptr;
+  double textSize = 10;
   int pages = 0;
 
   void SizePage() const {
@@ -101,6 +104,52 @@ bool PdfDocument::DrawImage(int image, double left, double top, double width, do
       static_cast<HPDF_REAL>(height * kPointsPerInch));
   if (result != HPDF_OK) {
     Fail(static_cast<int>(result), QStringLiteral("the picture could not be drawn"));
+    return false;
+  }
+  return true;
+}
+
+int PdfDocument::AddStandardFont(StandardFont font) {
+  if (impl_->doc == nullptr) return 0;
+  const char* name = font == StandardFont::CourierBold ? "Courier-Bold" : "Courier";
+  HPDF_Font loaded = HPDF_GetFont(impl_->doc, name, "WinAnsiEncoding");
+  if (loaded == nullptr) {
+    Fail(static_cast<int>(impl_->status.first), QStringLiteral("the font could not be added"));
+    return 0;
+  }
+  impl_->fonts.push_back(loaded);
+  return static_cast<int>(impl_->fonts.size());
+}
+
+bool PdfDocument::SelectFont(int font) {
+  if (font < 1 || font > static_cast<int>(impl_->fonts.size())) {
+    Fail(kInputError, QStringLiteral("no such font"));
+    return false;
+  }
+  impl_->font = impl_->fonts[static_cast<std::size_t>(font - 1)];
+  return true;
+}
+
+void PdfDocument::SetTextSize(double points) { impl_->textSize = points; }
+
+bool PdfDocument::DrawText(double left, double baseline, const QString& text) {
+  if (impl_->page == nullptr || impl_->font == nullptr) {
+    Fail(kInputError, QStringLiteral("no font is selected"));
+    return false;
+  }
+  const QByteArray latin1 = text.toLatin1();
+  // libharu measures in points from the bottom left corner.
+  const auto x = static_cast<HPDF_REAL>(left * kPointsPerInch);
+  const auto y = static_cast<HPDF_REAL>(impl_->pageHeight - baseline * kPointsPerInch);
+  HPDF_STATUS result = HPDF_Page_BeginText(impl_->page);
+  if (result == HPDF_OK)
+    result = HPDF_Page_SetFontAndSize(impl_->page, impl_->font,
+                                      static_cast<HPDF_REAL>(impl_->textSize));
+  if (result == HPDF_OK) result = HPDF_Page_TextOut(impl_->page, x, y, latin1.constData());
+  const HPDF_STATUS ended = HPDF_Page_EndText(impl_->page);
+  if (result == HPDF_OK) result = ended;
+  if (result != HPDF_OK) {
+    Fail(static_cast<int>(result), QStringLiteral("the text could not be drawn"));
     return false;
   }
   return true;

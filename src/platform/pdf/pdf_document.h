@@ -1,7 +1,8 @@
 #pragma once
 // A PDF document of picture pages. Each picture goes in as the bytes of a JPEG file and is
 // stored as they are (the compressed data is passed through, never decoded and encoded
-// again), so a page keeps the quality and size it was written with.
+// again), so a page keeps the quality and size it was written with. Lines of text can be
+// drawn too, in one of the PDF viewers' built-in fonts, which need no font file.
 //
 // Lengths are inches, with the origin at the top left corner of the page and y growing
 // downwards, which is how the sheets describe where their pictures go. Every page has the
@@ -21,6 +22,10 @@ namespace trinkora::pdf {
 inline constexpr int kInputError = 401;
 inline constexpr int kOutputError = 403;
 
+// The built-in fonts text can be drawn in. Courier Bold stands in for "Courier New [Bold]":
+// both are fixed-pitch, so columns of text line up.
+enum class StandardFont { Courier, CourierBold };
+
 class PdfDocument {
  public:
   PdfDocument();
@@ -35,6 +40,14 @@ class PdfDocument {
   // Draws picture number image on the current page, its top left corner at (left, top),
   // stretched to width × height inches.
   bool DrawImage(int image, double left, double top, double width, double height);
+  // Makes font available; returns its number (1, 2, ...) for SelectFont, 0 on failure.
+  int AddStandardFont(StandardFont font);
+  // The font and the size in points of the text drawn from now on.
+  bool SelectFont(int font);
+  void SetTextSize(double points);
+  // Draws one line of text on the current page, left aligned: its left end at left and its
+  // baseline at baseline inches from the top. Characters outside Latin-1 come out as "?".
+  bool DrawText(double left, double baseline, const QString& text);
   // Adds a page and makes it current.
   bool NewPage();
   int PageCount() const;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,43 @@ TEST(PdfDocument, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(testing::ReadAll(blocked + "/x"), "x");
   // The same document still saves elsewhere.
   EXPECT_TRUE(doc.SaveToFile(TestPath("fine.pdf")));
+}
+
+TEST(PdfDocument, TextLinesInBuiltInCourierBoldWhereTheInchesSay) {
+  PdfDocument doc;
+  doc.SetPageDimensions(8.5, 11);
+  EXPECT_FALSE(doc.DrawText(1, 1, QStringLiteral("no font yet")));
+  const int courier = doc.AddStandardFont(StandardFont::CourierBold);
+  ASSERT_NE(courier, 0);
+  EXPECT_FALSE(doc.SelectFont(courier + 1));
+  ASSERT_TRUE(doc.SelectFont(courier));
+  doc.SetTextSize(14);
+  ASSERT_TRUE(doc.DrawText(0.5, 1.0, QStringLiteral("Slices")));
+  doc.SetTextSize(10);
+  ASSERT_TRUE(doc.DrawText(4.5, 2.0, QStringLiteral("   Inx  Sli")));
+  const QString path = TestPath("text.pdf");
+  ASSERT_TRUE(doc.SaveToFile(path));
+
+  EXPECT_TRUE(testing::RunTool(QStringLiteral("pdffonts"), {path}).contains("Courier-Bold"));
+  // pdftotext's word boxes, in points from the top left: the left ends at 0.5 and 4.5 in and
+  // the baselines at 1 and 2 in lie inside the boxes of their words, near their bottoms.
+  const QString boxes = testing::RunTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+  struct Expected {
+    const char* word;
+    double left, baseline, size;
+  };
+  for (const Expected& e : {Expected{"Slices", 36, 72, 14}, Expected{"Inx", 4.5 * 72 + 3 * 6, 144, 10}}) {
+    const QRegularExpression pattern(
+        QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                       "yMax=\"([\\d.]+)\">%1<").arg(QLatin1String(e.word)));
+    const auto m = pattern.match(boxes);
+    ASSERT_TRUE(m.hasMatch()) << e.word << "\n" << boxes.toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), e.left, 0.5) << e.word;
+    EXPECT_LT(m.captured(2).toDouble(), e.baseline - e.size / 2) << e.word;
+    EXPECT_GT(m.captured(3).toDouble(), e.baseline) << e.word;
+    EXPECT_LT(m.captured(3).toDouble(), e.baseline + e.size / 2) << e.word;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "publishing/publish_command.h"
+
+#include "common/at_scope_end.h"
+#include "common/file_utils.h"
+#include "document/file_dialogs.h"
+#include "platform/desktop/prompts.h"
+#include "sheets/sheet_tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace trinkora::publishing {
+
+void PublishCommand::mnuPublish_Click() {
+  desktop::Prompts& prompts = host_.prompts;
+  const QString name = host_.OrnamentName();
+  if (name.isEmpty() || host_.OrnamentChanged()) {
+    prompts.Msg(name.isEmpty()
+                    ? QStringLiteral("You must save your ornament before your can publish it.")
+                    : QStringLiteral("You must save the changed version of your ornament before "
+                                     "you can publish it."),
+                desktop::Buttons::OK, QLatin1String(kCannotPublishTitle));
+    return;
+  }
+  const mail::MailSettingsLoad setup = host_.LoadSettings();
+  if (!setup.ok) {
+    prompts.Msg(setup.problem.isEmpty() ? QStringLiteral("Publishing is not set up.")
+                                        : setup.problem,
+                desktop::Buttons::OK, QLatin1String(kCannotPublishTitle));
+    return;
+  }
+
+  const QString work = host_.WorkFolder();
+  SheetState& sheet = host_.sheet;
+  sheet.PublishPrefix = work + QLatin1Char('/') +
+                        GetDateTimeString(host_.Now ? host_.Now() : QDateTime::currentDateTime());
+  // However publishing ends, the sheets behave normally again and its pictures are gone.
+  const AtScopeEnd done([&] {
+    sheet.PublishPrefix.clear();
+    if (FolderExists(work)) ClearOrCreateFolder(work);
+  });
+  if (!FolderExists(work)) QDir().mkpath(work);
+
+  host_.settings.SheetSize = sheets::kStandardSheet;
+  host_.settings.SheetAsPDF = false;
+  host_.settings.SheetToViewer = false;
+  host_.settings.SheetImageExt = QStringLiteral("jpg");
+  const bool built = host_.builder.PrintOrn_Click();
+  const bool pictures = QFileInfo(sheet.PublishPrefix + QStringLiteral("O.png")).isFile() ||
+                        QFileInfo(sheet.PublishPrefix + QStringLiteral("P.png")).isFile();
+  if (!built || !pictures) return;
+
+  host_.ShowMailIt(setup.settings);
+}
+
+}  // namespace trinkora::publishing

@@ -1,0 +1,64 @@
+#pragma once
+// A mail transport that sends nothing: it records each message, the thread it was sent on,
+// and answers as the test says.
+
+#include "platform/mail/mail_transport.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace trinkora::testing {
+
+struct TransportScript {
+  bool sendOk = true;
+  bool closeOk = true;
+  QString error = "Login denied by the server.";
+  std::chrono::milliseconds delay{0};  // how long a send takes
+
+  // What happened.
+  std::vector<mail::MailMessage> sent;
+  std::vector<std::thread::id> sendThreads;
+  int made = 0, closes = 0;
+  std::vector<mail::MailSettings> settings;
+};
+
+class FakeTransport final : public mail::MailTransport {
+ public:
+  explicit FakeTransport(TransportScript& script) : script_(script) {}
+  bool SendMessage(const mail::MailMessage& message) override {
+    if (script_.delay.count() > 0) std::this_thread::sleep_for(script_.delay);
+    script_.sent.push_back(message);
+    script_.sendThreads.push_back(std::this_thread::get_id());
+    return script_.sendOk;
+  }
+  QString ErrorText() const override { return script_.error; }
+  bool CloseConnection() override {
+    ++script_.closes;
+    return script_.closeOk;
+  }
+
+ private:
+  TransportScript& script_;
+};
+
+inline auto FakeTransportFactory(TransportScript& script) {
+  return [&script](const mail::MailSettings& settings) -> std::unique_ptr<mail::MailTransport> {
+    ++script.made;
+    script.settings.push_back(settings);
+    return std::make_unique<FakeTransport>(script);
+  };
+}
+
+inline mail::MailSettings TestMailSettings() {
+  mail::MailSettings s;
+  s.host = "smtp.mail.example";
+  s.account = "ornaments@mail.example";
+  s.password = "secretpw42";
+  s.uploadAddress = "tok3n5ecret9+ornament@photos.example";
+  s.serviceDomain = "photos.example";
+  return s;
+}
+
+}  // namespace trinkora::testing
