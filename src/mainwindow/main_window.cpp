@@ -35,6 +35,7 @@
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
+#include "publishing/publish_command.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -167,8 +168,12 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
               [this](const QString& path) {
                 return !services_.document && documentFiles_->LoadPictureAsNewOrnament(path);
               },
+          // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =
-              [this](CropEditHandOver& h) { return RunCropEditDialog(h, services_.prompts, this); },
+              [this](CropEditHandOver& h) {
+                QWidget* modal = QApplication::activeModalWidget();
+                return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
+              },
           .ClearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
           .InstanceFolder = [this] { return slices_.InstanceFolder(); },
           .WorkFolder = [this] { return plan_->folders.WorkFolder; },
@@ -216,6 +221,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   splashRaft_->hide();
 
   MakeSheetBuilder();
+  MakePublishing();
   BuildMenus();
 
   OneShotTimer* finishResize = services_.finishResize;
@@ -332,6 +338,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   }
   if (developerMode_) {
     controls_->DumpInfoRaft->show();
+    mnuDeveloper_->menuAction()->setVisible(true);
     splashRaft_->hide();
     hideSplashRaft_.setInterval(1);
   } else {
@@ -591,10 +598,8 @@ void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
 }
 
 void TrinkoraMain::DumpData() {
-  std::vector<int> thumbs;
-  for (int i = 1; i <= strip_->ThumbCount(); ++i) thumbs.push_back(strip_->Thumb2Slice(i));
   trinkora::DumpData(controls_->DumpInfoRaft, controls_->List,
-                     {slices_, std::move(thumbs), preview_->FaceSlices()});
+                     {slices_, ThumbSlices(), preview_->FaceSlices()});
 }
 
 // ---- The 3D preview's host -----------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
 #include "platform/desktop/shell_opener.h"
+#include "platform/mail/mail_settings.h"
 #include "preview/d3d_init.h"
 #include "preview/preview_host.h"
 #include "services/document_services.h"
@@ -74,7 +75,16 @@ struct MainWindowServices {
   OneShotTimer* finishResize = nullptr;  // FinishResize and the settle pause after it; else
   OneShotTimer* settle = nullptr;        // Qt timers
   desktop::ShellOpener* shell = nullptr;  // opens sheets, web pages and the help; else Qt's
+  // Publishing: the publishing settings and the mail transport; else the settings file and
+  // the SMTP transport.
+  std::function<mail::MailSettingsLoad()> mailSettings = {};
+  std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport = {};
 };
+
+namespace publishing {
+class MailIt;
+class PublishCommand;
+}  // namespace publishing
 
 class TrinkoraMain final : public QMainWindow,
                            private PreviewHost,
@@ -113,6 +123,13 @@ class TrinkoraMain final : public QMainWindow,
   void SpinIcon_Click(int index);
   // The print icon: 0 prints, 1 opens the Print menu at the pointer.
   void PrintBut_Click(int index);
+  // "Flickr" > "Publish Ornament...": the ornament by e-mail to the photo-sharing service.
+  void mnuPublish_Click();
+  // The developer dumps (the Developer menu, shown in developer mode only).
+  void DumpToPDF();
+  void PrintVerts();
+  // Shows the publishing dialog; tests answer it here. Empty: modally, until it closes.
+  std::function<void(publishing::MailIt&)> RunMailItDialog;
   void mnuCutLineColor_Click(int index);
 
   // LayoutScreen(Redraw): lays the window out from its client size.
@@ -217,6 +234,13 @@ class TrinkoraMain final : public QMainWindow,
   bool OwnPreview() const { return !services_.preview; }
   // The sheet builder with everything it reaches in the window.
   void MakeSheetBuilder();
+  // The publish command, its menu item and the Developer menu (publish_wiring.cpp).
+  void MakePublishing();
+  void AddPublishingMenus();
+  // Opens a file in the desktop's default application for mimeType; false when there is none.
+  bool OpenInViewer(const QString& path, const QString& mimeType);
+  // The slice of each thumbnail, thumbnail 1 first.
+  std::vector<int> ThumbSlices() const;
 
   MainWindowServices services_;
   std::optional<StartupPlan> plan_;
@@ -226,6 +250,7 @@ class TrinkoraMain final : public QMainWindow,
   sheets::SheetSettings sheetSettings_;
   std::unique_ptr<sheets::SheetBuilder> sheetBuilder_;
   std::unique_ptr<sheets::SheetCommands> sheetCommands_;
+  std::unique_ptr<publishing::PublishCommand> publish_;
   SheetMenus sheetMenus_;
   desktop::QtShellOpener ownShell_;
   BusyState busy_;
@@ -266,6 +291,7 @@ class TrinkoraMain final : public QMainWindow,
   QMenu* mnuFile_ = nullptr;
   QMenu* mnuFlickr_ = nullptr;
   QMenu* mnuHelp_ = nullptr;
+  QMenu* mnuDeveloper_ = nullptr;
   QAction* mnuFancyModel_ = nullptr;
 
   std::unique_ptr<WindowControls> controls_;

@@ -93,6 +93,7 @@ void TrinkoraMain::BuildMenus() {
                               *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
   CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
   menuCommands_->AddFlickrItems(mnuFlickr_);
+  AddPublishingMenus();
   if (OwnPreview()) AddModelMenu();
   mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
@@ -168,12 +169,16 @@ void TrinkoraMain::MakeSheetBuilder() {
   host.CutLineColorIndex = [this] { return cutLineColorIndex_; };
   host.Snapshot = [this](const QString& file) { return preview_->SaveSheetSnapshot(file); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
-    desktop::ShellOpener& shell = services_.shell ? *services_.shell : ownShell_;
-    return shell.HasDefaultApplication(mimeType) && shell.OpenUrl(QUrl::fromLocalFile(path));
+    return OpenInViewer(path, mimeType);
   };
   sheetBuilder_ = std::make_unique<sheets::SheetBuilder>(std::move(host));
   sheetCommands_ = std::make_unique<sheets::SheetCommands>(
       sheetSettings_, *sheetBuilder_, services_.prompts, [this] { return busy_.BusyFlag(); });
+}
+
+bool TrinkoraMain::OpenInViewer(const QString& path, const QString& mimeType) {
+  desktop::ShellOpener& shell = services_.shell ? *services_.shell : ownShell_;
+  return shell.HasDefaultApplication(mimeType) && shell.OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void TrinkoraMain::PrintBut_Click(int index) {

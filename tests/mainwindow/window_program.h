@@ -30,6 +30,10 @@ struct Program {
   desktop::ScreenMetrics screens;
   std::unique_ptr<FakeDocumentServices> fakeDocument;
   std::unique_ptr<FakeEditorServices> fakeEditor;
+  // Publishing: the settings the window reads (none: not set up) and the transport it sends
+  // through (none: it cannot send). No window test reaches a real server or settings file.
+  mail::MailSettingsLoad mailSetup;
+  std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
   std::unique_ptr<TrinkoraMain> window;
 
   explicit Program(bool withFakeDocument = false, bool withFakeEditor = false) {
@@ -49,6 +53,11 @@ struct Program {
     services.finishResize = &finishResize;
     services.settle = &settle;
     services.shell = &shell;
+    services.mailSettings = [this] { return mailSetup; };
+    services.mailTransport =
+        [this](const mail::MailSettings& s) -> std::unique_ptr<mail::MailTransport> {
+      return mailTransport ? mailTransport(s) : nullptr;
+    };
     window = std::make_unique<TrinkoraMain>(services);
   }
 

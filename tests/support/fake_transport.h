@@ -4,6 +4,8 @@
 
 #include "platform/mail/mail_transport.h"
 
+#include <QFileInfo>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -20,6 +22,7 @@ struct TransportScript {
   // What happened.
   std::vector<mail::MailMessage> sent;
   std::vector<std::thread::id> sendThreads;
+  std::vector<qint64> attachmentSizes;  // of every attachment as it was when sent
   int made = 0, closes = 0;
   std::vector<mail::MailSettings> settings;
 };
@@ -31,6 +34,8 @@ class FakeTransport final : public mail::MailTransport {
     if (script_.delay.count() > 0) std::this_thread::sleep_for(script_.delay);
     script_.sent.push_back(message);
     script_.sendThreads.push_back(std::this_thread::get_id());
+    for (const QString& file : message.attachments)
+      script_.attachmentSizes.push_back(QFileInfo(file).size());
     return script_.sendOk;
   }
   QString ErrorText() const override { return script_.error; }

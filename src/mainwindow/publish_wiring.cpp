@@ -1,0 +1,99 @@
+// The window's publishing and developer commands: the publish command with everything it
+// reaches in the window, the "Publish Ornament..." item of the Flickr menu, and the Developer
+// menu with the two dumps. The commands themselves live in publishing/ and sheets/.
+
+#include "mainwindow/main_window.h"
+
+#include "editing/picture_animation.h"
+#include "editing/picture_import.h"
+#include "mainwindow/document/document_files.h"
+#include "mainwindow/quit_gate.h"
+#include "mainwindow/slices/thumbnail_strip.h"
+#include "preview/ornament_preview.h"
+#include "publishing/mail_it.h"
+#include "publishing/publish_command.h"
+#include "sheets/diagnostic_dumps.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace trinkora {
+
+void TrinkoraMain::MakePublishing() {
+  auto loadSettings = services_.mailSettings;
+  if (!loadSettings) loadSettings = [] { return mail::LoadMailSettings(mail::MailSettingsPath()); };
+  if (!services_.mailTransport) services_.mailTransport = mail::MakeSmtpTransport;
+  publish_ = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
+      services_.prompts, sheetState_, sheetSettings_, *sheetBuilder_,
+      [this] { return document_->OrnamentName(); }, [this] { return document_->OrnamentChanged(); },
+      [this] { return plan_->folders.WorkFolder; }, std::move(loadSettings),
+      [this](const mail::MailSettings& settings) {
+        const QString name = document_->OrnamentName();
+        publishing::MailIt dialog(
+            publishing::MailItHost{
+                services_.prompts,
+                publishing::PublishFilesFor(sheetState_.PublishPrefix,
+                                            plan_->folders.OrnamentsFolder, name),
+                plan_->folders.DataFolder,
+                services_.document ? name : documentFiles_->Titles().OrnamentTitle, settings,
+                services_.mailTransport, [this] { return import_->mnuLoadPhoto_Click(); },
+                [this] { return import_->mnuPastePhoto_Click(); }},
+            this);
+        if (RunMailItDialog)
+          RunMailItDialog(dialog);
+        else
+          dialog.exec();
+      }});
+}
+
+void TrinkoraMain::AddPublishingMenus() {
+  QAction* publish = mnuFlickr_->addAction(QStringLiteral("Publish Ornament..."));
+  publish->setObjectName(QStringLiteral("mnuPublish"));
+  connect(publish, &QAction::triggered, this, &TrinkoraMain::mnuPublish_Click);
+
+  mnuDeveloper_ = menuBar()->addMenu(QStringLiteral("Developer"));
+  mnuDeveloper_->setObjectName(QStringLiteral("mnuDeveloper"));
+  QAction* dump = mnuDeveloper_->addAction(QStringLiteral("Dump Tables to PDF"));
+  dump->setObjectName(QStringLiteral("mnuDumpToPDF"));
+  connect(dump, &QAction::triggered, this, &TrinkoraMain::DumpToPDF);
+  QAction* verts = mnuDeveloper_->addAction(QStringLiteral("Write Vertex Codes"));
+  verts->setObjectName(QStringLiteral("mnuPrintVerts"));
+  connect(verts, &QAction::triggered, this, &TrinkoraMain::PrintVerts);
+  mnuDeveloper_->menuAction()->setVisible(false);  // developer mode shows it
+}
+
+void TrinkoraMain::mnuPublish_Click() {
+  if (RefuseWhileBusy()) return;
+  QuitGate::Scope working(*quitGate_);
+  animation_->Stop();
+  publish_->mnuPublish_Click();
+}
+
+std::vector<int> TrinkoraMain::ThumbSlices() const {
+  std::vector<int> thumbs;
+  for (int i = 1; i <= strip_->ThumbCount(); ++i) thumbs.push_back(strip_->Thumb2Slice(i));
+  return thumbs;
+}
+
+void TrinkoraMain::DumpToPDF() {
+  sheets::DumpTables tables;
+  for (int i = 1; i <= slices_.SliceCount; ++i)
+    if (const SliceRecord* slice = slices_.Slice(i)) tables.slices.push_back(*slice);
+  tables.faceSlices = preview_->FaceSlices();
+  tables.thumb2Slice = ThumbSlices();
+  sheets::DumpToPDF(
+      tables, services_.prompts,
+      [this](const QString& path) { return OpenInViewer(path, QStringLiteral("application/pdf")); },
+      QDir::tempPath());
+}
+
+void TrinkoraMain::PrintVerts() {
+  std::vector<std::pair<float, float>> coords;
+  if (ornament_->ModelMesh)
+    for (const render3d::MeshVertex& v : ornament_->ModelMesh->GetVertices())
+      coords.emplace_back(v.tu, v.tv);
+  sheets::PrintVerts(coords, services_.prompts, QDir::tempPath());
+}
+
+}  // namespace trinkora
