@@ -233,6 +233,28 @@ TEST(MailIt, AFailedSendShowsItsReasonThenTakesThePanelAwayForARetry) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+TEST(MailIt, WithTheRealTransportAServerThatIsDownGivesItsReasonAndTheDialogBack) {
+  MailItRig rig;
+  mail::MailSettings settings = testing::TestMailSettings();
+  settings.host = "127.0.0.1";
+  settings.port = 1;  // nothing listens there
+  settings.connectTimeoutSeconds = 5;
+  settings.totalTimeoutSeconds = 10;
+  MailIt d(MailItHost{rig.prompts, rig.files, rig.data, "Star", settings, mail::MakeSmtpTransport});
+  d.show();
+  d.Nickname->setText("Ann");
+  d.SendIt_Click();
+  const QStringList texts = rig.prompts.MessageTexts();
+  ASSERT_EQ(texts.size(), 1);
+  EXPECT_TRUE(texts[0].contains("127.0.0.1")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].endsWith("\r\n"));
+  EXPECT_FALSE(texts[0].contains("secretpw42"));
+  EXPECT_FALSE(texts[0].contains("tok3n5ecret9"));
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.Publishing->isVisible());
+  EXPECT_TRUE(d.SendIt->isEnabled());
+}
+
 TEST(MailIt, AnUncleanCloseIsReportedAndTheDialogStillCloses) {
   MailItRig rig;
   rig.transport.closeOk = false;
