@@ -1,5 +1,6 @@
 // What users wait for in the 3D preview: one full frame of the textured ornament, a photo
-// turned into a face texture, and the processor time the spin loop takes at 30 frames a second.
+// turned into a face texture, the processor time the spin loop takes at 30 frames a second,
+// a pick from a pixel and the frames of a turn to a preset view.
 
 #include "preview/ornament_preview.h"
 #include "bench_support.h"
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -196,6 +198,48 @@ BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Arg(800)->Iterations(1)->Unit(benchmark::kS
 // The same with the program's own view shown, painting each frame.
 void BM_SpinLoopCpuInView(benchmark::State& state) { SpinLoopCpu<ShownWidget>(state); }
 BENCHMARK(BM_SpinLoopCpuInView)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A double click's pick: the ray from the eye through a pixel against the 24 faces, with the
+// winding of the triangle hit. The pixels sweep the middle of an 800 x 800 view, where the
+// ornament lies, so nearly every pick hits a face.
+void BM_PickFromPixel(benchmark::State& state) {
+  Bench b(800);
+  int i = 0;
+  for (auto _ : state) {
+    const float x = 250.0f + static_cast<float>((i * 37) % 300);
+    const float y = 250.0f + static_cast<float>((i * 53) % 300);
+    benchmark::DoNotOptimize(b.preview.MousePick(x, y));
+    ++i;
+  }
+}
+BENCHMARK(BM_PickFromPixel)->Unit(benchmark::kMicrosecond);
+
+// The animated turns to the preset views, one after another, each tick (a step of the angles
+// and its frame) timed on its own; max_frame_ms is the slowest tick of the whole run.
+void BM_PresetTurnFrames(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  double slowest = 0, total = 0;
+  std::int64_t ticks = 0;
+  int view = 0;
+  for (auto _ : state) {
+    b.preview.RotateToSquareStart(view % kPresetViews + 1);
+    ++view;
+    while (b.preview.RotateToSquare.isActive()) {
+      QElapsedTimer tick;
+      tick.start();
+      b.preview.RotateToSquare_Timer();
+      const double ms = static_cast<double>(tick.nsecsElapsed()) / 1e6;
+      slowest = std::max(slowest, ms);
+      total += ms;
+      ++ticks;
+    }
+  }
+  state.counters["max_frame_ms"] = slowest;
+  state.counters["mean_frame_ms"] = ticks ? total / static_cast<double>(ticks) : 0.0;
+  state.counters["frames_per_turn"] =
+      static_cast<double>(ticks) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_PresetTurnFrames)->Arg(800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trinkora

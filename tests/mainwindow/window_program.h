@@ -26,6 +26,7 @@ struct Program {
   ScriptedPrompts prompts;
   FakeInputState input;
   FakeShellOpener shell;  // opens sheets "in the viewer", web pages and the help
+  FakeClipboard clipboard;
   FakeTimer finishResize, settle;
   desktop::ScreenMetrics screens;
   std::unique_ptr<FakeDocumentServices> fakeDocument;
@@ -49,6 +50,7 @@ struct Program {
     services.finishResize = &finishResize;
     services.settle = &settle;
     services.shell = &shell;
+    services.clipboard = &clipboard;
     window = std::make_unique<TrinkoraMain>(services);
   }
 
