@@ -214,32 +214,48 @@ void BM_PickFromPixel(benchmark::State& state) {
 }
 BENCHMARK(BM_PickFromPixel)->Unit(benchmark::kMicrosecond);
 
-// The animated turns to the preset views, one after another, each tick (a step of the angles
-// and its frame) timed on its own; max_frame_ms is the slowest tick of the whole run.
+// The animated turns to the 14 preset views, each from the same starting pose, every tick (a
+// step of the angles and its frame) timed on its own. max_frame_ms is the slowest tick of the
+// whole run; on a busy machine it also holds the pauses other work causes, so
+// slowest_pose_ms gives, for the pose whose frame takes longest, the best of its timings: the
+// drawing work itself.
 void BM_PresetTurnFrames(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
+  b.preview.UpdateScreen_Click();  // the camera, as every frame before a turn leaves it
+  const std::vector<PieceRecord> start = b.preview.Pieces;
+  std::vector<std::vector<double>> best(kPresetViews);  // per view, per tick
   double slowest = 0, total = 0;
-  std::int64_t ticks = 0;
-  int view = 0;
+  std::int64_t ticks = 0, over8 = 0;
+  int turn = 0;
   for (auto _ : state) {
-    b.preview.RotateToSquareStart(view % kPresetViews + 1);
-    ++view;
-    while (b.preview.RotateToSquare.isActive()) {
-      QElapsedTimer tick;
-      tick.start();
+    const int view = turn++ % kPresetViews;
+    b.preview.Pieces = start;
+    b.preview.RotateToSquareStart(view + 1);
+    std::vector<double>& poses = best[static_cast<std::size_t>(view)];
+    for (std::size_t tick = 0; b.preview.RotateToSquare.isActive(); ++tick) {
+      QElapsedTimer timer;
+      timer.start();
       b.preview.RotateToSquare_Timer();
-      const double ms = static_cast<double>(tick.nsecsElapsed()) / 1e6;
+      const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+      if (tick >= poses.size()) poses.push_back(ms);
+      poses[tick] = std::min(poses[tick], ms);
       slowest = std::max(slowest, ms);
       total += ms;
+      over8 += ms > 8.0 ? 1 : 0;
       ++ticks;
     }
   }
+  double slowestPose = 0;
+  for (const auto& poses : best)
+    for (double ms : poses) slowestPose = std::max(slowestPose, ms);
   state.counters["max_frame_ms"] = slowest;
+  state.counters["slowest_pose_ms"] = slowestPose;
+  state.counters["frames_over_8ms"] = static_cast<double>(over8);
   state.counters["mean_frame_ms"] = ticks ? total / static_cast<double>(ticks) : 0.0;
   state.counters["frames_per_turn"] =
       static_cast<double>(ticks) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_PresetTurnFrames)->Arg(800)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresetTurnFrames)->Arg(800)->Iterations(70)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trinkora

@@ -33,9 +33,11 @@ void TrinkoraMain::WireModelMouse() {
           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
           .SavedCaption = [this] { return savedCaption_; },
           .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
+          // The recording layout keeps the pointer hidden after a drag, out of the film.
           .HidePointer =
               [this](bool hidden) {
-                controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
+                if (hidden || !specialLayout_)
+                  controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
           .FaceAssignMode = [this] { return faceAssignMode_; },
           .CurrentTextureFile = [this] { return slices_.CurrentTextureFile; },
