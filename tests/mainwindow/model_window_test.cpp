@@ -204,7 +204,7 @@ TEST(ModelWindow, AThumbnailUnderThePointerMarksTheFacesShowingItsSlice) {
   EXPECT_EQ(FaceMapPicture(p), FaceMap::Blank());
 }
 
-// A drag's hint comes back off at the release; the picture title's hint goes when the pointer
+// A drag's hint comes off at the release; the picture title's hint goes when the pointer
 // moves over the bare window.
 TEST(ModelWindow, CaptionHintsGiveTheCaptionBack) {
   Program p;
@@ -233,6 +233,13 @@ TEST(ModelWindow, CaptionHintsGiveTheCaptionBack) {
   ASSERT_GE(bare.x(), 0);
   Mouse(client, QEvent::MouseMove, bare);
   EXPECT_EQ(p.window->windowTitle(), caption);
+
+  // The recording layout keeps the pointer hidden after a drag; elsewhere it is the cross.
+  EXPECT_EQ(pic->cursor().shape(), Qt::CrossCursor);
+  p.window->mnuWindowSize_Click(static_cast<int>(kStandardWindowSizes.size()) - 1);
+  Mouse(pic, QEvent::MouseButtonPress, {20, 20});
+  Mouse(pic, QEvent::MouseButtonRelease, {20, 20});
+  EXPECT_EQ(pic->cursor().shape(), Qt::BlankCursor);
 }
 
 // Pixels of the picture's outer rows and columns that are not white: each edge touches the
