@@ -1,5 +1,6 @@
 // What users wait for in the 3D preview: one full frame of the textured ornament, a photo
-// turned into a face texture, and the processor time the spin loop takes at 30 frames a second.
+// turned into a face texture, the processor time the spin loop takes at 30 frames a second,
+// a pick from a pixel and the frames of a turn to a preset view.
 
 #include "preview/ornament_preview.h"
 #include "bench_support.h"
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -196,6 +198,64 @@ BENCHMARK(BM_SpinLoopCpu)->Arg(600)->Arg(800)->Iterations(1)->Unit(benchmark::kS
 // The same with the program's own view shown, painting each frame.
 void BM_SpinLoopCpuInView(benchmark::State& state) { SpinLoopCpu<ShownWidget>(state); }
 BENCHMARK(BM_SpinLoopCpuInView)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A double click's pick: the ray from the eye through a pixel against the 24 faces, with the
+// winding of the triangle hit. The pixels sweep the middle of an 800 x 800 view, where the
+// ornament lies, so nearly every pick hits a face.
+void BM_PickFromPixel(benchmark::State& state) {
+  Bench b(800);
+  int i = 0;
+  for (auto _ : state) {
+    const float x = 250.0f + static_cast<float>((i * 37) % 300);
+    const float y = 250.0f + static_cast<float>((i * 53) % 300);
+    benchmark::DoNotOptimize(b.preview.MousePick(x, y));
+    ++i;
+  }
+}
+BENCHMARK(BM_PickFromPixel)->Unit(benchmark::kMicrosecond);
+
+// The animated turns to the 14 preset views, each from the same starting pose, every tick (a
+// step of the angles and its frame) timed on its own. max_frame_ms is the slowest tick of the
+// whole run; on a busy machine it also holds the pauses other work causes, so
+// slowest_pose_ms gives, for the pose whose frame takes longest, the best of its timings: the
+// drawing work itself.
+void BM_PresetTurnFrames(benchmark::State& state) {
+  Bench b(static_cast<int>(state.range(0)));
+  b.preview.UpdateScreen_Click();  // the camera, as every frame before a turn leaves it
+  const std::vector<PieceRecord> start = b.preview.Pieces;
+  std::vector<std::vector<double>> best(kPresetViews);  // per view, per tick
+  double slowest = 0, total = 0;
+  std::int64_t ticks = 0, over8 = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    const int view = turn++ % kPresetViews;
+    b.preview.Pieces = start;
+    b.preview.RotateToSquareStart(view + 1);
+    std::vector<double>& poses = best[static_cast<std::size_t>(view)];
+    for (std::size_t tick = 0; b.preview.RotateToSquare.isActive(); ++tick) {
+      QElapsedTimer timer;
+      timer.start();
+      b.preview.RotateToSquare_Timer();
+      const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+      if (tick >= poses.size()) poses.push_back(ms);
+      poses[tick] = std::min(poses[tick], ms);
+      slowest = std::max(slowest, ms);
+      total += ms;
+      over8 += ms > 8.0 ? 1 : 0;
+      ++ticks;
+    }
+  }
+  double slowestPose = 0;
+  for (const auto& poses : best)
+    for (double ms : poses) slowestPose = std::max(slowestPose, ms);
+  state.counters["max_frame_ms"] = slowest;
+  state.counters["slowest_pose_ms"] = slowestPose;
+  state.counters["frames_over_8ms"] = static_cast<double>(over8);
+  state.counters["mean_frame_ms"] = ticks ? total / static_cast<double>(ticks) : 0.0;
+  state.counters["frames_per_turn"] =
+      static_cast<double>(ticks) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_PresetTurnFrames)->Arg(800)->Iterations(70)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trinkora

@@ -118,6 +118,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
                          .DumpData = [this] { DumpData(); }});
   strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
+                    .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
+                    .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
                     .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
 
   documentFiles_ = std::make_unique<DocumentFiles>(
@@ -127,7 +129,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .StartingUp = [this] { return startingUp_; },
           .Unloading = [this] { return unloading_; },
           .TransparentChecked = [this] { return transparentChecked_; },
-          .SetTransparentChecked = [this](bool on) { transparentChecked_ = on; },
+          .SetTransparentChecked = [this](bool on) { SetTransparentChecked(on); },
           .ShowAdvancedControls = [this] { return showAdvancedControls_; },
           .FaceAssignMode = [this] { return faceAssignMode_; },
           .SetAdvancedControls = [this](bool on) { SetAdvancedControls(on); },
@@ -537,6 +539,8 @@ void TrinkoraMain::ResetDevice() {
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize && resizer_)
     resizer_->Form_Resize(isMinimized());
+  if (watched == client_ && event->type() == QEvent::MouseMove)
+    Form_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
   // Over the picture title the caption shows its hint; moving on puts the caption back.
   if (watched == controls_->OText && event->type() == QEvent::Enter && savedCaption_.isEmpty()) {
     savedCaption_ = windowTitle();

@@ -131,6 +131,11 @@ class TrinkoraMain final : public QMainWindow,
   // Shows the publishing dialog; tests answer it here. Empty: modally, until it closes.
   std::function<void(publishing::MailIt&)> RunMailItDialog;
   void mnuCutLineColor_Click(int index);
+  // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
+  void OrientBut_Click(int index);
+  // The Model commands of the File and Preferences menus (model_wiring.cpp).
+  void mnuModel2Clip_Click();
+  void mnuTransparent_Click();
 
   // LayoutScreen(Redraw): lays the window out from its client size.
   void LayoutScreen(bool Redraw) override;
@@ -222,8 +227,19 @@ class TrinkoraMain final : public QMainWindow,
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
-  // The Model menu: set all faces to the current slice, clear the model.
+  // The Model menu (set all faces to the current slice, clear the model), "Copy Model
+  // Picture to Clipboard" in the File menu and "Pure Green is Transparent" in Preferences.
   void AddModelMenu();
+  void mnuModelSetAll_Click();
+  void SetTransparentChecked(bool on);
+  // The tilt icon's picture and visibility from the model's tilt.
+  void ShowOrientBut();
+  // The pointer onto a thumbnail marks the faces showing its slice on the face map; onto the
+  // strip's panel it takes the marks away.
+  void Thumb_MouseMove(int index);
+  void PicRaft_MouseMove();
+  // The pointer over the bare window puts back a caption a hint replaced.
+  void Form_MouseMove(QPoint at);
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   void SetAdvancedControls(bool on);
@@ -262,7 +278,7 @@ class TrinkoraMain final : public QMainWindow,
   bool smallWindow_ = false;
   bool showAdvancedControls_ = false;
   bool faceAssignMode_ = false;
-  // The check mark of "Pure Green is Transparent", kept here until the Model menu exists.
+  // The check mark of "Pure Green is Transparent" (mnuTransparent shows it).
   bool transparentChecked_ = false;
   // The cut-line colour of the sheets (CutLineColorIndex).
   int cutLineColorIndex_ = 0;
@@ -313,6 +329,8 @@ class TrinkoraMain final : public QMainWindow,
   std::unique_ptr<ModelMouse> modelMouse_;
   std::unique_ptr<FaceMap> faceMap_;
   FaceMapWidget* faceMapView_ = nullptr;
+  QLabel* TLabel_ = nullptr;  // the last pick's triangle and winding
+  QAction* mnuTransparent_ = nullptr;
   // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
   void FaceMapPressed(QPoint at, bool doubleClick);
   std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;

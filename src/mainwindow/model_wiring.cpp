@@ -1,16 +1,24 @@
-// The window's wiring of the 3D view's mouse: picking, face assignment and the drag hints.
+// The window's wiring of the 3D model: the view's mouse (picking, face assignment and the drag
+// hints), the face map with its hover marks, the tilt icon and the Model commands.
 
 #include "mainwindow/main_window.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "common/colors.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/window_controls.h"
+#include "platform/imaging/kit_image.h"
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
+
+#include <algorithm>
 
 namespace trinkora {
 
@@ -25,16 +33,23 @@ void TrinkoraMain::WireModelMouse() {
           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
           .SavedCaption = [this] { return savedCaption_; },
           .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
+          // The recording layout keeps the pointer hidden after a drag, out of the film.
           .HidePointer =
               [this](bool hidden) {
-                controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
+                if (hidden || !specialLayout_)
+                  controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
           .FaceAssignMode = [this] { return faceAssignMode_; },
           .CurrentTextureFile = [this] { return slices_.CurrentTextureFile; },
-          .RecalcSlice = [this] { editor_->RecalcSlice(); },
+          .RecalcSlice =
+              [this] {
+                editor_->RecalcSlice();
+                DumpData();
+              },
           .Picked =
               [this](const PickResult& pick) {
                 ornament_->RenderLoopRunning = false;
+                if (pick.hit) TLabel_->setText(PickLabel(pick));
                 if (pick.position)
                   faceMap_->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
                 else if (!pick.hit)
@@ -47,12 +62,22 @@ void TrinkoraMain::WireModelMouse() {
   faceMapView_->SetPicture(faceMap_->Picture());
   faceMapView_->OnPress = [this](QPoint at) { FaceMapPressed(at, false); };
   faceMapView_->OnDoubleClick = [this](QPoint at) { FaceMapPressed(at, true); };
+  // In the map's empty lower right corner, in a small font.
+  TLabel_ = new QLabel(QStringLiteral("TLabel"), controls_->OButRaft);
+  TLabel_->setObjectName(QStringLiteral("TLabel"));
+  QFont small = TLabel_->font();
+  small.setPointSizeF(7);
+  TLabel_->setFont(small);
+  TLabel_->setGeometry(296, 104, 45, 16);
   PreviewWidget* pic = controls_->Pic;
   pic->setCursor(Qt::CrossCursor);
   pic->OnMouseDown = [this](int button, QPointF pos) { modelMouse_->Pic_MouseDown(button, pos); };
   pic->OnMouseMove = [this](bool down, QPointF pos) { modelMouse_->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { modelMouse_->Pic_MouseUp(pos); };
   pic->OnDoubleClick = [this](bool ctrl) { modelMouse_->Pic_DblClick(ctrl); };
+  connect(controls_->OrientBut, &IconPair::Clicked, this, &TrinkoraMain::OrientBut_Click);
+  // Moves over the bare window reach it without a button held.
+  client_->setMouseTracking(true);
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
@@ -60,21 +85,64 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
   faceMap_->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(faceMap_->Picture());
   if (doubleClick && faceAssignMode_ && faceMap_->SelectedFace >= 0 &&
-      ornament_->AssignFace(faceMap_->SelectedFace, slices_.CurrentTextureFile, false))
+      ornament_->AssignFace(faceMap_->SelectedFace, slices_.CurrentTextureFile, false)) {
     editor_->RecalcSlice();
-  if (faceMap_->Selected.view != 0) ornament_->RotateToSquareStart(faceMap_->Selected.view);
+    DumpData();
+  }
+  if (faceMap_->Selected.view != 0) {
+    ornament_->RotateToSquareStart(faceMap_->Selected.view);
+    ShowOrientBut();  // the turn sets a tilted model upright first
+  }
 }
 
-// Neither command marks the document as changed.
+void TrinkoraMain::Thumb_MouseMove(int index) {
+  if (!faceMap_) return;
+  const int slice = strip_->Thumb2Slice(index);
+  faceMap_->ClearMarks();
+  for (int face = 0; face < kFaceCount; ++face) {
+    if (ornament_->TextureInfo[static_cast<std::size_t>(face)] != slice) continue;
+    // Each mark stops a running spin, as a click on the map does.
+    ornament_->RenderLoopRunning = false;
+    const MapPosition square = SquarePositionOfFace(face);
+    faceMap_->Decode({}, square.view, square.triangle, kMarkHover, true);
+  }
+  faceMapView_->SetPicture(faceMap_->Picture());
+}
+
+void TrinkoraMain::PicRaft_MouseMove() {
+  if (!faceMap_) return;
+  faceMap_->ClearMarks();
+  faceMapView_->SetPicture(faceMap_->Picture());
+}
+
+void TrinkoraMain::Form_MouseMove(QPoint at) {
+  // Only the window itself: a move over a control that passes it on is not the bare window.
+  if (savedCaption_.isEmpty() || client_->childAt(at)) return;
+  setWindowTitle(savedCaption_);
+  savedCaption_.clear();
+}
+
+void TrinkoraMain::OrientBut_Click(int index) {
+  if (RefuseWhileBusy() || !OwnPreview()) return;
+  ornament_->SetModelTilt(index != 0);
+  ShowOrientBut();
+}
+
+void TrinkoraMain::ShowOrientBut() {
+  // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
+  controls_->OrientBut->SetState(ornament_->ModelTilted ? 0 : 1);
+  controls_->OrientBut->setVisible(showAdvancedControls_);
+}
+
+// None of the Model commands marks the document as changed.
 void TrinkoraMain::AddModelMenu() {
+  // A pop-up menu: the slice command bar's "Model" label opens it; the menu bar hides it.
   QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
   model->setObjectName(QStringLiteral("mnuModel"));
+  model->menuAction()->setVisible(false);
   QAction* setAll = model->addAction(QStringLiteral("Set All Faces to Current Slice"));
   setAll->setObjectName(QStringLiteral("mnuModelSetAll"));
-  connect(setAll, &QAction::triggered, this, [this] {
-    preview_->SetAllTextures(slices_.CurrentTextureFile, slices_.CurrentSlice);
-    editor_->RecalcSlice();
-  });
+  connect(setAll, &QAction::triggered, this, &TrinkoraMain::mnuModelSetAll_Click);
   QAction* reset = model->addAction(QStringLiteral("Clear Model"));
   reset->setObjectName(QStringLiteral("mnuModelReset"));
   connect(reset, &QAction::triggered, this, [this] {
@@ -82,6 +150,67 @@ void TrinkoraMain::AddModelMenu() {
     editor_->RecalcSlice();
     preview_->UpdateScreen_Click();
   });
+
+  // "Copy Model Picture to Clipboard" follows the File menu's other clipboard items.
+  QAction* toClipboard = new QAction(QStringLiteral("Copy Model Picture to Clipboard"), mnuFile_);
+  toClipboard->setObjectName(QStringLiteral("mnuModel2Clip"));
+  const QList<QAction*> fileItems = mnuFile_->actions();
+  const auto paste = std::find_if(fileItems.begin(), fileItems.end(), [](const QAction* a) {
+    return a->objectName() == QLatin1String("mnuPaste2");
+  });
+  mnuFile_->insertAction(paste != fileItems.end() && paste + 1 != fileItems.end() ? *(paste + 1)
+                                                                                 : nullptr,
+                         toClipboard);
+  connect(toClipboard, &QAction::triggered, this, &TrinkoraMain::mnuModel2Clip_Click);
+
+  QMenu* preferences = mnuFile_->findChild<QMenu*>(QStringLiteral("mnuPreferences"));
+  mnuTransparent_ = (preferences ? preferences : mnuFile_)
+                        ->addAction(QStringLiteral("Pure Green is Transparent"));
+  mnuTransparent_->setObjectName(QStringLiteral("mnuTransparent"));
+  mnuTransparent_->setCheckable(true);
+  mnuTransparent_->setChecked(transparentChecked_);
+  connect(mnuTransparent_, &QAction::triggered, this, &TrinkoraMain::mnuTransparent_Click);
+}
+
+void TrinkoraMain::mnuModelSetAll_Click() {
+  preview_->SetAllTextures(slices_.CurrentTextureFile, slices_.CurrentSlice);
+  editor_->RecalcSlice();
+}
+
+void TrinkoraMain::SetTransparentChecked(bool on) {
+  transparentChecked_ = on;
+  if (mnuTransparent_) mnuTransparent_->setChecked(on);
+}
+
+void TrinkoraMain::mnuTransparent_Click() {
+  SetTransparentChecked(!transparentChecked_);
+  // The keyed faces are made from the current slice's PNG twin, which the editor writes only
+  // when it turns the picture: it is written now from the turned picture, so the faces never
+  // show a missing or stale twin.
+  const QString png = slices_.CurrentTexturePNG;
+  const QImage turned = editor_->RotatedPicture();
+  if (transparentChecked_ && !png.isEmpty() && !turned.isNull()) {
+    try {
+      imaging::KitImage twin;
+      twin.LoadPicture(turned);
+      twin.SaveFile(png, imaging::SaveFormat::Png);
+    } catch (const imaging::ImagingError&) {
+      QFile::remove(png);  // no old twin in its place: the faces take the JPEG
+      services_.prompts.Beep();
+    }
+  }
+  mnuModelSetAll_Click();
+}
+
+void TrinkoraMain::mnuModel2Clip_Click() {
+  if (!OwnPreview()) return;
+  // On white, whatever the model's background, and cut to the model.
+  const QImage picture = ornament_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
+  if (picture.isNull()) {
+    services_.prompts.Beep();
+    return;
+  }
+  (services_.clipboard ? *services_.clipboard : systemClipboard_).SetImage(picture);
 }
 
 }  // namespace trinkora

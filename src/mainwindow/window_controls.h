@@ -1,8 +1,8 @@
 #pragma once
 // The main window's controls: plain children of the client area (no Qt layouts; LayoutScreen
 // places them), named as the layout and the rest of the program know them. The two editor
-// views are the slice editor's own widgets; the face map and the slice command bar are empty
-// panels until their commands arrive.
+// views are the slice editor's own widgets; the face map (model_wiring.cpp) and the slice
+// command bar (slices/) fill their panels themselves.
 
 #include "editing/editor_view.h"
 #include "mainwindow/layout/icon_pair.h"

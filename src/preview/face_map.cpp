@@ -70,8 +70,12 @@ QImage FaceMap::Blank() {
   img.fill(qRgb(255, 255, 192));
   QPainter painter(&img);
   painter.setPen(Qt::black);
+  // Near-white interiors, a shade apart by triangle number (squares 255 down to 252, corners
+  // 251 up to 253), so each triangle can be told apart on the picture itself.
   for (const FaceMapEntry& e : FaceMapTable()) {
-    painter.setBrush(Qt::white);
+    const int t = e.position.triangle;
+    const int red = e.position.view <= 6 ? 256 - t : 250 + t;
+    painter.setBrush(QColor(red, 255, 255));
     painter.drawPolygon(RegionOf(e.code));
   }
   return img;

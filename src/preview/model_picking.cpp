@@ -1,5 +1,7 @@
 // Picking a face of the drawn ornament, giving a face its picture, and the preset turns.
 
+#include "common/colors.h"
+#include "platform/imaging/kit_image.h"
 #include "platform/render3d/math3d.h"
 #include "preview/ornament_preview.h"
 
@@ -62,6 +64,31 @@ void OrnamentPreview::RotateToSquare_Timer() {
   MakeTransformMatrix(static_cast<std::int16_t>(OrnamentPiece));
   Render_Click();
   if (!moving) RotateToSquare.stop();
+}
+
+QImage OrnamentPreview::ModelPicture(std::uint32_t backColor) {
+  Device* device = d3d.D3DDevice();
+  if (!device || !ModelMesh || device->TestCooperativeLevel() != 0) return {};
+  // Drawn straight into the back buffer and read from there, never presented: the view keeps
+  // its frame, no cell is recorded, and a running spin simply draws its next frame over it.
+  device->Clear(kClearTarget | kClearZBuffer, backColor, 1.0f);
+  device->SetRenderState(RenderState::FillMode, kFillSolid);
+  device->SetRenderState(RenderState::Lighting, 1);
+  device->SetRenderState(RenderState::SpecularEnable, 0);
+  device->BeginScene();
+  RenderObject(static_cast<std::int16_t>(OrnamentPiece));
+  device->SetTransform(TransformType::World, IdentityMatrix);
+  device->EndScene();
+  const Image& frame = device->BackBuffer();
+  if (frame.width <= 0 || frame.height <= 0) return {};
+  imaging::KitImage picture;
+  picture.LoadPicture(QImage(reinterpret_cast<const uchar*>(frame.pixels.data()), frame.width,
+                             frame.height, qsizetype{frame.width} * 4, QImage::Format_RGB32)
+                          .copy());
+  // The margin of the clear colour around the model is cut away.
+  picture.Trim(1.0, SwapRedBlue(static_cast<std::int32_t>(backColor)));
+  UpdateScreen_Click();
+  return picture.Picture();
 }
 
 }  // namespace trinkora

@@ -22,6 +22,7 @@
 #include "preview/render_view.h"
 #include "services/preview_services.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -159,6 +160,10 @@ class OrnamentPreview {
   // tilted model is set upright first.
   void RotateToSquareStart(int view);
   void RotateToSquare_Timer();
+  // The model as it stands now drawn on backColor (0x00RRGGBB) into memory, cut to the
+  // model's extent; the view's own frame is drawn again. Works while the model spins. Null
+  // without a device or mesh.
+  QImage ModelPicture(std::uint32_t backColor);
 
   // ---- State -----------------------------------------------------------------------------
   D3DInit d3d;

@@ -26,6 +26,7 @@ struct Program {
   ScriptedPrompts prompts;
   FakeInputState input;
   FakeShellOpener shell;  // opens sheets "in the viewer", web pages and the help
+  FakeClipboard clipboard;
   FakeTimer finishResize, settle;
   desktop::ScreenMetrics screens;
   std::unique_ptr<FakeDocumentServices> fakeDocument;
@@ -58,6 +59,7 @@ struct Program {
         [this](const mail::MailSettings& s) -> std::unique_ptr<mail::MailTransport> {
       return mailTransport ? mailTransport(s) : nullptr;
     };
+    services.clipboard = &clipboard;
     window = std::make_unique<TrinkoraMain>(services);
   }
 

@@ -306,7 +306,15 @@ namespace trinkora::testing {
 namespace {
 
 TEST(FaceMap, EveryMarkPointLiesInItsOwnRegionAndTheCornerIsBackground) {
-  for (const FaceMapEntry& e : FaceMapTable()) EXPECT_EQ(FaceMap::CodeAt(e.mark), e.code) << e.code;
+  const QImage blank = FaceMap::Blank();
+  EXPECT_EQ(blank.pixel(0, 0), qRgb(255, 255, 192));
+  for (const FaceMapEntry& e : FaceMapTable()) {
+    EXPECT_EQ(FaceMap::CodeAt(e.mark), e.code) << e.code;
+    // The unmarked interiors: red 255-252 by square triangle, 251-253 by corner triangle.
+    const int t = e.position.triangle;
+    EXPECT_EQ(blank.pixel(e.mark), qRgb(e.position.view <= 6 ? 256 - t : 250 + t, 255, 255))
+        << e.code;
+  }
   EXPECT_EQ(FaceMap::CodeAt({0, 0}), 0);
   EXPECT_EQ(FaceMap::CodeAt({-1, 5}), 0);
   EXPECT_EQ(FaceMap::CodeAt({FaceMap::kWidth, 5}), 0);
@@ -326,7 +334,7 @@ TEST(FaceMap, AClickSelectsAndMarksBothPlacesAndTheBackgroundClears) {
   // A pick names its position; the marks take the pick's colour.
   ASSERT_TRUE(map.Decode({}, 1, 1, kMarkPicked));
   EXPECT_EQ(map.Picture().pixel(FaceMapEntryOfCode(32)->mark), kMarkPicked | 0xFF000000u);
-  EXPECT_EQ(map.Picture().pixel(corner->mark), 0xFFFFFFFFu);
+  EXPECT_EQ(map.Picture().pixel(corner->mark), FaceMap::Blank().pixel(corner->mark));
   EXPECT_FALSE(map.Decode({0, 0}, 0, 0, kMarkPicked));
   EXPECT_EQ(map.SelectedFace, -1);
   EXPECT_EQ(map.Picture(), FaceMap::Blank());
