@@ -506,11 +506,13 @@ TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
   const auto staged =
       StageOrnamentFile(Fixture("v11_basic.orn"), TestPath("staging"), &error, {.textureSide = 4});
   ASSERT_TRUE(staged) << error.message.toStdString();
-  // Both thumbnails; the two face textures at the texture size (8 x 8 to 4 x 4). The slices'
-  // pictures are only checked (the fixture has no transparent twin).
+  // Both thumbnails; the two face textures at the texture size (8 x 8 to 4 x 4); the current
+  // slice's picture, which the editor takes. The other slice's picture is only checked (the
+  // fixture has no transparent twin).
   QStringList names = staged->pictures.keys();
   names.sort();
-  EXPECT_EQ(names, QStringList({"Texture1.jpg", "Texture2.jpg", "ThumbPic1.jpg", "ThumbPic2.jpg"}));
+  EXPECT_EQ(names, QStringList({"Picture2.png", "Texture1.jpg", "Texture2.jpg", "ThumbPic1.jpg",
+                                "ThumbPic2.jpg"}));
   EXPECT_EQ(staged->pictures.value("Texture1.jpg").size(), QSize(4, 4));
   EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(), QSize(8, 8));
   for (const QImage& picture : staged->pictures)
