@@ -517,6 +517,20 @@ TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
   EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(), QSize(8, 8));
   for (const QImage& picture : staged->pictures)
     EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+
+  // The current slice's picture is decoded to be kept, not only checked: its damage is found
+  // all the same, and the document refused.
+  const QString folder = Stage("v11_basic.orn");
+  ASSERT_GT(QFileInfo(folder + "/Picture2.png").size(), 45);
+  ASSERT_TRUE(QFile::resize(folder + "/Picture2.png", 45));  // the header reads, the data is cut
+  EXPECT_NO_THROW(imaging::KitImage::FileInfo(folder + "/Picture2.png"));
+  ASSERT_TRUE(PackOrnament(folder, TestPath("Cut.orn")));
+  EXPECT_FALSE(StageOrnamentFile(TestPath("Cut.orn"), TestPath("again"), &error,
+                                 {.textureSide = 4}));
+  EXPECT_EQ(error.kind, ReadFailure::Damaged);
+  EXPECT_TRUE(error.message.contains("The picture of slice 2 cannot be used. The picture "
+                                     "\"Picture2.png\" is damaged"))
+      << error.message.toStdString();
 }
 
 TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDecoded) {
