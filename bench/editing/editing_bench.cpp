@@ -27,6 +27,7 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   bool Busy() const override { return false; }
   bool StartingUp() const override { return false; }
   bool TransparentMode() const override { return false; }
+  std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}

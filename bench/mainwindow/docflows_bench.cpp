@@ -38,6 +38,7 @@ class NoPreview final : public PreviewServices {
   void SetUpScene() override {}
   void BuildOrnamentModel(bool) override {}
   void SetAllTextures(const QString&, int) override {}
+  void ShowSliceOnAllFaces(int) override {}
   void UpdateScreen_Click() override {}
   bool ModelTilted() const override { return false; }
   bool RenderLoopRunning() const override { return false; }

@@ -51,6 +51,7 @@ class IdleHost final : public PreviewHost {
   bool Busy() const override { return false; }
   bool StartingUp() const override { return false; }
   bool TransparentMode() const override { return false; }
+  std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}

@@ -515,8 +515,10 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
 
   using Keep = PictureJob::Keep;
   std::vector<PictureJob> jobs;
+  // The current slice's picture is the editor's as soon as the load selects the slice.
   for (int n : shown)
-    jobs.push_back({SlicePictureName(n), n, "picture", true, Keep::No});
+    jobs.push_back({SlicePictureName(n), n, "picture", true,
+                    n == d.CurrentSlice ? Keep::Full : Keep::No});
   for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Full});
   for (int n : textured) {
     jobs.push_back({SliceTextureName(n), n, "texture", false,

@@ -147,8 +147,9 @@ struct PictureCheckOptions {
   qint64 maxDocumentPixels = kMaxDocumentPixels;
 };
 
-// The decodes of a check that the load then uses, by member name: every thumbnail and the
-// current slice's PNG twin (the transparent texture) at full size, the texture of every slice
+// The decodes of a check that the load then uses, by member name: every thumbnail, the
+// current slice's picture and its PNG twin (the transparent texture) at full size, the
+// texture of every slice
 // shown on a face scaled down to the options' texture size. Opaque (Format_RGB32).
 using CheckedPictures = QHash<QString, QImage>;
 

@@ -88,7 +88,7 @@ class SliceEditor final : public EditorServices {
   float MouseMove(std::int16_t mode, float x, float y) override;
   void mnuEditPic_Click() override;
   QString EditedThumbFile() const override { return editedThumb_; }
-  void BeginPictureLoad() override;
+  void BeginPictureLoad(const QImage& decoded) override;
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;
   QImage RotatedPicture() const override { return ImgX_Rotate; }

@@ -46,20 +46,29 @@ void SliceEditor::mnuEditPic_Click() {
   s_.host.MarkOrnamentAsChanged();
 }
 
-void SliceEditor::BeginPictureLoad() {
+void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
-  imaging::KitImage picture;
-  picture.LoadFile(s_.slices.CurrentPictureFile);
-  ImgX_Base = picture.Picture();
+  // The picture this editor holds, turned already: its faces and files are up to date.
+  const bool held = !decoded.isNull() && !ImgX_Base.isNull() &&
+                    decoded.cacheKey() == ImgX_Base.cacheKey() && LastRotationAngle.has_value();
+  if (!decoded.isNull()) {
+    ImgX_Base = decoded;
+  } else {
+    imaging::KitImage picture;
+    picture.LoadFile(s_.slices.CurrentPictureFile);
+    ImgX_Base = picture.Picture();
+  }
   // The crop unit follows the slice's recorded width; a record without a usable width takes
   // the picture's.
   const bool widthUsable = std::isfinite(slice->Width) && slice->Width >= 1 &&
                            slice->Width <= static_cast<float>(imaging::kMaxPictureSide);
   CropUnit = (widthUsable ? slice->Width : static_cast<float>(ImgX_Base.width())) * 0.15f;
-  LastRotationAngle.reset();
+  if (!held) {
+    LastRotationAngle.reset();
+    textureFilesPending_ = false;
+  }
   lastGood_.reset();
-  textureFilesPending_ = false;
   PictureLoading = true;
 }
 

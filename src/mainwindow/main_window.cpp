@@ -461,8 +461,9 @@ void TrinkoraMain::StartStuff_Timer() {
     else menuCommands_->TakeModelBackColor();
   }
   if (!loaded) {
-    // Every face shows the new ornament's one slice; loading its picture turns it onto them.
-    preview_->SetAllTextures(document.CurrentTextureFile(), document.CurrentSlice());
+    // Every face shows the new ornament's one slice; loading its picture turns it onto them
+    // (its texture file holds the same picture, so it is not decoded as well).
+    preview_->ShowSliceOnAllFaces(document.CurrentSlice());
     try {
       editor_->LoadCurrentPicture(false);
     } catch (const imaging::ImagingError& error) {
@@ -470,7 +471,9 @@ void TrinkoraMain::StartStuff_Timer() {
                             desktop::Icon::Exclamation);
     }
   }
-  document.ShowCurrentSlice();
+  // The selection takes the picture just decoded (and turned) as it is; after a load, the
+  // load's own decode.
+  document.ShowCurrentSlice(loaded ? QImage() : editor_->BasePicture());
 
   LayoutScreen(true);
   // The layout may have changed how many thumbnails fit.

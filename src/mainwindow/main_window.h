@@ -195,6 +195,7 @@ class TrinkoraMain final : public QMainWindow,
   // PreviewHost (TransparentMode also serves the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
   bool TransparentMode() const override { return transparentChecked_; }
+  std::int32_t RotateBackColor() const override { return editorState_.RotateBackColor; }
   void ShowSpinIcon(int index) override;
   void RedrawEditor() override;
   void UnloadMainWindow() override { close(); }

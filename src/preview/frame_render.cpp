@@ -1,6 +1,7 @@
 // Frame rendering: the frame step, the drawing step and the animation cells.
 
 #include "common/angles.h"
+#include "common/colors.h"
 #include "platform/render3d/math3d.h"
 #include "preview/ornament_preview.h"
 #include "preview/texture_files.h"
@@ -103,6 +104,10 @@ void OrnamentPreview::RenderObject(std::int16_t index) {
   if (!device || !ModelMesh || index < 0 || static_cast<std::size_t>(index) >= Pieces.size())
     return;
   device->SetTransform(TransformType::World, Pieces[static_cast<std::size_t>(index)].World);
+  device->SetTextureStageState(
+      0, TextureStageState::BorderColor,
+      0xFF000000u |
+          (static_cast<std::uint32_t>(SwapRedBlue(services_.host.RotateBackColor())) & 0xFFFFFFu));
   if (services_.host.TransparentMode()) {
     device->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);

@@ -43,6 +43,13 @@ void OrnamentPreviewServices::SetAllTextures(const QString& textureFile, int sli
   preview_.SetAllTextures(textureFile, static_cast<std::int16_t>(slice));
 }
 
+void OrnamentPreviewServices::ShowSliceOnAllFaces(int slice) {
+  for (int k = 0; k < kFaceCount; ++k) {
+    preview_.FaceTexture[static_cast<std::size_t>(k)] = nullptr;
+    preview_.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(slice);
+  }
+}
+
 std::vector<std::int16_t> OrnamentPreviewServices::FaceSlices() const {
   return {preview_.TextureInfo.begin(), preview_.TextureInfo.begin() + kFaceCount};
 }

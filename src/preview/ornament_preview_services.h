@@ -25,6 +25,7 @@ class OrnamentPreviewServices final : public PreviewServices {
   void SetUpScene() override;
   void BuildOrnamentModel(bool tilt) override;
   void SetAllTextures(const QString& textureFile, int slice) override;
+  void ShowSliceOnAllFaces(int slice) override;
   void UpdateScreen_Click() override { preview_.UpdateScreen_Click(); }
   bool ModelTilted() const override { return preview_.ModelTilted; }
   bool RenderLoopRunning() const override {

@@ -18,6 +18,9 @@ class PreviewHost {
   virtual bool StartingUp() const = 0;
   // The Model menu's "Pure Green is Transparent" carries its check mark.
   virtual bool TransparentMode() const = 0;
+  // The colour turned slice pictures lie on (blue-green-red): faces show it wherever their
+  // crop square reaches past the picture.
+  virtual std::int32_t RotateBackColor() const = 0;
   // Makes spin picture index (0 still, 1 spinning) the visible one of the pair.
   virtual void ShowSpinIcon(int index) = 0;
   // The slice editor's view redraw (its changes came while the model spun).

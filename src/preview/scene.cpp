@@ -94,6 +94,10 @@ void OrnamentPreview::RestoreDeviceObjects() {
   device->SetTextureStageState(0, TextureStageState::AlphaArg1, kTaTexture);
   device->SetTextureStageState(0, TextureStageState::MinFilter, kFilterLinear);
   device->SetTextureStageState(0, TextureStageState::MagFilter, kFilterLinear);
+  // A face's crop square may reach past its turned picture: there it shows the picture's
+  // background (the frame sets the colour), not the picture repeated.
+  device->SetTextureStageState(0, TextureStageState::AddressU, kAddressBorder);
+  device->SetTextureStageState(0, TextureStageState::AddressV, kAddressBorder);
   device->SetRenderState(RenderState::DitherEnable, 1);
   device->SetRenderState(RenderState::ZEnable, 1);
   for (std::int16_t i = 0; i <= LightCount; ++i) UpdateLight(i);

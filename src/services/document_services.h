@@ -2,6 +2,7 @@
 // What start-up and shut-down ask of the open document: the slice table, thumbnails,
 // loading, saving and the recent list.
 
+#include <QImage>
 #include <QString>
 
 namespace trinkora {
@@ -14,8 +15,10 @@ class DocumentServices {
   virtual int AddStockSlice() = 0;
   virtual int CurrentSlice() const = 0;
   virtual int ThumbCount() const = 0;
-  // Selects the current slice's thumbnail and scrolls the strip to it.
-  virtual void ShowCurrentSlice() = 0;
+  // Selects the current slice's thumbnail and scrolls the strip to it. decoded, when not null,
+  // is the current slice's picture as start-up has just decoded it: the selection takes it
+  // instead of decoding the file again.
+  virtual void ShowCurrentSlice(const QImage& decoded) = 0;
   // The current slice's texture file.
   virtual QString CurrentTextureFile() const = 0;
 

@@ -81,8 +81,11 @@ class EditorServices {
   // Loads the current slice's picture into the editor with the crop unit from the slice's
   // width, and marks that the next RotateSliceTexture must turn whatever the angle. While the
   // picture loads (until EndPictureLoad) the triangle view draws no outline. Throws when the
-  // picture cannot be loaded; the editor then keeps what it had.
-  virtual void BeginPictureLoad() {}
+  // picture cannot be loaded; the editor then keeps what it had. decoded, when not null, is
+  // that picture as a load or start-up has just decoded it from the current picture file: it
+  // is taken instead of decoding the file again, and when it is the very picture the editor
+  // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
+  virtual void BeginPictureLoad(const QImage& decoded) { (void)decoded; }
   virtual void EndPictureLoad() {}
   // Recomputes and redraws the current slice without a mouse event (SliceRecalcOnly, then
   // SliceManagement_Click).

@@ -33,6 +33,10 @@ class PreviewServices {
   virtual void BuildOrnamentModel(bool tilt) = 0;
   // The face textures of every face showing slice from textureFile.
   virtual void SetAllTextures(const QString& textureFile, int slice) = 0;
+  // Every face shows slice, with no texture until the slice editor turns the slice's picture
+  // onto them (SetSliceTexture): for a picture about to be loaded, so that its texture file
+  // is not decoded as well.
+  virtual void ShowSliceOnAllFaces(int slice) = 0;
   // One frame.
   virtual void UpdateScreen_Click() = 0;
   virtual bool ModelTilted() const = 0;

@@ -506,15 +506,31 @@ TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
   const auto staged =
       StageOrnamentFile(Fixture("v11_basic.orn"), TestPath("staging"), &error, {.textureSide = 4});
   ASSERT_TRUE(staged) << error.message.toStdString();
-  // Both thumbnails; the two face textures at the texture size (8 x 8 to 4 x 4). The slices'
-  // pictures are only checked (the fixture has no transparent twin).
+  // Both thumbnails; the two face textures at the texture size (8 x 8 to 4 x 4); the current
+  // slice's picture, which the editor takes. The other slice's picture is only checked (the
+  // fixture has no transparent twin).
   QStringList names = staged->pictures.keys();
   names.sort();
-  EXPECT_EQ(names, QStringList({"Texture1.jpg", "Texture2.jpg", "ThumbPic1.jpg", "ThumbPic2.jpg"}));
+  EXPECT_EQ(names, QStringList({"Picture2.png", "Texture1.jpg", "Texture2.jpg", "ThumbPic1.jpg",
+                                "ThumbPic2.jpg"}));
   EXPECT_EQ(staged->pictures.value("Texture1.jpg").size(), QSize(4, 4));
   EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(), QSize(8, 8));
   for (const QImage& picture : staged->pictures)
     EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+
+  // The current slice's picture is decoded to be kept, not only checked: its damage is found
+  // all the same, and the document refused.
+  const QString folder = Stage("v11_basic.orn");
+  ASSERT_GT(QFileInfo(folder + "/Picture2.png").size(), 45);
+  ASSERT_TRUE(QFile::resize(folder + "/Picture2.png", 45));  // the header reads, the data is cut
+  EXPECT_NO_THROW(imaging::KitImage::FileInfo(folder + "/Picture2.png"));
+  ASSERT_TRUE(PackOrnament(folder, TestPath("Cut.orn")));
+  EXPECT_FALSE(StageOrnamentFile(TestPath("Cut.orn"), TestPath("again"), &error,
+                                 {.textureSide = 4}));
+  EXPECT_EQ(error.kind, ReadFailure::Damaged);
+  EXPECT_TRUE(error.message.contains("The picture of slice 2 cannot be used. The picture "
+                                     "\"Picture2.png\" is damaged"))
+      << error.message.toStdString();
 }
 
 TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDecoded) {

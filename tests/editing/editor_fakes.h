@@ -43,6 +43,7 @@ class FakeEditorPreview final : public PreviewServices {
   void SetUpScene() override {}
   void BuildOrnamentModel(bool) override {}
   void SetAllTextures(const QString&, int) override {}
+  void ShowSliceOnAllFaces(int) override {}
   void UpdateScreen_Click() override { ++frames; }
   bool ModelTilted() const override { return false; }
   bool RenderLoopRunning() const override { return loopRunning; }

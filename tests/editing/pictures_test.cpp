@@ -106,7 +106,7 @@ TEST(SliceSelection, PictureLoadTurnsOnlyWhenTheCallerAsks) {
   EditorRig rig;
   rig.Slice().Rot = 90;
   const int turns = rig.editor.TurnCount;
-  rig.editor.BeginPictureLoad();
+  rig.editor.BeginPictureLoad({});
   EXPECT_TRUE(rig.editor.PictureLoading);
   EXPECT_EQ(rig.editor.TurnCount, turns);
   rig.editor.DrawTriangle();
@@ -118,6 +118,43 @@ TEST(SliceSelection, PictureLoadTurnsOnlyWhenTheCallerAsks) {
   rig.editor.EndPictureLoad();
   rig.editor.RecalcSlice();
   EXPECT_TRUE(rig.views.outline.has_value());
+}
+
+TEST(SliceSelection, PictureDecodedAlreadyIsTakenAsItIs) {
+  // A load's decode: the file is not read again (here it no longer holds a picture).
+  EditorRig rig;
+  const QImage decoded = testing::QuarterColours(600, 400);
+  QFile::remove(rig.table.CurrentPictureFile);
+  rig.Slice().Rot = 90;
+  const int turns = rig.editor.TurnCount;
+  rig.editor.BeginPictureLoad(decoded);
+  EXPECT_EQ(rig.editor.ImgX_Base.cacheKey(), decoded.cacheKey());
+  float rot = 90;
+  rig.editor.RotateSliceTexture(rot);  // a new picture: it turns
+  EXPECT_EQ(rig.editor.TurnCount, turns + 1);
+  EXPECT_EQ(rig.editor.ImgX_Rotate.size(), QSize(400, 600));
+  rig.editor.EndPictureLoad();
+  // Without a decode, the missing file is what the selection reports.
+  EXPECT_THROW(rig.editor.BeginPictureLoad({}), imaging::ImagingError);
+
+  // Start-up's: the picture LoadCurrentPicture has just loaded and turned keeps its turn, its
+  // faces and its files.
+  EditorRig fresh;
+  const int freshTurns = fresh.editor.TurnCount, writes = fresh.editor.TextureWriteCount;
+  const int textures = fresh.preview.textures;
+  fresh.editor.BeginPictureLoad(fresh.editor.BasePicture());
+  float zero = fresh.Slice().Rot;
+  fresh.editor.RotateSliceTexture(zero);
+  fresh.editor.EndPictureLoad();
+  fresh.editor.RecalcSlice();
+  EXPECT_EQ(fresh.editor.TurnCount, freshTurns);
+  EXPECT_EQ(fresh.editor.TextureWriteCount, writes);
+  EXPECT_EQ(fresh.preview.textures, textures);
+  EXPECT_TRUE(fresh.views.outline.has_value());
+  // An equal picture that is not the one held is turned as any other.
+  fresh.editor.BeginPictureLoad(fresh.editor.BasePicture().copy());
+  fresh.editor.RotateSliceTexture(zero);
+  EXPECT_EQ(fresh.editor.TurnCount, freshTurns + 1);
 }
 
 TEST(DrawTriangle, OutlineInTriangleViewPixels) {

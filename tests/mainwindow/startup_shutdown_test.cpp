@@ -77,7 +77,7 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_TRUE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
 
   EXPECT_EQ(p.log, (QStringList{"ReadRecentOrnaments", "AddStockSlice", "SetUpScene",
-                                "BuildOrnamentModel", "SetAllTextures Texture1.jpg 1",
+                                "BuildOrnamentModel", "ShowSliceOnAllFaces 1",
                                 "LoadCurrentPicture", "ShowCurrentSlice", "UpdateScreen_Click"}));
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
@@ -113,7 +113,7 @@ TEST(ProgramStart, ADocumentThatWillNotLoadLeavesANewOrnament) {
   const int load = p.log.indexOf("LoadOrnament " + Data("LastOrnament.orn"));
   ASSERT_GE(load, 0);
   EXPECT_EQ(p.log.mid(load + 1, 3),
-            (QStringList{"AddStockSlice", "SetAllTextures Texture1.jpg 1", "LoadCurrentPicture"}));
+            (QStringList{"AddStockSlice", "ShowSliceOnAllFaces 1", "LoadCurrentPicture"}));
 }
 
 TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {

@@ -463,6 +463,26 @@ void SendMouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton but
   QApplication::sendEvent(view, &event);
 }
 
+// Start-up turns the new ornament's picture onto every face once: one turn and one write of
+// its texture files, and no texture file decoded besides.
+TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
+  Program p;
+  p.Start();
+  SliceEditor* editor = p.window->Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->TurnCount, 1);
+  EXPECT_EQ(editor->TextureWriteCount, 1);
+  EXPECT_FALSE(editor->PictureLoading);
+  EXPECT_TRUE(p.c().rotPic->Outline().has_value());
+  const OrnamentPreview& preview = p.window->Preview();
+  for (int k = 0; k < 24; ++k) {
+    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(k)], 1) << k;
+    ASSERT_TRUE(preview.FaceTexture[static_cast<std::size_t>(k)]) << k;
+    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(k)], preview.FaceTexture[0]);
+  }
+  EXPECT_EQ(preview.FaceTexture[0]->Width(), editor->ImgX_Rotate.width());
+}
+
 // A drag on the triangle view moves the slice's square and the 3D faces follow it; a right
 // drag scales it; the texture file is the turned picture.
 TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {

@@ -14,6 +14,7 @@ class FakeHost final : public PreviewHost {
   bool Busy() const override { return busy; }
   bool StartingUp() const override { return startingUp; }
   bool TransparentMode() const override { return transparent; }
+  std::int32_t RotateBackColor() const override { return backColor; }
   void ShowSpinIcon(int index) override { spinIcon = index; }
   void RedrawEditor() override { ++editorRedraws; }
   void UnloadMainWindow() override { ++unloads; }
@@ -21,6 +22,7 @@ class FakeHost final : public PreviewHost {
   bool busy = false;
   bool startingUp = false;
   bool transparent = false;
+  std::int32_t backColor = 0xFFFFFF;
   int spinIcon = 0;
   int editorRedraws = 0;
   int unloads = 0;

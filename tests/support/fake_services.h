@@ -22,7 +22,9 @@ class FakeDocumentServices final : public DocumentServices {
   }
   int CurrentSlice() const override { return current; }
   int ThumbCount() const override { return thumbCount; }
-  void ShowCurrentSlice() override { log_ << "ShowCurrentSlice"; }
+  void ShowCurrentSlice(const QImage& decoded) override {
+    log_ << (decoded.isNull() ? "ShowCurrentSlice" : "ShowCurrentSlice decoded");
+  }
   QString CurrentTextureFile() const override { return QStringLiteral("Texture1.jpg"); }
   bool LoadOrnament(const QString& path) override {
     log_ << "LoadOrnament " + path;
@@ -66,6 +68,9 @@ class FakePreviewServices final : public PreviewServices {
   }
   void SetAllTextures(const QString& file, int slice) override {
     log_ << QStringLiteral("SetAllTextures %1 %2").arg(file).arg(slice);
+  }
+  void ShowSliceOnAllFaces(int slice) override {
+    log_ << QStringLiteral("ShowSliceOnAllFaces %1").arg(slice);
   }
   void UpdateScreen_Click() override { log_ << "UpdateScreen_Click"; }
   bool ModelTilted() const override { return tilted; }
@@ -127,7 +132,9 @@ class FakeEditorServices final : public EditorServices {
   std::function<void()> onEditPic;
   QString editedThumb;
 
-  void BeginPictureLoad() override { log_ << "BeginPictureLoad"; }
+  void BeginPictureLoad(const QImage& decoded) override {
+    log_ << (decoded.isNull() ? "BeginPictureLoad" : "BeginPictureLoad decoded");
+  }
   void EndPictureLoad() override { log_ << "EndPictureLoad"; }
   void RecalcSlice() override { log_ << "RecalcSlice"; }
 

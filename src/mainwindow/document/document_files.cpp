@@ -136,9 +136,19 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
 
 void DocumentFiles::AfterLoad(const QString&) {
   const bool startingUp = host_.StartingUp && host_.StartingUp();
-  if (!startingUp && slices_.ThumbCount() > 0)
-    slices_.Thumb_Click(slices_.Strip().FigureThumbForSlice(slices_.Table().CurrentSlice));
+  // While starting up, start-up selects the slice next (ShowCurrentSlice), with the picture.
+  if (!startingUp) {
+    const QImage picture = TakeLoadedPicture();
+    if (slices_.ThumbCount() > 0)
+      slices_.Thumb_Click(slices_.Strip().FigureThumbForSlice(slices_.Table().CurrentSlice),
+                          picture);
+  }
   DumpData();
+}
+
+QImage DocumentFiles::TakeLoadedPicture() {
+  LoadedPicture loaded = std::exchange(loadedPicture_, {});
+  return loaded.slice == slices_.Table().CurrentSlice ? loaded.picture : QImage();
 }
 
 QString DocumentFiles::KeepUnopenedLastOrnament(const QString& path) {
@@ -212,6 +222,8 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
     table.Slices[static_cast<std::size_t>(n)] = d.Slices[static_cast<std::size_t>(n)];
   table.CurrentSlice = d.CurrentSlice;
   table.SetCurrentFiles(d.CurrentSlice);
+  // Selecting the slice after the load takes its picture from the check.
+  loadedPicture_ = {d.CurrentSlice, pictures.value(SlicePictureName(d.CurrentSlice))};
 
   // The staging check decoded the pictures; they are used as they are, not decoded again.
   const QString folder = folders_.InstanceFolder + QLatin1Char('/');

@@ -83,7 +83,10 @@ class DocumentFiles final : public DocumentServices {
   // cannot be used.
   bool LoadPictureAsNewOrnament(const QString& path);
   // Empties the slice table and the strip.
-  void KillCurrentOrnament() { slices_.ClearSlices(); }
+  void KillCurrentOrnament() {
+    slices_.ClearSlices();
+    loadedPicture_ = {};
+  }
   QString OrnamentFileToLoad;
 
   // ---- Saving and document state
@@ -113,7 +116,10 @@ class DocumentFiles final : public DocumentServices {
   int AddStockSlice() override { return slices_.AddStockSlice(); }
   int CurrentSlice() const override { return slices_.CurrentSlice(); }
   int ThumbCount() const override { return slices_.ThumbCount(); }
-  void ShowCurrentSlice() override { slices_.ShowCurrentSlice(); }
+  // Without a picture given, the current slice's picture as the load has just decoded it.
+  void ShowCurrentSlice(const QImage& decoded) override {
+    slices_.ShowCurrentSlice(decoded.isNull() ? TakeLoadedPicture() : decoded);
+  }
   QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
   bool LoadOrnament(const QString& path) override;
   bool SaveLastOrnament() override { return SaveOrnament(QString()); }
@@ -153,6 +159,9 @@ class DocumentFiles final : public DocumentServices {
   }
   QString StagingFolder() const;
   QString LastOrnamentPath() const;
+  // The picture of the current slice the last load decoded, once, while that slice is still
+  // current; null otherwise.
+  QImage TakeLoadedPicture();
 
   SliceDocument& slices_;
   PreviewServices& preview_;
@@ -165,7 +174,11 @@ class DocumentFiles final : public DocumentServices {
   TitleAuthor titles_;
   RecentOrnaments recent_;
   RecentMenuItems recentItems_;
-
+  // The current slice's picture from the load's check, until the slice's selection takes it.
+  struct LoadedPicture {
+    int slice = 0;
+    QImage picture;
+  } loadedPicture_;
 
   QString ornamentName_;
   QString ornamentPath_;

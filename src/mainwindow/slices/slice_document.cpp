@@ -102,7 +102,7 @@ bool SliceDocument::RefusePicture(int slice, const QString& why) {
   return false;
 }
 
-bool SliceDocument::Thumb_Click(int index) {
+bool SliceDocument::Thumb_Click(int index, const QImage& decoded) {
   int slice = 0;
   if (ThumbIndexIsSlice) {
     ThumbIndexIsSlice = false;
@@ -132,7 +132,7 @@ bool SliceDocument::Thumb_Click(int index) {
   SetCurrentSlice(slice);
   table_.SetCurrentFiles(slice);
   try {
-    editor_.BeginPictureLoad();
+    editor_.BeginPictureLoad(decoded);
   } catch (const imaging::ImagingError& error) {
     table_.CurrentSlice = previousSlice;
     strip_.MarkThumb(previousThumb);
@@ -166,8 +166,8 @@ int SliceDocument::AddStockSlice() {
   return n;
 }
 
-void SliceDocument::ShowCurrentSlice() {
-  Thumb_Click(strip_.FigureThumbForSlice(table_.CurrentSlice));
+void SliceDocument::ShowCurrentSlice(const QImage& decoded) {
+  Thumb_Click(strip_.FigureThumbForSlice(table_.CurrentSlice), decoded);
 }
 
 }  // namespace trinkora

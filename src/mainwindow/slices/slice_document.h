@@ -71,15 +71,16 @@ class SliceDocument : public DocumentServices {
   // Selects thumbnail index, or slice number index while ThumbIndexIsSlice is set (the flag
   // is then cleared). True when the slice is now current with its picture loaded; false when
   // nothing was selected: an index outside the strip, or a slice without a usable picture
-  // (said to the user; the previous selection stays).
-  bool Thumb_Click(int index);
+  // (said to the user; the previous selection stays). decoded, when not null, is the slice's
+  // picture as a load or start-up has just decoded it, which the editor then takes as it is.
+  bool Thumb_Click(int index, const QImage& decoded = QImage());
   bool ThumbIndexIsSlice = false;
 
   // ---- DocumentServices: the slices
   int AddStockSlice() override;
   int CurrentSlice() const override { return table_.CurrentSlice; }
   int ThumbCount() const override { return strip_.ThumbCount(); }
-  void ShowCurrentSlice() override;
+  void ShowCurrentSlice(const QImage& decoded) override;
   QString CurrentTextureFile() const override { return table_.CurrentTextureFile; }
 
   // ---- DocumentServices: the document files live in DocumentFiles (mainwindow/document),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -271,21 +272,63 @@ inline std::uint32_t LitBilinear(const LevelView& tex, std::int64_t cu, std::int
   return mod.Filtered(row0[sx.a], row0[sx.b], row1[sx.a], row1[sx.b], fx, fy);
 }
 
+// Border addressing: where a point lies more than half a texel outside the picture (so float
+// error at a picture's very edge never shows), the border colour stands in for the texture.
+// Bounds are in the fixed-point texel coordinates of the level drawn from; an axis without
+// border addressing has none.
+struct BorderTest {
+  std::int64_t loU = std::numeric_limits<std::int64_t>::min();
+  std::int64_t hiU = std::numeric_limits<std::int64_t>::max();
+  std::int64_t loV = std::numeric_limits<std::int64_t>::min();
+  std::int64_t hiV = std::numeric_limits<std::int64_t>::max();
+  std::uint32_t color = 0;
+  bool any = false;
+
+  BorderTest() = default;
+  BorderTest(bool borderU, bool borderV, int width, int height, bool linear, std::uint32_t c)
+      : color(c), any(borderU || borderV) {
+    // TexelFixed of -half a texel and of one and a half texels past the last.
+    const std::int64_t lo = linear ? -65536 : -32768;
+    auto hi = [linear](int size) {
+      return static_cast<std::int64_t>(size) * 65536 + (linear ? 0 : 32768);
+    };
+    if (borderU) loU = lo, hiU = hi(width);
+    if (borderV) loV = lo, hiV = hi(height);
+  }
+  bool Outside(std::int64_t cu, std::int64_t cv) const {
+    return cu < loU || cu > hiU || cv < loV || cv > hiV;
+  }
+};
+
+// The same test on a coordinate as a fraction of the picture (non-numbers count as 0, as
+// sampling takes them).
+inline bool OutsideBorder(float t, int size) {
+  if (!(t > -1e6f && t < 1e6f)) return false;
+  const float s = t * static_cast<float>(size);
+  return s < -0.5f || s > static_cast<float>(size) + 0.5f;
+}
+
 // The depth k pixels along a row from one of depth zs. Worked out afresh at every pixel rather
 // than summed step by step, so that the depth pass can do many pixels at once and still agree
 // to the bit with every colour pass.
 inline float DepthAt(float zs, float dz, int k) { return zs + static_cast<float>(k) * dz; }
 
 // Steps cu and cv by du and dv, which themselves grow by ddu and ddv each pixel.
-template <bool kLinear>
+template <bool kLinear, bool kBorder>
 void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, int xs, float zs, float dz,
                  bool zWrite, std::int64_t cu, std::int64_t du, std::int64_t ddu, std::int64_t cv,
                  std::int64_t dv, std::int64_t ddv, const LevelView& tex, bool wrapU, bool wrapV,
-                 const Modulator& mod) {
+                 const BorderTest& border, const Modulator& mod) {
   for (; x < end; ++x, cu += du, cv += dv, du += ddu, dv += ddv) {
     const float z = DepthAt(zs, dz, x - xs);
     if (!(z <= zrow[x])) continue;
     if (zWrite) zrow[x] = z;
+    if constexpr (kBorder) {
+      if (border.Outside(cu, cv)) {
+        row[x] = mod(border.color);
+        continue;
+      }
+    }
     row[x] = kLinear ? LitBilinear(tex, cu, cv, wrapU, wrapV, mod)
                      : mod(Nearest(tex, cu, cv, wrapU, wrapV));
   }
@@ -295,7 +338,7 @@ void TexturedRun(std::uint32_t* row, float* zrow, int x, int end, int xs, float 
 void PlainTexturedSpan(std::uint32_t* row, float* zrow, int xs, int xe, float z, float dz,
                        float q, float dq, float uq, float du, float vq, float dv, bool zWrite,
                        const LevelView& tex, bool wrapU, bool wrapV, bool linear,
-                       const Modulator& mod) {
+                       const BorderTest& border, const Modulator& mod) {
   struct Point {
     std::int64_t cu, cv;  // fixed-point texel coordinates
     double bendU, bendV;  // half their second derivative per pixel, in 1/65536 texel
@@ -327,12 +370,17 @@ void PlainTexturedSpan(std::uint32_t* row, float* zrow, int xs, int xe, float z,
   };
   auto run = [&](int from, int to, std::int64_t cu, std::int64_t stepU, std::int64_t bendU,
                  std::int64_t cv, std::int64_t stepV, std::int64_t bendV) {
+    auto go = [&](auto linearTag, auto borderTag) {
+      TexturedRun<decltype(linearTag)::value, decltype(borderTag)::value>(
+          row, zrow, from, to, xs, z, dz, zWrite, cu, stepU, bendU, cv, stepV, bendV, tex, wrapU,
+          wrapV, border, mod);
+    };
+    using Yes = std::true_type;
+    using No = std::false_type;
     if (linear)
-      TexturedRun<true>(row, zrow, from, to, xs, z, dz, zWrite, cu, stepU, bendU, cv, stepV, bendV,
-                        tex, wrapU, wrapV, mod);
+      border.any ? go(Yes{}, Yes{}) : go(Yes{}, No{});
     else
-      TexturedRun<false>(row, zrow, from, to, xs, z, dz, zWrite, cu, stepU, bendU, cv, stepV, bendV,
-                         tex, wrapU, wrapV, mod);
+      border.any ? go(No{}, Yes{}) : go(No{}, No{});
   };
   Point p0 = at(xs);
   int x = xs;
@@ -914,10 +962,10 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
   const std::uint32_t alphaOp = stageStates_[static_cast<int>(TextureStageState::AlphaOp)];
   const std::uint32_t alphaArg1 = stageStates_[static_cast<int>(TextureStageState::AlphaArg1)];
   const std::uint32_t alphaArg2 = stageStates_[static_cast<int>(TextureStageState::AlphaArg2)];
-  const bool wrapU =
-      stageStates_[static_cast<int>(TextureStageState::AddressU)] != kAddressClamp;
-  const bool wrapV =
-      stageStates_[static_cast<int>(TextureStageState::AddressV)] != kAddressClamp;
+  const std::uint32_t addressU = stageStates_[static_cast<int>(TextureStageState::AddressU)];
+  const std::uint32_t addressV = stageStates_[static_cast<int>(TextureStageState::AddressV)];
+  const bool wrapU = addressU != kAddressClamp;
+  const bool wrapV = addressV != kAddressClamp;
   const bool linear =
       stageStates_[static_cast<int>(TextureStageState::MagFilter)] != kFilterPoint ||
       stageStates_[static_cast<int>(TextureStageState::MinFilter)] != kFilterPoint;
@@ -999,6 +1047,12 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
 
   const LevelView levelView = level ? LevelView{level->pixels.data(), level->width, level->height}
                                     : LevelView{nullptr, 0, 0};
+  const bool borderU = addressU == kAddressBorder, borderV = addressV == kAddressBorder;
+  const BorderTest border =
+      level && (borderU || borderV)
+          ? BorderTest(borderU, borderV, level->width, level->height, linear,
+                       stageStates_[static_cast<int>(TextureStageState::BorderColor)])
+          : BorderTest();
 
   // The usual frame takes a shorter path with the same results.
   const bool modulate =
@@ -1066,7 +1120,7 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
         }
       } else {
         PlainTexturedSpan(row, zrow, xs, xe, z, pz.dx, q, pq.dx, uq, pu.dx, vq, pv.dx, zWrite,
-                          levelView, wrapU, wrapV, linear, *modulator);
+                          levelView, wrapU, wrapV, linear, border, *modulator);
       }
       continue;
     }
@@ -1085,8 +1139,13 @@ void Device::RasterTriangle(const ClipVertex& a, const ClipVertex& b, const Clip
                 static_cast<std::uint32_t>(ToByte(aq * invQ))};
       }
       Rgba texel{255, 255, 255, 255};
-      if (needTexture)
-        texel = Unpack(SampleTexture(levelView, uq * invQ, vq * invQ, wrapU, wrapV, linear));
+      if (needTexture) {
+        const float u = uq * invQ, v = vq * invQ;
+        texel = Unpack((borderU && OutsideBorder(u, levelView.width)) ||
+                               (borderV && OutsideBorder(v, levelView.height))
+                           ? border.color
+                           : SampleTexture(levelView, u, v, wrapU, wrapV, linear));
+      }
       Rgba out;
       out.r = select(colorOp, colorArg1, colorArg2, texel.r, diff.r);
       out.g = select(colorOp, colorArg1, colorArg2, texel.g, diff.g);

@@ -15,8 +15,10 @@
 //    (as seen on the screen), depth test less-or-equal with depth writes, a top-left fill rule on
 //    a 1/16 pixel grid, pixel centres on whole pixel coordinates;
 //  - texture stage 0 only: colour and alpha operations Disable, SelectArg1, SelectArg2 and
-//    Modulate over the arguments Diffuse, Current and Texture; wrap or clamp addressing; bilinear
-//    or point filtering. With a mip filter other than None (the default here is Point) each
+//    Modulate over the arguments Diffuse, Current and Texture; wrap, clamp or border addressing
+//    (border: a point more than half a texel outside the picture takes the BorderColor stage
+//    state, 0xAARRGGBB; points on the picture are addressed and filtered as with wrap);
+//    bilinear or point filtering. With a mip filter other than None (the default here is Point) each
 //    triangle draws from the halved copy of its texture whose texels come nearest to one per
 //    pixel, so a large photo on a small face neither shimmers nor reads far more memory than
 //    the frame shows; with None the full picture is always used. A stage
@@ -88,6 +90,7 @@ enum class TextureStageState : int {
   AlphaArg2 = 6,
   AddressU = 13,
   AddressV = 14,
+  BorderColor = 15,
   MagFilter = 16,
   MinFilter = 17,
   MipFilter = 18,
@@ -107,7 +110,8 @@ inline constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcAlpha = 5
 inline constexpr std::uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3,
                                kTopModulate = 4;
 inline constexpr std::uint32_t kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2;
-inline constexpr std::uint32_t kAddressWrap = 1, kAddressMirror = 2, kAddressClamp = 3;
+inline constexpr std::uint32_t kAddressWrap = 1, kAddressMirror = 2, kAddressClamp = 3,
+                               kAddressBorder = 4;
 inline constexpr std::uint32_t kFilterNone = 0, kFilterPoint = 1, kFilterLinear = 2;
 
 // Clear flags.

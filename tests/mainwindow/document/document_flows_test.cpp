@@ -176,7 +176,9 @@ TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
   EXPECT_TRUE(QFile::exists(folders.InstanceFolder + "/Picture1.png"));
   EXPECT_FALSE(QFile::exists(folders.InstanceFolder + "/ThumbPic1.jpg") &&
                QFile::exists(folders.InstanceFolder + "/Texture1.png"));  // nothing of the stock slice
-  EXPECT_TRUE(log.contains("BeginPictureLoad"));  // the current slice was selected
+  // The current slice was selected, with the picture the load decoded.
+  EXPECT_TRUE(log.contains("BeginPictureLoad decoded"));
+  EXPECT_FALSE(log.contains("BeginPictureLoad"));
   EXPECT_FALSE(busy.BusyFlag());
   EXPECT_TRUE(prompts.MessageTexts().isEmpty());
   EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));

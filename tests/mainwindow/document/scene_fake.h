@@ -18,6 +18,10 @@ class FakeScene final : public PreviewServices {
   bool CheckDevice() override { return true; }
   void SetUpScene() override {}
   void BuildOrnamentModel(bool) override {}
+  void ShowSliceOnAllFaces(int slice) override {
+    log << QStringLiteral("ShowSliceOnAllFaces %1").arg(slice);
+    faces.assign(24, static_cast<std::int16_t>(slice));
+  }
   void SetAllTextures(const QString& file, int slice) override {
     log << QStringLiteral("SetAllTextures %1").arg(slice);
     (void)file;

@@ -206,7 +206,7 @@ TEST_F(SlicesTest, StockSliceAtStartUp) {
   EXPECT_EQ(document.CurrentTextureFile(), SliceTextureFile(folder, 1));
   EXPECT_EQ(table.CurrentPictureFile, SlicePictureFile(folder, 1));
   EXPECT_EQ(table.CurrentTexturePNG, SliceTexturePng(folder, 1));
-  document.ShowCurrentSlice();
+  document.ShowCurrentSlice({});
   // Loaded, turned by the slice's angle, then recomputed and redrawn.
   EXPECT_EQ(log, (QStringList{"BeginPictureLoad", "RotateSliceTexture 0", "EndPictureLoad",
                               "RecalcSlice"}));
@@ -276,7 +276,7 @@ TEST_F(SlicesTest, ASliceWithoutItsPictureIsNotSelected) {
 // An editor whose picture load fails.
 class FailingEditor final : public testing::StubEditorServices {
  public:
-  void BeginPictureLoad() override {
+  void BeginPictureLoad(const QImage&) override {
     throw imaging::ImagingError(QStringLiteral("The picture is damaged or incomplete."));
   }
 };
@@ -301,7 +301,7 @@ TEST_F(SlicesTest, ClearingTheStrip) {
   EXPECT_FALSE(strip.PicSelect()->isVisibleTo(&client));
   EXPECT_EQ(strip.SliderScroll()->value(), 18);
   EXPECT_EQ(strip.PicSlider()->x(), 18);
-  document.ShowCurrentSlice();  // no thumbnail: nothing to select
+  document.ShowCurrentSlice({});  // no thumbnail: nothing to select
   EXPECT_TRUE(log.isEmpty());
 }
 

@@ -226,6 +226,57 @@ TEST(Device, TextureCoordinatesWrap) {
   Draw(*b, MakeQuad(-1, -1, 1, 1, 0.4f, -1e30f, std::numeric_limits<float>::infinity()));
 }
 
+TEST(Device, BorderAddressingShowsTheBorderColourOffThePictureOnly) {
+  // A 4 x 4 picture of four colours, none of them the border's.
+  std::vector<std::uint32_t> px(16);
+  for (int i = 0; i < 16; ++i) px[i] = (i % 4 < 2) == (i / 4 < 2) ? kRed : kBlue;
+  const auto tex = Texture::FromPixels(4, 4, px);
+  constexpr std::uint32_t kBorder = 0xFFFFFFF0;
+  auto bordered = [&tex](bool blend) {
+    auto d = UnlitDevice(32);
+    d->SetTexture(0, tex);
+    d->SetTextureStageState(0, TextureStageState::AddressU, kAddressBorder);
+    d->SetTextureStageState(0, TextureStageState::AddressV, kAddressBorder);
+    d->SetTextureStageState(0, TextureStageState::BorderColor, kBorder);
+    // Blending takes the general path instead of the usual textured span.
+    if (blend) {
+      d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+      d->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+      d->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+    }
+    return d;
+  };
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend ? "general path" : "textured span");
+    // On the picture, border addressing draws exactly what wrapping draws.
+    auto wrapped = UnlitDevice(32), inside = bordered(blend);
+    wrapped->SetTexture(0, tex);
+    Draw(*wrapped, MakeQuad(-1, -1, 1, 1, 0.5f, 0, 1));
+    Draw(*inside, MakeQuad(-1, -1, 1, 1, 0.5f, 0, 1));
+    EXPECT_EQ(inside->BackBuffer().pixels, wrapped->BackBuffer().pixels);
+    // u from -0.5 to 1.5: the outer quarters are the border colour, the middle half is the
+    // picture at its own place (point sampled: its left column red from the top, blue from
+    // the bottom).
+    auto d = bordered(blend);
+    d->SetTextureStageState(0, TextureStageState::MagFilter, kFilterPoint);
+    d->SetTextureStageState(0, TextureStageState::MinFilter, kFilterPoint);
+    Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f, -0.5f, 1.5f));
+    const Image& f = d->BackBuffer();
+    for (int y = 0; y < 32; ++y) {
+      for (int x : {0, 5, 27, 31}) EXPECT_EQ(Rgb(f.Pixel(x, y)), Rgb(kBorder)) << x << "," << y;
+      EXPECT_EQ(f.Pixel(9, y), y < 16 ? kRed : kBlue) << y;
+      EXPECT_EQ(f.Pixel(22, y), y < 16 ? kBlue : kRed) << y;
+    }
+  }
+  // Only the axis set to border addressing has a border.
+  auto d = UnlitDevice(32);
+  d->SetTexture(0, tex);
+  d->SetTextureStageState(0, TextureStageState::AddressV, kAddressBorder);
+  d->SetTextureStageState(0, TextureStageState::BorderColor, kBorder);
+  Draw(*d, MakeQuad(-1, -1, 1, 1, 0.5f, -0.5f, 1.5f));
+  for (std::uint32_t p : d->BackBuffer().pixels) EXPECT_NE(Rgb(p), Rgb(kBorder));
+}
+
 TEST(Device, SmallShownPicturesDrawFromAHalvedCopy) {
   // A 64 x 64 one-pixel black-and-white checker drawn into 8 x 8 pixels.
   std::vector<std::uint32_t> px(64 * 64);
