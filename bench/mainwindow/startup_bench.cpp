@@ -43,6 +43,8 @@ double ProcessAgeSeconds() {
 }
 
 double gProcessToFirstFrame = -1;
+double gProcessToWindow = -1;
+double gFirstRunMs = -1;
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   SilentPrompts prompts;
@@ -52,6 +54,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    if (gProcessToWindow < 0) gProcessToWindow = ProcessAgeSeconds();
     const auto start = std::chrono::steady_clock::now();
     TrinkoraMain window({prompts, input});
     if (!window.Form_Load({QStringLiteral("/opt/trinkora/Trinkora")})) {
@@ -65,11 +68,19 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
       state.SkipWithError("no frame was drawn");
       return;
     }
-    if (gProcessToFirstFrame < 0) gProcessToFirstFrame = ProcessAgeSeconds();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    if (gProcessToFirstFrame < 0) {
+      gProcessToFirstFrame = ProcessAgeSeconds();
+      gFirstRunMs = seconds * 1000.0;
+    }
+    state.SetIterationTime(seconds);
     window.close();
   }
   state.counters["process_to_first_frame_ms"] = gProcessToFirstFrame * 1000.0;
+  // Of that: up to the window's construction (libraries, Qt, the benchmark's own start), and
+  // the first run's window-to-frame time, which pays every first-use cost.
+  state.counters["process_to_window_ms"] = gProcessToWindow * 1000.0;
+  state.counters["first_run_ms"] = gFirstRunMs;
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
