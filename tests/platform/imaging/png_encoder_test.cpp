@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace trinkora::imaging {
@@ -113,10 +115,19 @@ QImage DecodeHere(const std::vector<Chunk>& chunks) {
 TEST(PngEncoder, EverySizeReadsBackExactlyWithItsResolution) {
   // One row and one column; odd sizes; several bands with a short last one (about a
   // megapixel of rows each); the widest picture the kit decodes, in bands of 32 rows.
+  // Flat bands go to zlib and noisy ones are coded byte by byte; a picture flat at the top or
+  // at the bottom joins both kinds, either kind ending the stream.
   const QSize sizes[] = {{1, 1}, {7, 5}, {1, 3000}, {3000, 1}, {1500, 1700}, {32767, 70}};
-  for (const QSize size : sizes) {
-    SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
-    const QImage picture = Noisy(size.width(), size.height());
+  std::vector<QImage> pictures;
+  for (const QSize size : sizes) pictures.push_back(Noisy(size.width(), size.height()));
+  for (const bool flatTop : {true, false}) {
+    QImage half = Noisy(1500, 1700);
+    for (int y = flatTop ? 0 : 850; y < (flatTop ? 850 : 1700); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(half.scanLine(y)), 1500, qRgb(200, 30, 90));
+    pictures.push_back(half);
+  }
+  for (const QImage& picture : pictures) {
+    SCOPED_TRACE(::testing::Message() << picture.width() << " x " << picture.height());
     const QByteArray file = EncodePng(picture, 3780);
     const std::vector<Chunk> chunks = Chunks(file);
     EXPECT_EQ(DecodeHere(chunks), picture);
@@ -136,26 +147,43 @@ TEST(PngEncoder, OtherFormatsAreWrittenAsTheirOpaqueColours) {
   EXPECT_THROW(EncodePng(QImage(), 3780), ImagingError);
 }
 
-TEST(PngEncoder, APhotoCompressesAsWellAsAGeneralWriter) {
-  // Smooth shading with fine grain, as a photograph: the fast file stays within a quarter of
-  // the size Qt's writer makes at its default effort.
-  QImage picture(1200, 900, QImage::Format_RGB32);
+TEST(PngEncoder, APhotoAndADrawingCompressNearlyAsWellAsAGeneralWriter) {
+  // A photograph: smooth shading with its own fine grain in each channel; the fast file stays
+  // within a fifth of the size Qt's writer makes at its default effort. A drawing: flat areas
+  // and lines, which the fast writer hands to zlib's match search at its fastest level, so it
+  // stays small too (coded byte by byte it would be ten times Qt's size).
+  QImage photo(1200, 900, QImage::Format_RGB32);
   std::uint32_t state = 7;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(state >> 29) - 4;
-      picture.setPixel(x, y, qRgb(std::clamp(x / 5 + grain, 0, 255), std::clamp(y / 4 + grain, 0, 255),
-                                  std::clamp((x + y) / 9 + grain, 0, 255)));
-    }
-  const QByteArray ours = EncodePng(picture, 3780);
-  QByteArray qt;
+  const auto grain = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 29) - 4;
+  };
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb(std::clamp(x / 5 + grain(), 0, 255), std::clamp(y / 4 + grain(), 0, 255),
+                                std::clamp((x + y) / 9 + grain(), 0, 255)));
+  QImage drawing(1200, 900, QImage::Format_RGB32);
+  drawing.fill(Qt::white);
   {
-    QBuffer buffer(&qt);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QImageWriter(&buffer, "png").write(picture));
+    QPainter painter(&drawing);
+    for (int i = 0; i < 40; ++i) {
+      painter.setPen(QColor::fromHsv(i * 9, 200, 200));
+      painter.setBrush(QColor::fromHsv(i * 13 % 360, 120, 240));
+      painter.drawRect(i * 29 % 1100, i * 23 % 800, 90, 70);
+      painter.drawLine(0, i * 22, 1199, 899 - i * 22);
+    }
   }
-  EXPECT_LT(ours.size(), qt.size() * 5 / 4) << ours.size() << " against " << qt.size();
+  for (const auto& [picture, allowance] : {std::pair{photo, 1.2}, std::pair{drawing, 2.5}}) {
+    const QByteArray ours = EncodePng(picture, 3780);
+    QByteArray qt;
+    {
+      QBuffer buffer(&qt);
+      buffer.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(QImageWriter(&buffer, "png").write(picture));
+    }
+    EXPECT_LT(double(ours.size()), double(qt.size()) * allowance) << ours.size() << " against " << qt.size();
+    EXPECT_EQ(QImage::fromData(ours, "png").convertToFormat(QImage::Format_RGB32), picture);
+  }
 }
 
 }  // namespace
