@@ -18,16 +18,13 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// A photo-like picture: gradients and shapes, so the PNG encoder has real work.
+// A photo-like picture: shading with a camera's fine grain over it, so the PNG encoder of OK
+// has a photograph's work, and shapes for Crop to cut through.
 QImage TestPhoto() {
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  QImage image = bench::PhotoLike(kWidth, kHeight, 3);
   QPainter p(&image);
-  QLinearGradient g(0, 0, kWidth, kHeight);
-  g.setColorAt(0, QColor(20, 40, 120));
-  g.setColorAt(1, QColor(230, 200, 60));
-  p.fillRect(image.rect(), g);
   for (int i = 0; i < 200; ++i) {
-    p.setBrush(QColor::fromHsv((i * 37) % 360, 180, 220));
+    p.setBrush(QColor::fromHsv((i * 37) % 360, 180, 220, 90));
     p.drawEllipse((i * 733) % kWidth, (i * 541) % kHeight, 120 + i % 90, 90 + i % 70);
   }
   return image;
@@ -56,13 +53,13 @@ void BM_Lighten(benchmark::State& state) {
   Rig rig;
   for (auto _ : state) rig.d->mnuBrighten_Click();
 }
-BENCHMARK(BM_Lighten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lighten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Darken(benchmark::State& state) {
   Rig rig;
   for (auto _ : state) rig.d->mnuDarken_Click();
 }
-BENCHMARK(BM_Darken)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Darken)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Crop(benchmark::State& state) {
   Rig rig;
@@ -76,7 +73,7 @@ void BM_Crop(benchmark::State& state) {
     rig.d->CropBut_Click(0);
   }
 }
-BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Ok(benchmark::State& state) {
   Rig rig;
@@ -90,7 +87,7 @@ void BM_Ok(benchmark::State& state) {
     rig.d->CropBut_Click(1);
   }
 }
-BENCHMARK(BM_Ok)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ok)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trinkora

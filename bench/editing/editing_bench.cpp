@@ -2,9 +2,12 @@
 // 800 x 800: one placement step of a drag (move event, placement, texture coordinates, the
 // editor view, one 3D frame) and one turn step of a rotate drag (the turned picture, the
 // faces' texture, the triangle view's picture, the editor view and the frame), plus the
-// texture file written when a rotate drag ends.
+// texture file written when a rotate drag ends, and the picture path animation's ticks (the
+// placement step of each spiral point with the editor view and the 3D frame), whose longest
+// must stay within a 60 Hz frame (16 ms).
 
 #include "editing/crop_square.h"
+#include "editing/picture_animation.h"
 #include "editing/slice_editor.h"
 #include "bench_support.h"
 #include "preview/ornament_preview.h"
@@ -15,6 +18,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace trinkora {
 namespace {
@@ -82,8 +89,12 @@ class FrameView final : public RenderView {
  public:
   QSize ClientSize() const override { return {kView, kView}; }
   QRect ScreenRect() const override { return {0, 0, kView, kView}; }
-  void ShowFrame(const render3d::Image& frame) override { copy = frame.pixels; }
+  void ShowFrame(const render3d::Image& frame) override {
+    copy = frame.pixels;
+    ++frames;
+  }
   std::vector<std::uint32_t> copy;
+  int frames = 0;
 };
 
 struct Rig {
@@ -174,6 +185,50 @@ void BM_TriangleViewPicture(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ViewPicture(p, {342, 256}));
 }
 BENCHMARK(BM_TriangleViewPicture)->Unit(benchmark::kMillisecond);
+
+// The picture path animation: every tick of the walk out along the spiral and back, each
+// timed on its own; the longest tick, the ticks over 16 ms and the frames drawn are reported
+// beside the mean.
+void BM_AnimationTick(benchmark::State& state) {
+  Rig rig(false);
+  rig.table.Slices[1].Zoom = 2;  // room for the spiral's turns on the picture
+  rig.editor.RecalcSlice();
+  PictureAnimation animation(rig.table, rig.editor, {});
+  animation.AnimateIcon_Click(0);
+  animation.DimpAnimation.stop();  // the ticks are driven here, not by the timer
+  const int framesBefore = rig.view.frames;
+  const int turnsBefore = rig.editor.TurnCount;
+  // The thread's own processor time beside the clock: on a shared machine a tick can wait
+  // for a processor, which the clock counts and the processor time does not.
+  const auto threadMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  };
+  double longest = 0, longestCpu = 0;
+  int over = 0, overCpu = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadMs();
+    animation.DimpAnimation_Timer();
+    const double cpu = threadMs() - cpuStart;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    longest = std::max(longest, ms);
+    longestCpu = std::max(longestCpu, cpu);
+    over += ms > 16 ? 1 : 0;
+    overCpu += cpu > 16 ? 1 : 0;
+    state.SetIterationTime(ms / 1000.0);
+  }
+  state.counters["longest_ms"] = longest;
+  state.counters["over_16ms"] = over;
+  state.counters["longest_cpu_ms"] = longestCpu;
+  state.counters["cpu_over_16ms"] = overCpu;
+  state.counters["frames"] = rig.view.frames - framesBefore;
+  state.counters["skipped"] = animation.SkippedPoints;
+  state.counters["turns"] = rig.editor.TurnCount - turnsBefore;
+}
+// Out along the whole spiral and back.
+BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2 * kAnimationSteps + 2);
 
 }  // namespace
 }  // namespace trinkora

@@ -1,12 +1,16 @@
 // The picture work users wait for, on a 4000 × 3000 photo-like picture: a free turn, the
-// 320-pixel working copy, and decoding and saving a camera-sized JPEG.
+// 320-pixel working copy, decoding and saving a camera-sized JPEG, and saving and decoding it
+// as a PNG (a pasted or edited slice picture is kept whole), beside Qt's own PNG writer.
 // Measure in a Release build:  build/release/bench/imaging/imaging_bench
 
 #include "platform/imaging/kit_image.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTemporaryDir>
@@ -97,6 +101,40 @@ void BM_SaveJpegQuality90(benchmark::State& state) {
   for (auto _ : state) image.SaveFile(path, SaveFormat::Jpeg);
 }
 BENCHMARK(BM_SaveJpegQuality90)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SavePng(benchmark::State& state) {
+  const QString path = Folder().filePath(QStringLiteral("saved.png"));
+  const KitImage& photo = Photo();
+  for (auto _ : state) photo.SaveFile(path, SaveFormat::Png);
+  state.counters["MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_SavePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: Qt's PNG writer at its default settings, which the kit used before.
+void BM_QtPngWriter(benchmark::State& state) {
+  qint64 size = 0;
+  for (auto _ : state) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(Photo().Picture())) state.SkipWithError("Qt could not write the picture");
+    size = bytes.size();
+  }
+  state.counters["MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_QtPngWriter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DecodePng4000x3000(benchmark::State& state) {
+  const QString path = Folder().filePath(QStringLiteral("photo.png"));
+  Photo().SaveFile(path, SaveFormat::Png);
+  for (auto _ : state) {
+    KitImage image;
+    image.LoadFile(path);
+    benchmark::DoNotOptimize(image.Width());
+  }
+}
+BENCHMARK(BM_DecodePng4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trinkora::imaging

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 
 namespace trinkora {
 
@@ -249,9 +250,15 @@ void CropPicturex::CropBut_Click(int index) {
 void CropPicturex::SaveSlice() {
   const SliceOkSizes sizes = SliceOkSizesFor({ImgX.Width(), ImgX.Height()}, h_.ThumbSide);
   if (sizes.written.width() != ImgX.Width()) ImgX.Resample(sizes.written.width(), 0);
-  ImgX.SaveFile(h_.EditPictureFile, imaging::SaveFormat::Png);
+  // The picture is encoded and written on a worker while this thread makes the thumbnail;
+  // the thumbnail is written only after the picture was.
+  const imaging::KitImage picture = ImgX;
+  auto written = std::async(std::launch::async, [&picture, file = h_.EditPictureFile] {
+    picture.SaveFile(file, imaging::SaveFormat::Png);
+  });
   ImgX.Resample(sizes.thumbPicture.width(), sizes.thumbPicture.height());
   ImgX.ResizeCanvas(h_.ThumbSide, h_.ThumbSide, imaging::kBlack, sizes.thumbX, sizes.thumbY);
+  written.get();
   const QString thumb = ThumbPathFor(h_.EditPictureFile);
   ImgX.SaveFile(thumb, imaging::SaveFormat::Jpeg);
   h_.EditPictureFile = thumb;

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <future>
 
 namespace trinkora {
 
@@ -78,16 +79,34 @@ void SliceDocument::ReplaceCurrentPicture(const QImage& picture) {
   const int thumb = strip_.CurrentThumb();
   if (!record || strip_.Thumb2Slice(thumb) != n || picture.isNull())
     throw imaging::ImagingError(QStringLiteral("There is no slice to take the picture."));
-  const QString file = SlicePictureFile(table_.InstanceFolder(), n);
-  // Through the imaging kit's checked write: a full disk raises here and the old picture stays.
-  imaging::KitImage encoded;
-  encoded.LoadPicture(picture);
-  encoded.SaveFile(file, imaging::SaveFormat::Png);
-  record->Width = static_cast<float>(picture.width());
-  record->Height = static_cast<float>(picture.height());
-  QFile::remove(SliceThumbFile(table_.InstanceFolder(), n));
+  const QString folder = table_.InstanceFolder();
+  imaging::KitImage image;
+  image.LoadPicture(picture);
+  // The picture file is encoded and written on a worker while this thread makes the thumbnail
+  // and selects the slice again from the picture in memory (the file holds the same pixels).
+  // The write is the imaging kit's checked one: when it fails (a full disk), the old picture
+  // is still the file, and the slice is selected again from it.
+  auto written = std::async(std::launch::async, [&image, file = SlicePictureFile(folder, n)] {
+    image.SaveFile(file, imaging::SaveFormat::Png);
+  });
+  imaging::KitImage thumbnail;
+  thumbnail.LoadImage(image);
+  MakeThumbnail(thumbnail, kThumbnailSide);
+  const float oldWidth = record->Width, oldHeight = record->Height;
+  record->Width = static_cast<float>(image.Width());
+  record->Height = static_cast<float>(image.Height());
+  Thumb_Click(thumb, image.Picture());
+  try {
+    written.get();
+  } catch (const imaging::ImagingError&) {
+    record->Width = oldWidth;
+    record->Height = oldHeight;
+    Thumb_Click(thumb);
+    throw;
+  }
+  // The thumbnail of the new picture, as the strip would make it from the file.
+  thumbnail.SaveFile(SliceThumbFile(folder, n), imaging::SaveFormat::Jpeg);
   strip_.LoadThumbnailFileToThumb(n, thumb);
-  Thumb_Click(thumb);
 }
 
 void SliceDocument::SetCurrentSlice(int slice) {

@@ -52,10 +52,12 @@ class SliceDocument : public DocumentServices {
   // Moves the current thumbnail one place right (step 1) or left (-1) and selects it;
   // nothing at either end or with an empty strip.
   void MoveCurrentThumb(int step);
-  // Makes picture the current slice's picture, keeping its placement: the file is written
-  // beside the old one and renamed over it, so a failed write keeps the old picture. Then the
-  // thumbnail is made again and the slice selected again, which renews its texture files
-  // and faces. Raises ImagingError when the picture cannot be written.
+  // Makes picture the current slice's picture, whole and keeping its placement: the slice is
+  // selected again from the picture in memory, which renews its texture files and faces, and
+  // its thumbnail is made again. The picture file is written beside the old one and renamed
+  // over it; when that fails the old picture stays, and the slice, its faces and texture
+  // files go back to it with the old thumbnail. Raises ImagingError when the picture or its
+  // thumbnail cannot be written.
   void ReplaceCurrentPicture(const QImage& picture);
   // Makes slice current and marks its thumbnail.
   void SetCurrentSlice(int slice);
@@ -72,7 +74,8 @@ class SliceDocument : public DocumentServices {
   // is then cleared). True when the slice is now current with its picture loaded; false when
   // nothing was selected: an index outside the strip, or a slice without a usable picture
   // (said to the user; the previous selection stays). decoded, when not null, is the slice's
-  // picture as a load or start-up has just decoded it, which the editor then takes as it is.
+  // picture as a load or start-up has just decoded it (or a paste has just written it), which
+  // the editor then takes as it is.
   bool Thumb_Click(int index, const QImage& decoded = QImage());
   bool ThumbIndexIsSlice = false;
 

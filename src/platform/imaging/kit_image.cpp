@@ -6,6 +6,7 @@
 #include "platform/files/durable_file.h"
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_encoder.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -292,20 +293,24 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
   // over it only when complete: a failed save, a full disk included, keeps the old file.
   // Pictures are working files or previews made again from the document, so they are not
   // flushed to the disk one by one.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, name);
-  if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
   // The resolution a file records is the same on every screen (96 dots per inch), so the same
   // picture always gives the same bytes.
-  QImage picture = image_;
   constexpr int kDotsPerMeter = 3780;
-  if (picture.dotsPerMeterX() != kDotsPerMeter || picture.dotsPerMeterY() != kDotsPerMeter) {
-    picture.setDotsPerMeterX(kDotsPerMeter);
-    picture.setDotsPerMeterY(kDotsPerMeter);
+  QByteArray bytes;
+  if (format == SaveFormat::Png) {
+    bytes = EncodePng(image_, kDotsPerMeter);  // our own writer: see png_encoder.h
+  } else {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, name);
+    if (format == SaveFormat::Jpeg) writer.setQuality(saveQuality_);
+    QImage picture = image_;
+    if (picture.dotsPerMeterX() != kDotsPerMeter || picture.dotsPerMeterY() != kDotsPerMeter) {
+      picture.setDotsPerMeterX(kDotsPerMeter);
+      picture.setDotsPerMeterY(kDotsPerMeter);
+    }
+    if (!writer.write(picture)) throw failed(writer.errorString());
   }
-  if (!writer.write(picture)) throw failed(writer.errorString());
   QString reason;
   if (!files::WriteChecked(path, bytes, &reason)) throw failed(reason);
 }

@@ -52,6 +52,7 @@
 //       (v − 128) · (1 + contrast / 100) + 128 + 2.55 · brightness,   held to 0–255.
 // - SaveFile replaces the target atomically (written beside it, then renamed), so a failed save
 //   leaves the old file as it was. JPEG quality is 90 unless SetSaveQuality says otherwise.
+//   PNG files come from the kit's own fast writer (png_encoder.h), lossless like any other.
 //   Files record 96 dots per inch whatever the screen, so a picture always gives the same bytes.
 
 #include "platform/imaging/bgr_color.h"

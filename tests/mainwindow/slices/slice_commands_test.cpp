@@ -3,6 +3,7 @@
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
 #include "../document/scene_fake.h"
+#include "disk_full.h"
 #include "fake_services.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -53,11 +54,16 @@ class CellEditor final : public testing::StubEditorServices {
     recalcs.push_back(printing ? printing() : false);
     if (printing && printing()) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
   }
+  void BeginPictureLoad(const QImage& decoded) override {
+    loads.push_back(decoded.isNull() ? QStringLiteral("file")
+                                     : QStringLiteral("memory %1").arg(decoded.width()));
+  }
   QImage BasePicture() const override { return base; }
   QImage CellPicture() const override { return cell; }
 
   std::function<bool()> printing;
   std::vector<bool> recalcs;
+  QStringList loads;  // how each selection loaded the picture
   QImage base, cell;
 };
 
@@ -312,12 +318,43 @@ TEST_F(SliceCommandsTest, PastingOverKeepsThePlacementAndRefusesAHugePicture) {
   const QColor thumb = strip.Thumb(2)->pixmap().toImage().pixelColor(32, 32);
   EXPECT_GT(thumb.red(), 240);
   EXPECT_GT(thumb.green(), 240);
+  EXPECT_EQ(editor.loads.back(), QStringLiteral("memory 1500"));  // not decoded again
 
   clipboard.image = QImage(imaging::kMaxPictureSide + 1, 1, QImage::Format_RGB32);
   const int beeps = prompts.beeps;
   commands.PicButB_Click(44);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_EQ(KitImage::FileInfo(folder + QStringLiteral("/Picture2.png")).width, 1500);
+}
+
+// The picture file is written while the slice is selected again from memory; when the write
+// fails the old picture is still the file, and the slice goes back to it whole.
+TEST_F(SliceCommandsTest, APasteThatCannotBeWrittenPutsTheOldPictureBack) {
+  MakeStrip(2, 2);
+  const auto bytes = [this](const char* name) {
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray picture = bytes("Picture2.png"), thumbFile = bytes("ThumbPic2.jpg");
+  const QImage thumb = strip.Thumb(2)->pixmap().toImage();
+  clipboard.image = QImage(900, 700, QImage::Format_RGB32);
+  for (int y = 0; y < 700; ++y)  // noise: its PNG is far larger than the room below
+    for (int x = 0; x < 900; ++x) clipboard.image.setPixel(x, y, qRgb(x * 7 % 251, y * 13 % 241, (x * y) % 239));
+  const int beeps = prompts.beeps;
+  {
+    testing::DiskFull full(60000);
+    commands.PicButB_Click(44);
+  }
+  EXPECT_EQ(prompts.beeps, beeps + 1);
+  EXPECT_TRUE(prompts.MessageTexts().back().contains(QStringLiteral("Picture2.png")));
+  EXPECT_EQ(bytes("Picture2.png"), picture);
+  EXPECT_EQ(bytes("ThumbPic2.jpg"), thumbFile);
+  EXPECT_EQ(strip.Thumb(2)->pixmap().toImage(), thumb);
+  EXPECT_EQ(table.Slices[2].Width, 80);
+  EXPECT_EQ(table.Slices[2].Height, 60);
+  EXPECT_EQ(table.CurrentSlice, 2);
+  EXPECT_EQ(editor.loads.mid(editor.loads.size() - 2), (QStringList{"memory 900", "file"}));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 6);  // two slices' files, no debris
 }
 
 TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {

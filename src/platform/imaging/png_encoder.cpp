@@ -1,0 +1,367 @@
+#include "platform/imaging/png_encoder.h"
+
+#include "platform/imaging/imaging_error.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace trinkora::imaging {
+
+namespace {
+
+// About half a megapixel of rows per band: large enough that a band's own code table and
+// fresh start cost nothing measurable in size, small enough that up to eight threads share a
+// photo evenly.
+constexpr qint64 kBandPixels = 1 << 19;
+
+struct Band {
+  int top = 0, bottom = 0;
+  std::vector<unsigned char> deflated;  // the first band's begins with the zlib header
+  uLong adler = 1;                      // of the band's filtered rows
+  uLong crc = 0;                        // of its IDAT chunk (type and data)
+  bool failed = false;
+};
+
+// The RGB bytes of row y of an RGB32 picture.
+void RgbRow(const QImage& picture, int y, unsigned char* out) {
+  const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+  const int width = picture.width();
+  for (int x = 0; x < width; ++x) {
+    out[0] = static_cast<unsigned char>(qRed(line[x]));
+    out[1] = static_cast<unsigned char>(qGreen(line[x]));
+    out[2] = static_cast<unsigned char>(qBlue(line[x]));
+    out += 3;
+  }
+}
+
+// The band's rows as the PNG stream holds them: a filter byte, then the row's bytes less the
+// bytes above ("Up"); the picture's first row is stored as it is ("None"). Counts each byte
+// value into freq.
+std::vector<unsigned char> FilteredRows(const QImage& picture, int top, int bottom,
+                                        std::vector<std::uint64_t>& freq) {
+  const std::size_t rowBytes = std::size_t(picture.width()) * 3;
+  std::vector<unsigned char> rows((rowBytes + 1) * std::size_t(bottom - top));
+  std::vector<unsigned char> above(rowBytes), current(rowBytes);
+  if (top > 0) RgbRow(picture, top - 1, above.data());
+  unsigned char* out = rows.data();
+  for (int y = top; y < bottom; ++y) {
+    RgbRow(picture, y, current.data());
+    out[0] = y == 0 ? 0 : 2;
+    if (y == 0) std::fill(above.begin(), above.end(), 0);
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      out[i + 1] = static_cast<unsigned char>(current[i] - above[i]);
+    // Four counters, so that runs of one value do not wait on one memory location.
+    std::array<std::array<std::uint32_t, 256>, 4> counts{};
+    for (std::size_t i = 0; i <= rowBytes; ++i) ++counts[i & 3][out[i]];
+    for (std::size_t v = 0; v < 256; ++v) freq[v] += counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    out += rowBytes + 1;
+    std::swap(above, current);
+  }
+  return rows;
+}
+
+// Deflate bits, least significant first, appended to a byte vector that the caller has made
+// large enough (Room) before writing.
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<unsigned char>& out) : out_(out), at_(out.size()) {}
+  ~BitWriter() { out_.resize(at_); }
+  BitWriter(const BitWriter&) = delete;
+  BitWriter& operator=(const BitWriter&) = delete;
+  void Room(std::size_t bytes) { out_.resize(at_ + bytes + 8); }
+  void Put(std::uint32_t code, int length) {  // length at most 16
+    buffer_ |= std::uint64_t(code) << count_;
+    count_ += length;
+    if (count_ >= 32) {
+      unsigned char* p = out_.data() + at_;
+      p[0] = static_cast<unsigned char>(buffer_);
+      p[1] = static_cast<unsigned char>(buffer_ >> 8);
+      p[2] = static_cast<unsigned char>(buffer_ >> 16);
+      p[3] = static_cast<unsigned char>(buffer_ >> 24);
+      at_ += 4;
+      buffer_ >>= 32;
+      count_ -= 32;
+    }
+  }
+  void PutByte(unsigned char byte) { out_[at_++] = byte; }  // on a byte boundary only
+  void ToByteBoundary() {
+    for (; count_ > 0; count_ -= 8) {
+      out_[at_++] = static_cast<unsigned char>(buffer_);
+      buffer_ >>= 8;
+    }
+    buffer_ = 0;
+    count_ = 0;
+  }
+
+ private:
+  std::vector<unsigned char>& out_;
+  std::size_t at_;
+  std::uint64_t buffer_ = 0;
+  int count_ = 0;
+};
+
+// Huffman code lengths of at most maxBits for the frequencies; unused symbols get 0. A single
+// used symbol shares the tree with a second one, so every code is complete.
+std::vector<int> CodeLengths(std::vector<std::uint64_t> freq, int maxBits) {
+  const int n = static_cast<int>(freq.size());
+  std::vector<int> lengths(std::size_t(n), 0);
+  int used = 0;
+  for (std::uint64_t f : freq) used += f > 0;
+  if (used == 0) return lengths;
+  if (used == 1) {
+    for (int i = 0; i < n; ++i)
+      if (freq[std::size_t(i)] > 0 || i == (freq[0] > 0 ? 1 : 0)) lengths[std::size_t(i)] = 1;
+    return lengths;
+  }
+  for (;;) {
+    // The tree: leaves first, then the inner nodes, each merging the two lightest left.
+    struct Node {
+      std::uint64_t weight;
+      int parent;
+    };
+    std::vector<Node> nodes;
+    std::vector<int> heap;  // node indices, lightest on top
+    auto lighter = [&nodes](int a, int b) { return nodes[std::size_t(a)].weight > nodes[std::size_t(b)].weight; };
+    std::vector<int> leafOf(std::size_t(n), -1);
+    for (int i = 0; i < n; ++i)
+      if (freq[std::size_t(i)] > 0) {
+        leafOf[std::size_t(i)] = static_cast<int>(nodes.size());
+        heap.push_back(static_cast<int>(nodes.size()));
+        nodes.push_back({freq[std::size_t(i)], -1});
+      }
+    std::make_heap(heap.begin(), heap.end(), lighter);
+    while (heap.size() > 1) {
+      std::pop_heap(heap.begin(), heap.end(), lighter);
+      const int a = heap.back();
+      heap.pop_back();
+      std::pop_heap(heap.begin(), heap.end(), lighter);
+      const int b = heap.back();
+      heap.pop_back();
+      const int parent = static_cast<int>(nodes.size());
+      nodes.push_back({nodes[std::size_t(a)].weight + nodes[std::size_t(b)].weight, -1});
+      nodes[std::size_t(a)].parent = nodes[std::size_t(b)].parent = parent;
+      heap.push_back(parent);
+      std::push_heap(heap.begin(), heap.end(), lighter);
+    }
+    // Parents come after their children, so depths fill from the root down.
+    std::vector<int> depth(nodes.size(), 0);
+    for (int i = static_cast<int>(nodes.size()) - 2; i >= 0; --i)
+      depth[std::size_t(i)] = depth[std::size_t(nodes[std::size_t(i)].parent)] + 1;
+    int longest = 0;
+    for (int i = 0; i < n; ++i)
+      if (leafOf[std::size_t(i)] >= 0) {
+        lengths[std::size_t(i)] = depth[std::size_t(leafOf[std::size_t(i)])];
+        longest = std::max(longest, lengths[std::size_t(i)]);
+      }
+    if (longest <= maxBits) return lengths;
+    // Too deep: flatten the frequencies and build again.
+    for (std::uint64_t& f : freq)
+      if (f > 0) f = (f >> 1) | 1;
+  }
+}
+
+// The canonical codes of the lengths, bit-reversed for writing least significant bit first.
+std::vector<std::uint32_t> Codes(const std::vector<int>& lengths) {
+  std::array<int, 17> count{};
+  for (int l : lengths) ++count[std::size_t(l)];
+  count[0] = 0;
+  std::array<std::uint32_t, 17> next{};
+  std::uint32_t code = 0;
+  for (std::size_t bits = 1; bits <= 16; ++bits) {
+    code = (code + std::uint32_t(count[bits - 1])) << 1;
+    next[bits] = code;
+  }
+  std::vector<std::uint32_t> codes(lengths.size(), 0);
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const int l = lengths[i];
+    if (l == 0) continue;
+    const std::uint32_t c = next[std::size_t(l)]++;
+    std::uint32_t reversed = 0;
+    for (int b = 0; b < l; ++b) reversed |= ((c >> b) & 1u) << (l - 1 - b);
+    codes[i] = reversed;
+  }
+  return codes;
+}
+
+// One dynamic-Huffman block of literals only: a photograph's filtered bytes have too few
+// repeats for a match search to pay, and coding them this way is several times faster.
+void HuffmanBlock(const std::vector<unsigned char>& data, const std::vector<int>& lengths,
+                  std::uint64_t dataBits, bool last, std::vector<unsigned char>& out) {
+  BitWriter bits(out);
+  // The header's code lengths take at most 19 * 3 + 259 * 7 bits; the data, dataBits.
+  bits.Room(dataBits / 8 + 512);
+  bits.Put(last ? 1 : 0, 1);
+  bits.Put(2, 2);  // dynamic Huffman codes
+  // 257 literal/length codes (no lengths used) and two distance codes of one bit, unused, as
+  // zlib writes them so that every decoder finds complete codes.
+  std::vector<int> all = lengths;
+  all.push_back(1);
+  all.push_back(1);
+  std::vector<std::uint64_t> lengthFreq(19, 0);
+  for (int l : all) ++lengthFreq[std::size_t(l)];
+  const std::vector<int> lengthLengths = CodeLengths(lengthFreq, 7);
+  const std::vector<std::uint32_t> lengthCodes = Codes(lengthLengths);
+  static constexpr std::array<int, 19> kOrder{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  int sent = 19;
+  while (sent > 4 && lengthLengths[std::size_t(kOrder[std::size_t(sent - 1)])] == 0) --sent;
+  bits.Put(0, 5);                                  // HLIT: 257 codes
+  bits.Put(1, 5);                                  // HDIST: 2 codes
+  bits.Put(static_cast<std::uint32_t>(sent - 4), 4);  // HCLEN
+  for (int i = 0; i < sent; ++i)
+    bits.Put(static_cast<std::uint32_t>(lengthLengths[std::size_t(kOrder[std::size_t(i)])]), 3);
+  for (int l : all) bits.Put(lengthCodes[std::size_t(l)], lengthLengths[std::size_t(l)]);
+  const std::vector<std::uint32_t> codes = Codes(lengths);
+  std::array<std::uint32_t, 256> code{};
+  std::array<int, 256> length{};
+  for (std::size_t i = 0; i < 256; ++i) code[i] = codes[i], length[i] = lengths[i];
+  for (unsigned char byte : data) bits.Put(code[byte], length[byte]);
+  bits.Put(codes[256], lengths[256]);  // end of block
+  if (!last) {
+    // An empty stored block ends the band on a byte boundary, as a zlib sync flush does.
+    bits.Put(0, 3);
+    bits.ToByteBoundary();
+    for (unsigned char b : {0x00, 0x00, 0xFF, 0xFF}) bits.PutByte(b);
+  }
+  bits.ToByteBoundary();
+}
+
+// zlib's fastest level, for bands with repeats a match search finds cheaply (flat areas,
+// drawings, borders); a band that is not the last ends on a byte boundary.
+void ZlibBand(const std::vector<unsigned char>& data, bool last, Band& band) {
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    band.failed = true;
+    return;
+  }
+  const std::size_t start = band.deflated.size();
+  band.deflated.resize(start + deflateBound(&z, static_cast<uLong>(data.size())) + 64);
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = band.deflated.data() + start;
+  z.avail_out = static_cast<uInt>(band.deflated.size() - start);
+  // The output holds deflateBound's worst case, so one call takes everything.
+  const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  if ((last && result != Z_STREAM_END) || (!last && (result != Z_OK || z.avail_in != 0)))
+    band.failed = true;
+  band.deflated.resize(band.deflated.size() - z.avail_out);
+  deflateEnd(&z);
+}
+
+// Compresses the filtered rows of one band as raw deflate blocks; the last band ends the
+// stream, every other one ends on a byte boundary so that the next band's blocks follow.
+void CompressBand(const QImage& picture, Band& band, bool last) {
+  std::vector<std::uint64_t> freq(257, 0);
+  const std::vector<unsigned char> data = FilteredRows(picture, band.top, band.bottom, freq);
+  band.adler = adler32(band.adler, data.data(), static_cast<uInt>(data.size()));
+  freq[256] = 1;  // the end of the block
+  // The stream's header opens the first band: deflate, 32 KiB window, fastest level.
+  if (band.top == 0) band.deflated = {0x78, 0x01};
+  const std::vector<int> lengths = CodeLengths(freq, 15);
+  std::uint64_t huffmanBits = 0;
+  for (std::size_t i = 0; i < 257; ++i) huffmanBits += freq[i] * std::uint64_t(lengths[i]);
+  // Under three bits a byte the band is mostly flat or drawn: matches shrink it far more.
+  if (huffmanBits < data.size() * 3) {
+    ZlibBand(data, last, band);
+  } else {
+    HuffmanBlock(data, lengths, huffmanBits, last, band.deflated);
+  }
+  band.crc = crc32(crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4), band.deflated.data(),
+                   static_cast<uInt>(band.deflated.size()));
+}
+
+void PutBigEndian(QByteArray& out, std::uint32_t value) {
+  const std::array<char, 4> bytes{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                                  static_cast<char>(value >> 8), static_cast<char>(value)};
+  out.append(bytes.data(), 4);
+}
+
+void PutChunk(QByteArray& out, const char (&type)[5], const char* data, qsizetype size) {
+  PutBigEndian(out, static_cast<std::uint32_t>(size));
+  const qsizetype start = out.size();
+  out.append(type, 4);
+  out.append(data, size);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start),
+                          static_cast<uInt>(size + 4));
+  PutBigEndian(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+QByteArray EncodePng(const QImage& source, int dotsPerMeter) {
+  if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to save."));
+  const QImage picture = source.format() == QImage::Format_RGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_RGB32);
+  if (picture.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  const int w = picture.width(), h = picture.height();
+
+  std::vector<Band> bands;
+  const int rowsPerBand = static_cast<int>(std::max<qint64>(1, kBandPixels / w));
+  for (int top = 0; top < h; top += rowsPerBand) {
+    Band& band = bands.emplace_back();
+    band.top = top;
+    band.bottom = std::min(h, top + rowsPerBand);
+  }
+  const int threads = static_cast<int>(
+      std::min<std::size_t>(bands.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < bands.size(); i = next++) {
+      try {
+        CompressBand(picture, bands[i], i + 1 == bands.size());
+      } catch (const std::bad_alloc&) {
+        bands[i].failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  // Each band is an IDAT chunk of its own; the stream's checksum, combined from the bands',
+  // closes it in a last small one.
+  qsizetype size = 8 + 25 + 21 + 16 + 12;
+  uLong adler = 1;
+  for (const Band& band : bands) {
+    if (band.failed) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+    size += static_cast<qsizetype>(band.deflated.size()) + 12;
+    const auto length = static_cast<z_off_t>(qint64(band.bottom - band.top) * (qint64(w) * 3 + 1));
+    adler = adler32_combine(adler, band.adler, length);
+  }
+  QByteArray out;
+  out.reserve(size);
+  out.append("\x89PNG\r\n\x1a\n", 8);
+  QByteArray header;
+  PutBigEndian(header, static_cast<std::uint32_t>(w));
+  PutBigEndian(header, static_cast<std::uint32_t>(h));
+  header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, row filters, no interlace
+  PutChunk(out, "IHDR", header.constData(), header.size());
+  QByteArray resolution;
+  PutBigEndian(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
+  PutBigEndian(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
+  resolution.append('\x01');  // per metre
+  PutChunk(out, "pHYs", resolution.constData(), resolution.size());
+  for (Band& band : bands) {
+    PutBigEndian(out, static_cast<std::uint32_t>(band.deflated.size()));
+    out.append("IDAT", 4);
+    out.append(reinterpret_cast<const char*>(band.deflated.data()),
+               static_cast<qsizetype>(band.deflated.size()));
+    PutBigEndian(out, static_cast<std::uint32_t>(band.crc));
+    band.deflated = {};
+  }
+  QByteArray checksum;
+  PutBigEndian(checksum, static_cast<std::uint32_t>(adler));
+  PutChunk(out, "IDAT", checksum.constData(), checksum.size());
+  PutChunk(out, "IEND", "", 0);
+  return out;
+}
+
+}  // namespace trinkora::imaging

@@ -1,0 +1,103 @@
+// Edit Picture through the real window, editor, dialog and 3D preview, offscreen: a box drawn
+// on the picture, Crop, then OK rewrite the slice picture, its thumbnail and its faces.
+
+#include "editing/crop_edit_dialog.h"
+#include "editing/slice_editor.h"
+#include "mainwindow/slices/thumbnail_strip.h"
+#include "test_home.h"
+#include "window_program.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
+
+namespace trinkora {
+namespace {
+
+using testing::Program;
+
+// Runs act on the crop dialog once it is up (it runs modally, so from the event loop).
+void WhenTheDialogIsUp(std::function<void(CropPicturex&)> act, int triesLeft = 200) {
+  QTimer::singleShot(5, [act = std::move(act), triesLeft]() mutable {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (auto* crop = dynamic_cast<CropPicturex*>(dialog)) {
+        act(*crop);
+        return;
+      }
+    }
+    if (triesLeft > 0) WhenTheDialogIsUp(std::move(act), triesLeft - 1);
+  });
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
+  Program p;
+  p.Start();
+  SliceTable& table = p.window->Slices();
+  const int slice = table.CurrentSlice;
+  ASSERT_GE(slice, 1);
+  const int thumb = p.window->Strip().CurrentThumb();
+  OrnamentPreview& preview = p.window->Preview();
+  int face = -1;
+  for (int f = 0; f < 24 && face < 0; ++f)
+    if (preview.TextureInfo[static_cast<std::size_t>(f)] == slice) face = f;
+  ASSERT_GE(face, 0) << "the stock slice shows on some face";
+  const auto faceBefore = preview.FaceTexture[static_cast<std::size_t>(face)];
+  ASSERT_TRUE(faceBefore);
+  const QString pictureFile = table.CurrentPictureFile;
+  const QByteArray pictureBefore = Bytes(pictureFile);
+  const QImage thumbBefore = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+  const float widthBefore = table.Slices[static_cast<std::size_t>(slice)].Width;
+
+  bool ran = false;
+  WhenTheDialogIsUp([&](CropPicturex& dialog) {
+    ran = true;
+    dialog.DrawPic();
+    // The top left part of the picture: a box from near the corner to about a third in.
+    dialog.Pic_MouseDown({4, 4});
+    dialog.Pic_MouseMove({dialog.ImgX2.width() / 3.0, dialog.ImgX2.height() / 3.0});
+    dialog.Pic_MouseUp({dialog.ImgX2.width() / 3.0, dialog.ImgX2.height() / 3.0});
+    dialog.CropBut_Click(0);
+    dialog.CropBut_Click(1);  // OK
+  });
+  p.window->SelectHelp_Click(0);  // the Edit Picture icon
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join('|').toStdString();
+
+  // The picture: a third of the old one, written 600 wide (narrower pictures are widened).
+  const QByteArray pictureAfter = Bytes(pictureFile);
+  ASSERT_FALSE(pictureAfter.isEmpty());
+  EXPECT_NE(pictureAfter, pictureBefore);
+  QImage written;
+  ASSERT_TRUE(written.loadFromData(pictureAfter, "PNG"));
+  EXPECT_EQ(written.width(), 600);
+  EXPECT_NEAR(double(written.width()) / written.height(), 800.0 / 600.0, 0.05);
+  EXPECT_EQ(table.Slices[static_cast<std::size_t>(slice)].Width, 600.0f);
+  EXPECT_NE(widthBefore, 600.0f);
+  ASSERT_NE(p.window->Editor(), nullptr);
+  EXPECT_EQ(p.window->Editor()->ImgX_Base, written.convertToFormat(QImage::Format_RGB32));
+
+  // The thumbnail is the new picture's.
+  const QImage thumbAfter = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+  EXPECT_EQ(thumbAfter.size(), QSize(64, 64));
+  EXPECT_NE(thumbAfter, thumbBefore);
+
+  // The faces showing the slice took a new texture made from the new picture.
+  const auto faceAfter = preview.FaceTexture[static_cast<std::size_t>(face)];
+  ASSERT_TRUE(faceAfter);
+  EXPECT_NE(faceAfter, faceBefore);
+  EXPECT_NE(faceAfter->Pixels(), faceBefore->Pixels());
+  p.window->close();
+}
+
+}  // namespace
+}  // namespace trinkora

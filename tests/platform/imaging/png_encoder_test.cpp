@@ -1,0 +1,190 @@
+// The kit's PNG writer, read back two ways: by zlib and a filter undone here (so the stream's
+// checksum, the chunks' CRCs and the band joins are each checked), and by Qt's own decoder.
+
+#include "platform/imaging/png_encoder.h"
+
+#include "platform/imaging/imaging_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace trinkora::imaging {
+namespace {
+
+// Noise over a gradient: every byte differs from its neighbours, so a misplaced row, band or
+// channel shows.
+QImage Noisy(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  std::uint32_t state = 12345u + static_cast<std::uint32_t>(width * 31 + height);
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      state = state * 1664525u + 1013904223u;
+      line[x] = qRgb((x + (state >> 29)) & 0xFF, (y * 3 + (state >> 27)) & 0xFF, (state >> 24) & 0xFF);
+    }
+  }
+  return picture;
+}
+
+struct Chunk {
+  QByteArray type, data;
+};
+
+// The chunks of a PNG file; fails the test on a bad signature, length or CRC.
+std::vector<Chunk> Chunks(const QByteArray& file) {
+  std::vector<Chunk> chunks;
+  EXPECT_TRUE(file.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+  qsizetype at = 8;
+  while (at + 12 <= file.size()) {
+    const auto length = qFromBigEndian<quint32>(file.constData() + at);
+    if (at + 12 + qsizetype(length) > file.size()) break;
+    const QByteArray typeAndData = file.mid(at + 4, 4 + length);
+    const auto crc = qFromBigEndian<quint32>(file.constData() + at + 8 + length);
+    EXPECT_EQ(crc, crc32(0, reinterpret_cast<const Bytef*>(typeAndData.constData()),
+                         static_cast<uInt>(typeAndData.size())))
+        << typeAndData.left(4).toStdString();
+    chunks.push_back({typeAndData.left(4), typeAndData.mid(4)});
+    at += 12 + length;
+  }
+  EXPECT_EQ(at, file.size()) << "bytes after the last whole chunk";
+  return chunks;
+}
+
+// The picture the chunks describe, decoded with zlib (which checks the stream's checksum) and
+// the five row filters undone here.
+QImage DecodeHere(const std::vector<Chunk>& chunks) {
+  EXPECT_GE(chunks.size(), 4u);
+  EXPECT_EQ(chunks.front().type, "IHDR");
+  EXPECT_EQ(chunks.back().type, "IEND");
+  const QByteArray& header = chunks.front().data;
+  const int w = static_cast<int>(qFromBigEndian<quint32>(header.constData()));
+  const int h = static_cast<int>(qFromBigEndian<quint32>(header.constData() + 4));
+  EXPECT_EQ(header.mid(8), QByteArray("\x08\x02\x00\x00\x00", 5));
+  QByteArray stream;
+  for (const Chunk& chunk : chunks)
+    if (chunk.type == "IDAT") stream += chunk.data;
+  const std::size_t rowBytes = std::size_t(w) * 3 + 1;
+  std::vector<unsigned char> raw(rowBytes * std::size_t(h));
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  const int result = uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(stream.constData()),
+                                static_cast<uLong>(stream.size()));
+  EXPECT_EQ(result, Z_OK);
+  EXPECT_EQ(rawSize, raw.size());
+  if (result != Z_OK) return {};
+  QImage picture(w, h, QImage::Format_RGB32);
+  std::vector<unsigned char> above(rowBytes - 1, 0), row(rowBytes - 1);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* in = raw.data() + rowBytes * std::size_t(y);
+    for (std::size_t i = 0; i + 1 < rowBytes; ++i) {
+      const int a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
+      int predicted = 0;
+      switch (in[0]) {
+        case 0: break;
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+          const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+          predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: ADD_FAILURE() << "filter " << int(in[0]); return {};
+      }
+      row[i] = static_cast<unsigned char>(in[1 + i] + predicted);
+    }
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = qRgb(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]);
+    std::swap(above, row);
+  }
+  return picture;
+}
+
+TEST(PngEncoder, EverySizeReadsBackExactlyWithItsResolution) {
+  // One row and one column; odd sizes; several bands with a short last one (about a
+  // megapixel of rows each); the widest picture the kit decodes, in bands of 32 rows.
+  // Flat bands go to zlib and noisy ones are coded byte by byte; a picture flat at the top or
+  // at the bottom joins both kinds, either kind ending the stream.
+  const QSize sizes[] = {{1, 1}, {7, 5}, {1, 3000}, {3000, 1}, {1500, 1700}, {32767, 70}};
+  std::vector<QImage> pictures;
+  for (const QSize size : sizes) pictures.push_back(Noisy(size.width(), size.height()));
+  for (const bool flatTop : {true, false}) {
+    QImage half = Noisy(1500, 1700);
+    for (int y = flatTop ? 0 : 850; y < (flatTop ? 850 : 1700); ++y)
+      std::fill_n(reinterpret_cast<QRgb*>(half.scanLine(y)), 1500, qRgb(200, 30, 90));
+    pictures.push_back(half);
+  }
+  for (const QImage& picture : pictures) {
+    SCOPED_TRACE(::testing::Message() << picture.width() << " x " << picture.height());
+    const QByteArray file = EncodePng(picture, 3780);
+    const std::vector<Chunk> chunks = Chunks(file);
+    EXPECT_EQ(DecodeHere(chunks), picture);
+    const QImage byQt = QImage::fromData(file, "png");
+    ASSERT_FALSE(byQt.isNull());
+    EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(byQt.dotsPerMeterX(), 3780);
+    EXPECT_EQ(byQt.dotsPerMeterY(), 3780);
+    EXPECT_EQ(EncodePng(picture, 3780), file);  // the same picture, the same bytes
+  }
+}
+
+TEST(PngEncoder, OtherFormatsAreWrittenAsTheirOpaqueColours) {
+  QImage picture = Noisy(40, 30);
+  const QImage rgb888 = picture.convertToFormat(QImage::Format_RGB888);
+  EXPECT_EQ(EncodePng(rgb888, 3780), EncodePng(picture, 3780));
+  EXPECT_THROW(EncodePng(QImage(), 3780), ImagingError);
+}
+
+TEST(PngEncoder, APhotoAndADrawingCompressNearlyAsWellAsAGeneralWriter) {
+  // A photograph: smooth shading with its own fine grain in each channel; the fast file stays
+  // within a fifth of the size Qt's writer makes at its default effort. A drawing: flat areas
+  // and lines, which the fast writer hands to zlib's match search at its fastest level, so it
+  // stays small too (coded byte by byte it would be ten times Qt's size).
+  QImage photo(1200, 900, QImage::Format_RGB32);
+  std::uint32_t state = 7;
+  const auto grain = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 29) - 4;
+  };
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb(std::clamp(x / 5 + grain(), 0, 255), std::clamp(y / 4 + grain(), 0, 255),
+                                std::clamp((x + y) / 9 + grain(), 0, 255)));
+  QImage drawing(1200, 900, QImage::Format_RGB32);
+  drawing.fill(Qt::white);
+  {
+    QPainter painter(&drawing);
+    for (int i = 0; i < 40; ++i) {
+      painter.setPen(QColor::fromHsv(i * 9, 200, 200));
+      painter.setBrush(QColor::fromHsv(i * 13 % 360, 120, 240));
+      painter.drawRect(i * 29 % 1100, i * 23 % 800, 90, 70);
+      painter.drawLine(0, i * 22, 1199, 899 - i * 22);
+    }
+  }
+  for (const auto& [picture, allowance] : {std::pair{photo, 1.2}, std::pair{drawing, 2.5}}) {
+    const QByteArray ours = EncodePng(picture, 3780);
+    QByteArray qt;
+    {
+      QBuffer buffer(&qt);
+      buffer.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(QImageWriter(&buffer, "png").write(picture));
+    }
+    EXPECT_LT(double(ours.size()), double(qt.size()) * allowance) << ours.size() << " against " << qt.size();
+    EXPECT_EQ(QImage::fromData(ours, "png").convertToFormat(QImage::Format_RGB32), picture);
+  }
+}
+
+}  // namespace
+}  // namespace trinkora::imaging
