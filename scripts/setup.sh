@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
-  qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev zlib1g-dev
+  qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev zlib1g-dev libfontconfig-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

@@ -1,7 +1,8 @@
 // What users wait for when the program starts: from the window's construction to the first
 // frame of the stock ornament in the 3D view, with the real subsystems (folders, the stock
-// slice's picture, texture and thumbnail files, the scene, the mesh, the layout and the
-// frame). Runs on the offscreen platform in a fresh home folder each time.
+// slice's picture, texture and thumbnail files, the scene, the mesh, the layout, the window's
+// first paint with the splash, the start-up timer and the frame), run as the program's main
+// runs them. Runs on the offscreen platform in a fresh home folder each time.
 //
 // The counter process_to_first_frame_ms is the time from the start of this process (as the
 // system recorded it, 10 ms steps) to the first frame of the first run: what a user waits
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,10 +63,15 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
       state.SkipWithError("start-up refused");
       return;
     }
+    // As the program's own main: shown, then the event loop paints the window (the splash
+    // over it) and runs the start-up timer, which ends with the first frame.
     window.show();
-    window.StartStuff_Timer();  // ends with the first frame
+    const QImage& frame = window.Controls().Pic->Frame();
+    QDeadlineTimer giveUp(10000);
+    while (frame.isNull() && !giveUp.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const auto end = std::chrono::steady_clock::now();
-    if (window.Controls().Pic->Frame().isNull()) {
+    if (frame.isNull()) {
       state.SkipWithError("no frame was drawn");
       return;
     }

@@ -84,6 +84,7 @@ class SliceEditor final : public EditorServices {
   void DrawTriangle() override;
   void RotateSliceTexture(float& angle) override;
   void LoadCurrentPicture(bool keepPlacement) override;
+  void LoadNewSlicePicture(const QImage& decoded) override;
   void ZoomIcon_Click(int index) override;
   float MouseMove(std::int16_t mode, float x, float y) override;
   void mnuEditPic_Click() override;
@@ -156,6 +157,7 @@ class SliceEditor final : public EditorServices {
   // cannot be written beeps and stays pending instead of raising.
   void TurnTo(float& angle);
   void WriteTextureFiles();
+  void LoadPicture(bool keepPlacement, const QImage& decoded);
   QRgb BackColor() const;
   bool DragOn(EditorViewId view) const {
     return view == EditorViewId::Triangle ? TriangleDragActive : ZoomedDragActive;
@@ -165,6 +167,7 @@ class SliceEditor final : public EditorServices {
   std::optional<Placement> lastGood_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
   bool textureFilesPending_ = false;
+  bool textureFileUnturned_ = false;  // the texture file holds the picture at 0 degrees
   QString editedThumb_;
 };
 

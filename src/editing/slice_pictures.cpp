@@ -7,18 +7,32 @@
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 
 namespace trinkora {
 
 QRgb SliceEditor::BackColor() const { return imaging::BgrToRgb(s_.state.RotateBackColor); }
 
-void SliceEditor::LoadCurrentPicture(bool keepPlacement) {
+void SliceEditor::LoadCurrentPicture(bool keepPlacement) { LoadPicture(keepPlacement, QImage()); }
+
+void SliceEditor::LoadNewSlicePicture(const QImage& decoded) {
+  textureFileUnturned_ = true;
+  const auto done = qScopeGuard([this] { textureFileUnturned_ = false; });
+  LoadPicture(false, decoded);
+}
+
+void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
-  imaging::KitImage picture;
-  picture.LoadFile(s_.slices.CurrentPictureFile);  // raises before anything changes
-  ImgX_Base = picture.Picture();
+  if (!decoded.isNull()) {
+    ImgX_Base = decoded;
+  } else {
+    imaging::KitImage picture;
+    picture.LoadFile(s_.slices.CurrentPictureFile);  // raises before anything changes
+    ImgX_Base = picture.Picture();
+  }
   slice->Width = static_cast<float>(ImgX_Base.width());
   slice->Height = static_cast<float>(ImgX_Base.height());
   if (!keepPlacement) {
@@ -83,8 +97,13 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
   s_.host.LayoutScreen(false);
   // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
-  // reaches the caller and stays pending.
-  if (!TriangleDragActive && !ZoomedDragActive) WriteTextureFiles();
+  // reaches the caller and stays pending. A new slice's texture file was made from the
+  // picture as it is: unturned, it already holds these bytes (its PNG twin it does not).
+  if (TriangleDragActive || ZoomedDragActive) return;
+  if (textureFileUnturned_ && angle == 0 && !s_.host.TransparentMode())
+    textureFilesPending_ = false;
+  else
+    WriteTextureFiles();
 }
 
 void SliceEditor::TurnTo(float& angle) {

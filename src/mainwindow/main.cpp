@@ -1,9 +1,11 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/quit_signals.h"
+#include "platform/desktop/font_warm_up.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+  const trinkora::desktop::FontWarmUp fonts;  // read meanwhile; the window's first text needs it
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trinkora"));
 

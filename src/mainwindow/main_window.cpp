@@ -59,6 +59,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       services_(std::move(services)),
       busy_([this](bool busy) { ShowBusy(busy); }),
       slices_(QString(), services_.prompts) {
+  stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
   resize(800, 600);
@@ -209,18 +210,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       .GifCellMode = [this] { return ornament_->GifCellMode; },
       .SetGifCellMode = [this](bool on) { ornament_->GifCellMode = on; }});
 
-  splashRaft_ = new QWidget(this);
-  splashRaft_->setObjectName(QStringLiteral("SplashRaft"));
-  splashRaft_->setAutoFillBackground(true);
-  QPalette palette = splashRaft_->palette();
-  palette.setColor(QPalette::Window, QColor(0x33, 0x28, 0x25));
-  splashRaft_->setPalette(palette);
-  ornaImage_ = new QLabel(splashRaft_);
-  ornaImage_->setObjectName(QStringLiteral("OrnaImage"));
-  ornaImage_->setPixmap(QPixmap::fromImage(MakeOrnaImage()));
-  ornaImage_->setScaledContents(true);
-  ornaImage_->resize(kOrnaImageWidth, kOrnaImageHeight);
-  splashRaft_->hide();
+  splashRaft_ = MakeSplashRaft(this, ornaImage_);
 
   MakeSheetBuilder();
   MakePublishing();
@@ -461,11 +451,11 @@ void TrinkoraMain::StartStuff_Timer() {
     else menuCommands_->TakeModelBackColor();
   }
   if (!loaded) {
-    // Every face shows the new ornament's one slice; loading its picture turns it onto them
-    // (its texture file holds the same picture, so it is not decoded as well).
+    // Every face shows the new ornament's one slice; loading its picture (the stock one,
+    // decoded meanwhile) turns it onto them; its texture file is neither decoded nor written.
     preview_->ShowSliceOnAllFaces(document.CurrentSlice());
     try {
-      editor_->LoadCurrentPicture(false);
+      editor_->LoadNewSlicePicture(stockPicture_.Take());
     } catch (const imaging::ImagingError& error) {
       services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
                             desktop::Icon::Exclamation);

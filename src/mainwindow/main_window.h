@@ -8,6 +8,7 @@
 #include "document/startup.h"
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
+#include "mainwindow/stock_picture_prefetch.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
@@ -301,6 +302,7 @@ class TrinkoraMain final : public QMainWindow,
   QSize startBorders_;
 
   QTimer startStuff_;
+  StockPicturePrefetch stockPicture_;  // decoding while the window is built
   QTimer hideSplashRaft_;
   QWidget* client_ = nullptr;
   QWidget* splashRaft_ = nullptr;

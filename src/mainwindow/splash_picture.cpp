@@ -2,6 +2,7 @@
 
 #include "platform/desktop/fonts.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
@@ -42,6 +43,22 @@ QImage MakeOrnaImage() {
   p.drawText(QRectF(216, 140, 420, 40), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Photo ornaments to print, cut and fold"));
   return image;
+}
+
+QWidget* MakeSplashRaft(QWidget* parent, QLabel*& image) {
+  auto* raft = new QWidget(parent);
+  raft->setObjectName(QStringLiteral("SplashRaft"));
+  raft->setAutoFillBackground(true);
+  QPalette palette = raft->palette();
+  palette.setColor(QPalette::Window, QColor(0x33, 0x28, 0x25));
+  raft->setPalette(palette);
+  image = new QLabel(raft);
+  image->setObjectName(QStringLiteral("OrnaImage"));
+  image->setPixmap(QPixmap::fromImage(MakeOrnaImage()));
+  image->setScaledContents(true);
+  image->resize(kOrnaImageWidth, kOrnaImageHeight);
+  raft->hide();
+  return raft;
 }
 
 }  // namespace trinkora

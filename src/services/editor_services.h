@@ -67,6 +67,13 @@ class EditorServices {
   // and Zoom. Throws when the picture cannot be loaded. The caller turns it next
   // (RotateSliceTexture with the slice's Rot), then refreshes (SliceManagement_Click).
   virtual void LoadCurrentPicture(bool keepPlacement) = 0;
+  // LoadCurrentPicture(false) for a slice just made from its picture, whose texture file holds
+  // that picture unturned already: the turn to 0 does not write the same bytes again.
+  // decoded, when not null, is the current picture file's picture decoded already.
+  virtual void LoadNewSlicePicture(const QImage& decoded) {
+    (void)decoded;
+    LoadCurrentPicture(false);
+  }
   // 0 shows the zoomed view, any other index the triangle view.
   virtual void ZoomIcon_Click(int index) = 0;
   // The relative-drag routine: mode 0 start, 1 move (returns the larger delta), 2 clear, 3 end.

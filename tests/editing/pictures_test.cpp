@@ -46,6 +46,47 @@ TEST(LoadCurrentPicture, FormerMarkerAnglesStillTurn) {
   }
 }
 
+// A new slice's texture file was made from its picture: loading it turns the picture onto the
+// faces without writing that file again, unless the PNG twin (transparent mode) is missing.
+// The first real turn writes as always.
+TEST(LoadNewSlicePicture, KeepsTheUnturnedTextureFileItWasMadeWith) {
+  for (bool transparent : {false, true}) {
+    EditorRig rig;
+    rig.host.transparent = transparent;
+    const QByteArray made = "made with the slice";
+    testing::WriteFile(rig.table.CurrentTextureFile, made);
+    rig.Slice().Rot = 40;
+    const int turns = rig.editor.TurnCount, writes = rig.editor.TextureWriteCount;
+    rig.editor.LoadNewSlicePicture(QImage());
+    EXPECT_EQ(rig.Slice().Rot, 0) << transparent;
+    EXPECT_EQ(rig.editor.TurnCount, turns + 1) << transparent;
+    EXPECT_EQ(rig.preview.textureSlice, 1) << transparent;
+    EXPECT_FALSE(rig.editor.TextureFilesPending()) << transparent;
+    EXPECT_EQ(rig.editor.TextureWriteCount, writes + (transparent ? 1 : 0)) << transparent;
+    EXPECT_EQ(Bytes(rig.table.CurrentTextureFile) == made, !transparent) << transparent;
+    EXPECT_EQ(QFile::exists(rig.table.CurrentTexturePNG), transparent) << transparent;
+
+    float angle = 90;
+    rig.editor.RotateSliceTexture(angle);
+    EXPECT_EQ(QImage(rig.table.CurrentTextureFile).size(), QSize(800, 1000)) << transparent;
+  }
+}
+
+// The picture decoded already is the one taken: the file is not read again.
+TEST(LoadNewSlicePicture, TakesThePictureDecodedAlready) {
+  EditorRig rig(1000, 800);
+  const QImage decoded = testing::QuarterColours(600, 400);
+  ASSERT_TRUE(QFile::remove(rig.table.CurrentPictureFile));
+  rig.editor.LoadNewSlicePicture(decoded);
+  EXPECT_EQ(rig.editor.ImgX_Base.cacheKey(), decoded.cacheKey());
+  EXPECT_FLOAT_EQ(rig.Slice().Width, 600);
+  EXPECT_FLOAT_EQ(rig.editor.CropUnit, 90);
+  EXPECT_EQ(rig.editor.ImgX_Rotate.size(), QSize(600, 400));
+  // Without one, the file is decoded; its absence raises before anything changes.
+  EXPECT_THROW(rig.editor.LoadNewSlicePicture(QImage()), imaging::ImagingError);
+  EXPECT_FLOAT_EQ(rig.Slice().Width, 600);
+}
+
 TEST(RotateSliceTexture, SameAngleTurnsAndWritesOnce) {
   EditorRig rig;
   float angle = 30;

@@ -14,6 +14,7 @@
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "editing/slice_editor.h"
+#include "platform/imaging/kit_image.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
@@ -463,15 +464,24 @@ void SendMouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton but
   QApplication::sendEvent(view, &event);
 }
 
-// Start-up turns the new ornament's picture onto every face once: one turn and one write of
-// its texture files, and no texture file decoded besides.
+// Start-up turns the new ornament's picture onto every face once: one turn, and no texture
+// file decoded or written besides; the texture file copied with the stock slice holds the
+// very bytes a write of the unturned picture would give.
 TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   Program p;
   p.Start();
   SliceEditor* editor = p.window->Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->TurnCount, 1);
-  EXPECT_EQ(editor->TextureWriteCount, 1);
+  EXPECT_EQ(editor->TextureWriteCount, 0);
+  EXPECT_FALSE(editor->TextureFilesPending());
+  const QString written = TestPath(QStringLiteral("Written.jpg"));
+  imaging::KitImage turned;
+  turned.LoadPicture(editor->ImgX_Rotate);
+  turned.SaveFile(written, imaging::SaveFormat::Jpeg);
+  QFile onDisk(p.window->Slices().CurrentTextureFile), fresh(written);
+  ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly) && fresh.open(QIODevice::ReadOnly));
+  EXPECT_EQ(onDisk.readAll(), fresh.readAll());
   EXPECT_FALSE(editor->PictureLoading);
   EXPECT_TRUE(p.c().rotPic->Outline().has_value());
   const OrnamentPreview& preview = p.window->Preview();
