@@ -230,6 +230,18 @@ void BM_AnimationTick(benchmark::State& state) {
 // Out along the whole spiral and back.
 BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2 * kAnimationSteps + 2);
 
+// Beside it, in the same run: as many ticks of fixed work, each as long as an animation tick's
+// mean, counted against the same 16 ms: the machine's own pauses, not the program's work.
+void BM_AnimationTick_MachineReference(benchmark::State& state) {
+  for (auto _ : state) {
+    const bench::MachinePauses p = bench::MeasureMachinePauses(2 * kAnimationSteps + 2, 3.6, 16.0);
+    state.counters["mean_tick_ms"] = p.meanMs;
+    state.counters["ticks_over_16ms"] = p.over;
+    state.counters["max_tick_ms"] = p.longestMs;
+  }
+}
+BENCHMARK(BM_AnimationTick_MachineReference)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace trinkora
 

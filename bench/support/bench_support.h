@@ -7,10 +7,14 @@
 
 #include <QImage>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace trinkora::bench {
 
@@ -91,5 +95,47 @@ inline QImage PhotoLike(int width, int height, int seed) {
   return image;
 }
 inline QImage PhotoLike(int side, int seed) { return PhotoLike(side, side, seed); }
+
+// The pauses of the machine itself, as a yardstick beside a frame benchmark's slow frames:
+// ticks of fixed work (memory-bound, like drawing a frame), each about workMs long, timed one
+// by one. A tick of the same work that takes longer than thresholdMs was held up by something
+// outside the program (on a virtual machine, the host running other guests), so a frame
+// benchmark's count of slow frames is read beside this count from the same run.
+struct MachinePauses {
+  double meanMs = 0;
+  double longestMs = 0;
+  int over = 0;
+};
+inline MachinePauses MeasureMachinePauses(int ticks, double workMs, double thresholdMs) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::uint32_t> buffer(800 * 800, 1u);
+  auto work = [&](int rounds) {
+    for (int r = 0; r < rounds; ++r)
+      for (std::uint32_t& v : buffer) v = v * 1664525u + 1013904223u + static_cast<std::uint32_t>(r);
+  };
+  // Size the tick: time a few rounds once the buffer is warm (best of three), then pick the
+  // count that takes about workMs.
+  work(4);
+  double perRound = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    work(4);
+    perRound = std::min(perRound, std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / 4);
+  }
+  const int rounds = std::max(1, static_cast<int>(workMs / std::max(perRound, 1e-3) + 0.5));
+  MachinePauses result;
+  double total = 0;
+  for (int i = 0; i < ticks; ++i) {
+    const auto start = Clock::now();
+    work(rounds);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    total += ms;
+    result.longestMs = std::max(result.longestMs, ms);
+    result.over += ms > thresholdMs ? 1 : 0;
+  }
+  benchmark::DoNotOptimize(buffer.data());
+  result.meanMs = ticks ? total / ticks : 0;
+  return result;
+}
 
 }  // namespace trinkora::bench
