@@ -7,6 +7,8 @@
 // The counter process_to_first_frame_ms is the time from the start of this process (as the
 // system recorded it, 10 ms steps) to the first frame of the first run: what a user waits
 // from launching the program, loading of the program's libraries and Qt included.
+// BM_ProcessStartToFirstFrame measures the same exactly: it starts this program again for
+// each run and times from just before the start to the child's first frame.
 
 #include "mainwindow/main_window.h"
 #include "bench_support.h"
@@ -21,17 +23,39 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QProcess>
+
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace trinkora {
 namespace {
 
 using bench::SilentPrompts;
 
-// Seconds since this process started, from the system's record of its start.
+// Set by BM_ProcessStartToFirstFrame in the child it starts: the monotonic clock's time, in
+// nanoseconds, just before the start, and the file the child writes its figure to.
+constexpr char kSpawnedAt[] = "TRINKORA_BENCH_SPAWNED_AT_NS";
+constexpr char kResultFile[] = "TRINKORA_BENCH_RESULT_FILE";
+
+double MonotonicSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds since this process started: exact when a parent recorded the time it started this
+// process, else from the system's record of the start (10 ms steps).
 double ProcessAgeSeconds() {
+  bool spawned = false;
+  const QByteArray at = qgetenv(kSpawnedAt);
+  if (!at.isEmpty()) {
+    const double startedNs = at.toDouble(&spawned);
+    if (spawned) return MonotonicSeconds() - startedNs * 1e-9;
+  }
   QFile stat(QStringLiteral("/proc/self/stat"));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
   const QByteArray text = stat.readAll();
@@ -88,8 +112,51 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   // the first run's window-to-frame time, which pays every first-use cost.
   state.counters["process_to_window_ms"] = gProcessToWindow * 1000.0;
   state.counters["first_run_ms"] = gFirstRunMs;
+  const QString result = qEnvironmentVariable(kResultFile);
+  if (!result.isEmpty()) {
+    QFile file(result);
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(gProcessToFirstFrame * 1000.0));
+  }
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Process start to the first frame, exactly: this program started again for each run, timed
+// from just before the start to the child's first frame (its first run of the benchmark
+// above). Reports the median and the range over the runs.
+void BM_ProcessStartToFirstFrame(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString result = dir.filePath(QStringLiteral("figure"));
+  std::vector<double> figures;
+  for (auto _ : state) {
+    QFile::remove(result);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kResultFile), result);
+    const double startedNs = MonotonicSeconds() * 1e9;
+    env.insert(QString::fromLatin1(kSpawnedAt), QString::number(startedNs, 'f', 0));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^BM_StartUpToFirstFrame/")});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+      state.SkipWithError("the child run failed");
+      return;
+    }
+    QFile file(result);
+    if (!file.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("the child wrote no figure");
+      return;
+    }
+    figures.push_back(file.readAll().toDouble());
+  }
+  std::sort(figures.begin(), figures.end());
+  state.counters["median_ms"] = figures[figures.size() / 2];
+  state.counters["min_ms"] = figures.front();
+  state.counters["max_ms"] = figures.back();
+  state.counters["at_or_under_60ms"] = static_cast<double>(
+      std::count_if(figures.begin(), figures.end(), [](double ms) { return ms <= 60.0; }));
+}
+BENCHMARK(BM_ProcessStartToFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trinkora
