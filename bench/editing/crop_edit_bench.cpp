@@ -4,6 +4,7 @@
 
 #include "editing/crop_edit_dialog.h"
 #include "bench_support.h"
+#include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,11 +93,4 @@ BENCHMARK(BM_Ok)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

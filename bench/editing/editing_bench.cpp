@@ -10,6 +10,7 @@
 #include "editing/picture_animation.h"
 #include "editing/slice_editor.h"
 #include "bench_support.h"
+#include "widgets_bench_main.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
 
@@ -233,23 +234,11 @@ BENCHMARK(BM_AnimationTick)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 // Beside it, in the same run: as many ticks of fixed work, each as long as an animation tick's
 // mean, counted against the same 16 ms: the machine's own pauses, not the program's work.
 void BM_AnimationTick_MachineReference(benchmark::State& state) {
-  for (auto _ : state) {
-    const bench::MachinePauses p = bench::MeasureMachinePauses(2 * kAnimationSteps + 2, 3.6, 16.0);
-    state.counters["mean_tick_ms"] = p.meanMs;
-    state.counters["ticks_over_16ms"] = p.over;
-    state.counters["max_tick_ms"] = p.longestMs;
-  }
+  bench::ReportMachinePauses(state, 2 * kAnimationSteps + 2, 3.6, 16);
 }
 BENCHMARK(BM_AnimationTick_MachineReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

@@ -51,11 +51,8 @@ double MonotonicSeconds() {
 // process, else from the system's record of the start (10 ms steps).
 double ProcessAgeSeconds() {
   bool spawned = false;
-  const QByteArray at = qgetenv(kSpawnedAt);
-  if (!at.isEmpty()) {
-    const double startedNs = at.toDouble(&spawned);
-    if (spawned) return MonotonicSeconds() - startedNs * 1e-9;
-  }
+  const double startedNs = qgetenv(kSpawnedAt).toDouble(&spawned);
+  if (spawned) return MonotonicSeconds() - startedNs * 1e-9;
   QFile stat(QStringLiteral("/proc/self/stat"));
   if (!stat.open(QIODevice::ReadOnly)) return -1;
   const QByteArray text = stat.readAll();

@@ -261,12 +261,7 @@ BENCHMARK(BM_PresetTurnFrames)->Arg(800)->Iterations(70)->Unit(benchmark::kMilli
 // each as long as their mean frame, counted against the same 8 ms. What this counts is the
 // machine's own pauses, not drawing.
 void BM_PresetTurnFrames_MachineReference(benchmark::State& state) {
-  for (auto _ : state) {
-    const bench::MachinePauses p = bench::MeasureMachinePauses(3565, 3.3, 8.0);
-    state.counters["mean_tick_ms"] = p.meanMs;
-    state.counters["ticks_over_8ms"] = p.over;
-    state.counters["max_tick_ms"] = p.longestMs;
-  }
+  bench::ReportMachinePauses(state, 3565, 3.3, 8);
 }
 BENCHMARK(BM_PresetTurnFrames_MachineReference)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace trinkora::bench {
@@ -136,6 +137,17 @@ inline MachinePauses MeasureMachinePauses(int ticks, double workMs, double thres
   benchmark::DoNotOptimize(buffer.data());
   result.meanMs = ticks ? total / ticks : 0;
   return result;
+}
+
+// Runs the yardstick above once per iteration and reports it as counters: mean_tick_ms,
+// max_tick_ms and ticks_over_<threshold>ms.
+inline void ReportMachinePauses(benchmark::State& state, int ticks, double workMs, int thresholdMs) {
+  for (auto _ : state) {
+    const MachinePauses p = MeasureMachinePauses(ticks, workMs, thresholdMs);
+    state.counters["mean_tick_ms"] = p.meanMs;
+    state.counters["ticks_over_" + std::to_string(thresholdMs) + "ms"] = p.over;
+    state.counters["max_tick_ms"] = p.longestMs;
+  }
 }
 
 }  // namespace trinkora::bench

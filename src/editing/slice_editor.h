@@ -158,6 +158,9 @@ class SliceEditor final : public EditorServices {
   void TurnTo(float& angle);
   void WriteTextureFiles();
   void LoadPicture(bool keepPlacement, const QImage& decoded);
+  // decoded when there is one, else the current slice's picture file read whole; raises before
+  // anything changes.
+  QImage DecodedOrCurrentFile(const QImage& decoded) const;
   QRgb BackColor() const;
   bool DragOn(EditorViewId view) const {
     return view == EditorViewId::Triangle ? TriangleDragActive : ZoomedDragActive;

@@ -23,16 +23,17 @@ void SliceEditor::LoadNewSlicePicture(const QImage& decoded) {
   LoadPicture(false, decoded);
 }
 
+QImage SliceEditor::DecodedOrCurrentFile(const QImage& decoded) const {
+  if (!decoded.isNull()) return decoded;
+  imaging::KitImage picture;
+  picture.LoadFile(s_.slices.CurrentPictureFile);
+  return picture.Picture();
+}
+
 void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
-  if (!decoded.isNull()) {
-    ImgX_Base = decoded;
-  } else {
-    imaging::KitImage picture;
-    picture.LoadFile(s_.slices.CurrentPictureFile);  // raises before anything changes
-    ImgX_Base = picture.Picture();
-  }
+  ImgX_Base = DecodedOrCurrentFile(decoded);
   slice->Width = static_cast<float>(ImgX_Base.width());
   slice->Height = static_cast<float>(ImgX_Base.height());
   if (!keepPlacement) {
@@ -66,13 +67,7 @@ void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   // The picture this editor holds, turned already: its faces and files are up to date.
   const bool held = !decoded.isNull() && !ImgX_Base.isNull() &&
                     decoded.cacheKey() == ImgX_Base.cacheKey() && LastRotationAngle.has_value();
-  if (!decoded.isNull()) {
-    ImgX_Base = decoded;
-  } else {
-    imaging::KitImage picture;
-    picture.LoadFile(s_.slices.CurrentPictureFile);
-    ImgX_Base = picture.Picture();
-  }
+  ImgX_Base = DecodedOrCurrentFile(decoded);
   // The crop unit follows the slice's recorded width; a record without a usable width takes
   // the picture's.
   const bool widthUsable = std::isfinite(slice->Width) && slice->Width >= 1 &&

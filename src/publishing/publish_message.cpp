@@ -100,15 +100,4 @@ mail::MailMessage ComposeMessage(const QString& ornName, const QString& tags,
   return message;
 }
 
-QString WithoutSecrets(QString text, const mail::MailSettings& settings) {
-  const QString local = settings.uploadAddress.section(QLatin1Char('@'), 0, 0);
-  const QString token = local.section(QLatin1Char('+'), 0, 0);
-  // Longest first, so a secret inside another is blanked out with it. Very short values are
-  // left alone: blanking every "a" would say nothing and garble the text.
-  for (const QString& secret : {settings.uploadAddress, local, token, settings.password}) {
-    if (secret.size() >= 4) text.replace(secret, QStringLiteral("(hidden)"));
-  }
-  return text;
-}
-
 }  // namespace trinkora::publishing

@@ -50,8 +50,7 @@ mail::MailMessage ComposeMessage(const QString& ornName, const QString& tags,
                                  const QString& nickname, const QString& description,
                                  const mail::MailSettings& settings, const QStringList& attachments);
 
-// text with every secret of settings (the password, the upload address and its token) blanked
-// out, for a text that is to be shown.
-QString WithoutSecrets(QString text, const mail::MailSettings& settings);
+// Texts the dialog shows are blanked of secrets as the mail layer's own are.
+using mail::WithoutSecrets;
 
 }  // namespace trinkora::publishing

@@ -49,6 +49,10 @@ class MailTransport {
   virtual bool CloseConnection() = 0;
 };
 
+// text with every secret of settings (the password, the upload address, its local part and
+// the token before its "+") blanked out: for any text that is shown or logged.
+QString WithoutSecrets(QString text, const MailSettings& settings);
+
 // The transport over libcurl (smtps://host:port, certificate and host name always verified).
 std::unique_ptr<MailTransport> MakeSmtpTransport(const MailSettings& settings);
 

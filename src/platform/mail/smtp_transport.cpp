@@ -108,7 +108,6 @@ class SmtpTransport final : public MailTransport {
 
  private:
   bool Fail(const QString& text);
-  QString Scrubbed(QString text) const;
   QString ServerName() const {
     return QStringLiteral("%1:%2").arg(settings_.host.trimmed()).arg(settings_.port);
   }
@@ -119,20 +118,8 @@ class SmtpTransport final : public MailTransport {
 };
 
 bool SmtpTransport::Fail(const QString& text) {
-  error_ = Scrubbed(text);
+  error_ = WithoutSecrets(text, settings_);
   return false;
-}
-
-// Nothing this transport reports may carry a secret, whatever a server or library put in its
-// text: the password, the upload address, its local part and the token before its "+".
-QString SmtpTransport::Scrubbed(QString text) const {
-  const QString upload = settings_.uploadAddress;
-  const QString local = upload.section(QLatin1Char('@'), 0, 0);
-  const QString token = local.section(QLatin1Char('+'), 0, 0);
-  for (const QString& secret : {settings_.password, upload, CleanAddress(upload), local, token}) {
-    if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"), Qt::CaseInsensitive);
-  }
-  return text;
 }
 
 bool SmtpTransport::SendMessage(const MailMessage& message) {
@@ -208,6 +195,18 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
 }
 
 }  // namespace
+
+// Longest first, so a secret inside another is blanked out with it; in any case, since a
+// server may echo an address in capitals.
+QString WithoutSecrets(QString text, const MailSettings& settings) {
+  const QString upload = settings.uploadAddress;
+  const QString local = upload.section(QLatin1Char('@'), 0, 0);
+  const QString token = local.section(QLatin1Char('+'), 0, 0);
+  for (const QString& secret : {upload, CleanAddress(upload), local, token, settings.password}) {
+    if (!secret.isEmpty()) text.replace(secret, QStringLiteral("(hidden)"), Qt::CaseInsensitive);
+  }
+  return text;
+}
 
 std::unique_ptr<MailTransport> MakeSmtpTransport(const MailSettings& settings) {
   return std::make_unique<SmtpTransport>(settings);
