@@ -1,6 +1,7 @@
 // The SMTP transport over libcurl: implicit TLS (smtps://), login, one envelope recipient, and
 // the MIME text of mime_message.h uploaded through a read callback.
 
+#include "platform/mail/curl_library.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/mail/mime_message.h"
 
@@ -8,22 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace trinkora::mail {
 
 namespace {
-
-// curl_global_init is not safe to run twice at once; the first transport of the process runs it,
-// from whichever thread. It is never undone: libcurl may still be in use until the process ends.
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Upload {
   const QByteArray* bytes = nullptr;
@@ -93,7 +84,8 @@ QString Reason(CURLcode code, const QString& server) {
 
 class SmtpTransport final : public MailTransport {
  public:
-  explicit SmtpTransport(const MailSettings& settings) : settings_(settings) { InitCurlOnce(); }
+  explicit SmtpTransport(const MailSettings& settings)
+      : settings_(settings), curl_lib_(Curl(&libraryProblem_)) {}
   ~SmtpTransport() override { CloseConnection(); }
   SmtpTransport(const SmtpTransport&) = delete;
   SmtpTransport& operator=(const SmtpTransport&) = delete;
@@ -101,7 +93,7 @@ class SmtpTransport final : public MailTransport {
   bool SendMessage(const MailMessage& message) override;
   QString ErrorText() const override { return error_; }
   bool CloseConnection() override {
-    if (curl_ != nullptr) curl_easy_cleanup(curl_);  // says QUIT on an open connection
+    if (curl_ != nullptr) curl_lib_->easy_cleanup(curl_);  // says QUIT on an open connection
     curl_ = nullptr;
     return true;
   }
@@ -113,6 +105,8 @@ class SmtpTransport final : public MailTransport {
   }
 
   MailSettings settings_;
+  QString libraryProblem_;
+  const CurlCalls* curl_lib_;
   CURL* curl_ = nullptr;
   QString error_;
 };
@@ -141,9 +135,11 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const QByteArray text =
       ComposeMimeMessage(message, attachments, QDateTime::currentDateTime(), NewMessageId());
 
-  if (curl_ == nullptr) curl_ = curl_easy_init();
+  if (curl_lib_ == nullptr) return Fail(libraryProblem_);
+  const CurlCalls& lib = *curl_lib_;
+  if (curl_ == nullptr) curl_ = lib.easy_init();
   if (curl_ == nullptr) return Fail(QStringLiteral("The mail library could not start."));
-  curl_easy_reset(curl_);
+  lib.easy_reset(curl_);
 
   char detail[CURL_ERROR_SIZE] = {};
   Upload upload{&text, 0};
@@ -153,43 +149,43 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const QByteArray from = '<' + CleanAddress(message.sender).toUtf8() + '>';
   const QByteArray to = '<' + CleanAddress(message.recipient).toUtf8() + '>';
   const QByteArray caFile = QFile::encodeName(settings_.caFile);
-  curl_slist* recipients = curl_slist_append(nullptr, to.constData());
+  curl_slist* recipients = lib.slist_append(nullptr, to.constData());
   QString refusal;
 
-  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
-  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtps");
-  curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
-  curl_easy_setopt(curl_, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(curl_, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients);
-  curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
-  curl_easy_setopt(curl_, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
-  curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &KeepRefusal);
-  curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &refusal);
+  lib.easy_setopt(curl_, CURLOPT_ERRORBUFFER, detail);
+  lib.easy_setopt(curl_, CURLOPT_URL, url.constData());
+  lib.easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtps");
+  lib.easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
+  lib.easy_setopt(curl_, CURLOPT_PASSWORD, password.constData());
+  lib.easy_setopt(curl_, CURLOPT_MAIL_FROM, from.constData());
+  lib.easy_setopt(curl_, CURLOPT_MAIL_RCPT, recipients);
+  lib.easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+  lib.easy_setopt(curl_, CURLOPT_READFUNCTION, &ReadUpload);
+  lib.easy_setopt(curl_, CURLOPT_READDATA, &upload);
+  lib.easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
+  lib.easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &KeepRefusal);
+  lib.easy_setopt(curl_, CURLOPT_HEADERDATA, &refusal);
   // Encrypted from the first byte, and only to a server whose certificate and name check out.
-  curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!caFile.isEmpty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.constData());
-  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.connectTimeoutSeconds));
-  curl_easy_setopt(curl_, CURLOPT_TIMEOUT, static_cast<long>(settings_.totalTimeoutSeconds));
+  lib.easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  lib.easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib.easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!caFile.isEmpty()) lib.easy_setopt(curl_, CURLOPT_CAINFO, caFile.constData());
+  lib.easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings_.connectTimeoutSeconds));
+  lib.easy_setopt(curl_, CURLOPT_TIMEOUT, static_cast<long>(settings_.totalTimeoutSeconds));
   // Runs on a worker thread: no signals for time-outs; and never a trace of the login exchange.
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
+  lib.easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
 
-  const CURLcode code = curl_easy_perform(curl_);
+  const CURLcode code = lib.easy_perform(curl_);
   // The handle keeps its connection for CloseConnection but no pointer to this call's locals.
-  curl_easy_reset(curl_);
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_slist_free_all(recipients);
+  lib.easy_reset(curl_);
+  lib.easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  lib.slist_free_all(recipients);
   if (code == CURLE_OK) return true;
 
   const QString why = QString::fromUtf8(detail).trimmed();
   QString reason = Reason(code, ServerName()) + QStringLiteral("\n(") +
-                   (why.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : why);
+                   (why.isEmpty() ? QString::fromUtf8(lib.easy_strerror(code)) : why);
   if (!refusal.isEmpty()) reason += QStringLiteral("; the server said: ") + refusal;
   return Fail(reason + QLatin1Char(')'));
 }
