@@ -116,6 +116,10 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// The same with one run: what BM_ProcessStartToFirstFrame starts, so that each child ends
+// soon after its first frame (and a profile of it is the start-up's alone).
+BENCHMARK(BM_StartUpToFirstFrame)->Name("BM_FirstStart")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Process start to the first frame, exactly: this program started again for each run, timed
 // from just before the start to the child's first frame (its first run of the benchmark
@@ -134,7 +138,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--benchmark_filter=^BM_StartUpToFirstFrame/")});
+                {QStringLiteral("--benchmark_filter=^BM_FirstStart")});
     if (!child.waitForFinished(60000) || child.exitCode() != 0) {
       state.SkipWithError("the child run failed");
       return;

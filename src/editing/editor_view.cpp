@@ -1,11 +1,22 @@
 #include "editing/editor_view.h"
 
+#include "editing/crop_square.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace trinkora {
 
 EditorView::EditorView(QWidget* parent) : QLabel(parent) {}
+
+void EditorView::ShowResampled(const QImage& picture, QSize size) {
+  if (picture.isNull() || picture.cacheKey() != resampledFrom_ || size != resampledSize_) {
+    resampled_ = QPixmap::fromImage(ViewPicture(picture, size));
+    resampledFrom_ = picture.isNull() ? 0 : picture.cacheKey();
+    resampledSize_ = size;
+  }
+  setPixmap(resampled_);
+}
 
 void EditorView::SetOutline(const std::optional<std::array<QPoint, 3>>& corners) {
   if (corners == outline_) return;

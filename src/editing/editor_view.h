@@ -5,7 +5,9 @@
 
 #include "editing/slice_editor.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 #include <array>
 #include <functional>
@@ -23,6 +25,11 @@ class EditorView final : public QLabel {
   std::function<void(Qt::MouseButtons, QPointF)> OnMove;
   std::function<void(Qt::MouseButton, QPointF)> OnRelease;
 
+  // Shows picture resampled to size (ViewPicture). The same picture (the same pixels, not a
+  // copy) at the same size again shows the resampling kept from last time: a layout pass
+  // shows the turned picture again at the size it already has.
+  void ShowResampled(const QImage& picture, QSize size);
+
   // The outline's corners; nothing hides it.
   void SetOutline(const std::optional<std::array<QPoint, 3>>& corners);
   const std::optional<std::array<QPoint, 3>>& Outline() const { return outline_; }
@@ -35,6 +42,9 @@ class EditorView final : public QLabel {
 
  private:
   std::optional<std::array<QPoint, 3>> outline_;
+  qint64 resampledFrom_ = 0;  // the cache key of the picture last shown by ShowResampled
+  QSize resampledSize_;
+  QPixmap resampled_;
 };
 
 class EditorViewPair final : public EditorViews {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 
 namespace trinkora {
 
@@ -242,10 +243,9 @@ void NewDirDial(QPainter& p, const Ink& ink) {
   }
 }
 
-}  // namespace
-
-QPixmap DrawIcon(IconArt art, QSize size, bool lit, int shape) {
-  QPixmap pixmap(size.expandedTo(QSize(1, 1)));
+// DrawIcon's picture; a QImage may be painted on any thread.
+QImage DrawIconImage(IconArt art, QSize size, bool lit, int shape) {
+  QImage pixmap(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -278,7 +278,33 @@ QPixmap DrawIcon(IconArt art, QSize size, bool lit, int shape) {
     case IconArt::StopSpin: Spin(p, ink, true); break;
     case IconArt::NewDir: NewDirDial(p, ink); break;
   }
+  p.end();
   return pixmap;
+}
+
+}  // namespace
+
+QPixmap DrawIcon(IconArt art, QSize size, bool lit, int shape) {
+  return QPixmap::fromImage(DrawIconImage(art, size, lit, shape));
+}
+
+std::vector<QPixmap> DrawIconSet(const std::vector<IconRequest>& requests) {
+  std::vector<QImage> pictures(requests.size());
+  auto draw = [&](std::size_t from, std::size_t step) {
+    for (std::size_t i = from; i < requests.size(); i += step) {
+      const IconRequest& r = requests[i];
+      pictures[i] = DrawIconImage(r.art, r.size, r.lit, r.shape);
+    }
+  };
+  constexpr std::size_t kThreads = 4;
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < kThreads && t < requests.size(); ++t) helpers.emplace_back(draw, t, kThreads);
+  draw(0, kThreads);
+  for (std::thread& helper : helpers) helper.join();
+  std::vector<QPixmap> icons;
+  icons.reserve(pictures.size());
+  for (const QImage& picture : pictures) icons.push_back(QPixmap::fromImage(picture));
+  return icons;
 }
 
 QPixmap DrawOrnamentBadge(QSize size) {

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QSize>
 
+#include <vector>
+
 namespace trinkora {
 
 enum class IconArt {
@@ -36,6 +38,18 @@ enum class IconArt {
 // for TriShape (0 lower-right half, 1 lower-left, 2 upper-left, 3 upper-right, 4 bottom quarter,
 // 5 left, 6 top, 7 right); other icons ignore it.
 QPixmap DrawIcon(IconArt art, QSize size, bool lit = false, int shape = 0);
+
+// What DrawIcon is asked for.
+struct IconRequest {
+  IconArt art;
+  QSize size;
+  bool lit = false;
+  int shape = 0;
+};
+
+// The icons of requests, in their order, the same as DrawIcon draws them: drawn as pictures on
+// several threads at once, so a window's whole set does not hold up its construction.
+std::vector<QPixmap> DrawIconSet(const std::vector<IconRequest>& requests);
 
 // The small fixed picture at the bottom right of the simple layout: an ornament hanging from
 // its loop.

@@ -3,7 +3,6 @@
 #include "common/cursor_keys.h"
 #include "common/file_utils.h"
 #include "common/text_files.h"
-#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
@@ -257,6 +256,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   client_->installEventFilter(this);
 }
 
+
 TrinkoraMain::~TrinkoraMain() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
   if (busyCursor_) QApplication::restoreOverrideCursor();
@@ -349,8 +349,11 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
 void TrinkoraMain::PlaceWindow() {
   const desktop::ScreenMetrics screens = services_.screens();
   const QString path = plan_->folders.DataFile(QLatin1String(kWindowDataFile));
+  // The defaults need no flush to the disk: lost, they are simply made again at the next start
+  // (and the window's own figures replace them at its close).
   if (CtrlKeyDown(services_.input) || !FileExists(path))
-    WriteTextFileAtomic(path, FormatWindowData(DefaultWindowData(screens, scale_.displayScale)));
+    WriteWorkingFile(path,
+                     FormatWindowData(DefaultWindowData(screens, scale_.displayScale)).toUtf8());
 
   const auto text = ReadTextFile(path, 4096);
   const auto data = text ? ParseWindowData(*text) : std::nullopt;
@@ -455,7 +458,9 @@ void TrinkoraMain::StartStuff_Timer() {
     // decoded meanwhile) turns it onto them; its texture file is neither decoded nor written.
     preview_->ShowSliceOnAllFaces(document.CurrentSlice());
     try {
-      editor_->LoadNewSlicePicture(stockPicture_.Take());
+      StockPicturePrefetch::Prefetched stock = stockPicture_.Take();
+      if (OwnPreview()) ownPreviewServices_->OfferFaceTexture(stock.picture, stock.faceTexture);
+      editor_->LoadNewSlicePicture(stock.picture);
     } catch (const imaging::ImagingError& error) {
       services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
                             desktop::Icon::Exclamation);
@@ -591,7 +596,7 @@ void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
     controls_->rotPic->clear();
     return;
   }
-  controls_->rotPic->setPixmap(QPixmap::fromImage(ViewPicture(turned, size)));
+  controls_->rotPic->ShowResampled(turned, size);
 }
 
 void TrinkoraMain::DumpData() {

@@ -6,6 +6,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QResource>
+
+#include <cstring>
 
 namespace trinkora {
 
@@ -45,6 +48,18 @@ QImage MakeOrnaImage() {
   return image;
 }
 
+QImage OrnaImage() {
+  // The build's copy holds the pixels of MakeOrnaImage's picture (32-bit, rows one after
+  // another with no padding, as a QImage of that width lays them out), stored uncompressed.
+  const QResource built(QStringLiteral(":/trinkora/splash/OrnaImage.rgb32"));
+  const qsizetype bytes = qsizetype(kOrnaImageWidth) * kOrnaImageHeight * 4;
+  if (!built.isValid() || built.compressionAlgorithm() != QResource::NoCompression ||
+      built.size() != bytes)
+    return MakeOrnaImage();
+  // Read where it lies in the program: the picture is copied when it becomes the label's.
+  return QImage(built.data(), kOrnaImageWidth, kOrnaImageHeight, QImage::Format_RGB32);
+}
+
 QWidget* MakeSplashRaft(QWidget* parent, QLabel*& image) {
   auto* raft = new QWidget(parent);
   raft->setObjectName(QStringLiteral("SplashRaft"));
@@ -54,7 +69,7 @@ QWidget* MakeSplashRaft(QWidget* parent, QLabel*& image) {
   raft->setPalette(palette);
   image = new QLabel(raft);
   image->setObjectName(QStringLiteral("OrnaImage"));
-  image->setPixmap(QPixmap::fromImage(MakeOrnaImage()));
+  image->setPixmap(QPixmap::fromImage(OrnaImage()));
   image->setScaledContents(true);
   image->resize(kOrnaImageWidth, kOrnaImageHeight);
   raft->hide();

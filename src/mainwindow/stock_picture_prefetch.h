@@ -1,23 +1,32 @@
 #pragma once
 // The stock slice's picture, decoded on a worker thread while the window is being built, so
-// that start-up does not wait for that decode before its first frame. The stock slice's
-// picture file is a copy of the same built-in bytes.
+// that start-up does not wait for that decode before its first frame, and the faces' texture
+// of it made there too. The stock slice's picture file is a copy of the same built-in bytes.
+
+#include "platform/render3d/device.h"
 
 #include <QImage>
 
 #include <future>
+#include <memory>
 
 namespace trinkora {
 
 class StockPicturePrefetch {
  public:
+  struct Prefetched {
+    QImage picture;  // null when the decode failed: the caller decodes the file then
+    // The picture's opaque face texture (OrnamentPreviewServices::OpaqueFaceTexture).
+    std::shared_ptr<const render3d::Texture> faceTexture;
+  };
+
   void Start();
-  // The decoded picture (waiting for the decode if it still runs), once; a null image when the
-  // decode failed or was never started: the caller decodes the file then.
-  QImage Take();
+  // The decoded picture and its texture (waiting for the worker if it still runs), once;
+  // nothing when it failed or was never started.
+  Prefetched Take();
 
  private:
-  std::future<QImage> decoded_;
+  std::future<Prefetched> prefetched_;
 };
 
 }  // namespace trinkora

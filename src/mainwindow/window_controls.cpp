@@ -13,6 +13,8 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace trinkora {
 
@@ -158,27 +160,31 @@ void WindowControls::DrawIcons(float scale) {
   // The tool panels grow with their icons (the layout reads their widths as they are).
   SelectionControlRaft->resize(px(241), SelectionControlRaft->height());
   ModelControlraft->resize(px(173), ModelControlraft->height());
-  auto set = [](IconPair* pair, const QPixmap& a, const QPixmap& b) {
-    pair->SetPicture(0, a);
-    pair->SetPicture(1, b);
-    pair->resize(pair->sizeHint());
+
+  // The whole set is asked for first and drawn at once (DrawIconSet), then handed out: each
+  // pair's two pictures (one picture for both where only one is given), and the dial.
+  std::vector<IconRequest> requests;
+  std::vector<IconPair*> pairs;
+  auto set = [&](IconPair* pair, const IconRequest& a, std::optional<IconRequest> b = {}) {
+    requests.push_back(a);
+    requests.push_back(b.value_or(a));
+    pairs.push_back(pair);
   };
 
   for (int i = 0; i < 8; ++i) {
     IconPair* pair = TriIcon[static_cast<std::size_t>(i)];
-    set(pair, DrawIcon(IconArt::TriShape, icon, false, i), DrawIcon(IconArt::TriShape, icon, true, i));
+    set(pair, {IconArt::TriShape, icon, false, i}, IconRequest{IconArt::TriShape, icon, true, i});
     pair->move(px(2.5), px(4 + 29 * i));
   }
   SelectionShapeRaft->resize(SelectionShapeRaft->width(), px(4 + 29 * 8));
 
   const IconArt adjust[] = {IconArt::Move, IconArt::Rotate, IconArt::Scale};
   for (int i = 0; i < 3; ++i)
-    set(AdjustIcon[static_cast<std::size_t>(i)], DrawIcon(adjust[i], icon),
-        DrawIcon(adjust[i], icon, true));
-  set(RotateSet, DrawIcon(IconArt::DirectionShut, narrow), DrawIcon(IconArt::DirectionOpen, narrow, true));
-  set(ZoomIcon, DrawIcon(IconArt::ZoomedView, icon), DrawIcon(IconArt::TriangleView, icon, true));
-  const QPixmap edit = DrawIcon(IconArt::EditPicture, icon);
-  set(SelectHelp, edit, edit);
+    set(AdjustIcon[static_cast<std::size_t>(i)], {adjust[i], icon},
+        IconRequest{adjust[i], icon, true});
+  set(RotateSet, {IconArt::DirectionShut, narrow}, IconRequest{IconArt::DirectionOpen, narrow, true});
+  set(ZoomIcon, {IconArt::ZoomedView, icon}, IconRequest{IconArt::TriangleView, icon, true});
+  set(SelectHelp, {IconArt::EditPicture, icon});
   // Centred in the panel's designed width: the direction mark, the adjust row, zoom and edit.
   double x = (SelectionControlRaft->width() - (12 + 8 + 3 * 25 + 2 * 3 + 10 + 25 + 10 + 25) * s) / 2;
   const int y = px(2.5);
@@ -193,16 +199,13 @@ void WindowControls::DrawIcons(float scale) {
   x += 35 * s;
   SelectHelp->move(RoundToInt(x), y);
 
-  set(OrientBut, DrawIcon(IconArt::Upright, icon), DrawIcon(IconArt::Tilt, icon));
-  const QPixmap print = DrawIcon(IconArt::Print, icon);
-  set(PrintBut[0], print, print);
-  const QPixmap menu = DrawIcon(IconArt::PrintMenu, narrow);
-  set(PrintBut[1], menu, menu);
-  const QPixmap pressed = DrawIcon(IconArt::PrintMenu, narrow, true);
-  set(PrintBut[2], pressed, pressed);
-  set(ShowPicIcon, DrawIcon(IconArt::ShowPicture, icon), DrawIcon(IconArt::HidePicture, icon, true));
-  set(AnimateIcon, DrawIcon(IconArt::Animate, icon), DrawIcon(IconArt::StopAnimate, icon, true));
-  set(SpinIcon, DrawIcon(IconArt::Spin, icon), DrawIcon(IconArt::StopSpin, icon, true));
+  set(OrientBut, {IconArt::Upright, icon}, IconRequest{IconArt::Tilt, icon});
+  set(PrintBut[0], {IconArt::Print, icon});
+  set(PrintBut[1], {IconArt::PrintMenu, narrow});
+  set(PrintBut[2], {IconArt::PrintMenu, narrow, true});
+  set(ShowPicIcon, {IconArt::ShowPicture, icon}, IconRequest{IconArt::HidePicture, icon, true});
+  set(AnimateIcon, {IconArt::Animate, icon}, IconRequest{IconArt::StopAnimate, icon, true});
+  set(SpinIcon, {IconArt::Spin, icon}, IconRequest{IconArt::StopSpin, icon, true});
   x = (ModelControlraft->width() - (25 + 4 + 25 + 12 + 4 + 25 + 4 + 25 + 4 + 25) * s) / 2;
   OrientBut->move(RoundToInt(x), y);
   x += 29 * s;
@@ -217,7 +220,14 @@ void WindowControls::DrawIcons(float scale) {
   }
 
   const int dial = px(71), mark = px(16);
-  NewDir->setPixmap(DrawIcon(IconArt::NewDir, {dial, dial}));
+  requests.push_back({IconArt::NewDir, {dial, dial}});
+  const std::vector<QPixmap> icons = DrawIconSet(requests);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i]->SetPicture(0, icons[2 * i]);
+    pairs[i]->SetPicture(1, icons[2 * i + 1]);
+    pairs[i]->resize(pairs[i]->sizeHint());
+  }
+  NewDir->setPixmap(icons.back());
   NewDir->setGeometry(mark + px(2), mark + px(2), dial, dial);
   const int side = dial + 2 * (mark + px(2));
   DirRaft->resize(side, side);

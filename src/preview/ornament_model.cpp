@@ -96,7 +96,8 @@ void OrnamentPreview::ModifyOrnamentSelection() {
   if (!ModelMesh) return;
   trinkora::ModifyOrnamentSelection(*ModelMesh, TriangleTexCoords, TextureInfo,
                                     services_.slices.CurrentSlice());
-  UpdateScreen_Click();
+  // Start-up draws its first frame once, at its end, when the window is laid out.
+  if (!services_.host.StartingUp()) UpdateScreen_Click();
 }
 
 }  // namespace trinkora

@@ -183,9 +183,24 @@ QImage HalvedForFaces(QImage picture) {
 
 }  // namespace
 
+std::shared_ptr<const render3d::Texture> OrnamentPreviewServices::OpaqueFaceTexture(
+    const QImage& picture) {
+  return TextureFromImage(HalvedForFaces(picture));
+}
+
+void OrnamentPreviewServices::OfferFaceTexture(const QImage& picture,
+                                               std::shared_ptr<const render3d::Texture> texture) {
+  offeredPicture_ = picture.isNull() || !texture ? 0 : picture.cacheKey();
+  offeredTexture_ = offeredPicture_ != 0 ? std::move(texture) : nullptr;
+}
+
 void OrnamentPreviewServices::SetSliceTexture(const QImage& picture, int slice, bool transparent) {
+  const bool offered = !transparent && offeredTexture_ && !picture.isNull() &&
+                       picture.cacheKey() == offeredPicture_;
   auto texture = transparent ? TextureFromImage(picture, preview_.TransparentColorKey)
-                             : TextureFromImage(HalvedForFaces(picture));
+                 : offered   ? std::move(offeredTexture_)
+                             : OpaqueFaceTexture(picture);
+  OfferFaceTexture({}, nullptr);
   for (int k = 0; k < kFaceCount; ++k) {
     const auto face = static_cast<std::size_t>(k);
     if (preview_.TextureInfo[face] == slice) preview_.FaceTexture[face] = texture;

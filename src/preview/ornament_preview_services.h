@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace trinkora {
 
@@ -45,6 +46,12 @@ class OrnamentPreviewServices final : public PreviewServices {
   bool SaveModelSnapshot(const QString& bmpFile) override;
   void ModifyOrnamentSelection(const std::array<float, 8>& coords) override;
   void SetSliceTexture(const QImage& picture, int slice, bool transparent) override;
+  // The texture SetSliceTexture makes from an opaque picture; safe on any thread.
+  static std::shared_ptr<const render3d::Texture> OpaqueFaceTexture(const QImage& picture);
+  // A texture made ahead, on another thread, from picture by OpaqueFaceTexture: the next
+  // SetSliceTexture takes it instead of making it again if it is handed that same picture
+  // (the same pixels, not a copy) and opaque. Any SetSliceTexture ends the offer.
+  void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   void SetEditorRedrawPending() override { preview_.EditorRedrawPending = true; }
   bool SaveSheetSnapshot(const QString& bmpFile) override;
 
@@ -53,6 +60,8 @@ class OrnamentPreviewServices final : public PreviewServices {
   bool Snapshot(const QString& bmpFile, std::int32_t backColor);
   OrnamentPreview& preview_;
   std::function<WindowFacts()> windowFacts_;
+  qint64 offeredPicture_ = 0;  // the cache key of the picture the offered texture is made from
+  std::shared_ptr<const render3d::Texture> offeredTexture_;
 };
 
 }  // namespace trinkora

@@ -1,6 +1,7 @@
 // The crop square's pictures: the padded cut, the zoomed view's mask and the print cell.
 
 #include "editing/crop_square.h"
+#include "editing/editor_view.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,27 @@ TEST(ZoomedView, MaskLeavesOnlyTheFaceTriangle) {
     EXPECT_EQ(view.pixel(100, 170) == kEditorMaskColor, c.bottom);
     EXPECT_EQ(view.pixel(30, 100) == kEditorMaskColor, c.left);
   }
+}
+
+// The triangle view resamples a picture once per size: shown again at its size it keeps the
+// resampling; a new size or another picture (even with the same pixels) is resampled.
+TEST(TriangleView, ResamplesOnlyWhatChanged) {
+  EditorView view;
+  const QImage picture = FourColourPicture();
+  view.ShowResampled(picture, {100, 100});
+  const qint64 first = view.pixmap().cacheKey();
+  EXPECT_EQ(view.pixmap().toImage().pixel(30, 30), kRed);
+  view.ShowResampled(picture, {100, 100});
+  EXPECT_EQ(view.pixmap().cacheKey(), first);
+
+  view.ShowResampled(picture, {80, 80});
+  EXPECT_EQ(view.pixmap().size(), QSize(80, 80));
+  QImage repainted = picture.copy();
+  repainted.fill(kBlue);
+  view.ShowResampled(repainted, {80, 80});
+  EXPECT_EQ(view.pixmap().toImage().pixel(30, 30), kBlue);
+  view.ShowResampled(FourColourPicture(), {80, 80});
+  EXPECT_EQ(view.pixmap().toImage().pixel(20, 20), kRed);
 }
 
 }  // namespace

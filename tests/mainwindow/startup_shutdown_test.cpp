@@ -4,6 +4,7 @@
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/splash_picture.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -93,6 +94,21 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
   EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
+}
+
+// The splash shows the picture the build drew into the program, pixel for pixel the drawing
+// the program's own code makes.
+TEST(ProgramStart, TheSplashShowsTheBuiltPictureOfTheDrawing) {
+  const QImage built = OrnaImage();
+  const QImage drawn = MakeOrnaImage();
+  ASSERT_EQ(built.size(), QSize(646, 207));
+  EXPECT_EQ(built.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({kRelease}));
+  const auto* label = p.window->SplashRaft()->findChild<QLabel*>("OrnaImage");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+            drawn.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(ProgramStart, OpensTheCommandLineDocument) {

@@ -17,6 +17,7 @@
 #include "platform/imaging/kit_image.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -491,6 +492,25 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
     EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(k)], preview.FaceTexture[0]);
   }
   EXPECT_EQ(preview.FaceTexture[0]->Width(), editor->ImgX_Rotate.width());
+  // The texture made ahead, while the window was built, is the one the turned picture gives.
+  const auto made = OrnamentPreviewServices::OpaqueFaceTexture(editor->ImgX_Rotate);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(preview.FaceTexture[0]->Pixels(), made->Pixels());
+  EXPECT_EQ(preview.FaceTexture[0]->LevelCount(), made->LevelCount());
+}
+
+// Start-up draws the ornament once, at its end when the window is laid out: the slice's
+// placement during start-up draws no frame of its own. (The model's build draws one first
+// frame of the bare model besides.)
+TEST(MainWindow, StartUpDrawsItsFirstFrameOnce) {
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({kRelease}));
+  p.window->show();
+  p.window->StartStuff_Timer();
+  const render3d::Device* device = p.window->Preview().d3d.D3DDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->PresentCount(), 2u);
+  EXPECT_FALSE(p.c().Pic->Frame().isNull());
 }
 
 // A drag on the triangle view moves the slice's square and the 3D faces follow it; a right

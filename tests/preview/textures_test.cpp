@@ -95,6 +95,36 @@ TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   EXPECT_EQ(rig.preview.FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
+// A texture made ahead for a picture is taken only for that very picture, opaque, and once;
+// otherwise the faces get a texture made from what they are handed.
+TEST(FaceTextures, AnOfferedTextureServesOnlyItsOwnPictureOnce) {
+  PreviewRig rig;
+  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  for (auto& slice : rig.preview.TextureInfo) slice = 1;
+  QImage picture(64, 32, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 200, 0));
+  QImage lookalike = picture.copy();  // the same pixels, another picture
+  const auto offered = OrnamentPreviewServices::OpaqueFaceTexture(picture);
+  struct Case {
+    const char* what;
+    QImage handed;
+    bool transparent;
+    bool takesOffer;
+  } cases[] = {{"the same picture", picture, false, true},
+               {"a copy of it", lookalike, false, false},
+               {"in transparent mode", picture, true, false}};
+  for (const Case& c : cases) {
+    services.OfferFaceTexture(picture, offered);
+    services.SetSliceTexture(c.handed, 1, c.transparent);
+    ASSERT_TRUE(rig.preview.FaceTexture[0]) << c.what;
+    EXPECT_EQ(rig.preview.FaceTexture[0] == offered, c.takesOffer) << c.what;
+    EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 64) << c.what;
+    // The offer is gone either way: the next texture is made afresh.
+    services.SetSliceTexture(picture, 1, false);
+    EXPECT_NE(rig.preview.FaceTexture[0], offered) << c.what;
+  }
+}
+
 // A width x height picture, its left half red and its right half blue.
 QImage RedBlue(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);

@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace trinkora::files {
@@ -38,27 +39,61 @@ bool SyncFolder(const QString& folder) { return SyncOpened(folder, O_RDONLY | O_
 
 namespace {
 
+// A new file beside target for its next content, named after it and hidden; the system applies
+// the user's file-creation mask, as to any new file. -1 when none can be made.
+int CreateTemporaryBeside(const QString& target, QByteArray& name) {
+  const QFileInfo info(target);
+  const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                       QStringLiteral(".new-");
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    name = QFile::encodeName(
+        stem + QString::number(QRandomGenerator::system()->generate64(), 36));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Every byte written and checked to a temporary file beside the target, flushed to the disk
+// only when syncToDisk, then renamed over the target (whose permissions it takes), so the
+// target is either the old file or the whole new one. QSaveFile is not used: its commit
+// always flushes to the disk, which working files do not need, and a buffered write that
+// fails is not remembered by it.
 bool WriteWhole(const QString& path, const QByteArray& bytes, bool syncToDisk, QString* error) {
-  // Unbuffered, so a failing write reaches QSaveFile at once and its commit refuses to rename.
-  // A buffered write that fails only while the buffer is flushed is not remembered by
-  // QSaveFile, whose commit would then put an empty or cut file in place of the old one.
-  QSaveFile file(path);
+  // A link is written through: the file it names gets the new content.
+  const QFileInfo given(path);
+  const QString target = given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath();
+  QByteArray temporary;
+  int fd = -1;
   auto fail = [&](const QString& reason) {
-    if (file.isOpen()) file.cancelWriting();
+    if (fd >= 0) ::close(fd);
+    if (!temporary.isEmpty()) ::unlink(temporary.constData());
     if (error) *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, reason);
     return false;
   };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
-  qint64 done = 0;
+  fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) {
+    temporary.clear();
+    return fail(SystemErrorText());
+  }
+  struct stat old {};
+  if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd, old.st_mode & 07777) != 0)
+    return fail(SystemErrorText());
+  qsizetype done = 0;
   while (done < bytes.size()) {
-    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-    if (n <= 0) return fail(file.errorString());
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(n < 0 ? SystemErrorText() : QStringLiteral("nothing could be written."));
     done += n;
   }
-  if (!file.flush() || file.error() != QFileDevice::NoError) return fail(file.errorString());
-  if (syncToDisk && !SyncFile(file.handle())) return fail(SystemErrorText());
-  if (!file.commit()) return fail(file.errorString());
-  if (syncToDisk) SyncFolder(QFileInfo(path).absolutePath());
+  if (syncToDisk && !SyncFile(fd)) return fail(SystemErrorText());
+  const int closing = ::close(fd);
+  fd = -1;
+  if (closing != 0) return fail(SystemErrorText());
+  if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+    return fail(SystemErrorText());
+  if (syncToDisk) SyncFolder(QFileInfo(target).absolutePath());
   return true;
 }
 

@@ -9,6 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <qplatformdefs.h>
+
+#include <sys/stat.h>
 
 namespace trinkora {
 namespace {
@@ -65,6 +69,37 @@ TEST(DurableFile, WritesAndReplacesWhenThereIsRoom) {
   EXPECT_EQ(QFile(path).size(), 0);
   EXPECT_EQ(QDir(TestPath("state")).entryList(QDir::Files | QDir::Hidden),
             QStringList{"WindowData.txt"});
+}
+
+// Both writes replace the file as QSaveFile did: an existing file keeps its permissions, a new
+// one gets the user's usual ones, and a link is written through, staying a link.
+TEST(DurableFile, KeepsPermissionsAndWritesThroughLinks) {
+  for (auto write : {&files::WriteDurably, &files::WriteChecked}) {
+    const QString folder = TestPath("perm");
+    QDir(folder).removeRecursively();
+    const QString kept = WriteFile(folder + "/kept.txt", "old");
+    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(write(kept, "new", nullptr));
+    EXPECT_EQ(ReadAll(kept), QByteArray("new"));
+    QT_STATBUF st{};
+    ASSERT_EQ(QT_STAT(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QString fresh = folder + "/fresh.txt";
+    ASSERT_TRUE(write(fresh, "made", nullptr));
+    ASSERT_EQ(QT_STAT(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+    const QString link = folder + "/link.txt";
+    ASSERT_TRUE(QFile::link(kept, link));
+    ASSERT_TRUE(write(link, "through", nullptr));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(kept), QByteArray("through"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{"fresh.txt", "kept.txt", "link.txt"}));
+  }
 }
 
 TEST(DurableFile, AMissingFolderIsReported) {
