@@ -28,9 +28,12 @@ void MakeThumbnail(imaging::KitImage& image, int side) {
 }
 
 QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QString& textureFile,
-                     const QString& thumbFile) {
+                     const QString& thumbFile, const QImage& decoded, QImage* made) {
   imaging::KitImage image;
-  image.LoadFile(source);
+  if (decoded.isNull())
+    image.LoadFile(source);
+  else
+    image.LoadPicture(decoded);
   if (image.Width() > kMaxSlicePictureWidth) {
     const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
     image.Resample(kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1));
@@ -38,6 +41,7 @@ QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QS
   const QSize size(image.Width(), image.Height());
   image.SaveFile(pictureFile, imaging::SaveFormat::Png);
   image.SaveFile(textureFile, imaging::SaveFormat::Jpeg);
+  if (made) *made = image.Picture();
   MakeThumbnail(image, kThumbnailSide);
   image.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
   return size;

@@ -19,10 +19,12 @@ inline constexpr int kThumbnailSide = 64;
 // Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
 void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide);
 
-// Loads the picture at source and writes the three slice files; the size the slice's picture
-// has. Raises ImagingError when the picture cannot be read or a file cannot be written (files
-// already written stay; the caller removes them).
+// Loads the picture at source (or takes decoded, source's picture decoded already) and writes
+// the three slice files; the size the slice's picture has, and in made (when given) that
+// picture as the picture file holds it. Raises ImagingError when the picture cannot be read or
+// a file cannot be written (files already written stay; the caller removes them).
 QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QString& textureFile,
-                     const QString& thumbFile);
+                     const QString& thumbFile, const QImage& decoded = QImage(),
+                     QImage* made = nullptr);
 
 }  // namespace trinkora

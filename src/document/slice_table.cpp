@@ -112,7 +112,8 @@ void SliceTable::SetCurrentFiles(int n) {
   CurrentTexturePNG = SliceTexturePng(folder_, n);
 }
 
-int SliceTable::AddASlice(const QString& path, bool copyPlacement, int sourceSlice) {
+int SliceTable::AddASlice(const QString& path, bool copyPlacement, int sourceSlice,
+                          const QImage& decoded, QImage* made) {
   if (SliceCount >= MaxSlices) {
     prompts_.Beep();
     return 0;
@@ -129,7 +130,7 @@ int SliceTable::AddASlice(const QString& path, bool copyPlacement, int sourceSli
       // Made when the program was built, by the code below: the same bytes, copied.
       size = CopyStockSliceFiles(pictureFile, textureFile, thumbFile);
     } else {
-      size = MakeSliceFiles(path, pictureFile, textureFile, thumbFile);
+      size = MakeSliceFiles(path, pictureFile, textureFile, thumbFile, decoded, made);
     }
   } catch (const imaging::ImagingError& error) {
     for (const QString& file : {pictureFile, textureFile, thumbFile}) QFile::remove(file);

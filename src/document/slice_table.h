@@ -78,8 +78,11 @@ class SliceTable {
   // that slice's placement; with sourceSlice 0 the record's placement stays as it was.
   // Returns the new slice number; 0 when the slice limit is reached (after a beep) or the
   // picture was refused (after its message). CurrentSlice does not change, and the
-  // thumbnail strip is the caller's.
-  int AddASlice(const QString& path, bool copyPlacement, int sourceSlice);
+  // thumbnail strip is the caller's. decoded, when not null, is path's picture decoded already;
+  // made, when given, receives the picture the slice's picture file was written from (null
+  // for the stock picture, whose files are copied).
+  int AddASlice(const QString& path, bool copyPlacement, int sourceSlice,
+                const QImage& decoded = QImage(), QImage* made = nullptr);
 
   // The record of slice n; nullptr outside 1 to SliceCount.
   SliceRecord* Slice(int n);

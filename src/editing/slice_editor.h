@@ -85,6 +85,7 @@ class SliceEditor final : public EditorServices {
   void RotateSliceTexture(float& angle) override;
   void LoadCurrentPicture(bool keepPlacement) override;
   void LoadNewSlicePicture(const QImage& decoded) override;
+  void LoadMadePicture(bool keepPlacement, const QImage& made) override;
   void ZoomIcon_Click(int index) override;
   float MouseMove(std::int16_t mode, float x, float y) override;
   void mnuEditPic_Click() override;

@@ -17,10 +17,12 @@ QRgb SliceEditor::BackColor() const { return imaging::BgrToRgb(s_.state.RotateBa
 
 void SliceEditor::LoadCurrentPicture(bool keepPlacement) { LoadPicture(keepPlacement, QImage()); }
 
-void SliceEditor::LoadNewSlicePicture(const QImage& decoded) {
+void SliceEditor::LoadNewSlicePicture(const QImage& decoded) { LoadMadePicture(false, decoded); }
+
+void SliceEditor::LoadMadePicture(bool keepPlacement, const QImage& made) {
   textureFileUnturned_ = true;
   const auto done = qScopeGuard([this] { textureFileUnturned_ = false; });
-  LoadPicture(false, decoded);
+  LoadPicture(keepPlacement, made);
 }
 
 QImage SliceEditor::DecodedOrCurrentFile(const QImage& decoded) const {

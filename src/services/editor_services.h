@@ -74,6 +74,14 @@ class EditorServices {
     (void)decoded;
     LoadCurrentPicture(false);
   }
+  // LoadCurrentPicture(keepPlacement) for a slice just made from its picture, whose texture
+  // file holds that picture unturned: the turn to 0 does not write it again. made, when not
+  // null, is the picture the slice's picture file was written from, taken instead of decoding
+  // the file.
+  virtual void LoadMadePicture(bool keepPlacement, const QImage& made) {
+    (void)made;
+    LoadCurrentPicture(keepPlacement);
+  }
   // 0 shows the zoomed view, any other index the triangle view.
   virtual void ZoomIcon_Click(int index) = 0;
   // The relative-drag routine: mode 0 start, 1 move (returns the larger delta), 2 clear, 3 end.

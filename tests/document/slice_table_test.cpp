@@ -98,6 +98,25 @@ TEST_F(SliceTableTest, StoredPictureAndThumbnailSizes) {
   EXPECT_TRUE(prompts.shown.empty());
 }
 
+// A picture decoded already makes the slice without its file being read, and the picture the
+// slice's picture file was written from comes back: scaled to the slice width, as the file.
+TEST_F(SliceTableTest, APictureDecodedAlreadyMakesTheSliceAndComesBackAsWritten) {
+  QImage decoded(2000, 500, QImage::Format_RGB32);
+  decoded.fill(qRgb(10, 200, 30));
+  QImage made;
+  const int n = table.AddASlice(TestPath(QStringLiteral("not-there.png")), false, 0, decoded, &made);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(made.size(), QSize(1000, 250));
+  EXPECT_EQ(QImage(SlicePictureFile(folder, n)).convertToFormat(QImage::Format_RGB32),
+            made.convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(table.Slices[n].Width, 1000);
+  // The stock picture's files are copied: nothing comes back, and the caller reads the file.
+  QImage stock;
+  ASSERT_EQ(table.AddASlice(QString::fromLatin1(kStockPicturePath), false, 0, QImage(), &stock), 2);
+  EXPECT_TRUE(stock.isNull());
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
 TEST_F(SliceTableTest, StockPictureOnlyForTheExactName) {
   EXPECT_EQ(table.AddASlice(QString::fromLatin1(kStockPicturePath), false, 0), 1);
   EXPECT_GT(table.Slices[1].Width, 0);

@@ -87,6 +87,25 @@ TEST(LoadNewSlicePicture, TakesThePictureDecodedAlready) {
   EXPECT_FLOAT_EQ(rig.Slice().Width, 600);
 }
 
+// A slice just made from a picture in memory keeps its placement when asked, takes that
+// picture, and writes its texture file only when the slice's angle turns it.
+TEST(LoadMadePicture, KeepsThePlacementAndWritesTheTextureOnlyWhenTurned) {
+  EditorRig rig(1000, 800);
+  const QImage made = testing::QuarterColours(600, 400);
+  ASSERT_TRUE(QFile::remove(rig.table.CurrentPictureFile));  // not read
+  for (const float rot : {0.0f, 45.0f}) {
+    rig.Slice().X = 0.125f;
+    rig.Slice().Rot = rot;
+    const int writes = rig.editor.TextureWriteCount;
+    rig.editor.LoadMadePicture(true, made);
+    EXPECT_EQ(rig.editor.ImgX_Base.cacheKey(), made.cacheKey()) << rot;
+    EXPECT_FLOAT_EQ(rig.Slice().X, 0.125f) << rot;
+    EXPECT_FLOAT_EQ(rig.Slice().Width, 600) << rot;
+    EXPECT_EQ(rig.editor.TextureWriteCount, writes + (rot == 0 ? 0 : 1)) << rot;
+    EXPECT_FALSE(rig.editor.TextureFilesPending()) << rot;
+  }
+}
+
 TEST(RotateSliceTexture, SameAngleTurnsAndWritesOnce) {
   EditorRig rig;
   float angle = 30;

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QMenu>
 #include <QAction>
@@ -497,6 +499,43 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   ASSERT_TRUE(made);
   EXPECT_EQ(preview.FaceTexture[0]->Pixels(), made->Pixels());
   EXPECT_EQ(preview.FaceTexture[0]->LevelCount(), made->LevelCount());
+}
+
+// A picture loaded as a new ornament and an old single-picture document each end with one
+// slice whose picture the editor holds and every face shows, made from one decode: the
+// editor's picture is the very one the slice's files were written from.
+TEST(MainWindow, APictureAsANewOrnamentAndAnOldDocumentShowOnEveryFace) {
+  Program p;
+  p.Start();
+  DocumentFiles* document = p.window->Document();
+  ASSERT_NE(document, nullptr);
+  QImage photo(1600, 800, QImage::Format_RGB32);
+  photo.fill(qRgb(40, 90, 200));
+  const QString source = TestPath(QStringLiteral("photo.png"));
+  ASSERT_TRUE(photo.save(source));
+  const QString old = TestPath(QStringLiteral("Ancient.orn"));
+  ASSERT_TRUE(QFile::copy(testing::FixturePath(QStringLiteral("document/old_12.orn")), old));
+  struct Case {
+    const char* what;
+    std::function<bool()> load;
+    QSize size;
+  } cases[] = {{"picture", [&] { return document->LoadPictureAsNewOrnament(source); }, {1000, 500}},
+               {"old document", [&] { return document->LoadOrnament(old); }, {2, 2}}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.load()) << c.what;
+    SliceEditor* editor = p.window->Editor();
+    EXPECT_EQ(p.window->Slices().SliceCount, 1) << c.what;
+    EXPECT_EQ(editor->ImgX_Base.size(), c.size) << c.what;
+    EXPECT_EQ(editor->ImgX_Base.convertToFormat(QImage::Format_RGB32),
+              QImage(p.window->Slices().CurrentPictureFile).convertToFormat(QImage::Format_RGB32))
+        << c.what;
+    const OrnamentPreview& preview = p.window->Preview();
+    for (int k = 0; k < 24; ++k) {
+      ASSERT_TRUE(preview.FaceTexture[static_cast<std::size_t>(k)]) << c.what << k;
+      EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(k)], preview.FaceTexture[0]) << c.what;
+      EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(k)], 1) << c.what;
+    }
+  }
 }
 
 // Start-up draws the ornament once, at its end when the window is laid out: the slice's

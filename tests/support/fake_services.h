@@ -119,6 +119,12 @@ class FakeEditorServices final : public EditorServices {
   void LoadCurrentPicture(bool keep) override {
     log_ << (keep ? "LoadCurrentPicture keep" : "LoadCurrentPicture");
   }
+  void LoadMadePicture(bool keep, const QImage& made) override {
+    log_ << QStringLiteral("LoadMadePicture%1 %2")
+                .arg(keep ? QStringLiteral(" keep") : QString(),
+                     made.isNull() ? QStringLiteral("from its file")
+                                   : QStringLiteral("%1x%2").arg(made.width()).arg(made.height()));
+  }
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
   void mnuEditPic_Click() override {

@@ -178,7 +178,9 @@ void DocumentFiles::RefuseLoad(const QString& path, const QString& why) {
 
 bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged,
                                const QString& staging) {
-  if (staged.layout == OrnamentLayout::Old) return ApplyOldDocument(path, *staged.old, staging);
+  if (staged.layout == OrnamentLayout::Old)
+    return ApplyOldDocument(path, *staged.old, staging,
+                            staged.pictures.value(QLatin1String(OldPictureFile)));
   QString error;
   if (!SwapIntoInstanceFolder(staging, &error)) {
     RefuseLoad(path, error);
@@ -265,8 +267,9 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
 }
 
 bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old,
-                                     const QString& staging) {
-  // The staging has decoded the picture already, before the open ornament goes.
+                                     const QString& staging, const QImage& decoded) {
+  // The staging has decoded the picture already, before the open ornament goes; the slice is
+  // made from that decode.
   const QString picture = staging + QLatin1Char('/') + QLatin1String(OldPictureFile);
 
   // The slice is made inside the staging folder, which then replaces the instance folder; if
@@ -285,7 +288,8 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
 
   KillCurrentOrnament();
   slices_.SetInstanceFolder(staging);
-  const int n = slices_.AddASlice(picture, false, 0);  // says itself why it failed
+  QImage made;
+  const int n = slices_.AddASlice(picture, false, 0, decoded, &made);  // says why it failed
   QString error;
   const bool moved = n != 0 && SwapIntoInstanceFolder(staging, &error);
   slices_.SetInstanceFolder(folders_.InstanceFolder);
@@ -335,10 +339,10 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   if (host_.mnuCutLineColor_Click) host_.mnuCutLineColor_Click(old.CutLineColorIndex);
   if (host_.SetTriIcon) host_.SetTriIcon(old.Type);
 
-  // Every face shows the one slice.
-  preview_.SetAllTextures(table.CurrentTextureFile, n);
+  // Every face shows the one slice, the picture made from the staging's decode turned onto it.
+  preview_.ShowSliceOnAllFaces(n);
   try {
-    editor_.LoadCurrentPicture(true);
+    editor_.LoadMadePicture(true, made);
   } catch (const imaging::ImagingError& error) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
@@ -360,13 +364,16 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   const bool cleared = table.SliceCount > 0;
   if (cleared) KillCurrentOrnament();
   // After a clear, record 1 keeps the placement the cleared document's slice 1 had.
-  const int n = slices_.AddASlice(path, cleared, 0);
+  QImage made;
+  const int n = slices_.AddASlice(path, cleared, 0, QImage(), &made);
   if (n == 0) return false;
   slices_.SetCurrentSlice(n);
   table.SetCurrentFiles(n);
-  preview_.SetAllTextures(table.CurrentTextureFile, n);
+  // Every face shows the one slice; the editor turns the picture just made onto them, so
+  // neither its picture nor its texture file is decoded again.
+  preview_.ShowSliceOnAllFaces(n);
   try {
-    editor_.LoadCurrentPicture(true);
+    editor_.LoadMadePicture(true, made);
   } catch (const imaging::ImagingError& error) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }

@@ -134,7 +134,8 @@ class DocumentFiles final : public DocumentServices {
  private:
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
   void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
-  bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging);
+  bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,
+                        const QImage& decoded);
   bool SwapIntoInstanceFolder(const QString& staging, QString* error);
   void AfterLoad(const QString& path);
   // A file that is no archive, or was refused as unsafe by the archive layer.

@@ -19,8 +19,9 @@ void SliceDocument::SetInstanceFolder(const QString& folder) {
   strip_.SetInstanceFolder(folder);
 }
 
-int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int sourceSlice) {
-  const int n = table_.AddASlice(path, copyPlacement, sourceSlice);
+int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int sourceSlice,
+                             const QImage& decoded, QImage* made) {
+  const int n = table_.AddASlice(path, copyPlacement, sourceSlice, decoded, made);
   if (n == 0) return 0;
   try {
     strip_.Slider_AddThumbForSlice(n);

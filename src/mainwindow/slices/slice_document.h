@@ -39,8 +39,10 @@ class SliceDocument : public DocumentServices {
   ThumbnailStrip& Strip() { return strip_; }
 
   // Adds a slice (SliceTable::AddASlice) with its thumbnail at the end of the strip, marked
-  // and scrolled into view. Returns its number, 0 when none was added.
-  int AddASlice(const QString& path, bool copyPlacement, int sourceSlice);
+  // and scrolled into view. Returns its number, 0 when none was added. decoded and made as
+  // SliceTable::AddASlice has them.
+  int AddASlice(const QString& path, bool copyPlacement, int sourceSlice,
+                const QImage& decoded = QImage(), QImage* made = nullptr);
   // Adds the picture at path as a new slice with the current slice's placement, its
   // thumbnail just behind the one that was current, and selects it. Returns its number, 0
   // when none was added (the strip and the selection stay as they were).

@@ -201,7 +201,12 @@ TEST_F(DocFlowsTest, LoadsAVersion10DocumentWithOneThumbnailPerSliceInOrder) {
 TEST_F(DocFlowsTest, LoadsTheOldSinglePictureLayoutAsOneSlice) {
   ASSERT_EQ(document.AddStockSlice(), 1);
   ASSERT_EQ(document.AddStockSlice(), 2);
+  log.clear();
+  scene.log.clear();
   ASSERT_TRUE(document.LoadOrnament(Copy("old_12.orn", "Ancient.orn")));
+  // The staging's decode makes the slice and goes to the editor: no file is decoded again.
+  EXPECT_TRUE(log.contains("LoadMadePicture keep 2x2")) << log.join(", ").toStdString();
+  EXPECT_EQ(scene.log, QStringList{"ShowSliceOnAllFaces 1"});
   EXPECT_EQ(table.SliceCount, 1);
   EXPECT_EQ(table.CurrentSlice, 1);
   EXPECT_EQ(strip.ThumbCount(), 1);
@@ -651,7 +656,17 @@ TEST_F(DocFlowsTest, APictureBecomesANewOrnamentKeepingSliceOnesPlacement) {
   table.Slices[1].X = 0.125f;
   const QString picture = folders.InstanceFolder + "/Picture2.png";
   QFile::copy(picture, TestPath("pic.png"));
+  log.clear();
+  scene.log.clear();
   ASSERT_TRUE(document.LoadPictureAsNewOrnament(TestPath("pic.png")));
+  // The picture is decoded once: the editor takes the one the slice's files were made from,
+  // and the faces get it from the editor, not from the texture file.
+  const QImage onDisk(folders.InstanceFolder + "/Picture1.png");
+  EXPECT_TRUE(log.contains(QStringLiteral("LoadMadePicture keep %1x%2")
+                               .arg(onDisk.width())
+                               .arg(onDisk.height())))
+      << log.join(", ").toStdString();
+  EXPECT_EQ(scene.log, QStringList{"ShowSliceOnAllFaces 1"});
   EXPECT_EQ(table.SliceCount, 1);
   EXPECT_EQ(strip.ThumbCount(), 1);
   EXPECT_EQ(table.Slices[1].X, 0.125f);
