@@ -36,7 +36,8 @@ int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int source
 
 int SliceDocument::AddSliceAfterCurrent(const QString& path) {
   const int before = strip_.CurrentThumb();
-  const int n = AddASlice(path, true, table_.CurrentSlice);
+  QImage made;  // the new slice's picture as its file was written from it: not decoded again
+  const int n = AddASlice(path, true, table_.CurrentSlice, QImage(), &made);
   if (n == 0) return 0;
   // The new thumbnail is the last one and marked; it moves behind the one that was current.
   const int last = strip_.ThumbCount();
@@ -44,7 +45,7 @@ int SliceDocument::AddSliceAfterCurrent(const QString& path) {
     strip_.InsertLastThumbAfter(before, false);
     strip_.MarkThumb(before + 1);
   }
-  Thumb_Click(strip_.CurrentThumb());
+  Thumb_Click(strip_.CurrentThumb(), made);
   return n;
 }
 

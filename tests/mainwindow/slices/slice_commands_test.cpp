@@ -282,6 +282,8 @@ TEST_F(SliceCommandsTest, PastingAsANewSliceGoesThroughTempPngAndRefusesAHugePic
   EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
   EXPECT_EQ(table.Slices[2].Width, 70);
   EXPECT_FALSE(HasFile(QStringLiteral("Temp.png")));
+  // The new slice is selected with the picture its files were made from: not decoded again.
+  EXPECT_EQ(editor.loads.back(), QStringLiteral("memory 70"));
 
   // Nothing on the clipboard: a beep.
   clipboard.image = QImage();
