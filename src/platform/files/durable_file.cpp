@@ -60,9 +60,14 @@ int CreateTemporaryBeside(const QString& target, QByteArray& name) {
 // always flushes to the disk, which working files do not need, and a buffered write that
 // fails is not remembered by it.
 bool WriteWhole(const QString& path, const QByteArray& bytes, bool syncToDisk, QString* error) {
-  // A link is written through: the file it names gets the new content.
+  // A link is written through: the file it names (at the end of a chain of links) gets the
+  // new content; a link to nothing yet makes the file it names.
   const QFileInfo given(path);
-  const QString target = given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath();
+  QString target = given.absoluteFilePath();
+  if (given.isSymLink()) {
+    const QString named = given.canonicalFilePath();
+    target = named.isEmpty() ? given.symLinkTarget() : named;
+  }
   QByteArray temporary;
   int fd = -1;
   auto fail = [&](const QString& reason) {

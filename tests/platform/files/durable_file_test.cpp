@@ -92,13 +92,18 @@ TEST(DurableFile, KeepsPermissionsAndWritesThroughLinks) {
     ASSERT_EQ(QT_STAT(QFile::encodeName(fresh).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 
-    const QString link = folder + "/link.txt";
+    const QString link = folder + "/link.txt", chain = folder + "/chain.txt";
     ASSERT_TRUE(QFile::link(kept, link));
+    ASSERT_TRUE(QFile::link(link, chain));
     ASSERT_TRUE(write(link, "through", nullptr));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadAll(kept), QByteArray("through"));
+    ASSERT_TRUE(write(chain, "chained", nullptr));
+    EXPECT_TRUE(QFileInfo(chain).isSymLink());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(kept), QByteArray("chained"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              (QStringList{"fresh.txt", "kept.txt", "link.txt"}));
+              (QStringList{"chain.txt", "fresh.txt", "kept.txt", "link.txt"}));
   }
 }
 
