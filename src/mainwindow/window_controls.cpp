@@ -162,13 +162,18 @@ void WindowControls::DrawIcons(float scale) {
   ModelControlraft->resize(px(173), ModelControlraft->height());
 
   // The whole set is asked for first and drawn at once (DrawIconSet), then handed out: each
-  // pair's two pictures (one picture for both where only one is given), and the dial.
+  // pair's two pictures (one picture, drawn once, for both where only one is given), and the
+  // dial last.
+  struct Handout {
+    IconPair* pair;
+    std::size_t first, second;  // the pictures' places in requests
+  };
   std::vector<IconRequest> requests;
-  std::vector<IconPair*> pairs;
+  std::vector<Handout> handouts;
   auto set = [&](IconPair* pair, const IconRequest& a, std::optional<IconRequest> b = {}) {
     requests.push_back(a);
-    requests.push_back(b.value_or(a));
-    pairs.push_back(pair);
+    if (b) requests.push_back(*b);
+    handouts.push_back({pair, requests.size() - (b ? 2 : 1), requests.size() - 1});
   };
 
   for (int i = 0; i < 8; ++i) {
@@ -222,10 +227,10 @@ void WindowControls::DrawIcons(float scale) {
   const int dial = px(71), mark = px(16);
   requests.push_back({IconArt::NewDir, {dial, dial}});
   const std::vector<QPixmap> icons = DrawIconSet(requests);
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    pairs[i]->SetPicture(0, icons[2 * i]);
-    pairs[i]->SetPicture(1, icons[2 * i + 1]);
-    pairs[i]->resize(pairs[i]->sizeHint());
+  for (const Handout& h : handouts) {
+    h.pair->SetPicture(0, icons[h.first]);
+    h.pair->SetPicture(1, icons[h.second]);
+    h.pair->resize(h.pair->sizeHint());
   }
   NewDir->setPixmap(icons.back());
   NewDir->setGeometry(mark + px(2), mark + px(2), dial, dial);

@@ -82,7 +82,8 @@ class PreviewServices {
 
   // ---- What the slice editor asks. The defaults stand for a preview without a mesh.
   // Writes the texture coordinates (origin, midpoint, tip A, tip B; u and v each) into every
-  // face that shows the current slice, then draws a frame.
+  // face that shows the current slice, then draws a frame (none while start-up runs: it draws
+  // its own at its end).
   virtual void ModifyOrnamentSelection(const std::array<float, 8>& coords) { (void)coords; }
   // Gives every face that shows slice a texture made from picture (the slice's turned
   // picture, as its Texture<n>.jpg holds it); in transparent mode pure green is see-through.
