@@ -49,13 +49,13 @@ struct Outcome {
 
 class Parser {
  public:
-  Parser(QString& w, const QString& allowed, float majorFactor)
-      : w_(w), allowed_(allowed), majorFactor_(majorFactor) {}
+  Parser(QString& w, const QString& allowed, bool metric)
+      : w_(w), allowed_(allowed), metric_(metric), majorFactor_(metric ? 100.0f : 12.0f) {}
 
   QString message;
-  float total = 0;
+  float inches = 0, centimetres = 0;
 
-  // One pass over w_: Done with total set, Failed with message set, or Restart after a
+  // One pass over w_: Done with both results set, Failed with message set, or Restart after a
   // backspace shortened w_.
   Outcome::Kind Run() {
     Read();
@@ -159,7 +159,7 @@ class Parser {
     wholeDone_ = false;
     t_ = v_ * majorFactor_;
     v_ = 0;
-    return kNone;
+    return Fits(t_) ? kNone : kUnexpected;
   }
 
   int Minor() {
@@ -170,7 +170,7 @@ class Parser {
     closed_ = true;
     v_ = 0;
     lastWasNumber_ = false;
-    return kNone;
+    return Fits(t_) ? kNone : kUnexpected;
   }
 
   int Slash() {
@@ -190,12 +190,22 @@ class Parser {
       message = QStringLiteral("\r");
       return Outcome::Failed;
     }
-    total = (lastWasNumber_ ? t_ + v_ : t_) * static_cast<float>(s_);
+    const float total = (lastWasNumber_ ? t_ + v_ : t_) * static_cast<float>(s_);
+    // Both results must be numbers a float holds: a length past the range (a long run of
+    // digits before a unit mark) is refused, never handed on as an infinity.
+    const float in = metric_ ? ToSingle(static_cast<double>(total) * kInchesPerCentimetre) : total;
+    const float cm = metric_ ? total : ToSingle(static_cast<double>(total) / kInchesPerCentimetre);
+    if (!Fits(total) || !Fits(in) || !Fits(cm)) return Fail(kUnexpected);
+    inches = in;
+    centimetres = cm;
     return Outcome::Done;
   }
 
+  static bool Fits(float x) { return std::isfinite(x); }
+
   QString& w_;
   const QString& allowed_;
+  const bool metric_;
   const float majorFactor_;
   float n_ = 0, v_ = 0, t_ = 0, q_ = 0;
   int d_ = 0, s_ = 1;
@@ -218,20 +228,15 @@ void CheckMeasure(const QString& entry, std::int16_t metricDefault, const QStrin
                           QLatin1Char('\r') + QLatin1Char('\b') + extraKeys;
   message.clear();
   for (;;) {
-    Parser parser(w, allowed, metric ? 100.0f : 12.0f);
+    Parser parser(w, allowed, metric);
     const auto outcome = parser.Run();
     if (outcome == Outcome::Restart) continue;  // w is one character shorter
     if (outcome == Outcome::Failed) {
       message = parser.message;
       return;
     }
-    if (metric) {
-      centimetres = parser.total;
-      inches = ToSingle(static_cast<double>(parser.total) * kInchesPerCentimetre);
-    } else {
-      inches = parser.total;
-      centimetres = ToSingle(static_cast<double>(parser.total) / kInchesPerCentimetre);
-    }
+    inches = parser.inches;
+    centimetres = parser.centimetres;
     return;
   }
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
+#include <cmath>
+
 namespace trinkora::carried {
 namespace {
 
@@ -84,6 +88,33 @@ TEST(CheckMeasure, ANumberTooLongForAFloatIsRefused) {
   CheckMeasure(QString(60, QLatin1Char('9')), 0, QString(), message, inches, centimetres);
   EXPECT_TRUE(message.startsWith("unexpected data\r999")) << message.toStdString();
   EXPECT_EQ(inches, kUnset);
+}
+
+// A number that fits a float may still make a length that does not: a unit mark multiplies it,
+// and inches become more centimetres. Such a length is refused at the point where it outgrows
+// the float (a mark, or the end), never handed back as an infinity.
+TEST(CheckMeasure, ALengthPastTheFloatRangeIsRefused) {
+  const QString nines(38, QLatin1Char('9'));  // 1e38: a float still holds it
+  const QString twos = QStringLiteral("2") + QString(38, QLatin1Char('0'));  // 2e38 inches
+  const QStringList refused = {nines + "M",  nines + "m", "-" + nines + "M", nines + "'",
+                               "1'" + twos + "\"", twos, "-" + twos,      twos + "\""};
+  for (const QString& entry : refused) {
+    QString message;
+    float inches = kUnset, centimetres = kUnset;
+    CheckMeasure(entry, 0, QString(), message, inches, centimetres);
+    EXPECT_EQ(message, "unexpected data\r" + entry.toUpper()) << entry.toStdString();
+    EXPECT_EQ(inches, kUnset) << entry.toStdString();
+    EXPECT_EQ(centimetres, kUnset) << entry.toStdString();
+  }
+  // Near the edge but inside: accepted with finite results.
+  for (const QString& entry : QStringList{nines, nines + "C", "3'" + nines}) {
+    QString message;
+    float inches = kUnset, centimetres = kUnset;
+    CheckMeasure(entry, 0, QString(), message, inches, centimetres);
+    EXPECT_EQ(message, "") << entry.toStdString();
+    EXPECT_TRUE(std::isfinite(inches) && std::isfinite(centimetres)) << entry.toStdString();
+    EXPECT_GT(inches, 1e37f) << entry.toStdString();
+  }
 }
 
 TEST(CheckMeasure, AnExtraKeyIsHandedBackAndLeavesTheResults) {
