@@ -11,6 +11,12 @@
 
 namespace trinkora::carried {
 
+namespace {
+
+constexpr double kInchesPerCentimetre = 0.393701;
+
+}  // namespace
+
 std::optional<std::pair<float, float>> DefaultIncrements(float increment1, std::int16_t measureUnits,
                                                          bool isLength, float defaultIncrement) {
   const bool metric = measureUnits != 0;
@@ -78,8 +84,8 @@ double LeadingNumber(const QString& text) {
 void NumberEntry::Activate() {
   view_.Hidden = false;
   view_.EntryMessage.clear();
-  view_.Text1 = vars_.MeasureEntry ? FormatMeasureCompact(vars_.EntryValue, settings_.MeasureUnits)
-                                   : PlainNumberText(vars_.EntryValue);
+  ShowText(vars_.MeasureEntry ? FormatMeasureCompact(vars_.EntryValue, settings_.MeasureUnits)
+                              : PlainNumberText(vars_.EntryValue));
   activeKind_ = vars_.EntryKind;
   view_.GreenRaftVisible = false;
   view_.IngVisible = false;
@@ -141,10 +147,16 @@ void NumberEntry::ShowValue(int index) {
       if (v >= 360) v -= 360;
       if (v < 0) v += 360;
     }
-    view_.Text1 = PlainNumberText(v);
+    ShowText(PlainNumberText(v));
   } else if (index <= 3) {
-    view_.Text1 = FormatMeasureCompact(v, settings_.MeasureUnits);
+    ShowText(FormatMeasureCompact(v, settings_.MeasureUnits));
   }
+}
+
+void NumberEntry::ShowText(const QString& text) {
+  view_.Text1 = text;
+  shownText_ = text;
+  shownValue_ = vars_.EntryValue;
 }
 
 void NumberEntry::StepPress(int index, double now) {
@@ -181,7 +193,14 @@ void NumberEntry::Ok() {
   vars_.ShowOkNext = false;
   vars_.EntryKind = 0;
   vars_.Increment1 = 0;
-  if (vars_.MeasureEntry) {
+  if (view_.Text1 == shownText_) {
+    // The box still holds what the dialog wrote: a display form, cut to six characters for a
+    // length and to seven digits for a plain number, so reading it back would change a value
+    // the user never touched. The value it was written for stands.
+    vars_.EntryValue = shownValue_;
+    if (vars_.MeasureEntry)
+      vars_.EntryCentimetres = ToSingle(static_cast<double>(shownValue_) / kInchesPerCentimetre);
+  } else if (vars_.MeasureEntry) {
     QString message;
     CheckMeasure(view_.Text1, settings_.MetricEntryDefault, QString(), message, vars_.EntryValue,
                  vars_.EntryCentimetres);
@@ -200,6 +219,7 @@ void NumberEntry::Cancel() {
   vars_.EntryKind = 0;
   vars_.Increment1 = 0;
   view_.Text1.clear();
+  shownText_.clear();
   vars_.OkNextChosen = false;
   Close(false);
 }

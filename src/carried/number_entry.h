@@ -10,7 +10,10 @@
 //  - Cancel clears OkNextChosen, so a refused Enter followed by Cancel never reads as "next";
 //  - cancelling the step-size input box changes nothing (an empty answer is still applied);
 //  - held buttons repeat by the monotonic clock, so a press just before midnight repeats too;
-//  - the parser's message is cleared when the dialog is shown again.
+//  - the parser's message is cleared when the dialog is shown again;
+//  - OK reads only what the user typed: while the entry box still holds the text the dialog
+//    wrote (a display form, cut to six characters for a length), the value it shows stands
+//    unchanged, so showing a value and pressing OK never alters it.
 
 #include "carried/carried_state.h"
 
@@ -123,6 +126,8 @@ class NumberEntry {
  private:
   void Step(int index, bool repeating);
   void ShowValue(int index);
+  // Writes text into the entry box as the display of the value now held.
+  void ShowText(const QString& text);
   QString StepText(float step) const;
   void Close(bool accept);
 
@@ -134,6 +139,8 @@ class NumberEntry {
   std::int16_t activeKind_ = 0;
   float insertValue_ = 0;
   double pressTime_ = 0;
+  QString shownText_;    // what the dialog last wrote into the entry box
+  float shownValue_ = 0; // the value that text shows
 };
 
 }  // namespace trinkora::carried

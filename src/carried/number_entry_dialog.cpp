@@ -37,7 +37,6 @@ NumberEntryDialog::NumberEntryDialog(NumberEntryVars& vars, NumberEntrySettings&
 
   text1_ = new QLineEdit(this);
   text1_->setObjectName(QStringLiteral("Text1"));
-  text1_->installEventFilter(this);
   entryMessage_ = new QLabel(this);
   entryMessage_->setObjectName(QStringLiteral("EntryMessage"));
   foc_ = new QWidget(this);
@@ -62,8 +61,6 @@ NumberEntryDialog::NumberEntryDialog(NumberEntryVars& vars, NumberEntrySettings&
   for (int k = 0; k < 2; ++k) {
     label1_[k] = StepLabel(QStringLiteral("Label1_%1").arg(k), this);
     label2_[k] = StepLabel(QStringLiteral("Label2_%1").arg(k), this);
-    label1_[k]->installEventFilter(this);
-    label2_[k]->installEventFilter(this);
   }
   ok_ = Button(QStringLiteral("Command1_0"), QStringLiteral("OK"));
   cancel_ = Button(QStringLiteral("Command1_1"), QStringLiteral("Cancel"));
@@ -130,6 +127,8 @@ NumberEntryDialog::NumberEntryDialog(NumberEntryVars& vars, NumberEntrySettings&
   dyna_->setInterval(NumberEntry::kRepeatIntervalMs);
   connect(dyna_, &QTimer::timeout, this, &NumberEntryDialog::Dyna_Timer);
   connect(text1_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.SetText(t); });
+  // The form sees every key before the control that has the focus.
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 
   const auto onClick = [this](QPushButton* b, auto action) {
     connect(b, &QPushButton::clicked, this, [this, action] {
@@ -225,12 +224,27 @@ void NumberEntryDialog::StepLabelClick(int pair) {
   Sync();
 }
 
-void NumberEntryDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+// The form's own keys, wherever they are typed: Enter is OK and then OK-Next; a typed "+" steps
+// (with Shift the large step); the numeric keypad's minus is swallowed. False for every other
+// key, which goes on to the control.
+bool NumberEntryDialog::FormKey(QKeyEvent* key) {
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     logic_.Enter();
     Sync();
-    return;
+    return true;
   }
+  if (key->key() == Qt::Key_Minus && (key->modifiers() & Qt::KeypadModifier)) return true;
+  const QString typed = key->text();
+  if (typed.size() == 1 &&
+      logic_.TypedCharacter(typed[0], key->modifiers() & Qt::ShiftModifier, clock_.Seconds())) {
+    Sync();
+    return true;
+  }
+  return false;
+}
+
+void NumberEntryDialog::keyPressEvent(QKeyEvent* event) {
+  if (FormKey(event)) return;
   QDialog::keyPressEvent(event);
 }
 
@@ -241,19 +255,9 @@ void NumberEntryDialog::reject() {
 }
 
 bool NumberEntryDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == text1_ && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      keyPressEvent(key);
-      return true;
-    }
-    const QString typed = key->text();
-    if (typed.size() == 1 &&
-        logic_.TypedCharacter(typed[0], key->modifiers() & Qt::ShiftModifier, clock_.Seconds())) {
-      Sync();
-      return true;
-    }
-  }
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      isAncestorOf(static_cast<QWidget*>(watched)) && FormKey(static_cast<QKeyEvent*>(event)))
+    return true;
   if (event->type() == QEvent::MouseButtonRelease) {
     for (int k = 0; k < 2; ++k) {
       if (watched == label1_[k]) { StepLabelClick(0); return true; }

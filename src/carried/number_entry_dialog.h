@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class QFrame;
+class QKeyEvent;
 
 namespace trinkora::carried {
 
@@ -58,6 +59,7 @@ class NumberEntryDialog final : public QDialog {
   void Activate();
   void Sync();
   void StepLabelClick(int pair);
+  bool FormKey(QKeyEvent* key);
   QPushButton* Button(const QString& name, const QString& caption);
 
   NumberEntry logic_;

@@ -2,6 +2,7 @@
 // the offscreen dialog with scripted prompts.
 #include "carried/number_entry.h"
 #include "carried/number_entry_dialog.h"
+#include "carried/single_float.h"
 
 #include "fake_desktop.h"
 #include "scripted_prompts.h"
@@ -222,6 +223,62 @@ TEST(NumberEntry, OkCancelAndEnter) {
   EXPECT_FALSE(plain.vars.OkNextChosen);
 }
 
+// Showing a value and pressing OK hands it back unchanged: the box holds a display form (cut
+// to six characters for a length, seven digits for a plain number) that must not be read back.
+TEST(NumberEntry, ShowThenOkKeepsEveryLengthInBothUnitModes) {
+  for (std::int16_t units : {0, 1, -1}) {
+    int changed = 0;
+    for (int quarters = 0; quarters <= 2400 * 4; ++quarters) {
+      Harness h;
+      h.settings.MeasureUnits = units;
+      h.settings.MetricEntryDefault = units;
+      h.vars.MeasureEntry = true;
+      h.vars.EntryValue = static_cast<float>(quarters) / 4;
+      h.entry.Activate();
+      h.entry.Ok();
+      if (!h.entry.View().Hidden || h.vars.EntryValue != static_cast<float>(quarters) / 4 ||
+          h.vars.EntryCentimetres != ToSingle(h.vars.EntryValue / 0.393701))
+        ++changed;
+    }
+    EXPECT_EQ(changed, 0) << "units " << units;
+  }
+  for (float value : {0.1f, 1.0f / 3, 16777215.0f, 123456.789f, -2.5e-8f, 355.0f}) {
+    Harness h;
+    h.vars.EntryValue = value;
+    h.entry.Activate();
+    h.entry.Enter();
+    EXPECT_EQ(h.vars.EntryValue, value) << value;
+    EXPECT_TRUE(h.entry.View().Hidden);
+  }
+}
+
+TEST(NumberEntry, OkReadsWhatTheUserTypedOrSteppedTo) {
+  Harness h;
+  h.vars.MeasureEntry = true;
+  h.vars.EntryValue = 150.5f;
+  h.vars.Increment1 = 0.25f;
+  h.vars.Increment2 = 12;
+  h.entry.Activate();
+  ASSERT_EQ(h.entry.View().Text1, "12' 6.");
+  h.entry.StepPress(1, 0);  // the box now shows the stepped value, cut again
+  h.entry.StepRelease();
+  h.entry.Ok();
+  EXPECT_EQ(h.vars.EntryValue, 150.75f);
+
+  h.vars.MeasureEntry = true;
+  h.entry.Activate();
+  h.entry.SetText(QStringLiteral("12' 6"));  // typed by the user: parsed as it stands
+  h.entry.Ok();
+  EXPECT_EQ(h.vars.EntryValue, 150);
+
+  h.vars.MeasureEntry = true;
+  h.entry.Activate();
+  h.entry.SetText(QStringLiteral("2m"));
+  h.entry.Ok();
+  EXPECT_FLOAT_EQ(h.vars.EntryValue, 200 * 0.393701f);
+  EXPECT_EQ(h.vars.EntryCentimetres, 200);
+}
+
 TEST(NumberEntry, TypedStepSizes) {
   Harness h;
   h.vars.MeasureEntry = true;
@@ -372,6 +429,72 @@ TEST_F(NumberEntryDialogTest, StepButtonsKeysAndStepLabels) {
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(vars.EntryValue, 15);
   EXPECT_EQ(text->text(), "");
+}
+
+TEST_F(NumberEntryDialogTest, ShowThenOkReturnsTheValueUnchanged) {
+  const struct {
+    std::int16_t units;
+    float value;
+    const char* shown;
+  } cases[] = {{0, 150.5f, "12' 6."},  {0, 1234.5f, "102' 1"}, {0, 119.75f, "9' 11."},
+               {0, 30, " 2' 6\""},    {0, 0.25f, "  .25\""}, {1, 6000.25f, "152.41"},
+               {1, 48, " 1.22m"},      {-1, 30, " 76.2c"},    {1, 1234.5f, "31.36m"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    settings.MeasureUnits = c.units;
+    settings.MetricEntryDefault = c.units;
+    for (bool enter : {false, true}) {
+      vars.MeasureEntry = true;
+      vars.EntryValue = c.value;
+      vars.EntryCentimetres = 0;
+      dialog.ShowOpen();
+      auto* text = Find<QLineEdit>("Text1");
+      EXPECT_EQ(text->text(), c.shown);
+      if (enter)
+        PressKey(text, Qt::Key_Return);
+      else
+        Find<QPushButton>("Command1_0")->click();
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_EQ(vars.EntryValue, c.value);
+      EXPECT_FLOAT_EQ(vars.EntryCentimetres, c.value / 0.393701f);
+    }
+  }
+}
+
+// The form sees every key before its controls: a typed "+" steps and Enter is OK from any of
+// them; the numeric keypad's minus is swallowed.
+TEST_F(NumberEntryDialogTest, FormKeysFromAnyControl) {
+  vars.EntryValue = 5;
+  vars.Increment1 = 1;
+  vars.Increment2 = 10;
+  dialog.ShowOpen();
+  auto* text = Find<QLineEdit>("Text1");
+  for (const char* control : {"Command1_1", "Command4_0", "Foc", "Label1_0", "Text1"}) {
+    SCOPED_TRACE(control);
+    const float before = vars.EntryValue;
+    Type(Find<QWidget>(control), QStringLiteral("+"));
+    EXPECT_EQ(vars.EntryValue, before + 1);
+    Type(Find<QWidget>(control), QStringLiteral("+"), Qt::ShiftModifier);
+    EXPECT_EQ(vars.EntryValue, before + 11);
+  }
+  EXPECT_EQ(text->text(), "60");
+  QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+  QApplication::sendEvent(text, &keypadMinus);
+  EXPECT_EQ(text->text(), "60");
+  QKeyEvent keypadPlus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+  QApplication::sendEvent(text, &keypadPlus);
+  EXPECT_EQ(text->text(), "61");
+  Type(text, QStringLiteral("-"));  // the main keyboard's minus is text
+  EXPECT_EQ(text->text(), "61-");
+
+  text->selectAll();
+  Type(text, QStringLiteral("42"));
+  auto* cancel = Find<QPushButton>("Command1_1");
+  cancel->setFocus();
+  PressKey(cancel, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(vars.EntryValue, 42);
+  EXPECT_TRUE(vars.OkNextChosen);
 }
 
 TEST_F(NumberEntryDialogTest, EscapeOrClosingTheWindowIsCancel) {
