@@ -45,6 +45,7 @@ bool FileSelect::Exists(const QString& name) const {
 void FileSelect::Form_Load() {
   // Every showing starts from a fresh form: nothing is kept from an earlier one.
   arrFile_.reset();
+  fallback_.clear();
   view_ = FileSelectView{};
   ShowType.clear();
   LibraryName.clear();
@@ -238,7 +239,8 @@ void FileSelect::OptionClick(int index) {
   const QString currentType = view_.PassedName.contains(QLatin1Char(','))
                                   ? QStringLiteral(".LIB")
                                   : NameType(view_.PassedName);
-  if (!TypeListHas(vars_.AllowedExts, currentType)) DropCurrentName();
+  // No name passed in has no type, and no type is never refused: a typed name stays.
+  if (!currentType.isEmpty() && !TypeListHas(vars_.AllowedExts, currentType)) DropCurrentName();
 }
 
 void FileSelect::DropCurrentName() {

@@ -19,7 +19,9 @@
 //  - the library a typed "CODE," switches to is found by its entry, not by its number;
 //  - saving under the name passed in asks nothing, however the two names are spelled;
 //  - with no allowed type the file list stays hidden and empty;
-//  - a click with nothing selected does nothing.
+//  - a click with nothing selected does nothing;
+//  - the STANDARD fallback of a typed library piece lives for one commit and one showing;
+//  - an option click keeps a typed name when no name was passed in (no type is no refusal).
 // Folder listings come sorted by name without regard to case, and the ".X  " type's blanks are
 // left out of patterns and names.
 
@@ -87,6 +89,9 @@ struct FileSelectSettings {
   // The folder relative names are read against; the form sets it to DesignFolder when it
   // closes.
   QString CurrentFolder;
+  // The root whose names with a blank before "~", "." or "-" a failed load repairs. Nothing
+  // sets it, so a failed load renames nothing (never the user's design folder).
+  QString ProgramFolder;
 };
 
 // What the preview box shows.

@@ -61,6 +61,9 @@ bool FileSelect::NameisValid() const {
 }
 
 void FileSelect::Commit() {
+  // The STANDARD fallback belongs to the name typed for this commit only: one kept from an
+  // earlier commit would hand back a piece of a name the user has since replaced.
+  fallback_.clear();
   if (!ResolveTyped()) return;
   if (vars_.SelectedName.isEmpty()) {
     prompts_.Msg(QStringLiteral("Select or enter a file name, then click Load."), Buttons::OK,
@@ -222,7 +225,8 @@ bool FileSelect::LoadChecks() {
         JoinName(settings_.ScaleFolder, Shorteer(vars_.SelectedName) + QStringLiteral(".VEW"));
   if (vars_.ResultCode != 1) return LookUpPiece() == Lookup::Found;
 
-  const QString& root = settings_.folders.DesignFolder;
+  // The name repair walks ProgramFolder, which nothing sets: a failed load renames nothing.
+  const QString& root = settings_.ProgramFolder;
   if (FixSpaceBeforeMark(vars_.SelectedName)) RenameSpacedFiles(root);
   if (Exists(vars_.SelectedName)) return true;
   RenameSpacedFiles(root);

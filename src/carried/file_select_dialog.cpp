@@ -105,7 +105,6 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
   showWhat_ = new QComboBox(dirRaft_);
   showWhat_->setObjectName(QStringLiteral("ShowWhat"));
   showWhat_->setGeometry(44, 0, 180, 24);
-  showWhat_->installEventFilter(this);
   connect(showWhat_, &QComboBox::activated, this, [this](int index) {
     if (syncing_) return;
     logic_.ShowWhat_Click(index);
@@ -133,7 +132,6 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
       logic_.LListView1_DblClick(list->row(item));
       After();
     });
-    list->installEventFilter(this);
     lListView1_[i] = list;
     listStyle_[i] = PictureButton(QStringLiteral("ListStyle_%1").arg(i),
                                   i == 0 ? QStringLiteral("List") : QStringLiteral("Columns"),
@@ -168,7 +166,6 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
   fileNameBox_ = new QLineEdit(QStringLiteral("FileName"), dirRaft_);
   fileNameBox_->setObjectName(QStringLiteral("FileNameBox"));
   fileNameBox_->setGeometry(44, 122, 320, 24);
-  fileNameBox_->installEventFilter(this);
   connect(fileNameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (syncing_) return;
     logic_.FileNameBox_Change(text);
@@ -212,6 +209,8 @@ FileSelectDialog::FileSelectDialog(FileSelectVars& vars, FileSelectSettings& set
     logic_.LListView1_Click(lListView1_[style]->currentRow());
     After();
   });
+  // The form sees every key before the control that has the focus.
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
   // Column widths follow the text as this dialog draws it.
   logic_.TextWidth = [this](const QString& text) {
     return preview_->fontMetrics().horizontalAdvance(text);
@@ -270,21 +269,23 @@ void FileSelectDialog::After() {
   Sync();
 }
 
-// The form sees the keys of its controls first: Enter presses Load or Save wherever it is
-// typed, and names are typed in capitals.
+// The form sees the keys of all its controls first: Enter presses Load or Save whichever
+// control has the focus, and names are typed in capitals.
 bool FileSelectDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      !isAncestorOf(static_cast<QWidget*>(watched)))
+    return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     logic_.Form_KeyPress(QLatin1Char('\r'));
     After();
     return true;  // the form may have closed: the key goes no further
   }
-  if (watched != fileNameBox_) return false;
   const QString text = key->text();
   if (text.size() != 1 || !text[0].isPrint()) return false;
   const QChar typed = logic_.Form_KeyPress(text[0]);
-  if (typed == text[0]) return false;
+  // Only the name box takes the upper-cased letter; other controls get the key as it was.
+  if (watched != fileNameBox_ || typed == text[0]) return false;
   fileNameBox_->insert(QString(typed));
   return true;
 }

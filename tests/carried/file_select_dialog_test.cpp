@@ -134,6 +134,24 @@ TEST_F(FileSelectDialogTest, EnterInTheListLoads) {
   EXPECT_EQ(vars.SelectedName, "PROJ/BARN.LAY");
 }
 
+// The form sees every key first: Enter loads whichever control has the focus, not only the
+// name box and the list.
+TEST_F(FileSelectDialogTest, EnterFromAnyControlLoads) {
+  Write("design/Proj/barn.lay");
+  for (const char* control : {"ListStyle_0", "FoldersButton", "DirRaft"}) {
+    SCOPED_TRACE(control);
+    vars.SelectedName.clear();
+    Open();
+    ClickItem("LListView1_0", 0);
+    auto* target = Find<QWidget>(control);
+    target->setFocus();
+    Key(target, Qt::Key_Return, "\r");
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(vars.SelectedName, "PROJ/BARN.LAY");
+    EXPECT_EQ(vars.ResultCode, 1);
+  }
+}
+
 TEST_F(FileSelectDialogTest, SaveByTypingAndEnter) {
   Write("design/Proj/house.lay");
   vars.LoadMode = false;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 
 namespace trinkora::carried {
 namespace {
@@ -40,6 +41,17 @@ class FileSelectTest : public FileSelectFixture {
     libraries.LibCount = 1;
     vars.AllowedExts = ".LIB";
     vars.DefaultExt = ".LIB";
+  }
+  // The POL (with this index, or none when empty), STANDARD and TENTS libraries.
+  void ThreeLibraries(const QByteArray& polIndex) {
+    Write("lib/POL.ARR", QByteArray(24, '\0'));
+    if (!polIndex.isEmpty()) Write("lib/POL_.A@R", polIndex);
+    Write("lib/STANDARD_.A@R", "CANOPY 12\r\n");
+    Write("lib/TENTS_.A@R", "STAKE 4\r\n");
+    libraries.LibNames[1] = "Pole Tents - POL Library";
+    libraries.LibNames[2] = "Standard - STANDARD Library";
+    libraries.LibNames[3] = "Frame Tents - TENTS Library";
+    libraries.LibCount = 3;
   }
   QStringList Items() const {
     QStringList out;
@@ -403,14 +415,7 @@ TEST_F(FileSelectTest, OverwriteQuestions) {
 }
 
 TEST_F(FileSelectTest, LibraryLookups) {
-  Write("lib/POL.ARR", QByteArray(24, '\0'));
-  Write("lib/POL_.A@R", "POLE 3\r\n");
-  Write("lib/STANDARD_.A@R", "CANOPY 12\r\n");
-  Write("lib/TENTS_.A@R", "STAKE 4\r\n");
-  libraries.LibNames[1] = "Pole Tents - POL Library";
-  libraries.LibNames[2] = "Standard - STANDARD Library";
-  libraries.LibNames[3] = "Frame Tents - TENTS Library";
-  libraries.LibCount = 3;
+  ThreeLibraries("POLE 3\r\n");
   vars.AllowedExts = ".LAY.LIB";
   vars.DefaultExt = ".LIB";
   vars.CurrentLibrary = "POL";
@@ -443,6 +448,91 @@ TEST_F(FileSelectTest, LibraryLookups) {
   EXPECT_EQ(prompts.shown.back().title, "Missing Library");
   TypeAndCommit("../X,THING");
   EXPECT_EQ(prompts.shown.back().title, "Missing Library");
+}
+
+// The STANDARD fallback of a typed piece belongs to that one commit: a later commit of another
+// name, or a later showing of the form, must not close with the old piece.
+class FileSelectFallbackTest : public FileSelectTest {
+ protected:
+  void SetUp() override {
+    FileSelectTest::SetUp();
+    ThreeLibraries({});  // POL has no index
+    vars.AllowedExts = ".LIB";
+    vars.DefaultExt = ".LIB";
+    vars.CurrentLibrary = "POL";
+  }
+  void ExpectStillOpenWith(const char* title) {
+    ASSERT_FALSE(prompts.shown.empty());
+    EXPECT_EQ(prompts.shown.back().title, title);
+    EXPECT_FALSE(form->View().Closed);
+    EXPECT_EQ(vars.LibRecNo, 0);
+  }
+};
+
+TEST_F(FileSelectFallbackTest, IsNotKeptFromAnEarlierCommit) {
+  Show();
+  TypeAndCommit("CANOPY");
+  ExpectStillOpenWith("Missing Library");
+  TypeAndCommit("TENTS,CHAIR");
+  ExpectStillOpenWith("Not found");
+  EXPECT_EQ(prompts.shown.back().text,
+            "CHAIR - Piece not found in TENTS furniture library.  Try again.");
+  EXPECT_NE(vars.SelectedName, "STANDARD,CANOPY");
+}
+
+TEST_F(FileSelectFallbackTest, IsNotKeptFromAnEarlierShowing) {
+  Show();
+  TypeAndCommit("CANOPY");
+  ExpectStillOpenWith("Missing Library");
+  form->Button_Click(1);
+  ASSERT_TRUE(form->View().Closed);
+  // The same form shown again.
+  vars.CurrentLibrary = "TENTS";
+  form->Form_Load();
+  form->Form_Activate(30000, 20000);
+  form->StartShow_Timer();
+  TypeAndCommit("TENTS,CHAIR");
+  ExpectStillOpenWith("Not found");
+  // Its own fallback still works within one commit.
+  TypeAndCommit("CANOPY");
+  EXPECT_TRUE(form->View().Closed);
+  EXPECT_EQ(vars.SelectedName, "STANDARD,CANOPY");
+  EXPECT_EQ(vars.LibRecNo, 12);
+}
+
+TEST_F(FileSelectTest, OptionKeepsATypedNameWhenNoneWasPassedIn) {
+  vars.OptionStrings = {"Pages^.LAY", "Arrangements^.ARR", "", ""};
+  vars.OptionFlags = {true, false, false, false};
+  FileSelect& f = Show();
+  ASSERT_EQ(f.View().PassedName, "");
+  f.FileNameBox_Change("GARDEN");
+  f.RadioOp_Click(1);
+  EXPECT_EQ(f.ShowType, ".ARR");
+  EXPECT_EQ(f.View().FileNameBox, "GARDEN");
+  f.Button_Click(3);
+  ASSERT_FALSE(prompts.shown.empty());
+  EXPECT_EQ(prompts.shown.back().text, "The file PROJ/GARDEN.ARR was not found");
+}
+
+// A load that fails leaves every name in the design folder as it is, blanks and all.
+TEST_F(FileSelectTest, AFailedLoadRenamesNothing) {
+  QDir(root.path()).mkpath("design/Old -Tents");
+  Write("design/Proj/house .lay");
+  Write("design/tent ~1.lay");
+  Write("design/Old -Tents/pole .arr");
+  const QStringList before = {"design/Old -Tents", "design/Proj/house .lay",
+                              "design/tent ~1.lay", "design/Old -Tents/pole .arr"};
+  FileSelect& f = Show();
+  for (const char* typed : {"HOUSE .LAY", "MISSING"}) {
+    TypeAndCommit(QLatin1String(typed));
+    EXPECT_FALSE(f.View().Closed) << typed;
+    ASSERT_FALSE(prompts.shown.empty()) << typed;
+    EXPECT_EQ(prompts.shown.back().title, "File Not Found") << typed;
+  }
+  for (const QString& name : before) EXPECT_TRUE(QFileInfo::exists(Path(name))) << name.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(Path("design/Proj/house.lay")));
+  EXPECT_FALSE(QFileInfo::exists(Path("design/tent~1.lay")));
+  EXPECT_FALSE(QFileInfo::exists(Path("design/Old-Tents")));
 }
 
 TEST_F(FileSelectTest, NewCancelAndWindowsDialog) {
