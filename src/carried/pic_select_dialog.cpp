@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -206,7 +207,7 @@ void PicSelectDialog::ShowModal() {
 bool PicSelectDialog::ShowOpen() {
   taskError_.clear();
   if (IsPicSelectTask(vars_.PicSelectMode)) {
-    taskError_ = RunPicSelectTask(vars_, folders_, clipboard_);
+    taskError_ = RunPicSelectTask(vars_, folders_, clipboard_, QDir::currentPath());
     return false;
   }
   SetUp();

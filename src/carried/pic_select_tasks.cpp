@@ -5,6 +5,7 @@
 #include "platform/desktop/clipboard.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -44,9 +45,18 @@ void CopyAsJpegOrClipboard(const PicSelectVars& v, desktop::Clipboard& clipboard
   image.SaveFile(v.PicSelectPath, SaveFormat::Jpeg);
 }
 
-void SquareJpeg(const PicSelectVars& v, const CarriedFolders& folders) {
-  QString source = v.DialogParam;
-  if (!IsNonEmptyFile(source)) source = FindTextureFile(source, folders, QString());
+// A relative name as read in the current folder (an empty one holds nothing).
+QString InFolder(const QString& folder, const QString& name) {
+  if (name.isEmpty() || !QDir::isRelativePath(name)) return name;
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
+}
+
+void SquareJpeg(const PicSelectVars& v, const CarriedFolders& folders,
+                const QString& currentFolder) {
+  QString source = InFolder(currentFolder, v.DialogParam);
+  // A missing picture is looked for by its bare name, in the current folder first.
+  if (!IsNonEmptyFile(source))
+    source = InFolder(currentFolder, FindTextureFile(v.DialogParam, folders, currentFolder));
   if (source.isEmpty())
     throw imaging::ImagingError(QStringLiteral("No picture was found for ") + v.DialogParam);
   KitImage image;
@@ -65,12 +75,12 @@ SquareCrop TaskSquareCrop(int width, int height) {
 }
 
 QString RunPicSelectTask(const PicSelectVars& vars, const CarriedFolders& folders,
-                         desktop::Clipboard& clipboard) {
+                         desktop::Clipboard& clipboard, const QString& currentFolder) {
   try {
     switch (vars.PicSelectMode) {
       case 1: CopyAsBmp4(vars); break;
       case 2: CopyAsJpegOrClipboard(vars, clipboard); break;
-      case 3: SquareJpeg(vars, folders); break;
+      case 3: SquareJpeg(vars, folders, currentFolder); break;
       default: return QStringLiteral("Not a picture task.");
     }
   } catch (const imaging::ImagingError& e) {

@@ -5,9 +5,9 @@
 //      a multiple of 4;
 //   2  the picture DialogParam put on the clipboard (PicSelectPath "To-Clipboard") or saved as
 //      a JPEG of quality 80 to PicSelectPath;
-//   3  the picture DialogParam (found with FindTextureFile when it is not an existing file)
-//      cut to its centred square when wide, else to its top square, saved as a 94 x 94 JPEG
-//      to PicSelectTarget.
+//   3  the picture DialogParam (found with FindTextureFile when it is not an existing file,
+//      its bare name tried in the current folder first) cut to its centred square when wide,
+//      else to its top square, saved as a 94 x 94 JPEG to PicSelectTarget.
 
 #include "carried/carried_state.h"
 
@@ -49,8 +49,10 @@ inline bool IsPicSelectTask(int mode) { return mode >= 1 && mode <= 3; }
 // Runs task vars.PicSelectMode. Returns "" on success, else why nothing was written (an
 // unreadable or missing picture, a picture too small to round to a multiple of 4, a failed
 // save); the caller's contract has no failure output, so a failed task writes nothing.
+// currentFolder is the folder task 3 reads a relative DialogParam in and searches first for a
+// missing one (the browser passes the process's current folder; empty searches none).
 QString RunPicSelectTask(const PicSelectVars& vars, const CarriedFolders& folders,
-                         desktop::Clipboard& clipboard);
+                         desktop::Clipboard& clipboard, const QString& currentFolder);
 
 // The crop of task 3 for a picture of the given size: the square that is kept.
 struct SquareCrop {

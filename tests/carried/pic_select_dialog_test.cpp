@@ -4,6 +4,7 @@
 
 #include "fake_desktop.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 #include "scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,26 @@ TEST_F(PicSelectDialogTest, ATaskRequestRunsWithoutShowing) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(form.TaskError(), "");
   EXPECT_EQ(clipboard.Image().size(), QSize(64, 48));
+}
+
+// The square-thumbnail task looks for a missing picture in the process's current folder first,
+// as the browser's callers expect, before the art folders that also hold one of that name.
+TEST_F(PicSelectDialogTest, TheSquareTaskTriesTheCurrentFolderFirst) {
+  QImage magenta(64, 64, QImage::Format_RGB32);
+  magenta.fill(Qt::magenta);
+  ASSERT_TRUE(magenta.save(root.filePath("design/P00.png"), "PNG"));
+  vars.PicSelectMode = 3;
+  vars.DialogParam = "C:\\old\\p00.png";
+  vars.PicSelectTarget = root.filePath("thumb.jpg");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(root.filePath("design")));
+  PicSelectDialog form(vars, folders, prompts, clipboard);
+  form.ShowModal();
+  QDir::setCurrent(before);
+  EXPECT_EQ(form.TaskError(), "");
+  const QImage thumb = imaging::DecodePictureFile(vars.PicSelectTarget);
+  ASSERT_EQ(thumb.size(), QSize(94, 94));
+  EXPECT_TRUE(Near(thumb.pixelColor(47, 47), QColor(Qt::magenta)));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(PicSelectTasksTest, Task1SavesABmpWithSidesInMultiplesOfFour) {
   vars.PicSelectMode = 1;
   vars.PicSelectPath = Make("in.png", Bands(1023, 767));
   vars.PicSelectFolder = dir.filePath("out.bmp");
-  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   const imaging::PictureInfo info = KitImage::FileInfo(vars.PicSelectFolder);
   EXPECT_EQ(info.format, "bmp");
   EXPECT_EQ(info.width, 1020);
@@ -57,9 +57,9 @@ TEST_F(PicSelectTasksTest, Task1RefusesAPictureTooSmallToRoundAndAMissingOne) {
   vars.PicSelectMode = 1;
   vars.PicSelectPath = Make("tiny.png", Bands(3, 40));
   vars.PicSelectFolder = dir.filePath("out.bmp");
-  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   vars.PicSelectPath = dir.filePath("missing.png");
-  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   EXPECT_FALSE(QFile::exists(vars.PicSelectFolder));
 }
 
@@ -67,12 +67,12 @@ TEST_F(PicSelectTasksTest, Task2SavesAJpegOrFillsTheClipboard) {
   vars.PicSelectMode = 2;
   vars.DialogParam = Make("in.png", Bands(90, 60));
   vars.PicSelectPath = dir.filePath("out.jpg");
-  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   EXPECT_EQ(KitImage::FileInfo(vars.PicSelectPath).format, "jpeg");
   EXPECT_TRUE(clipboard.Image().isNull());
 
   vars.PicSelectPath = kToClipboard;
-  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   EXPECT_EQ(clipboard.Image().size(), QSize(90, 60));
   EXPECT_FALSE(QFile::exists(dir.filePath(kToClipboard)));
 }
@@ -94,7 +94,7 @@ TEST_F(PicSelectTasksTest, Task3SavesTheCentredSquareAs94x94Jpeg) {
   vars.PicSelectMode = 3;
   vars.DialogParam = Make("wide.png", Bands(300, 100));  // the square is the green band
   vars.PicSelectTarget = dir.filePath("thumb.jpg");
-  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   const QImage out = imaging::DecodePictureFile(vars.PicSelectTarget);
   ASSERT_EQ(out.size(), QSize(94, 94));
   const QColor centre = out.pixelColor(47, 47);
@@ -109,13 +109,41 @@ TEST_F(PicSelectTasksTest, Task3FindsAMissingSourceInTheArtFoldersOrWritesNothin
   vars.PicSelectMode = 3;
   vars.DialogParam = "C:\\old\\TALL.PNG";
   vars.PicSelectTarget = dir.filePath("thumb.jpg");
-  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   EXPECT_EQ(KitImage::FileInfo(vars.PicSelectTarget).width, 94);
 
   vars.DialogParam = "nowhere.png";
   vars.PicSelectTarget = dir.filePath("none.jpg");
-  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard), "");
+  EXPECT_NE(RunPicSelectTask(vars, folders, clipboard, QString()), "");
   EXPECT_FALSE(QFile::exists(vars.PicSelectTarget));
+}
+
+// A missing picture is looked for by its bare name in the current folder before the art
+// folders, and a relative name is read in the current folder.
+TEST_F(PicSelectTasksTest, Task3TriesTheCurrentFolderFirst) {
+  QDir(dir.path()).mkpath("art/House");
+  QDir(dir.path()).mkpath("here");
+  folders.ArtFolder = dir.filePath("art");
+  QImage red(60, 60, QImage::Format_RGB32), blue(60, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  blue.fill(Qt::blue);
+  Make("art/House/Brick.png", blue);
+  Make("here/brick.png", red);
+  vars.PicSelectMode = 3;
+  vars.PicSelectTarget = dir.filePath("thumb.jpg");
+  for (const char* name : {"C:\\old\\BRICK.PNG", "brick.png", "BRICK.PNG"}) {
+    SCOPED_TRACE(name);
+    vars.DialogParam = QLatin1String(name);
+    ASSERT_EQ(RunPicSelectTask(vars, folders, clipboard, dir.filePath("here")), "");
+    const QColor centre = imaging::DecodePictureFile(vars.PicSelectTarget).pixelColor(47, 47);
+    EXPECT_GT(centre.red(), 200);
+    EXPECT_LT(centre.blue(), 60);
+    QFile::remove(vars.PicSelectTarget);
+  }
+  // With no current folder only the art folders are searched.
+  vars.DialogParam = "C:\\old\\BRICK.PNG";
+  ASSERT_EQ(RunPicSelectTask(vars, folders, clipboard, QString()), "");
+  EXPECT_GT(imaging::DecodePictureFile(vars.PicSelectTarget).pixelColor(47, 47).blue(), 200);
 }
 
 TEST_F(PicSelectTasksTest, ScaledDecodingReachesTheWantedSizeAndRefusesDamage) {
