@@ -78,10 +78,9 @@ float MbfSingleToFloat(std::uint8_t exponent, std::uint8_t high, std::uint8_t mi
 LibThumb ReadLibThumb(QIODevice& file, const QString& itemName, std::int32_t startRecord) {
   LibThumb thumb;
   RecordReader reader(file);
-  const double length = static_cast<double>(file.size());
-  const std::int64_t trailerNumber =
-      static_cast<std::int64_t>(RoundHalfEven(length / kLibRecordLength - 1)) + 1;
-  const auto trailer = reader.Read(trailerNumber);
+  // The trailer is the last whole record. Rounding the record count of a file with a part
+  // record at its end would point past the end whenever the part is half a record or more.
+  const auto trailer = reader.Read(reader.RecordCount());
   if (!trailer) return Fail(thumb, "library file shorter than one record");
   const bool ieee = Word(*trailer, 5) == 501;
 

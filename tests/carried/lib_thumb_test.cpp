@@ -102,6 +102,25 @@ TEST(LibThumb, CutShortCopiesGiveAnErrorNotAReadPastTheEnd) {
     EXPECT_FALSE(Read(whole, QStringLiteral("ROOROO"), start).error.isEmpty()) << start;
 }
 
+// A part record at the end (a copy cut or padded in transfer) leaves the last whole record as
+// the trailer: the item draws as before, whatever the size of the part.
+TEST(LibThumb, APartRecordAtTheEndLeavesTheLastWholeRecordTheTrailer) {
+  for (const char* name : {"rect_ieee.arr", "rect_mbf.arr"}) {
+    const QByteArray whole = Fixture(name);
+    ASSERT_EQ(whole.size() % kLibRecordLength, 0);
+    for (int extra = 1; extra < kLibRecordLength; ++extra) {
+      SCOPED_TRACE(std::string(name) + " + " + std::to_string(extra) + " bytes");
+      const LibThumb thumb = Read(whole + QByteArray(extra, '\x55'), QStringLiteral("CHAIR"));
+      EXPECT_TRUE(thumb.error.isEmpty()) << thumb.error.toStdString();
+      ASSERT_EQ(thumb.lines.size(), 4u);
+      ExpectLine(thumb.lines[0], {4, 68.5}, {90, 68.5});
+    }
+  }
+  // Two whole records and half of a third: the trailer is record 2, read in full.
+  const LibThumb thumb = Read(Fixture("rect_ieee.arr").left(30), QStringLiteral("ROOROO"), 1);
+  EXPECT_NE(thumb.error, "library file shorter than one record");
+}
+
 // A library of one IEEE item at record 1, built for the cases the fixture does not cover.
 class LibraryBuilder {
  public:
