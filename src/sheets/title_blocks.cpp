@@ -5,7 +5,9 @@
 #include "platform/imaging/kit_image.h"
 #include "sheets/piece_picture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -131,6 +133,8 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
   const int half = RoundToInt(image.Width() / 2.0);
   KitImage snapshot;
   QFile::remove(input.snapshotFile);
+  // On a fresh start the work folder is not there yet.
+  QDir().mkpath(QFileInfo(input.snapshotFile).absolutePath());
   const bool taken = input.snapshot && input.snapshot(input.snapshotFile);
   const int side = RoundToInt(half * 0.5);
   const int at = RoundToInt(half * 0.25);

@@ -188,6 +188,8 @@ TEST(TitleBlock, SnapshotIsTrimmedSquaredAndPlacedInTheQuadrantsMiddle) {
   };
   KitImage piece = Piece();
   const QString prefix = TestPath("publish/orn");
+  // The snapshot's folder is made when missing (a fresh start has no work folder yet).
+  QDir(TestPath("work")).removeRecursively();
   QDir().mkpath(TestPath("publish"));
   AddTitleBlock(piece, 1, {"", "", bmp, prefix, snapshot, {}});
   // half 526: the square of 263 at 132, the model 263 wide and half as high in its middle.
