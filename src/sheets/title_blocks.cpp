@@ -32,7 +32,6 @@ bool LoadTrimmedSnapshot(KitImage& snapshot, const QString& file) {
   }
 }
 
-
 // The block's text sizes are pixels of the piece (300 to the inch), whatever the sheet size;
 // the kit's font size is points at 96 dots per inch.
 void SetPixelSize(imaging::KitFont& font, int pixels) { font.size = pixels * 72.0 / 96.0; }
