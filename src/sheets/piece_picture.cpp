@@ -33,15 +33,21 @@ void JoinPair(KitImage& quadrant, int side, const KitImage& upper, const KitImag
 void WhiteCentre(KitImage& quadrant, KitImage& whiteSquare, int& whiteSide, int& margin) {
   Mirror(quadrant);
   if (whiteSide == 0) {
-    const int q3 = quadrant.Width();
-    whiteSide = RoundToInt(0.8 * q3);
-    margin = RoundToInt((q3 - whiteSide) / 2.0);
+    const QRect square = WhiteSquare(quadrant.Width());
+    whiteSide = square.width();
+    margin = square.left();
   }
   whiteSquare.NewImage(whiteSide, whiteSide, imaging::kWhite);
   quadrant.PlaceImage(whiteSquare, margin, margin);
 }
 
 }  // namespace
+
+QRect WhiteSquare(int quadrantSide) {
+  const int side = RoundToInt(0.8 * quadrantSide);
+  const int margin = RoundToInt((quadrantSide - side) / 2.0);
+  return {margin, margin, side, side};
+}
 
 void RotateAndCrop(KitImage& image, double angle) {
   image.Rotate(angle);

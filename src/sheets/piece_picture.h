@@ -5,6 +5,7 @@
 
 #include "sheets/sheet_tables.h"
 
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -23,6 +24,10 @@ using FaceCells = std::array<const imaging::KitImage*, 4>;
 // (SheetPiecePixels). singlePictureSheet leaves the letters out.
 void MakeACellPic(imaging::KitImage& piece, const FaceCells& cells, const PieceRow& row,
                   int piecePixels, bool singlePictureSheet);
+
+// The white square that quadrants 3 and 4 keep, in a quadrant of the given side: 0.8 of the
+// side, centred. The title block writes inside it.
+QRect WhiteSquare(int quadrantSide);
 
 // Turns image by angle degrees and keeps its centre half.
 void RotateAndCrop(imaging::KitImage& image, double angle);

@@ -106,9 +106,9 @@ void SheetBuilder::Build() {
   BuildPieces(size);
   Compose(size);
 
+  // A picture sheet has the same pages as a PDF, one file each.
   std::vector<const KitImage*> pages;
-  if (!host_.settings.SheetAsPDF || singlePictureSheet_ ||
-      host_.settings.SheetSize == kStandardSheet) {
+  if (singlePictureSheet_ || host_.settings.SheetSize == kStandardSheet) {
     pages = {&pieces_[0]};
   } else if (host_.settings.SheetSize == kMediumSheet) {
     pages = {&pieces_[0], &pieces_[2], &pieces_[4]};

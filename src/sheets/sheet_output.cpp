@@ -4,9 +4,11 @@
 #include "platform/files/durable_file.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/png_encoder.h"
 #include "platform/pdf/pdf_document.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -63,7 +65,84 @@ QString PictureFilter(const QString& first) {
   return filters.join(QStringLiteral(";;"));
 }
 
+// Whether two names reach one file, through links, "." and ".." too; the second need not
+// exist yet.
+bool SameFile(const QString& a, const QString& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(QFile::encodeName(a).toStdString(),
+                                  QFile::encodeName(b).toStdString(), error))
+    return true;
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+         QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// The folder a file goes into, made when it is missing (a fresh start has no work folder
+// yet); false when it cannot be made.
+bool MakeFolderOf(const QString& file) { return QDir().mkpath(QFileInfo(file).absolutePath()); }
+
+// Writes every page; the first failure is told and ends the writing.
+bool SavePages(const std::vector<const KitImage*>& pages, const QString& first,
+               imaging::SaveFormat format, desktop::Prompts& prompts) {
+  try {
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      SaveSheetPicture(*pages[i], PageFileName(first, static_cast<int>(i) + 1), format);
+  } catch (const imaging::ImagingError& e) {
+    prompts.Msg(e.Message());
+    return false;
+  }
+  return true;
+}
+
+// Asks before the pages after the first replace files of those names (the save dialog asked
+// only about the first); true when there are none or the user agrees.
+bool MayReplaceLaterPages(std::size_t count, const QString& first, desktop::Prompts& prompts) {
+  QStringList existing;
+  for (std::size_t n = 2; n <= count; ++n) {
+    const QString name = PageFileName(first, static_cast<int>(n));
+    if (QFileInfo::exists(name)) existing << QFileInfo(name).fileName();
+  }
+  if (existing.isEmpty()) return true;
+  const QString text = QStringLiteral("This ornament sheet has %1 pages. Its pages after the first "
+                                      "go to files of their own, and these already exist:")
+                           .arg(count) +
+                       kCrLf + existing.join(kCrLf) + kCrLf + kCrLf + "Do you want to replace them?";
+  return prompts.Msg(text, desktop::Buttons::YesNo) == desktop::Answer::Yes;
+}
+
 }  // namespace
+
+QString PageFileName(const QString& first, int page) {
+  if (page <= 1) return first;
+  const QFileInfo info(first);
+  const QString name = info.fileName();
+  qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  if (dot <= 0) dot = name.size();  // no extension (a leading dot starts a name, not one)
+  const QString numbered = name.left(dot) + "-" + QString::number(page) + name.mid(dot);
+  return first.left(first.size() - name.size()) + numbered;
+}
+
+void SaveSheetPicture(const KitImage& page, const QString& path, imaging::SaveFormat format) {
+  auto failed = [&](const QString& reason) {
+    return imaging::ImagingError(
+        QStringLiteral("The picture cannot be saved as \"%1\": %2").arg(path, reason));
+  };
+  if (page.IsEmpty()) throw failed(QStringLiteral("there is no picture"));
+  QByteArray bytes;
+  if (format == imaging::SaveFormat::Png) {
+    bytes = imaging::EncodePng(page.Picture(), kSheetDotsPerMeter);
+  } else {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == imaging::SaveFormat::Jpeg ? "jpeg" : "bmp");
+    if (format == imaging::SaveFormat::Jpeg) writer.setQuality(page.SaveQuality());
+    QImage picture = page.Picture();
+    picture.setDotsPerMeterX(kSheetDotsPerMeter);
+    picture.setDotsPerMeterY(kSheetDotsPerMeter);
+    if (!writer.write(picture)) throw failed(writer.errorString());
+  }
+  QString reason;
+  if (!files::WriteChecked(path, bytes, &reason)) throw failed(reason);
+}
 
 QString PDFError(int code) {
   switch (code) {
@@ -145,6 +224,7 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
     const QString folder =
         settings.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
     const QString pdf = folder + "/Ornament.pdf";
+    MakeFolderOf(pdf);  // a failure is told by the PDF's own message
     const int error = WriteSheetPdf(pages, GeometryFor(settings.SheetSize), pdf);
     if (error != 0) {
       ShowPdfNotSaved(prompts, pdf, PDFError(error));
@@ -159,27 +239,27 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
     return true;
   }
 
-  const KitImage& first = *pages.front();
   if (settings.SheetToViewer) {
     const QString jpg = host.dataFolder + "/Ornament.jpg";
-    try {
-      first.SaveFile(jpg, imaging::SaveFormat::Jpeg);
-    } catch (const imaging::ImagingError& e) {
-      prompts.Msg(e.Message());
-      return false;
-    }
+    MakeFolderOf(jpg);
+    if (!SavePages(pages, jpg, imaging::SaveFormat::Jpeg, prompts)) return false;
+    // The pages of an earlier, longer sheet would show in the viewer beside this one.
+    for (std::size_t n = pages.size() + 1; n <= kMaxSheetPages; ++n)
+      QFile::remove(PageFileName(jpg, static_cast<int>(n)));
     if (!host.openInViewer || !host.openInViewer(jpg, QStringLiteral("image/jpeg"))) {
       prompts.Msg(QStringLiteral("Your system does not have a default JPG viewer program or") +
                       kCrLf + "that program is not working.",
                   desktop::Buttons::OK, QStringLiteral("JPG Viewer not found."));
     }
   } else if (!host.publishPrefix.isEmpty()) {
+    // The e-mail shows the first page alone, small.
     KitImage small;
-    small.LoadImage(first);
+    small.LoadImage(*pages.front());
     small.Resample(600, 0);
+    MakeFolderOf(host.publishPrefix + "P.png");
     small.SaveFile(host.publishPrefix + "P.png", imaging::SaveFormat::Png);
   } else {
-    SaveAsImage(first, settings, host);
+    SaveAsImage(pages, settings, host);
   }
   return false;
 }
@@ -188,9 +268,10 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QStrin
   const QString kept = host.dataFolder + "/Ornament.pdf";
   // A PDF not moved to the user's file stays in the data folder under its usual name.
   auto keep = [&] {
-    if (QFileInfo(source).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) return;
+    if (SameFile(source, kept)) return;
     std::error_code error;
-    std::filesystem::rename(source.toStdString(), kept.toStdString(), error);
+    std::filesystem::rename(QFile::encodeName(source).toStdString(),
+                            QFile::encodeName(kept).toStdString(), error);
   };
   desktop::FileDialogRequest request;
   request.folder = host.filesFolder;
@@ -205,11 +286,14 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QStrin
     keep();
     return;
   }
-  // The user may pick the data folder's own file: it is already where it should be.
-  if (QFileInfo(*chosen).absoluteFilePath() == QFileInfo(kept).absoluteFilePath()) {
+  // The user may pick the data folder's own file: it is already where it should be. Or the
+  // new sheet itself, waiting in the work folder: it is already the chosen file, and removing
+  // the "copy" would remove it.
+  if (SameFile(*chosen, kept)) {
     keep();
     return;
   }
+  if (SameFile(*chosen, source)) return;
   QFile in(source);
   QString reason;
   if (!in.open(QIODevice::ReadOnly)) {
@@ -224,7 +308,8 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QStrin
   ShowPdfNotSaved(host.prompts, *chosen, reason);
 }
 
-void SaveAsImage(const KitImage& image, const SheetSettings& settings, OutputHost& host) {
+void SaveAsImage(const std::vector<const KitImage*>& pages, const SheetSettings& settings,
+                 OutputHost& host) {
   desktop::FileDialogRequest request;
   request.folder = host.filesFolder;
   const bool known = TypeOfName("x." + settings.SheetImageExt) != nullptr;
@@ -241,11 +326,8 @@ void SaveAsImage(const KitImage& image, const SheetSettings& settings, OutputHos
     path += "." + first;
     type = TypeOfName(path);
   }
-  try {
-    image.SaveFile(path, type->format);
-  } catch (const imaging::ImagingError& e) {
-    host.prompts.Msg(e.Message());
-  }
+  if (!MayReplaceLaterPages(pages.size(), path, host.prompts)) return;
+  SavePages(pages, path, type->format, host.prompts);
 }
 
 }  // namespace trinkora::sheets

@@ -1,7 +1,10 @@
 #pragma once
-// The last step of a sheet build: the page pictures become a PDF of US Letter pages or a
-// picture of the first page, opened in the default viewer or saved where the user chooses;
-// or, while publishing, a 600-pixel-wide PNG without a dialog.
+// The last step of a sheet build: the page pictures become a PDF of US Letter pages or
+// picture files, one a page, opened in the default viewer (the first page) or saved where
+// the user chooses; or, while publishing, a 600-pixel-wide PNG of the first page without a
+// dialog. Page 1 takes the file name, the others "<name>-2", "<name>-3" ... with the same
+// extension. Sheet pictures record 300 dots per inch, the resolution they are drawn at, so
+// printing at actual size gives the sheet's own size.
 //
 // Each page goes into the PDF as the JPEG it was encoded to (in memory, pages in parallel),
 // so no temporary picture file is written. The finished PDF and the viewer's JPEG keep their
@@ -9,6 +12,7 @@
 // all, so a second running copy never leaves a half-written file there. A PDF to be saved is
 // made in this copy's work folder and moved from there.
 
+#include "platform/imaging/kit_image.h"
 #include "sheets/sheet_settings.h"
 
 #include <QByteArray>
@@ -19,9 +23,6 @@
 
 namespace trinkora::desktop {
 class Prompts;
-}
-namespace trinkora::imaging {
-class KitImage;
 }
 
 namespace trinkora::sheets {
@@ -38,6 +39,11 @@ struct OutputHost {
   // another copy printing meanwhile cannot swap it. Empty: the data folder.
   QString workFolder = {};
 };
+
+// Pages of the longest sheet (Large).
+inline constexpr std::size_t kMaxSheetPages = 6;
+// 300 dots per inch.
+inline constexpr int kSheetDotsPerMeter = 11811;
 
 // The message text of a PDF error code.
 QString PDFError(int code);
@@ -57,10 +63,19 @@ int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const Shee
 bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
                  OutputHost& host);
 
+// The file of page n (from 1) of a picture sheet whose first page is first.
+QString PageFileName(const QString& first, int page);
+// Saves a page picture recording 300 dots per inch, replacing the file whole; raises
+// ImagingError.
+void SaveSheetPicture(const imaging::KitImage& page, const QString& path,
+                      imaging::SaveFormat format);
+
 // Moves the finished PDF at source to a file the user chooses; when the user cancels or the
 // copy fails, it stays as "Ornament.pdf" in the data folder.
 void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source);
-// Saves image as a JPEG, PNG or BMP file the user chooses.
-void SaveAsImage(const imaging::KitImage& image, const SheetSettings& settings, OutputHost& host);
+// Saves the pages as JPEG, PNG or BMP files under the name the user chooses (pages after the
+// first numbered beside it).
+void SaveAsImage(const std::vector<const imaging::KitImage*>& pages,
+                 const SheetSettings& settings, OutputHost& host);
 
 }  // namespace trinkora::sheets

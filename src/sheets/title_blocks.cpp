@@ -3,8 +3,13 @@
 #include "common/rounding.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
+#include "sheets/piece_picture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 namespace trinkora::sheets {
 
@@ -27,6 +32,94 @@ bool LoadTrimmedSnapshot(KitImage& snapshot, const QString& file) {
   }
 }
 
+// The block's text sizes are pixels of the piece (300 to the inch), whatever the sheet size;
+// the kit's font size is points at 96 dots per inch.
+void SetPixelSize(imaging::KitFont& font, int pixels) { font.size = pixels * 72.0 / 96.0; }
+
+// A line of the block: a fixed start and end around the user's text, which is what an ellipsis
+// shortens.
+struct BlockLine {
+  QString start, body, end;
+  QString Whole() const { return start + body + end; }
+  QString Cut(qsizetype keep) const {
+    if (keep > 0 && keep < body.size() && body.at(keep - 1).isHighSurrogate()) --keep;
+    QString kept = body.left(keep);
+    while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
+    return start + kept + QChar(0x2026) + end;
+  }
+};
+
+struct FittedLine {
+  QString text;
+  QSize box;
+};
+
+// The font shrinks in steps of 5 (the first step to firstStep) until the line fits room, but
+// never below minimum, so a long text stays readable; a line still too wide there is cut short
+// with an ellipsis. Blanks measure as the letter i.
+FittedLine FitLine(KitImage& image, const TitleBlockInput& input, const BlockLine& line,
+                   int size, int firstStep, int minimum, QSize room) {
+  auto measure = [&](const QString& text) {
+    SetPixelSize(image.Font(), size);
+    return Measure(input, image, NoSpace(text));
+  };
+  FittedLine fitted{line.Whole(), measure(line.Whole())};
+  bool first = true;
+  while ((fitted.box.width() > room.width() || fitted.box.height() > room.height()) &&
+         size > minimum) {
+    size = std::max(first ? firstStep : size - 5, minimum);
+    first = false;
+    fitted.box = measure(fitted.text);
+  }
+  if (fitted.box.width() <= room.width()) return fitted;
+  // The longest start of the text that fits with the ellipsis.
+  qsizetype fits = 0, tooLong = line.body.size();
+  while (tooLong - fits > 1) {
+    const qsizetype keep = (fits + tooLong) / 2;
+    if (measure(line.Cut(keep)).width() <= room.width())
+      fits = keep;
+    else
+      tooLong = keep;
+  }
+  fitted.text = line.Cut(fits);
+  fitted.box = measure(fitted.text);
+  return fitted;
+}
+
+// The title above the snapshot and "by" and the author below it, both centred and kept inside
+// the white square that the piece leaves in this quadrant.
+void WriteTitleLines(KitImage& image, int code, const TitleBlockInput& input, int half,
+                     QRect snapshot) {
+  const QRect white = WhiteSquare(half);
+  const int base = code == 2 ? 90 : code == 3 ? 120 : 60;
+  const int minimum = base / 2;
+
+  auto& font = image.Font();
+  font.name = QStringLiteral("Lucida Calligraphy");
+  font.background = imaging::kNoColor;
+  font.angle = 0;
+  // The author line's style stays on the image; a later sheet's title must not inherit it.
+  font.style = 0;
+  image.SetPenColor(imaging::kBlack);
+  const QSize titleRoom(white.width(), snapshot.top() - white.top());
+  const FittedLine title =
+      FitLine(image, input, {" ", input.title, " "}, base, base - 5, minimum, titleRoom);
+  const int th = title.box.height();
+  const int y0 = RoundToInt(0.09 * half + 80 - th);
+  int y = code == 2 ? RoundToInt(1.75 * y0) : code == 3 ? RoundToInt(2.25 * y0) : y0;
+  y = std::max(std::min(y, snapshot.top() - th), white.top());
+  image.WriteText(RoundToInt((half - title.box.width()) / 2.0), y, title.text);
+
+  font.style = 4;
+  const int authorTop = snapshot.top() + snapshot.height();
+  const QSize authorRoom(white.width(), white.top() + white.height() - authorTop);
+  const FittedLine author = FitLine(image, input, {"by  ", input.author, " "},
+                                    RoundToInt(0.8 * base), base - 5, minimum, authorRoom);
+  y = RoundToInt(0.78 * half);
+  y = std::max(std::min(y, white.top() + white.height() - author.box.height()), authorTop);
+  image.WriteText(RoundToInt((half - author.box.width()) / 2.0), y, author.text);
+}
+
 }  // namespace
 
 QString NoSpace(const QString& text) {
@@ -39,6 +132,8 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
   const int half = RoundToInt(image.Width() / 2.0);
   KitImage snapshot;
   QFile::remove(input.snapshotFile);
+  // On a fresh start the work folder is not there yet.
+  QDir().mkpath(QFileInfo(input.snapshotFile).absolutePath());
   const bool taken = input.snapshot && input.snapshot(input.snapshotFile);
   const int side = RoundToInt(half * 0.5);
   const int at = RoundToInt(half * 0.25);
@@ -61,43 +156,7 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
   }
   QFile::remove(input.snapshotFile);
 
-  const QString titleLine = " " + input.title + " ";
-  const QString authorLine = "by  " + input.author + " ";
-  const int base = code == 2 ? 90 : code == 3 ? 120 : 60;
-  const double limit = 0.8 * half;
-
-  auto& font = image.Font();
-  font.name = QStringLiteral("Lucida Calligraphy");
-  font.background = imaging::kNoColor;
-  font.angle = 0;
-  // The author line's style stays on the image; a later sheet's title must not inherit it.
-  font.style = 0;
-  image.SetPenColor(imaging::kBlack);
-  float size = static_cast<float>(base);
-  font.size = RoundToInt(size);
-  QSize box = Measure(input, image, NoSpace(titleLine));
-  while (box.width() > limit && size > 4) {
-    size = std::max(size - 5.0f, 4.0f);
-    font.size = RoundToInt(size);
-    box = Measure(input, image, NoSpace(titleLine));
-  }
-  const int x = RoundToInt((half - box.width()) / 2.0);
-  const int y0 = RoundToInt(0.09 * half + 80 - box.height());
-  const int y = code == 2 ? RoundToInt(1.75 * y0) : code == 3 ? RoundToInt(2.25 * y0) : y0;
-  image.WriteText(x, y, titleLine);
-
-  int authorSize = RoundToInt(0.8 * base);
-  font.size = authorSize;
-  font.style = 4;
-  box = Measure(input, image, NoSpace(authorLine));
-  bool first = true;
-  while (box.width() > limit && authorSize > 4) {
-    authorSize = std::max(first ? base - 5 : authorSize - 5, 4);
-    first = false;
-    font.size = authorSize;
-    box = Measure(input, image, NoSpace(authorLine));
-  }
-  image.WriteText(RoundToInt((half - box.width()) / 2.0), RoundToInt(0.78 * half), authorLine);
+  WriteTitleLines(image, code, input, half, QRect(at, at, side, side));
 }
 
 void AddQRBlock(KitImage& image, int code, const QImage& qrPicture) {

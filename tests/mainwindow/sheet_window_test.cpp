@@ -8,6 +8,7 @@
 #include "window_program.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -103,6 +104,14 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   // The cut line on the right edge, in the document's cut-line colour (yellow).
   EXPECT_EQ(p.window->CutLineColorIndex(), 2);
   EXPECT_EQ(page.pixel(2101, 1000), qRgb(255, 255, 0));
+  // Every page of the sheet, at the 300 dots per inch it is drawn at: 7 inches on paper.
+  EXPECT_NEAR(page.dotsPerMeterX() * 0.0254, 300, 0.5);
+  for (int n = 2; n <= 6; ++n) {
+    const QImage next(png + QStringLiteral("-%1.png").arg(n));
+    EXPECT_EQ(next.size(), QSize(2102, 2102)) << n;
+    EXPECT_NEAR(next.dotsPerMeterX() * 0.0254, 300, 0.5) << n;
+  }
+  EXPECT_FALSE(QFileInfo::exists(png + "-7.png"));
 }
 
 TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
@@ -116,6 +125,33 @@ TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].title, "JPG Viewer not found.");
   EXPECT_FALSE(QImage(p.window->Folders().DataFolder + "/Ornament.jpg").isNull());
+}
+
+// A new user's first sheet: nothing loaded, the work folder not made yet.
+TEST(SheetWindowFreshStart, SavedPdfShowsTheModelInTheTitleBlock) {
+  Program p;
+  p.Start();
+  const AppFolders& folders = p.window->Folders();
+  ASSERT_FALSE(QFileInfo::exists(folders.WorkFolder));
+  p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  const QString pdf = TestPath("out/fresh.pdf");
+  QDir().mkpath(TestPath("out"));
+  p.prompts.Text(pdf);
+  QAction* item = p.window->findChild<QAction*>(QStringLiteral("mnuSaveOrnPDF"));
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
+  ASSERT_EQ(testing::ReadPdfInfo(pdf).pages, 1);
+  // At 40 dots per inch the snapshot square of piece 1 (0.88 inches at 1.19, 0.69 on the page)
+  // holds the model, not white paper.
+  const QImage page = testing::RenderFirstPage(pdf, 40, TestPath("page"));
+  ASSERT_FALSE(page.isNull());
+  int ink = 0;
+  const QRect square(49, 29, 33, 33);
+  for (int y = square.top(); y <= square.bottom(); ++y)
+    for (int x = square.left(); x <= square.right(); ++x) ink += qGray(page.pixel(x, y)) < 220;
+  EXPECT_GT(ink, square.width() * square.height() / 5);
+  EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Pic3D.bmp"));
 }
 
 }  // namespace

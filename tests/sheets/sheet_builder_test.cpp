@@ -68,6 +68,7 @@ class Builder : public ::testing::Test {
     host.Title = [] { return QStringLiteral("Snowflakes"); };
     host.Author = [] { return QStringLiteral("Ann"); };
     host.CutLineColorIndex = [this] { return cutIndex; };
+    host.Snapshot = [this](const QString& file) { return snapshot && snapshot(file); };
     host.OpenInViewer = [this](const QString& path, const QString&) {
       opened << path;
       return true;
@@ -97,6 +98,7 @@ class Builder : public ::testing::Test {
   int unselectable = -1;
   int cutIndex = 0;
   bool confirmTitle = true;
+  SnapshotWriter snapshot;
   bool hourglass = false;
   QString caption = "Trinkora - Snowflakes";
   QStringList captions;
@@ -147,7 +149,44 @@ TEST_F(Builder, PagesPerSizeAndSlices) {
     EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, c.pages)
         << c.size << " " << c.twoSlices;
     EXPECT_EQ(builder->Pages().size(), static_cast<std::size_t>(c.pages));
+    // A picture sheet has the same pages, a file each.
+    const QString first = TestPath(QStringLiteral("files/%1-%2.png").arg(c.size).arg(c.twoSlices));
+    prompts.Text(first);
+    Print(c.size, false, false, "png");
+    for (int n = 1; n <= 6; ++n)
+      EXPECT_EQ(QFileInfo::exists(PageFileName(first, n)), n <= c.pages) << c.size << " page " << n;
+    if (c.pages > 1) {
+      KitImage third;
+      third.LoadFile(PageFileName(first, 3));
+      EXPECT_EQ(third.Width(), builder->PieceImage(c.size == kMediumSheet ? 5 : 3).Width());
+    }
   }
+}
+
+TEST_F(Builder, OnAFreshStartTheFoldersAreMadeAndTheSnapshotShows) {
+  QDir(TestPath("data")).removeRecursively();
+  QDir(TestPath("work")).removeRecursively();
+  snapshot = [](const QString& file) {
+    KitImage shot;
+    shot.NewImage(320, 240, imaging::kWhite);
+    shot.SetPenColor(0x0000FF);
+    shot.FillRectangle(QPoint(100, 60), QPoint(220, 180));
+    try {
+      shot.SaveFile(file, imaging::SaveFormat::Bmp);
+    } catch (const imaging::ImagingError&) {
+      return false;
+    }
+    return true;
+  };
+  prompts.Text(TestPath("files/fresh.pdf"));
+  Print(kStandardSheet, true, false);
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("files/fresh.pdf")).pages, 1);
+  // The model fills the middle of the title block's square on piece 1.
+  const QRect model = BoxOf(builder->PieceImage(1), 0x0000FF, QRect(0, 0, 526, 526));
+  EXPECT_NEAR(model.left(), 132, 2);
+  EXPECT_NEAR(model.width(), 263, 3);
+  EXPECT_FALSE(QFileInfo::exists(TestPath("work/Pic3D.bmp")));
 }
 
 TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {

@@ -216,10 +216,128 @@ TEST_F(SheetOutput, SavedPictureTypeFollowsTheName) {
 TEST_F(SheetOutput, PublishingWritesA600PixelPngWithoutADialog) {
   publishPrefix = TestPath("pub/orn");
   QDir().mkpath(TestPath("pub"));
-  EXPECT_FALSE(Run({kLargeSheet, false, false, "png"}, {all[0]}));
+  // Only the first page goes into the e-mail, however many the sheet has.
+  EXPECT_FALSE(Run({kLargeSheet, false, false, "png"}, all));
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(publishPrefix + "P.png").size(), QSize(600, 900));
+  EXPECT_FALSE(QFileInfo::exists(publishPrefix + "P-2.png"));
+  EXPECT_EQ(QDir(TestPath("pub")).entryList(QDir::Files), QStringList({"ornP.png"}));
   EXPECT_EQ(pages[0].Width(), 210);
+}
+
+TEST(SheetPageNames, PagesAfterTheFirstAreNumberedBeforeTheExtension) {
+  EXPECT_EQ(PageFileName("/f/sheet.png", 1), "/f/sheet.png");
+  EXPECT_EQ(PageFileName("/f/sheet.png", 2), "/f/sheet-2.png");
+  EXPECT_EQ(PageFileName("/f/my.sheet.JPEG", 6), "/f/my.sheet-6.JPEG");
+  EXPECT_EQ(PageFileName("/f.d/sheet", 3), "/f.d/sheet-3");
+  EXPECT_EQ(PageFileName("/f/.png", 2), "/f/.png-2");
+}
+
+// Each page's colour at its middle, from the file of that page.
+std::vector<imaging::BgrColor> PageColours(const QString& first, std::size_t count) {
+  std::vector<imaging::BgrColor> colours;
+  for (std::size_t n = 1; n <= count; ++n) {
+    KitImage page;
+    page.LoadFile(PageFileName(first, static_cast<int>(n)));
+    colours.push_back(page.Pixel(page.Width() / 2, page.Height() / 2));
+  }
+  return colours;
+}
+
+TEST_F(SheetOutput, EveryPageOfAPictureSheetIsSavedUnderTheChosenName) {
+  std::vector<imaging::BgrColor> expected;
+  for (const KitImage& page : pages) expected.push_back(page.Pixel(5, 5));
+  for (const QString ext : {"png", "bmp", "jpg"}) {
+    const QString first = TestPath("files/large." + ext);
+    prompts.Text(first);
+    Run({kLargeSheet, false, false, ext}, all);
+    const auto colours = PageColours(first, 6);
+    for (std::size_t i = 0; i < 6; ++i)
+      EXPECT_TRUE(testing::Near(colours[i], expected[i], 4)) << ext.toStdString() << " page " << i + 1;
+    EXPECT_FALSE(QFileInfo::exists(PageFileName(first, 7)));
+  }
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+}
+
+TEST_F(SheetOutput, ExistingFilesOfLaterPagesAreReplacedOnlyWhenTheUserSaysSo) {
+  const QString first = TestPath("files/medium.png");
+  trinkora::testing::WriteFile(PageFileName(first, 3), "the user's own file");
+  const std::vector<const KitImage*> medium = {all[0], all[2], all[4]};
+  prompts.Text(first).Answer(desktop::Answer::No);
+  Run({kMediumSheet, false, false, "png"}, medium);
+  ASSERT_EQ(prompts.shown.back().buttons, desktop::Buttons::YesNo);
+  EXPECT_TRUE(prompts.shown.back().text.contains("medium-3.png"));
+  EXPECT_FALSE(prompts.shown.back().text.contains("medium-2.png"));
+  EXPECT_EQ(ReadAll(PageFileName(first, 3)), "the user's own file");
+  EXPECT_FALSE(QFileInfo::exists(first));
+  EXPECT_FALSE(QFileInfo::exists(PageFileName(first, 2)));
+
+  prompts.Text(first).Answer(desktop::Answer::Yes);
+  Run({kMediumSheet, false, false, "png"}, medium);
+  EXPECT_EQ(QImage(PageFileName(first, 3)).size(), QSize(210, 315));
+  EXPECT_TRUE(QFileInfo::exists(first));
+  EXPECT_TRUE(QFileInfo::exists(PageFileName(first, 2)));
+}
+
+TEST_F(SheetOutput, PrintingViaJpgWritesEveryPageAndOpensTheFirst) {
+  const QString jpg = TestPath("data/Ornament.jpg");
+  EXPECT_FALSE(Run({kLargeSheet, false, true, "jpg"}, all));
+  EXPECT_EQ(opened, QStringList({jpg + " image/jpeg"}));
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(QImageReader(PageFileName(jpg, n)).format(), "jpeg") << n;
+  // A shorter sheet after it leaves none of the longer one's pages beside it.
+  EXPECT_FALSE(Run({kMediumSheet, false, true, "jpg"}, {all[0], all[2], all[4]}));
+  EXPECT_EQ(QDir(TestPath("data")).entryList({"Ornament*.jpg"}, QDir::Files),
+            QStringList({"Ornament-2.jpg", "Ornament-3.jpg", "Ornament.jpg"}));
+  EXPECT_FALSE(Run({kStandardSheet, false, true, "jpg"}, {all[0]}));
+  EXPECT_EQ(QDir(TestPath("data")).entryList({"Ornament*.jpg"}, QDir::Files),
+            QStringList({"Ornament.jpg"}));
+}
+
+// Sheet pictures are drawn at 300 pixels to the inch and say so, so printing at actual size
+// gives the sheet's size on paper.
+TEST_F(SheetOutput, SheetPicturesRecord300DotsPerInch) {
+  for (const QString ext : {"png", "bmp", "jpg"}) {
+    const QString path = TestPath("files/dpi." + ext);
+    prompts.Text(path);
+    Run({kStandardSheet, false, false, ext}, {all[0]});
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull()) << ext.toStdString();
+    EXPECT_NEAR(saved.dotsPerMeterX() * 0.0254, 300, 0.5) << ext.toStdString();
+    EXPECT_NEAR(saved.dotsPerMeterY() * 0.0254, 300, 0.5) << ext.toStdString();
+  }
+  Run({kStandardSheet, false, true, "jpg"}, {all[0]});
+  EXPECT_NEAR(QImage(TestPath("data/Ornament.jpg")).dotsPerMeterX() * 0.0254, 300, 0.5);
+}
+
+TEST_F(SheetOutput, ChoosingTheNewSheetItselfKeepsIt) {
+  // The save dialog may be pointed at the work folder's copy that waits for its name.
+  prompts.Text(TestPath("work/Ornament.pdf"));
+  EXPECT_TRUE(Run({kMediumSheet, true, false, {}}, {all[0], all[2], all[4]}));
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("work/Ornament.pdf")).pages, 3);
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+  EXPECT_EQ(prompts.beeps, 0);
+  // The same through a different spelling of its folder.
+  prompts.Text(TestPath("work/../work/./Ornament.pdf"));
+  EXPECT_TRUE(Run({kStandardSheet, true, false, {}}, {all[1]}));
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("work/Ornament.pdf")).pages, 1);
+}
+
+TEST_F(SheetOutput, MissingFoldersAreMadeBeforeWriting) {
+  // A fresh start: neither the data folder nor this copy's work folder is there yet.
+  QDir(TestPath("data")).removeRecursively();
+  QDir(TestPath("work")).removeRecursively();
+  prompts.Text(TestPath("files/fresh.pdf"));
+  EXPECT_TRUE(Run({kStandardSheet, true, false, {}}, {all[0]}));
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
+  EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("files/fresh.pdf")).pages, 1);
+
+  QDir(TestPath("data")).removeRecursively();
+  EXPECT_TRUE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  EXPECT_TRUE(QFileInfo::exists(Pdf()));
+  QDir(TestPath("data")).removeRecursively();
+  EXPECT_FALSE(Run({kStandardSheet, false, true, "jpg"}, {all[0]}));
+  EXPECT_TRUE(QFileInfo::exists(TestPath("data/Ornament.jpg")));
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
 }
 
 TEST(PdfErrorText, KnownCodesAndTheRest) {

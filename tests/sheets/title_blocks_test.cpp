@@ -1,5 +1,8 @@
 #include "sheets/title_blocks.h"
 
+#include "sheets/piece_picture.h"
+
+#include "common/rounding.h"
 #include "platform/desktop/fonts.h"
 #include "platform/imaging/kit_image.h"
 #include "sheet_test_pictures.h"
@@ -10,6 +13,9 @@
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace trinkora::sheets {
 namespace {
@@ -27,7 +33,8 @@ struct FakeMeasurer {
   std::vector<int> styles;
   TextMeasurer Get() {
     return [this](const KitImage& image, const QString& text) {
-      const int size = static_cast<int>(image.Font().size);
+      // The block asks for pixel sizes; the kit's font size is points at 96 dots per inch.
+      const int size = static_cast<int>(std::lround(image.Font().size * 96 / 72));
       calls.emplace_back(size, text);
       styles.push_back(image.Font().style);
       return QSize(width(size, text), 30);
@@ -67,15 +74,16 @@ TEST(TitleBlock, TitleShrinksInStepsOfFiveDownToFour) {
       {"Fits", 3, [](int, const QString&) { return 100; }, {120}},
       // Wider than 0.8 x 526 = 420.8 above size 40.
       {"Long", 1, [](int size, const QString&) { return size > 40 ? 500 : 400; }, {60, 55, 50, 45, 40}},
-      // Never fits: down to 4 and written there.
-      {"Huge", 2, [](int, const QString&) { return 9999; },
-       {90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 4}},
+      // Never fits: down to half the base size, which stays readable, and no further.
+      {"Huge", 2, [](int, const QString&) { return 9999; }, {90, 85, 80, 75, 70, 65, 60, 55, 50, 45}},
   };
   for (const Case& c : cases) {
     FakeMeasurer m{c.width, {}, {}};
     KitImage piece = Piece();
     AddTitleBlock(piece, c.code, {c.title, "Ann", TestPath("Pic3D.bmp"), {}, {}, m.Get()});
-    EXPECT_EQ(Sizes(m, false), c.expected) << c.title.toStdString();
+    std::vector<int> sizes = Sizes(m, false);
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    EXPECT_EQ(sizes, c.expected) << c.title.toStdString();
     EXPECT_EQ(m.calls.front().second, NoSpace(" " + c.title + " "));
   }
 }
@@ -97,6 +105,64 @@ TEST(TitleBlock, AuthorStartsAtFourFifthsThenBaseLessFive) {
   piece = Piece();
   AddTitleBlock(piece, 1, {"T", "A very long author name", TestPath("Pic3D.bmp"), {}, {}, wide.Get()});
   EXPECT_EQ(Sizes(wide, true), std::vector<int>({48, 55, 50, 45, 40}));
+
+  // An author that never fits stops at half the base size too.
+  FakeMeasurer never{[](int, const QString& t) { return t.startsWith("by") ? 9999 : 100; }, {}, {}};
+  piece = Piece();
+  AddTitleBlock(piece, 1, {"T", "Ann", TestPath("Pic3D.bmp"), {}, {}, never.Get()});
+  std::vector<int> sizes = Sizes(never, true);
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  EXPECT_EQ(sizes, std::vector<int>({48, 55, 50, 45, 40, 35, 30}));
+}
+
+TEST(TitleBlock, TooLongATitleKeepsItsMinimumSizeAndEndsInAnEllipsis) {
+  // Each letter is half the size wide: 10,000 letters never fit 0.8 of the quadrant.
+  FakeMeasurer m{[](int size, const QString& text) { return static_cast<int>(text.size()) * size / 2; },
+                 {}, {}};
+  KitImage piece = Piece();
+  const QString title = QString(10000, QLatin1Char('W'));
+  AddTitleBlock(piece, 1, {title, "Ann", TestPath("Pic3D.bmp"), {}, {}, m.Get()});
+  // The last title measurement is the line that was written.
+  const auto written = std::find_if(m.calls.rbegin(), m.calls.rend(),
+                                    [](const auto& call) { return !call.second.startsWith("by"); });
+  ASSERT_NE(written, m.calls.rend());
+  EXPECT_EQ(written->first, 30);
+  // At size 30 a letter is 15 wide: 421 / 15 = 28 letters, "i" + 25 W + ellipsis + "i".
+  EXPECT_EQ(written->second, "i" + QString(25, QLatin1Char('W')) + QChar(0x2026) + "i");
+}
+
+// The ink of the title and author lines stays inside the white square that the piece leaves
+// in its top left quadrant, on every sheet size, the title above the snapshot and the author
+// below it.
+TEST(TitleBlock, InkStaysInsideTheWhiteSquareOnEverySize) {
+  const struct Size { int code, piece; } sizes[] = {{1, 1052}, {2, 1576}, {3, 2102}};
+  const struct Words { QString title, author; } words[] = {
+      {"Jolly Yuletide Bells", "Gwyneth Quayle"},
+      {"HOLLY", "Al"},
+      {"gjpqy", "Jg"},
+      {"A Very Merry Christmas to All of Our Friends and Family", "Bartholomew Montgomery-Fitzgerald"},
+      {QString(10000, QLatin1Char('M')), QString(3000, QLatin1Char('y'))},
+  };
+  for (const Size& size : sizes) {
+    for (const Words& w : words) {
+      KitImage piece = Piece(size.piece);
+      AddTitleBlock(piece, size.code, {w.title, w.author, TestPath("Pic3D.bmp"), {}, {}, {}});
+      const int half = size.piece / 2;
+      const QRect white = WhiteSquare(half);
+      const int snapshotTop = RoundToInt(half * 0.25);
+      const int snapshotBottom = snapshotTop + RoundToInt(half * 0.5);
+      const std::string what = std::to_string(size.code) + " " + w.title.left(20).toStdString();
+      const QRect ink = BoxOf(piece, imaging::kBlack);
+      EXPECT_TRUE(white.contains(ink)) << what;
+      const QRect title = BoxOf(piece, imaging::kBlack, QRect(0, 0, half, snapshotTop));
+      const QRect author = BoxOf(piece, imaging::kBlack, QRect(0, snapshotBottom, half, half));
+      EXPECT_EQ(title | author, ink) << what << ": no ink beside the snapshot";
+      // Readable, never a hairline: at least a quarter of the base size high (60, 90, 120).
+      const int base = 30 * (size.code + 1);
+      EXPECT_GE(title.height(), base / 4) << what;
+      EXPECT_GE(author.height(), base / 4) << what;
+    }
+  }
 }
 
 TEST(TitleBlock, TitleIsWrittenInInkAboveTheSnapshot) {
@@ -122,6 +188,8 @@ TEST(TitleBlock, SnapshotIsTrimmedSquaredAndPlacedInTheQuadrantsMiddle) {
   };
   KitImage piece = Piece();
   const QString prefix = TestPath("publish/orn");
+  // The snapshot's folder is made when missing (a fresh start has no work folder yet).
+  QDir(TestPath("work")).removeRecursively();
   QDir().mkpath(TestPath("publish"));
   AddTitleBlock(piece, 1, {"", "", bmp, prefix, snapshot, {}});
   // half 526: the square of 263 at 132, the model 263 wide and half as high in its middle.
