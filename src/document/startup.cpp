@@ -1,26 +1,48 @@
 #include "document/startup.h"
 
 #include "common/file_utils.h"
+#include "common/win1252.h"
 #include "platform/archive/zip_archive.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trinkora {
 
 namespace {
 
-bool SameContent(const QString& a, const QString& b) {
-  QFile fa(a), fb(b);
-  if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
-  if (fa.size() != fb.size()) return false;
-  while (!fa.atEnd()) {
-    if (fa.read(1 << 16) != fb.read(1 << 16)) return false;
+// Whether a and b, both open, hold the same bytes from their starts.
+bool SameContent(QFile& a, QFile& b) {
+  if (a.size() != b.size() || !a.seek(0) || !b.seek(0)) return false;
+  while (!a.atEnd()) {
+    if (a.read(1 << 16) != b.read(1 << 16)) return false;
   }
   return true;
 }
+
+bool SameContent(const QString& path, QFile& source) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) && SameContent(file, source);
+}
+
+// A name in folder for title with ".orn" that is free or holds what source holds.
+QString FreeDocumentPath(const QString& folder, const QString& title, QFile& source) {
+  const QDir dir(folder);
+  QString path = dir.filePath(title + QStringLiteral(".orn"));
+  for (int n = 2; QFileInfo::exists(path) && !SameContent(path, source); ++n)
+    path = dir.filePath(QStringLiteral("%1 (%2).orn").arg(title).arg(n));
+  return path;
+}
+
+constexpr const char* kNoOrnamentText = "This file is not a Trinkora ornament:\r\n";
+constexpr const char* kOpenOrnamentTitle = "Open Ornament";
 
 // An ornament document is a ZIP archive; anything else is refused before it is copied.
 bool LooksLikeDocument(const QString& path) {
@@ -55,10 +77,21 @@ QString FormatVersionInfo(bool deviceReady) {
 
 QString CommandLineArgument(const QStringList& arguments) {
   if (arguments.size() < 2) return {};
-  QString path = arguments.at(1);
-  if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
-    path = path.mid(1, path.size() - 2);
-  return path;
+  return QFile::decodeName(UnquotedArgument(QFile::encodeName(arguments.at(1))));
+}
+
+QByteArray UnquotedArgument(QByteArray argument) {
+  if (argument.size() >= 2 && argument.startsWith('"') && argument.endsWith('"'))
+    argument = argument.mid(1, argument.size() - 2);
+  return argument;
+}
+
+QByteArray TakeDocumentArgument(int& argc, char** argv) {
+  if (argc < 2 || argv[1] == nullptr) return {};
+  QByteArray document(argv[1]);
+  for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];  // argv[argc] is the null pointer
+  --argc;
+  return document;
 }
 
 std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
@@ -92,11 +125,9 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 }
 
 QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source) {
-  const QDir dir(folder);
-  QString path = dir.filePath(title + QStringLiteral(".orn"));
-  for (int n = 2; QFileInfo::exists(path) && !SameContent(path, source); ++n)
-    path = dir.filePath(QStringLiteral("%1 (%2).orn").arg(title).arg(n));
-  return path;
+  QFile file(source);
+  (void)file.open(QIODevice::ReadOnly);  // a file that cannot be read is the same as none
+  return FreeDocumentPath(folder, title, file);
 }
 
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
@@ -106,8 +137,8 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
   // document falls to LastOrnament.orn or the stock picture.
   if (argument.isEmpty() || !FileExists(argument)) return;
   if (!LooksLikeDocument(argument)) {
-    prompts.Msg(QStringLiteral("This file is not a Trinkora ornament:\r\n") + argument,
-                desktop::Buttons::OK, QStringLiteral("Open Ornament"));
+    prompts.Msg(QLatin1String(kNoOrnamentText) + argument, desktop::Buttons::OK,
+                QLatin1String(kOpenOrnamentTitle));
     return;
   }
   plan.commandLineTitle = ShorteerKeepCase(argument);
@@ -123,6 +154,49 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
     return;
   }
   plan.ornamentFileToLoad = copy;
+}
+
+void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
+                             desktop::Prompts& prompts) {
+  const QString path = QFile::decodeName(argument);
+  if (QFile::encodeName(path) == argument) {
+    TakeCommandLineDocument(plan, path, prompts);
+    return;
+  }
+  plan.ornamentFileToLoad.clear();
+  // Opened without waiting, so a FIFO of that name cannot hold the start; then checked to be a
+  // file with content, as FileExists does for any other name.
+  const int handle = ::open(argument.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) return;
+  QFile source;
+  if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(handle);
+    return;
+  }
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return;
+  if (source.read(4) != QByteArray("PK\x03\x04", 4)) {
+    prompts.Msg(QLatin1String(kNoOrnamentText) + path, desktop::Buttons::OK,
+                QLatin1String(kOpenOrnamentTitle));
+    return;
+  }
+  const QByteArray nameBytes = argument.mid(argument.lastIndexOf('/') + 1);
+  const QString name = QByteArrayView(nameBytes).isValidUtf8() ? QString::fromUtf8(nameBytes)
+                                                                : FromWin1252(nameBytes);
+  plan.commandLineTitle = ShorteerKeepCase(name);
+  const QString copy =
+      FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
+  if (QFileInfo::exists(copy)) {  // the same document, copied in before
+    plan.ornamentFileToLoad = copy;
+    return;
+  }
+  QSaveFile out(copy);
+  bool copied = source.seek(0) && out.open(QIODevice::WriteOnly);
+  while (copied && !source.atEnd()) {
+    const QByteArray chunk = source.read(1 << 20);
+    copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+  }
+  if (copied && out.commit()) plan.ornamentFileToLoad = copy;
 }
 
 void ChooseLastOrnament(StartupPlan& plan) {

@@ -32,6 +32,13 @@ QString FormatVersionInfo(bool deviceReady);
 // The document path on the command line: the first argument after the program, without
 // surrounding double quotes when it has them; empty when there is none.
 QString CommandLineArgument(const QStringList& arguments);
+// One argument, in the bytes the file system names the file by, without surrounding quotes.
+QByteArray UnquotedArgument(QByteArray argument);
+
+// Takes the document argument (argv[1], as it came) out of argv before the toolkit reads the
+// rest: Qt would take a document named "-style=windows.orn" as its own option, and a name that
+// is not valid UTF-8 survives only as bytes. Empty when there is none; argv stays terminated.
+QByteArray TakeDocumentArgument(int& argc, char** argv);
 
 // Creates the data folder, takes this copy's instance number, asks "Load Last Ornament?" when
 // the instance folder of a run that did not end normally is left, empties and creates the
@@ -47,6 +54,12 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 // missing (or empty, or a folder) is skipped without a word; a file that is no document is
 // reported and skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
+                             desktop::Prompts& prompts);
+// The same for the argument's bytes. A name that is not valid in the file system's encoding
+// (UTF-8) cannot be held as a path the program opens by, so that document is read through its
+// bytes and always copied into the ornaments folder, under its name read as UTF-8 where it can
+// be and else as Windows-1252 (what old names mostly are); the copy is opened.
+void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
                              desktop::Prompts& prompts);
 
 // Without a document to open: "No" to the reload question deletes LastOrnament.orn; an

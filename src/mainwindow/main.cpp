@@ -1,3 +1,4 @@
+#include "document/startup.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/quit_signals.h"
 #include "platform/desktop/font_warm_up.h"
@@ -6,6 +7,8 @@
 
 int main(int argc, char* argv[]) {
   const trinkora::desktop::FontWarmUp fonts;  // read meanwhile; the window's first text needs it
+  // The document is argv[1], whatever it looks like: taken before Qt reads its own options.
+  const QByteArray document = trinkora::TakeDocumentArgument(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trinkora"));
 
@@ -19,7 +22,7 @@ int main(int argc, char* argv[]) {
   trinkora::QuitSignals quitSignals;
   QObject::connect(&quitSignals, &trinkora::QuitSignals::QuitRequested, &window,
                    &QWidget::close);
-  if (!window.Form_Load(QApplication::arguments())) return 1;
+  if (!window.Form_Load(QApplication::arguments().value(0), document)) return 1;
   window.show();
   return QApplication::exec();
 }

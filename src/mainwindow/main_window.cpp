@@ -40,6 +40,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -273,6 +274,10 @@ TrinkoraMain::~TrinkoraMain() {
 bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
 
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
+  return Form_Load(arguments.value(0), QFile::encodeName(arguments.value(1)));
+}
+
+bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document) {
   QuitGate::Scope working(*quitGate_);
   startingUp_ = true;
   modelNotReady_ = true;
@@ -286,7 +291,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
 
-  developerMode_ = IsDeveloperMode(arguments.value(0));
+  developerMode_ = IsDeveloperMode(program);
 
   deviceReady_ = preview_->DeviceStarts();
   if (!deviceReady_) {
@@ -316,7 +321,7 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   RemoveLeftoverSaves(plan_->folders, recentFolders);
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
-  TakeCommandLineDocument(*plan_, CommandLineArgument(arguments), services_.prompts);
+  TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
   documentFiles_->Titles().CommandLineTitle = plan_->commandLineTitle;
   ChooseLastOrnament(*plan_);
 

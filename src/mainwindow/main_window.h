@@ -97,9 +97,12 @@ class TrinkoraMain final : public QMainWindow,
   ~TrinkoraMain() override;
 
   // The first stage of start-up, while the window is still hidden. arguments are the
-  // program's own (arguments[0] its path). False when the program cannot run: the caller
-  // ends it.
+  // program's own (arguments[0] its path, arguments[1] the document). False when the program
+  // cannot run: the caller ends it.
   bool Form_Load(const QStringList& arguments);
+  // The same with the document argument as the program received it, in bytes (see
+  // TakeDocumentArgument): what the program's main hands over.
+  bool Form_Load(const QString& program, const QByteArray& document);
 
   // The second stage, about a millisecond after the window shows.
   void StartStuff_Timer();

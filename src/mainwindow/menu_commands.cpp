@@ -144,13 +144,14 @@ void MenuCommands::OpenWebPage(int index) {
     ShellExec(address, kShowDefault, QString(), QString(), QStringLiteral("open"), host_.opener);
     return;
   }
-  // The help items: the bundled document, which must be there to be opened.
+  // The help items: the bundled document, which must be there to be opened, and a program
+  // the desktop opens it with; the result of the desktop's opener alone says neither.
   bool opened = false;
   if (address.isEmpty()) {
     if (!host_.helpDocument.isEmpty() && FileExists(host_.helpDocument))
-      opened = host_.opener.OpenUrl(QUrl::fromLocalFile(host_.helpDocument));
+      opened = host_.opener.OpenWithDefaultApplication(QUrl::fromLocalFile(host_.helpDocument));
   } else {
-    opened = host_.opener.OpenUrl(QUrl(address));
+    opened = host_.opener.OpenWithDefaultApplication(QUrl(address));
   }
   if (!opened)
     host_.prompts.Msg(QString::fromLatin1(command.failText), desktop::Buttons::OK,

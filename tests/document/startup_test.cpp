@@ -9,6 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
 namespace trinkora {
 namespace {
 
@@ -186,6 +193,120 @@ TEST(Startup, NoDataFolderStopsWithAMessage) {
   EXPECT_FALSE(PrepareFolders(TestPath("blocked/Trinkora"), TestPath("Documents"), prompts, error));
   EXPECT_TRUE(error.startsWith("Trinkora cannot create its settings folder"));
   EXPECT_FALSE(PrepareFolders("", TestPath("Documents"), prompts, error));
+}
+
+// Qt reads its own options out of argv ("-style=windows.orn" would be one) and holds names as
+// UTF-8 text; the document argument is taken first, as the bytes it came as.
+TEST(Startup, TheDocumentArgumentIsTakenBeforeTheToolkitSeesIt) {
+  struct Case {
+    std::vector<const char*> argv;
+    QByteArray document;
+    std::vector<const char*> left;
+  } cases[] = {
+      {{"Trinkora"}, {}, {"Trinkora"}},
+      {{"Trinkora", "-style=windows.orn"}, "-style=windows.orn", {"Trinkora"}},
+      {{"Trinkora", "\"/home/u/\xe9t\xe9.orn\"", "-platform", "offscreen"},
+       "\"/home/u/\xe9t\xe9.orn\"", {"Trinkora", "-platform", "offscreen"}},
+  };
+  for (Case& c : cases) {
+    std::vector<char*> argv;
+    for (const char* a : c.argv) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(c.argv.size());
+    EXPECT_EQ(TakeDocumentArgument(argc, argv.data()), c.document);
+    ASSERT_EQ(argc, static_cast<int>(c.left.size()));
+    for (int i = 0; i < argc; ++i) EXPECT_STREQ(argv[static_cast<size_t>(i)], c.left[static_cast<size_t>(i)]);
+    EXPECT_EQ(argv[static_cast<size_t>(argc)], nullptr);
+  }
+  // The quotes a desktop may put around it go; the bytes inside stay as they are.
+  EXPECT_EQ(UnquotedArgument(QByteArray("\"/home/u/\xe9t\xe9.orn\"")), "/home/u/\xe9t\xe9.orn");
+  EXPECT_EQ(UnquotedArgument(QByteArray("-style=windows.orn")), "-style=windows.orn");
+  EXPECT_EQ(UnquotedArgument(QByteArray("\"")), "\"");
+}
+
+QByteArray Raw(const QString& path) { return QFile::encodeName(path); }
+
+// The plan of a first start in the test home.
+std::optional<StartupPlan> FirstStart(testing::ScriptedPrompts& prompts) {
+  Home home;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  EXPECT_TRUE(plan) << error.toStdString();
+  return plan;
+}
+
+// A file made under a name of raw bytes, which a QString path cannot name when they are not
+// UTF-8; its name back as the bytes.
+QByteArray WriteRawNamed(const QByteArray& folder, const QByteArray& name,
+                         const QByteArray& bytes) {
+  std::filesystem::create_directories(folder.toStdString());
+  const QByteArray path = folder + '/' + name;
+  const int handle = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  EXPECT_GE(handle, 0) << path.toStdString();
+  EXPECT_EQ(::write(handle, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+  ::close(handle);
+  return path;
+}
+
+TEST(Startup, ADocumentWhoseNameIsNotUtf8IsCopiedInAndOpened) {
+  testing::ScriptedPrompts prompts;
+  auto plan = FirstStart(prompts);
+  ASSERT_TRUE(plan);
+  const QString ornaments = plan->folders.OrnamentsFolder;
+  struct Case {
+    QByteArray path;
+    QString copy;  // the name in the ornaments folder that opens
+    QByteArray content;
+  } cases[] = {
+      // Windows-1252 (and Latin-1) names, as old archives and disks hold them.
+      {WriteRawNamed(Raw(TestPath("Downloads")), "\xe9t\xe9.orn", kZipA), "été.orn", kZipA},
+      {WriteRawNamed(Raw(TestPath("Downloads")), "\xe9t\xe9.orn", kZipA), "été.orn", kZipA},
+      {WriteRawNamed(Raw(TestPath("Mail")), "\xe9t\xe9.orn", kZipB), "été (2).orn", kZipB},
+      {WriteRawNamed(Raw(TestPath("Old")), "\x80 Sale.orn", kZipA), "€ Sale.orn", kZipA},
+      // Inside the ornaments folder it cannot be opened in place either.
+      {WriteRawNamed(Raw(ornaments), "\xc9toile.orn", kZipB), "Étoile.orn", kZipB},
+      // Only the folder is not UTF-8: the name keeps its own.
+      {WriteRawNamed(Raw(TestPath("")) + "/Alt\xfc", "Stern.orn", kZipB), "Stern.orn", kZipB},
+  };
+  for (const Case& c : cases) {
+    TakeCommandLineDocument(*plan, c.path, prompts);
+    EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/" + c.copy) << c.path.toStdString();
+    EXPECT_EQ(plan->commandLineTitle, c.copy.left(c.copy.lastIndexOf(".orn")).remove(" (2)"));
+    EXPECT_EQ(Read(ornaments + "/" + c.copy), c.content);
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+  // A name that is valid UTF-8 opens as before, in place when it is inside.
+  const QString star = WriteFile(ornaments + "/Stjärna.orn", kZipA);
+  TakeCommandLineDocument(*plan, QFile::encodeName(star), prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, star);
+}
+
+TEST(Startup, ANotUtf8NamedFileThatIsNoDocumentIsSkippedOrReported) {
+  testing::ScriptedPrompts prompts;
+  auto plan = FirstStart(prompts);
+  ASSERT_TRUE(plan);
+  const QByteArray folder = QFile::encodeName(TestPath("Downloads"));
+  const QByteArray fifo = folder + QByteArray("/\xe9t\xe9-fifo.orn");
+  WriteRawNamed(Raw(TestPath("Downloads")), "\xe9mpty.orn", {});
+  ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+  const QByteArray inFolder = folder + QByteArray("/\xe9t\xe9-folder.orn");
+  ASSERT_EQ(::mkdir(inFolder.constData(), 0700), 0);
+  // Missing, empty, a FIFO (which must not hold the start) and a folder: passed over in silence.
+  const QByteArray paths[] = {folder + QByteArray("/\xe9-missing.orn"),
+                              folder + QByteArray("/\xe9mpty.orn"), fifo, inFolder};
+  for (const QByteArray& path : paths) {
+    TakeCommandLineDocument(*plan, path, prompts);
+    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << path.toStdString();
+    EXPECT_EQ(plan->commandLineTitle, QString());
+  }
+  EXPECT_TRUE(prompts.shown.empty());
+  const QByteArray text = WriteRawNamed(Raw(TestPath("Downloads")), "n\xf6tes.orn", "just text");
+  TakeCommandLineDocument(*plan, text, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("This file is not a Trinkora ornament:\r\n"));
+  EXPECT_EQ(prompts.shown[0].title, "Open Ornament");
+  EXPECT_TRUE(QDir(plan->folders.OrnamentsFolder).isEmpty());
 }
 
 }  // namespace

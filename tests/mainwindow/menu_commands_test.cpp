@@ -147,20 +147,27 @@ TEST(WebCommands, TheHelpItemsOpenTheBundledDocument) {
   for (int i = kFirstHelpCommand; i < 8; ++i) t.commands->OpenWebPage(i);
   ASSERT_EQ(t.opener.opened.size(), 3u);
   for (const QUrl& url : t.opener.opened) EXPECT_EQ(url, QUrl::fromLocalFile(help));
+  EXPECT_EQ(t.opener.askedTypes, std::vector<QString>(3, "application/pdf"));
   EXPECT_TRUE(t.prompts.shown.empty());
 }
 
 TEST(WebCommands, AHelpItemThatCannotOpenShowsItsMessageOnce) {
+  // The desktop's opener fails, or it would start but no program is named for PDF files
+  // (then it reports success and nothing opens): either way the item says so.
   struct Case {
     int index;
     bool documentThere;
+    bool hasDefault;
     const char* text;
     const char* title;
   } cases[] = {
-      {5, true, "Could not access needed online file.", "File not found."},
-      {6, true, "Could not access needed online resource.", "Webpage not found."},
-      {7, false, "Could not access needed online resource.", "Webpage not found."},
-      {5, false, "Could not access needed online file.", "File not found."},
+      {5, true, true, "Could not access needed online file.", "File not found."},
+      {6, true, true, "Could not access needed online resource.", "Webpage not found."},
+      {7, false, true, "Could not access needed online resource.", "Webpage not found."},
+      {5, false, true, "Could not access needed online file.", "File not found."},
+      {5, true, false, "Could not access needed online file.", "File not found."},
+      {6, true, false, "Could not access needed online resource.", "Webpage not found."},
+      {7, true, false, "Could not access needed online resource.", "Webpage not found."},
   };
   for (const Case& c : cases) {
     const QString help = testing::TestPath("Help.pdf");
@@ -171,13 +178,14 @@ TEST(WebCommands, AHelpItemThatCannotOpenShowsItsMessageOnce) {
       file.write("%PDF-1.4\n");
     }
     Commands t(help);
-    t.opener.result = false;
+    t.opener.result = !c.hasDefault;
+    t.opener.hasDefault = c.hasDefault;
     t.commands->OpenWebPage(c.index);
     ASSERT_EQ(t.prompts.shown.size(), 1u) << c.index;
     EXPECT_EQ(t.prompts.shown[0].text, c.text);
     EXPECT_EQ(t.prompts.shown[0].title, c.title);
-    // A missing document is not handed to the desktop at all.
-    EXPECT_EQ(t.opener.opened.size(), c.documentThere ? 1u : 0u) << c.index;
+    // A missing document, or one no program opens, is not handed to the desktop at all.
+    EXPECT_EQ(t.opener.opened.size(), c.documentThere && c.hasDefault ? 1u : 0u) << c.index;
     EXPECT_EQ(t.Renders(), 0);
   }
 }

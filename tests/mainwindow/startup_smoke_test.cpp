@@ -17,6 +17,10 @@
 #include <csignal>
 #include <cstdint>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace trinkora {
 namespace {
 
@@ -44,9 +48,10 @@ TEST(TrinkoraProgram, StartsAndQuitsCleanlyOnTerminate) {
   EXPECT_EQ(program.exitCode(), 0);
 }
 
-// A last ornament whose pictures take a while to check, so a signal can arrive mid-load.
-void WriteSlowLastOrnament(int slices) {
+// A document of slices random pictures of side pixels, packed at target.
+void WriteOrnament(int slices, int side, const QString& target) {
   const QString folder = TestPath("making");
+  QDir(folder).removeRecursively();
   QDir().mkpath(folder);
   OrnamentDocument d;
   d.SliceCount = static_cast<std::int16_t>(slices);
@@ -55,7 +60,7 @@ void WriteSlowLastOrnament(int slices) {
   d.Slices.resize(static_cast<size_t>(slices) + 1);
   std::uint32_t state = 1;
   for (int n = 1; n <= slices; ++n) {
-    QImage picture(1400, 1400, QImage::Format_RGB32);
+    QImage picture(side, side, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
       for (int x = 0; x < picture.width(); ++x) line[x] = (state = state * 1664525u + 1013904223u);
@@ -63,15 +68,20 @@ void WriteSlowLastOrnament(int slices) {
     ASSERT_TRUE(picture.save(folder + "/" + SlicePictureName(n), "PNG"));
     ASSERT_TRUE(picture.save(folder + "/" + SliceTextureName(n), "JPEG", 90));
     ASSERT_TRUE(WriteThumbPicture(folder, n, picture.scaled(64, 64)));
-    d.Slices[static_cast<size_t>(n)] = {1400, 1400, 0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
+    const auto square = static_cast<std::int16_t>(side * 4 / 7);
+    d.Slices[static_cast<size_t>(n)] = {static_cast<float>(side), static_cast<float>(side), 0.5f,
+                                        0.5f, 0, 1, square, 0, 0, 0, 0, 0};
     d.Thumb2Slice.push_back(static_cast<std::int16_t>(n));
   }
   for (int k = 0; k < OrnamentFaces; ++k)
     d.TextureInfo[static_cast<size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   ASSERT_TRUE(WriteOrnamentFolder(folder, d));
-  QDir().mkpath(Data(""));
-  ASSERT_TRUE(PackOrnament(folder, Data("LastOrnament.orn")));
+  QDir().mkpath(QFileInfo(target).absolutePath());
+  ASSERT_TRUE(PackOrnament(folder, target));
 }
+
+// A last ornament whose pictures take a while to check, so a signal can arrive mid-load.
+void WriteSlowLastOrnament(int slices) { WriteOrnament(slices, 1400, Data("LastOrnament.orn")); }
 
 TEST(TrinkoraProgram, AQuitSignalInTheMiddleOfTheStartUpLoadEndsItAfterOneShutDown) {
   constexpr int kSlices = 6;
@@ -101,6 +111,51 @@ TEST(TrinkoraProgram, AQuitSignalInTheMiddleOfTheStartUpLoadEndsItAfterOneShutDo
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
   EXPECT_FALSE(QFileInfo::exists(Data("Work1")));
   EXPECT_TRUE(QDir(Data("")).entryList({"Unsaved*", ".~*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+// The document is argv[1] whatever its name: one Qt would take for its own option
+// ("-style=windows.orn", given as a relative name) and one that is not valid UTF-8 both open.
+// Started with posix_spawn, since QProcess hands arguments over as UTF-8 text.
+TEST(TrinkoraProgram, OpensTheDocumentNamedOnTheCommandLineWhateverItsName) {
+  constexpr int kSlices = 3;
+  const QByteArray folder = QFile::encodeName(TestPath("Downloads"));
+  for (const QByteArray& name : {QByteArray("-style=windows.orn"), QByteArray("\xe9t\xe9.orn")}) {
+    QDir(TestPath("")).removeRecursively();
+    WriteOrnament(kSlices, 64, TestPath("Downloads/made.orn"));
+    const QByteArray made = folder + QByteArray("/made.orn"), named = folder + '/' + name;
+    ASSERT_EQ(::rename(made.constData(), named.constData()), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    QByteArray program(TRINKORA_BINARY);
+    char* argv[] = {program.data(), const_cast<char*>(name.constData()), nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The document's own third slice in the instance folder: it was copied in and loaded.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && !(QFileInfo::exists(Data("Instance1/Picture3.png")) &&
+                                         !QFileInfo::exists(Data("Work1/Staging"))))
+      QThread::msleep(20);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    // What was open when it quit was that document, saved as the last ornament.
+    ReadError error;
+    const auto staged = StageOrnamentFile(Data("LastOrnament.orn"), TestPath("check"), &error);
+    ASSERT_TRUE(staged && staged->document) << error.message.toStdString();
+    EXPECT_EQ(staged->document->SliceCount, kSlices) << name.toStdString();
+    const QString title = name.startsWith('-') ? QStringLiteral("-style=windows") : "été";
+    EXPECT_TRUE(QFileInfo::exists(TestPath("Documents/Trinkora Files/Ornaments/") + title +
+                                  ".orn"))
+        << name.toStdString();
+  }
 }
 
 }  // namespace

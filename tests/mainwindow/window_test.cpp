@@ -659,6 +659,29 @@ TEST(MainWindow, TheMenusHoldThePreferenceWebAndHelpItems) {
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty());
 }
 
+// With no program for PDF files the desktop's opener would start, fail out of sight and report
+// success; each help item asks the desktop first and says it could not open instead.
+TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysSo) {
+  Program p;
+  p.Start();
+  p.shell.hasDefault = false;
+  p.shell.askedTypes.clear();
+  const std::pair<const char*, const char*> items[] = {
+      {"mnuHelpPDF", "Could not access needed online file."},
+      {"mnuHelpVideos", "Could not access needed online resource."},
+      {"mnuHelpWebSite", "Could not access needed online resource."}};
+  for (const auto& [item, text] : items) {
+    p.prompts.shown.clear();
+    p.window->findChild<QAction*>(item)->trigger();
+    ASSERT_EQ(p.prompts.shown.size(), 1u) << item;
+    EXPECT_EQ(p.prompts.shown[0].text, text);
+    EXPECT_EQ(p.prompts.shown[0].title,
+              QString(item == std::string("mnuHelpPDF") ? "File not found." : "Webpage not found."));
+  }
+  EXPECT_TRUE(p.shell.opened.empty());
+  EXPECT_EQ(p.shell.askedTypes, std::vector<QString>(3, "application/pdf"));
+}
+
 TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSaves) {
   Program p;
   p.Start();

@@ -45,8 +45,12 @@ class FakeShellOpener final : public desktop::ShellOpener {
     started.push_back({program, arguments, workDir});
     return result;
   }
-  bool HasDefaultApplication(const QString&) override { return hasDefault; }
+  bool HasDefaultApplication(const QString& mimeType) override {
+    askedTypes.push_back(mimeType);
+    return hasDefault;
+  }
   std::vector<QUrl> opened;
+  std::vector<QString> askedTypes;  // the types a default application was looked up for
   std::vector<Started> started;
   bool result = true;
   bool hasDefault = true;

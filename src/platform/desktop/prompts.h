@@ -34,7 +34,7 @@ struct Message {
 
 struct FileDialogRequest {
   QString title;
-  QString folder;         // folder to start in
+  QString folder;         // folder to start in (the nearest one above it that exists)
   QString fileName;       // proposed name (save) or preselected name (open)
   QString filter;         // Qt filter text, e.g. "Ornaments (*.orn);;All files (*)"
   QString defaultSuffix;  // added to a saved name typed without one, e.g. "orn"

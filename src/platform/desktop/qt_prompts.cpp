@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -87,6 +89,21 @@ std::optional<QString> QtPrompts::InputBox(const QString& prompt, const QString&
 
 namespace {
 
+// The folder a file dialog opens in: the one asked for, or the nearest folder above it that
+// exists. Handed a folder that is not there, QFileDialog would fill in its last name as the file
+// name ("Desktop" when the desktop folder is missing, or a remembered folder since deleted); a
+// name is filled in only when the request proposes one.
+QString ExistingFolder(const QString& folder) {
+  if (folder.isEmpty()) return {};
+  QString path = QDir::cleanPath(QDir(folder).absolutePath());
+  while (!QFileInfo(path).isDir()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) return {};
+    path = parent;
+  }
+  return path;
+}
+
 // The chosen file, or nothing when cancelled. The arrow, not the hourglass of the work that
 // asks, shows while the user chooses.
 std::optional<QString> RunFileDialog(QFileDialog& dialog) {
@@ -100,7 +117,7 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog) {
 }  // namespace
 
 std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, request.title, request.folder, request.filter);
+  QFileDialog dialog(parent_, request.title, ExistingFolder(request.folder), request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -109,7 +126,7 @@ std::optional<QString> QtPrompts::OpenFileDialog(const FileDialogRequest& reques
 }
 
 std::optional<QString> QtPrompts::SaveFileDialog(const FileDialogRequest& request) {
-  QFileDialog dialog(parent_, request.title, request.folder, request.filter);
+  QFileDialog dialog(parent_, request.title, ExistingFolder(request.folder), request.filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,9 +1,20 @@
 #include "platform/desktop/shell_opener.h"
 
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QProcess>
 
 namespace trinkora::desktop {
+
+QString DefaultApplicationType(const QUrl& url) {
+  if (url.isLocalFile()) return QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name();
+  return QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+}
+
+bool ShellOpener::OpenWithDefaultApplication(const QUrl& url) {
+  if (!url.isValid() || url.isEmpty()) return false;
+  return HasDefaultApplication(DefaultApplicationType(url)) && OpenUrl(url);
+}
 
 bool QtShellOpener::OpenUrl(const QUrl& url) {
   if (!url.isValid() || url.isEmpty()) return false;

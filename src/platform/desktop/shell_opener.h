@@ -22,7 +22,15 @@ class ShellOpener {
     (void)mimeType;
     return true;
   }
+  // Opens url as OpenUrl does, but only when the desktop names a default application for it
+  // (a local document's type, or the address's scheme): without one, the desktop's opener
+  // starts, fails out of sight and OpenUrl still reports success. False when it was not opened.
+  bool OpenWithDefaultApplication(const QUrl& url);
 };
+
+// What the desktop looks a default application up by for url: a local file's type
+// ("application/pdf"), else its scheme ("x-scheme-handler/https").
+QString DefaultApplicationType(const QUrl& url);
 
 class QtShellOpener final : public ShellOpener {
  public:

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace trinkora::mail {
 
@@ -78,6 +79,12 @@ MailSettingsLoad LoadMailSettings(const QString& path) {
   struct stat status {};
   if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode)) {
     load.problem = NotSetUp(path, QStringLiteral("the settings file is not a regular file."));
+    return load;
+  }
+  // A file another user owns is theirs to change: its server and account could be anyone's.
+  if (status.st_uid != ::geteuid()) {
+    load.problem = NotSetUp(path, QStringLiteral("the settings file belongs to another user. It "
+                                                 "must be your own file."));
     return load;
   }
   if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {

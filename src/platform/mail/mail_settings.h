@@ -1,7 +1,7 @@
 #pragma once
 // The publishing settings file: the deployment's mail account, server and upload address.
-// It lives in the user's config folder and must be readable by its owner only (mode 0600),
-// since it holds the mail password and the upload token.
+// It lives in the user's config folder, must belong to the user running the program and be
+// readable by its owner only (mode 0600), since it holds the mail password and the upload token.
 //
 // Format (INI, one [publishing] group; a value is the rest of its line after "=", with the
 // blanks around it removed and nothing else interpreted; lines starting with # or ; are comments):
@@ -40,8 +40,8 @@ struct MailSettingsLoad {
   QString problem;
 };
 
-// Reads the settings at path. Not ok when the file is missing, can be read or written by others
-// than its owner, lacks a required key (or has it empty), or has an optional number that is not
+// Reads the settings at path. Not ok when the file is missing, belongs to another user, can be
+// read or written by others than its owner, lacks a required key (or has it empty), or has an optional number that is not
 // a positive whole number.
 MailSettingsLoad LoadMailSettings(const QString& path);
 

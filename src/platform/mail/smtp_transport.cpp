@@ -31,14 +31,28 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* userData) {
   return static_cast<size_t>(length);
 }
 
-// Keeps the server's last refusal (a 4xx or 5xx reply line) to explain a failure. libcurl hands
-// SMTP reply lines to the header callback without any verbose tracing.
+// The server's refusal (a 4xx or 5xx reply, every line of it), kept to explain a failure.
+struct Refusal {
+  QString text;
+  bool more = false;  // the reply's last line is still to come ("550-" before "550 ")
+};
+
+// libcurl hands SMTP reply lines to the header callback without any verbose tracing. A later
+// positive reply clears a refusal (a server that turns EHLO down still takes HELO), so one is
+// kept only when it was the server's last word on the work; the goodbye to QUIT (221) is not.
 size_t KeepRefusal(char* data, size_t size, size_t count, void* userData) {
   const size_t length = size * count;
-  if (length >= 3 && (data[0] == '4' || data[0] == '5')) {
-    auto* refusal = static_cast<QString*>(userData);
-    // Whole, so that scrubbing later finds every secret in it (a reply line is short anyway).
-    *refusal = OneLineHeaderText(QString::fromUtf8(data, static_cast<qsizetype>(length))).trimmed();
+  auto* refusal = static_cast<Refusal*>(userData);
+  if (length < 3) return length;
+  // Whole, so that scrubbing later finds every secret in it (a reply line is short anyway).
+  const QString line =
+      OneLineHeaderText(QString::fromUtf8(data, static_cast<qsizetype>(length))).trimmed();
+  if (data[0] == '4' || data[0] == '5') {
+    const bool sameReply = refusal->more && refusal->text.left(3) == line.left(3);
+    refusal->text = sameReply ? refusal->text + QLatin1Char(' ') + line : line;
+    refusal->more = line.size() > 3 && line.at(3) == QLatin1Char('-');
+  } else if ((data[0] == '2' || data[0] == '3') && !line.startsWith(QLatin1String("221"))) {
+    *refusal = Refusal{};
   }
   return length;
 }
@@ -80,6 +94,40 @@ QString Reason(CURLcode code, const QString& server) {
     default:
       return QStringLiteral("The mail server %1 did not accept the message.").arg(server);
   }
+}
+
+// Whether a failure with code can be the server's refusal: it was connected, logged in and
+// answering. Failures before that (no server, no answer, no trust, no login) keep their reason.
+bool CanBeRefusal(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A refusal said as one: what the server refused (libcurl's detail names the command it
+// answered: "RCPT failed: 550"), and whether it may pass (a 4xx reply is temporary). The
+// recipient is not named; its address holds the upload token.
+QString RefusalReason(const QString& detail, const QString& reply, const QString& server) {
+  QString what = QStringLiteral("the message");
+  if (detail.startsWith(QLatin1String("RCPT")))
+    what = QStringLiteral("the recipient of the message");
+  else if (detail.startsWith(QLatin1String("MAIL")))
+    what = QStringLiteral("the sender of the message");
+  const bool temporary = reply.startsWith(QLatin1Char('4'));
+  return QStringLiteral("The mail server %1 refused %2%3\nThe server said: %4")
+      .arg(server, what,
+           temporary ? QStringLiteral(" for now; publishing may work when you try again later.")
+                     : QStringLiteral("."),
+           reply);
 }
 
 class SmtpTransport final : public MailTransport {
@@ -150,7 +198,7 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   const QByteArray to = '<' + CleanAddress(message.recipient).toUtf8() + '>';
   const QByteArray caFile = QFile::encodeName(settings_.caFile);
   curl_slist* recipients = lib.slist_append(nullptr, to.constData());
-  QString refusal;
+  Refusal refusal;
 
   lib.easy_setopt(curl_, CURLOPT_ERRORBUFFER, detail);
   lib.easy_setopt(curl_, CURLOPT_URL, url.constData());
@@ -184,9 +232,11 @@ bool SmtpTransport::SendMessage(const MailMessage& message) {
   if (code == CURLE_OK) return true;
 
   const QString why = QString::fromUtf8(detail).trimmed();
+  if (!refusal.text.isEmpty() && CanBeRefusal(code))
+    return Fail(RefusalReason(why, refusal.text, ServerName()));
   QString reason = Reason(code, ServerName()) + QStringLiteral("\n(") +
                    (why.isEmpty() ? QString::fromUtf8(lib.easy_strerror(code)) : why);
-  if (!refusal.isEmpty()) reason += QStringLiteral("; the server said: ") + refusal;
+  if (!refusal.text.isEmpty()) reason += QStringLiteral("; the server said: ") + refusal.text;
   return Fail(reason + QLatin1Char(')'));
 }
 

@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -129,6 +131,42 @@ TEST(QtPrompts, SaveDialogShowsTheArrowAndAddsTheDefaultSuffix) {
   QApplication::restoreOverrideCursor();
   ASSERT_TRUE(chosen);
   EXPECT_EQ(*chosen, QString(testing::TestHome() + "/sheet.png"));
+}
+
+// A folder that is not there is no file name: the dialog opens in the nearest folder that is
+// and fills in only a name the request proposes.
+TEST(QtPrompts, FileDialogsFillInNoNameForAFolderThatIsNotThere) {
+  const QString home = QDir::cleanPath(testing::TestHome());
+  ASSERT_FALSE(QFileInfo::exists(DesktopFolder()));
+  const QString remembered = testing::WriteFile(testing::TestPath("Pictures/Tree.png"), "x");
+  struct Case {
+    bool save;
+    QString folder, fileName, shownFolder, shownName;
+  } cases[] = {
+      {false, DesktopFolder(), {}, home, {}},
+      {true, DesktopFolder(), {}, home, {}},
+      {false, home + "/Gone/Deeper", {}, home, {}},
+      {false, remembered, {}, home + "/Pictures", {}},
+      {false, home + "/Pictures", {}, home + "/Pictures", {}},
+      {true, DesktopFolder(), "Tree.orn", home, "Tree.orn"},
+  };
+  QtPrompts prompts;
+  for (const Case& c : cases) {
+    QString folder, name = "(not shown)";
+    WhenModalShows([&](QWidget* dialog) {
+      auto* fileDialog = static_cast<QFileDialog*>(dialog);
+      folder = QDir::cleanPath(fileDialog->directory().absolutePath());
+      if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
+      fileDialog->reject();
+    });
+    FileDialogRequest request{.title = "Select and Open a Picture", .folder = c.folder,
+                              .fileName = c.fileName, .filter = "Image Files (*.png)",
+                              .defaultSuffix = {}};
+    EXPECT_EQ(c.save ? prompts.SaveFileDialog(request) : prompts.OpenFileDialog(request),
+              std::nullopt);
+    EXPECT_EQ(folder, c.shownFolder) << c.folder.toStdString();
+    EXPECT_EQ(name, c.shownName) << c.folder.toStdString();
+  }
 }
 
 TEST(SpecialFolders, LieInTheTestHome) {

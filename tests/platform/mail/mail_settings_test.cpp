@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <unistd.h>
+
 namespace trinkora::mail {
 namespace {
 
@@ -85,6 +87,24 @@ TEST(MailSettingsTest, FileOthersCanReadOrWriteIsRefused) {
     EXPECT_FALSE(load.ok);
     EXPECT_TRUE(load.problem.contains(path));
     EXPECT_TRUE(load.problem.contains(QStringLiteral("chmod 600")));
+    EXPECT_TRUE(load.settings.password.isEmpty());
+    ExpectNoValueIn(load.problem);
+  }
+}
+
+// Mode 0600 is not enough: a file another user owns (and could change at will) names a server
+// and account the user never chose. Only root can give a file away, so only root runs this.
+TEST(MailSettingsTest, FileOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  const QString path = WriteSettings(FullFile());
+  ASSERT_TRUE(LoadMailSettings(path).ok);
+  for (const uid_t other : {uid_t{65534}, uid_t{1}}) {
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), other, gid_t{0}), 0);
+    const MailSettingsLoad load = LoadMailSettings(path);
+    EXPECT_FALSE(load.ok);
+    EXPECT_TRUE(load.problem.contains(path));
+    EXPECT_TRUE(load.problem.contains(QStringLiteral("belongs to another user")))
+        << load.problem.toStdString();
     EXPECT_TRUE(load.settings.password.isEmpty());
     ExpectNoValueIn(load.problem);
   }

@@ -92,7 +92,7 @@ class SmtpsServer {
     }
   }
 
-  // switches: TEST_SMTP_REJECT_RCPT, TEST_SMTP_PLAIN (see the script).
+  // switches: TEST_SMTP_REJECT_RCPT, TEST_SMTP_PLAIN and the others the script names.
   bool Start(const QString& certificate, const QString& key, const QString& output,
              const QStringList& switches) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -253,6 +253,40 @@ TEST_F(SmtpTransportTest, RefusalRepeatingSecretsIsShownWithoutThem) {
   EXPECT_TRUE(transport->ErrorText().contains(QStringLiteral("550 5.1.1")))
       << transport->ErrorText().toStdString();
   EXPECT_FALSE(QFile::exists(output_));
+}
+
+// A refusal is reported as one, naming what the server refused (never the recipient, whose
+// address holds the token) and with its whole reply; never as a connection that broke off.
+TEST_F(SmtpTransportTest, RefusalsAreReportedAsRefusalsWithTheServersReply) {
+  struct Case {
+    const char* serverSwitch;
+    const char* says;
+    QStringList reply;
+  } cases[] = {
+      {"TEST_SMTP_REJECT_RCPT", "refused the recipient of the message.\nThe server said: ",
+       {"550-5.1.1 <(hidden)> unknown here 550 5.1.1 (login (hidden))"}},
+      {"TEST_SMTP_DEFER_RCPT",
+       "refused the recipient of the message for now; publishing may work when you try again "
+       "later.",
+       {"451 4.3.0", "mailbox busy"}},
+      {"TEST_SMTP_REJECT_MAIL", "refused the sender of the message.", {"553 5.7.1"}},
+      {"TEST_SMTP_REJECT_DATA", "refused the message.", {"554 5.7.1 Message refused as spam"}},
+  };
+  for (const Case& c : cases) {
+    SmtpsServer server;
+    ASSERT_TRUE(server.Start(folder_ + QStringLiteral("/server.pem"),
+                             folder_ + QStringLiteral("/server.key"), output_,
+                             {QString::fromLatin1(c.serverSwitch)}));
+    auto transport = MakeSmtpTransport(Settings(server.port()));
+    ExpectFailureWithoutSecrets(*transport, Message());
+    const QString text = transport->ErrorText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The mail server 127.0.0.1:%1 ").arg(server.port())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.says))) << text.toStdString();
+    for (const QString& part : c.reply) EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("broke off"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(output_)) << c.serverSwitch;
+  }
 }
 
 TEST_F(SmtpTransportTest, ServerThatIsDownGivesAnErrorWithoutSecrets) {

@@ -4,8 +4,10 @@ must match, and every accepted message written as JSON for the test to read.
 
 Usage: smtps_test_server.py CERT KEY OUTPUT_JSON
 The login comes from the environment (TEST_SMTP_USER, TEST_SMTP_PASSWORD), not the command line;
-with TEST_SMTP_REJECT_RCPT set, every recipient is refused in a reply that repeats it; with
-TEST_SMTP_PLAIN set, the server speaks plain SMTP without TLS.
+with TEST_SMTP_REJECT_RCPT set, every recipient is refused in a reply of two lines that repeats
+it and the password; TEST_SMTP_DEFER_RCPT turns recipients away for now (451);
+TEST_SMTP_REJECT_MAIL refuses the sender; TEST_SMTP_REJECT_DATA refuses the message once it has
+been sent; with TEST_SMTP_PLAIN set, the server speaks plain SMTP without TLS.
 Prints "PORT <n>" once it listens on 127.0.0.1. Exits when its standard input closes (the test
 ended, however it ended) or after two minutes.
 """
@@ -43,14 +45,25 @@ def authenticate(server, session, envelope, mechanism, auth_data):
 
 
 class Recorder:
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if os.environ.get("TEST_SMTP_REJECT_MAIL"):
+            return "553 5.7.1 <%s> may not send here" % address
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         # A server that repeats secrets in its refusal, for the tests that the client hides them.
         if os.environ.get("TEST_SMTP_REJECT_RCPT"):
-            return "550 5.1.1 <%s> unknown here (login %s)" % (address, PASSWORD)
+            return ("550-5.1.1 <%s> unknown here\r\n550 5.1.1 (login %s)" % (address, PASSWORD))
+        if os.environ.get("TEST_SMTP_DEFER_RCPT"):
+            return "451 4.3.0 <%s> mailbox busy, try again later" % address
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if os.environ.get("TEST_SMTP_REJECT_DATA"):
+            return "554 5.7.1 Message refused as spam"
         raw = envelope.original_content or envelope.content
         message = email.message_from_bytes(raw, policy=email.policy.default)
         parts = list(message.iter_parts()) if message.is_multipart() else []
