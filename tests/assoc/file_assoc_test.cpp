@@ -181,7 +181,7 @@ TEST(Assocet, TheFirstFailingStepIsReportedAndEndsTheRegistration) {
        [](Registration& r) { QDir().mkpath(r.root.MimePackagePath(kTypeIdentifier)); },
        "SetKeyValue: .orn    Trinkora.Document\nReadFile "
        "{data}/mime/packages/trinkora-document.xml: "
-       "file to open is a directory",
+       "it is a folder, not a file.",
        false},
       {"3 the command key",
        [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/applications", "x"); },
