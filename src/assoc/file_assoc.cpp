@@ -58,13 +58,17 @@ bool FileAssoc::RegisterFileAssociation(const QString& extension, const QString&
 }
 
 int Form_Load(const QStringList& arguments, const QString& ownFolder, const QString& targetOverride,
-              registry::ClassesRoot& root, MessageSink& sink) {
+              registry::ClassesRoot& root, MessageSink& sink, bool asRoot) {
   const bool showStepMessages = ShowStepMessagesFor(arguments.mid(1));
   FileAssoc assoc(root, sink);
-  if (assoc.RegisterFileAssociation(QLatin1String(kExtension), QLatin1String(kTypeIdentifier),
-                                    QLatin1String(kTypeDescription),
-                                    ProgramPath(ownFolder, targetOverride), showStepMessages))
+  if (asRoot) {
+    sink.Show(QLatin1String(kRootRefusal), QLatin1String(kTitle));
+  } else if (assoc.RegisterFileAssociation(
+                 QLatin1String(kExtension), QLatin1String(kTypeIdentifier),
+                 QLatin1String(kTypeDescription), ProgramPath(ownFolder, targetOverride),
+                 showStepMessages)) {
     return 0;
+  }
   sink.Show(QStringLiteral("Registration of .orn file association failed."),
             QStringLiteral(".orn NOT Registered"));
   return 1;

@@ -49,9 +49,16 @@ class FileAssoc {
   MessageSink& sink_;
 };
 
+// What Assocet says when run as root, also under the silent switch.
+inline constexpr char kRootRefusal[] =
+    "Assocet registers the .orn file type for the user who runs it and does not run as root: "
+    "as root it would write into another user's folders with root's rights. Run it as the "
+    "user who will open the documents.";
+
 // The whole program. arguments holds the program's name first. Returns the exit status:
-// 0 registered, 1 not.
+// 0 registered, 1 not. asRoot: the program runs with root's rights; it then refuses, touching
+// nothing (the registration is per user).
 int Form_Load(const QStringList& arguments, const QString& ownFolder, const QString& targetOverride,
-              registry::ClassesRoot& root, MessageSink& sink);
+              registry::ClassesRoot& root, MessageSink& sink, bool asRoot = false);
 
 }  // namespace trinkora::assoc

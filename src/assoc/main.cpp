@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 int main(int argc, char* argv[]) {
   // Without a display the messages go to standard error, so the program also serves install
   // scripts and terminals.
@@ -32,5 +34,5 @@ int main(int argc, char* argv[]) {
   trinkora::registry::ClassesRoot root(trinkora::registry::DesktopFolders::ForUser(), tools);
   return trinkora::assoc::Form_Load(
       QCoreApplication::arguments(), QCoreApplication::applicationDirPath(),
-      qEnvironmentVariable(trinkora::assoc::kTargetVariable), root, sink);
+      qEnvironmentVariable(trinkora::assoc::kTargetVariable), root, sink, ::geteuid() == 0);
 }

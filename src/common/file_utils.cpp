@@ -2,6 +2,7 @@
 
 #include "common/error_logger.h"
 #include "platform/desktop/special_folders.h"
+#include "platform/files/regular_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,8 +60,8 @@ bool FileExists(const QString& path) {
   if (p.isEmpty()) return false;
   const QFileInfo info(p);
   if (!info.isFile()) return false;
-  QFile file(p);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  QFile file;
+  if (!files::OpenRegularFile(file, p)) return false;  // never waits on a named pipe
   FileIsEmpty = file.size() == 0;
   return !FileIsEmpty;
 }

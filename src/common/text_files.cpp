@@ -1,14 +1,15 @@
 #include "common/text_files.h"
 
 #include "platform/files/durable_file.h"
+#include "platform/files/regular_file.h"
 
 #include <QFile>
 
 namespace trinkora {
 
 std::optional<QString> ReadTextFile(const QString& path, qint64 maxBytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return std::nullopt;
+  QFile file;
+  if (!files::OpenRegularFile(file, path) || file.size() > maxBytes) return std::nullopt;
   const QByteArray bytes = file.read(maxBytes + 1);
   if (bytes.size() > maxBytes) return std::nullopt;
   return QString::fromUtf8(bytes);

@@ -10,7 +10,8 @@
 
 namespace trinkora {
 
-// The file's text (UTF-8), or nullopt when it cannot be read or exceeds maxBytes.
+// The file's text (UTF-8), or nullopt when it cannot be read, is no regular file (a named pipe
+// is refused at once instead of waiting for a writer) or exceeds maxBytes.
 std::optional<QString> ReadTextFile(const QString& path, qint64 maxBytes = 1 << 20);
 
 // Writes bytes to a temporary file beside path, checks every write, flushes it to the disk and

@@ -7,7 +7,9 @@
 #include "common/text_files.h"
 #include "common/win1252.h"
 #include "document/record_bytes.h"
+#include "document/save_places.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/files/regular_file.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
 
@@ -23,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -198,6 +201,12 @@ QString ValidateOrnament(const OrnamentDocument& d) {
 // Reading
 
 OrnamentLayout ProbeOrnamentFile(const QString& path, QString* errorText) {
+  // A named pipe would hold the window in the archive's open until something wrote to it.
+  QString reason;
+  if (QFile file; !files::OpenRegularFile(file, path, &reason)) {
+    if (errorText) *errorText = QStringLiteral("\"%1\" cannot be opened: %2").arg(path, reason);
+    return OrnamentLayout::NotAnArchive;
+  }
   archive::ZipReader reader;
   if (!reader.OpenArchive(path)) {
     if (errorText) *errorText = reader.ErrorText();
@@ -559,7 +568,7 @@ class PictureChecker {
     try {
       const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
       const qint64 pixels = qint64(info.width) * info.height;
-      if (!result.counted) pixels_ += pixels;
+      if (!result.counted) Count(pixels);
       if (pixels_ > options_.maxDocumentPixels) return;  // refused as a whole below
       int side = 0;
       if (job.keep == PictureJob::Keep::Texture) side = options_.textureSide;
@@ -628,7 +637,7 @@ class PictureChecker {
   bool CountAhead(ReadStart&& readStart) {
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
       if (const auto size = imaging::ProbePictureStart(readStart(jobs_[i].name))) {
-        pixels_ += qint64(size->width()) * size->height();
+        Count(qint64(size->width()) * size->height());
         results_[i].counted = true;
       }
     }
@@ -636,6 +645,15 @@ class PictureChecker {
   }
 
   std::size_t Count() const { return jobs_.size(); }
+  // Headers may claim up to 2^62 pixels each: the sum stops at the largest number instead of
+  // wrapping round to a small one.
+  void Count(qint64 pixels) {
+    qint64 was = pixels_.load();
+    qint64 sum = 0;
+    do {
+      if (__builtin_add_overflow(was, pixels, &sum)) sum = std::numeric_limits<qint64>::max();
+    } while (!pixels_.compare_exchange_weak(was, sum));
+  }
   const QString& Problem(std::size_t i) const { return results_[i].problem; }
 
  private:
@@ -802,6 +820,8 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QStri
 }
 
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText) {
+  // Noted first: a save killed half-way leaves its temporary archive there for the next start.
+  RememberSavePlace(QFileInfo(path).absolutePath());
   return archive::PackFolder(folder, path, errorText);
 }
 

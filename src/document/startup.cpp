@@ -2,7 +2,9 @@
 
 #include "common/file_utils.h"
 #include "common/win1252.h"
+#include "document/save_places.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/files/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace trinkora {
 
@@ -46,8 +50,16 @@ constexpr const char* kOpenOrnamentTitle = "Open Ornament";
 
 // An ornament document is a ZIP archive; anything else is refused before it is copied.
 bool LooksLikeDocument(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+  QFile file;
+  return files::OpenRegularFile(file, path) && file.read(4) == QByteArray("PK\x03\x04", 4);
+}
+
+bool HoldsTemporaryArchive(const QString& folder) {
+  const QStringList names =
+      QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  return std::any_of(names.begin(), names.end(), [](const QString& name) {
+    return archive::TemporaryArchiveOwner(name).has_value();
+  });
 }
 
 bool IsInside(const QString& path, const QString& folder) {
@@ -109,6 +121,7 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
   }
   plan.folders = MakeAppFolders(userDataFolder, documentsFolder, plan.slot->Number());
   archive::SetTemporaryArchiveOwner(plan.slot->Number());
+  SetSavePlacesRecord(plan.folders.DataFile(QLatin1String(kSavePlacesFile)));
   const AppFolders& f = plan.folders;
 
   // The lock of this number was free, so a folder of it was left by a run that did not end.
@@ -227,8 +240,17 @@ void RemoveLeftoverSaves(const AppFolders& folders, const QStringList& moreFolde
     return owner > 0 && owner != folders.InstanceNumber &&
            InstanceSlot::IsHeld(folders.DataFolder, owner);
   };
+  const QString record = folders.DataFile(QLatin1String(kSavePlacesFile));
+  const QStringList saved = ReadSavePlaces(record);
+  for (const QString& folder : saved)
+    if (!places.contains(folder)) places << folder;
   for (const QString& folder : places)
     if (!folder.isEmpty()) archive::RemoveLeftoverTemporaryArchives(folder, running);
+  // A noted folder stays noted only while a save of a running copy may still be under way.
+  QStringList keep;
+  for (const QString& folder : saved)
+    if (HoldsTemporaryArchive(folder)) keep << folder;
+  if (keep != saved) WriteSavePlaces(record, keep);
 }
 
 }  // namespace trinkora

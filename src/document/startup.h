@@ -75,8 +75,9 @@ QString FreeDocumentPath(const QString& folder, const QString& title, const QStr
 // could not be moved (it then stays where it is).
 QString SetAsideUnopenedDocument(const QString& path, const QString& folder);
 
-// Removes the temporary archives that saves killed half-way left in the program's folders and
-// in folders, unless a running copy of the program owns them. This copy's own number counts
+// Removes the temporary archives that saves killed half-way left in the program's folders, in
+// folders and in the folders the save record names (save_places.h), unless a running copy of
+// the program owns them; noted folders left clean are dropped from the record. This copy's own number counts
 // as not running: it has saved nothing yet.
 void RemoveLeftoverSaves(const AppFolders& folders, const QStringList& moreFolders);
 

@@ -15,6 +15,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <ftw.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace trinkora::assoc {
 namespace {
 
@@ -27,8 +32,26 @@ struct Outcome {
   QString standardOutput;
 };
 
+// Assocet refuses to run as root, and the tests run as root in CI: there the programs run as an
+// unprivileged user, who is given the test home first.
+constexpr uid_t kUnprivileged = 65534;
+
+bool AsSuperuser() { return ::geteuid() == 0; }
+
+void GiveHomeToTheUnprivilegedUser() {
+  const QByteArray home = QFile::encodeName(testing::TestHome());
+  ::nftw(home.constData(),
+         [](const char* path, const struct stat*, int, FTW*) {
+           (void)::lchown(path, kUnprivileged, kUnprivileged);
+           return 0;
+         },
+         16, FTW_PHYS);
+}
+
 // Runs a program in the test home: HOME and the XDG folders come from the test, no display.
-Outcome RunIn(const QString& program, const QStringList& args, const QStringList& extraEnv = {}) {
+// asRoot: as the superuser runs the tests, not as the unprivileged user.
+Outcome RunIn(const QString& program, const QStringList& args, const QStringList& extraEnv = {},
+              bool asRoot = false) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -39,6 +62,14 @@ Outcome RunIn(const QString& program, const QStringList& args, const QStringList
   for (const QString& pair : extraEnv) env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
   QProcess process;
   process.setProcessEnvironment(env);
+  if (AsSuperuser() && !asRoot) {
+    GiveHomeToTheUnprivilegedUser();
+    process.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivileged) != 0 ||
+          ::setuid(kUnprivileged) != 0)
+        ::_exit(127);
+    });
+  }
   process.setWorkingDirectory(testing::TestHome());
   process.start(program, args);
   process.closeWriteChannel();
@@ -68,6 +99,19 @@ TEST(AssocetProgram, RegistersSilentlyAndExitsWithZero) {
   EXPECT_TRUE(QFile::exists(DataHome() + "/mime/packages/trinkora-document.xml"));
   EXPECT_TRUE(ReadAll(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list")
                   .contains("application/x-trinkora-document=trinkora-document.desktop;"));
+}
+
+TEST(AssocetProgram, AsRootItRefusesWritingNothing) {
+  if (!AsSuperuser()) GTEST_SKIP() << "the tests do not run as root here";
+  const Outcome o = RunIn(QStringLiteral(ASSOCET_PATH), {QStringLiteral("\\s")}, {}, true);
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_EQ(o.standardError,
+            QStringLiteral("Assocet: ") + QLatin1String(kRootRefusal) +
+                QStringLiteral("\n.orn NOT Registered: Registration of .orn file association "
+                               "failed.\n"));
+  EXPECT_FALSE(QFileInfo::exists(DataHome() + "/mime"));
+  EXPECT_FALSE(QFileInfo::exists(DataHome() + "/applications"));
+  EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list"));
 }
 
 TEST(AssocetProgram, WithoutADisplayFailuresGoToStandardError) {

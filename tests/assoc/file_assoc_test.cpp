@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <vector>
@@ -67,6 +68,22 @@ TEST(Assocet, SuccessShowsNothingAndRegistersTheTrinkoraBesideIt) {
                   .contains("<comment>Trinkora Document</comment>"));
   EXPECT_EQ(r.Go(), 0) << "a second run is harmless";
   EXPECT_TRUE(r.sink.shown.empty());
+}
+
+// Run as root, Assocet would write into the folders of whichever home it was given with root's
+// rights; the registration is per user, so it refuses, says why (silent or not) and writes
+// nothing.
+TEST(Assocet, AsRootItRefusesAndWritesNothing) {
+  for (const QStringList& args : {QStringList{}, QStringList{QStringLiteral("\\s")}}) {
+    Registration r;
+    EXPECT_EQ(Form_Load(QStringList{QStringLiteral("Assocet")} + args,
+                        QStringLiteral("/opt/trinkora"), {}, r.root, r.sink, true),
+              1);
+    EXPECT_EQ(r.sink.shown,
+              (std::vector<Shown>{{QLatin1String(kRootRefusal), QLatin1String(kTitle)}, kFinal}));
+    EXPECT_FALSE(QFileInfo::exists(r.base));
+    EXPECT_TRUE(r.tools.calls.empty());
+  }
 }
 
 TEST(Assocet, OnlyExactlyBackslashSSilencesTheStepMessages) {
@@ -164,7 +181,7 @@ TEST(Assocet, TheFirstFailingStepIsReportedAndEndsTheRegistration) {
        [](Registration& r) { QDir().mkpath(r.root.MimePackagePath(kTypeIdentifier)); },
        "SetKeyValue: .orn    Trinkora.Document\nReadFile "
        "{data}/mime/packages/trinkora-document.xml: "
-       "file to open is a directory",
+       "it is a folder, not a file.",
        false},
       {"3 the command key",
        [](Registration& r) { testing::WriteFile(r.folders.dataHome + "/applications", "x"); },

@@ -1,6 +1,8 @@
 #include "common/error_logger.h"
 #include "common/file_utils.h"
+#include "common/text_files.h"
 #include "platform/desktop/clock.h"
+#include "named_pipe.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -60,6 +62,22 @@ TEST(FileExists, OnlyANonEmptyReadableFileCounts) {
   EXPECT_TRUE(FolderExists(testing::TestHome()));
   EXPECT_FALSE(FolderExists(one));
   EXPECT_FALSE(FolderExists(""));
+}
+
+// Settings and state files, and files tested before use, are read only when they are regular
+// files: a named pipe in their place is passed over at once, never waited on.
+TEST(FileExists, ANamedPipeIsNoFileAndIsNeverWaitedOn) {
+  testing::NamedPipe pipe(TestPath("WindowData.txt"));
+  ASSERT_TRUE(pipe.Made());
+  bool exists = true;
+  std::optional<QString> text = QString("not read");
+  EXPECT_TRUE(pipe.ReturnsAtOnce([&] {
+    exists = FileExists(pipe.Path());
+    text = ReadTextFile(pipe.Path());
+  }));
+  EXPECT_FALSE(exists);
+  EXPECT_FALSE(text);
+  EXPECT_EQ(ReadTextFile(WriteFile(TestPath("RecentOrnaments.txt"), "a\r\nb")), "a\r\nb");
 }
 
 TEST(ClearOrCreateFolder, EmptiesFilesKeepsSubfolders) {

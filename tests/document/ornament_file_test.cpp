@@ -2,6 +2,7 @@
 
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
+#include "named_pipe.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,26 @@ TEST(OrnamentFile, TheWriterRefusesWhatTheReaderWouldRefuse) {
   EXPECT_EQ(ValidateOrnament(holes), "");
   holes.TextureInfo[0] = 3;
   EXPECT_NE(ValidateOrnament(holes), "");
+}
+
+// A named pipe where a document should be (a recent document's name, a file chosen to open) is
+// refused at once: the archive's open would otherwise wait for a writer, holding the window.
+TEST(OrnamentFile, ADocumentThatIsANamedPipeIsRefusedAtOnce) {
+  testing::NamedPipe pipe(TestPath("Tree.orn"));
+  ASSERT_TRUE(pipe.Made());
+  ReadError error;
+  QString probeText;
+  std::optional<StagedOrnament> staged;
+  OrnamentLayout layout = OrnamentLayout::Versioned;
+  EXPECT_TRUE(pipe.ReturnsAtOnce([&] {
+    layout = ProbeOrnamentFile(pipe.Path(), &probeText);
+    staged = StageOrnamentFile(pipe.Path(), TestPath("staging"), &error);
+  }));
+  EXPECT_EQ(layout, OrnamentLayout::NotAnArchive);
+  EXPECT_TRUE(probeText.contains("it is a named pipe, not a regular file")) << probeText.toStdString();
+  EXPECT_FALSE(staged);
+  EXPECT_EQ(error.kind, ReadFailure::NotADocument);
+  EXPECT_TRUE(error.message.contains("named pipe")) << error.message.toStdString();
 }
 
 TEST(OrnamentFile, StagingGivesAValidatedDocumentOrAReason) {

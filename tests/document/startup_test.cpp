@@ -1,5 +1,8 @@
 #include "document/startup.h"
 
+#include "document/ornament_file.h"
+#include "document/save_places.h"
+
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -343,6 +346,54 @@ TEST(Startup, LeftoverSavesGoUnlessARunningCopyOwnsThem) {
   RemoveLeftoverSaves(f, {away, QString()});
   for (const QString& path : mine) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
   for (const QString& path : theirs + others) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// A save into a folder the program does not know otherwise (not its own, not a recent
+// document's) is noted before it starts, so the temporary archive of a save killed there is
+// found at the next start; a noted folder stays noted only while a running copy may use it.
+TEST(Startup, ASaveKilledInAnUnknownFolderIsCleanedAtTheNextStart) {
+  const Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  const QString stick = TestPath("stick/ornaments");
+  const QString shared = TestPath("shared/ornaments");
+  QString record;
+  std::optional<InstanceSlot> running;  // a second copy, started while the first ran
+  {
+    auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+    ASSERT_TRUE(plan);
+    const AppFolders& f = plan->folders;
+    record = f.DataFile(kSavePlacesFile);
+    WriteFile(f.InstanceFolder + "/OrnamentVersion.txt", " 11 \r\n");
+    QDir().mkpath(stick);
+    QDir().mkpath(shared);
+    for (const QString& target : QStringList{stick + "/Bell.orn", shared + "/Star.orn",
+                                             stick + "/Fir.orn", f.DataFile("LastOrnament.orn")})
+      ASSERT_TRUE(PackOrnament(f.InstanceFolder, target, &error)) << error.toStdString();
+    // The program's own data folder is cleaned at every start anyway.
+    EXPECT_EQ(ReadSavePlaces(record), (QStringList{stick, shared}));
+    running = InstanceSlot::Acquire(home.data);
+    ASSERT_TRUE(running);
+  }
+  // The first copy was killed while saving into the stick; the second one, still running, is
+  // saving into the shared folder.
+  const QString killed = WriteFile(stick + "/.~Trinkora1-Bell.orn.part.Xy12Ab", "half");
+  prompts.Answer(desktop::Answer::Yes);  // "Load Last Ornament?": its instance folder is left
+  const QString saving = WriteFile(
+      shared + QStringLiteral("/.~Trinkora%1-Star.orn.part").arg(running->Number()), "half");
+
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  RemoveLeftoverSaves(plan->folders, {});
+  EXPECT_FALSE(QFileInfo::exists(killed));
+  EXPECT_TRUE(QFileInfo::exists(saving));
+  EXPECT_TRUE(QFileInfo::exists(stick + "/Bell.orn"));
+  EXPECT_EQ(ReadSavePlaces(record), QStringList{shared});
+
+  // Once that copy has finished, the next start cleans the record away.
+  QFile::remove(saving);
+  RemoveLeftoverSaves(plan->folders, {});
+  EXPECT_FALSE(QFileInfo::exists(record));
 }
 
 TEST(StartupOrnaments, InstalledOnceNeverReplacingTheUsersDocuments) {

@@ -194,16 +194,20 @@ void SliceCommands::AddPictureFile(bool fromOrnament) {
     request.filter = QStringLiteral("Picture Files (Picture*.png)|Picture*.png|");
   }
   const QString file = browser.BrowseForFile(request);
+  QString refusal;  // why the imaging kit will not take the picture
   bool usable = !file.isEmpty();
   if (usable) {
     try {
       imaging::KitImage::FileInfo(file);
-    } catch (const imaging::ImagingError&) {
+    } catch (const imaging::ImagingError& error) {
       usable = false;
+      refusal = error.Message();
     }
   }
   if (!usable) {
-    prompts_.Beep();
+    prompts_.Beep();  // a cancelled dialog: the beep alone
+    if (!refusal.isEmpty())
+      prompts_.Msg(refusal, desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   } else {
     document_.AddSliceAfterCurrent(file);
   }

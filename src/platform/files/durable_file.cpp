@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <qplatformdefs.h>
 
 #include <cerrno>
 #include <cstring>
@@ -54,6 +55,60 @@ int CreateTemporaryBeside(const QString& target, QByteArray& name) {
   return -1;
 }
 
+// Where a write to a path lands, and why it may not when it may not.
+struct WriteTarget {
+  QString path;
+  QString refusal;
+};
+
+bool OwnedByUser(const QT_STATBUF& status) { return status.st_uid == ::geteuid(); }
+
+QString OtherUsers(const QString& what, const QString& path) {
+  return QStringLiteral("%1 \"%2\" belongs to another user; Trinkora writes through links only "
+                        "to files and folders of your own.")
+      .arg(what, path);
+}
+
+// Links are followed only where everything on the way belongs to the user running the program:
+// each link of the chain, the file at its end and the folder that file lies in. People keep
+// their settings files as links to their own files; a link laid by someone else (or one into
+// another user's folder) would let a write land where that person chose. A folder reached
+// through a link counts the same way: the link and the folder it leads to must be the user's.
+WriteTarget ResolveWriteTarget(const QString& path) {
+  QString current = QFileInfo(path).absoluteFilePath();
+  bool linked = false;
+  for (int hop = 0;; ++hop) {
+    QT_STATBUF status{};
+    const QByteArray name = QFile::encodeName(current);
+    if (QT_LSTAT(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    if (hop == 40) return {{}, QStringLiteral("it is a chain of too many links.")};
+    if (!OwnedByUser(status)) return {{}, OtherUsers(QStringLiteral("the link"), current)};
+    linked = true;
+    const QString next = QFileInfo(current).symLinkTarget();
+    if (next.isEmpty()) return {{}, QStringLiteral("the link \"%1\" cannot be read.").arg(current)};
+    current = QFileInfo(next).absoluteFilePath();
+  }
+  const QFileInfo landing(current);
+  const QString folder = landing.absolutePath();
+  QT_STATBUF folderLink{};
+  if (QT_LSTAT(QFile::encodeName(folder).constData(), &folderLink) == 0 &&
+      S_ISLNK(folderLink.st_mode)) {
+    if (!OwnedByUser(folderLink)) return {{}, OtherUsers(QStringLiteral("the link"), folder)};
+    linked = true;
+  }
+  if (!linked) return {current, {}};
+  // The real folder: a missing one is left to the write, which fails on it by itself.
+  const QString realFolder = QFileInfo(folder).canonicalFilePath();
+  if (realFolder.isEmpty()) return {current, {}};
+  QT_STATBUF status{};
+  if (QT_STAT(QFile::encodeName(realFolder).constData(), &status) == 0 && !OwnedByUser(status))
+    return {{}, OtherUsers(QStringLiteral("the folder"), realFolder)};
+  const QString target = realFolder + QLatin1Char('/') + landing.fileName();
+  if (QT_LSTAT(QFile::encodeName(target).constData(), &status) == 0 && !OwnedByUser(status))
+    return {{}, OtherUsers(QStringLiteral("the file"), target)};
+  return {target, {}};
+}
+
 // Every byte written and checked to a temporary file beside the target, flushed to the disk
 // only when syncToDisk, then renamed over the target (whose permissions it takes), so the
 // target is either the old file or the whole new one. QSaveFile is not used: its commit
@@ -62,12 +117,12 @@ int CreateTemporaryBeside(const QString& target, QByteArray& name) {
 bool WriteWhole(const QString& path, const QByteArray& bytes, bool syncToDisk, QString* error) {
   // A link is written through: the file it names (at the end of a chain of links) gets the
   // new content; a link to nothing yet makes the file it names.
-  const QFileInfo given(path);
-  QString target = given.absoluteFilePath();
-  if (given.isSymLink()) {
-    const QString named = given.canonicalFilePath();
-    target = named.isEmpty() ? given.symLinkTarget() : named;
+  const WriteTarget resolved = ResolveWriteTarget(path);
+  if (!resolved.refusal.isEmpty()) {
+    if (error) *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, resolved.refusal);
+    return false;
   }
+  const QString& target = resolved.path;
   QByteArray temporary;
   int fd = -1;
   auto fail = [&](const QString& reason) {

@@ -9,6 +9,12 @@
 
 namespace trinkora::files {
 
+// Links are written through (the file at the end of the chain gets the content, the links stay
+// links; a link to nothing yet makes the file it names) only when every link on the way, the
+// file at its end and that file's folder belong to the user running the program; a folder
+// reached through a link counts likewise. Anything else is refused with a reason, writing
+// nothing: a link laid by someone else must not steer our writes into their choice of file.
+
 // Writes bytes as the new content of path. False, with the reason in error when given, on any
 // failure; path then keeps its old content and no temporary file is left.
 bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "platform/imaging/picture_decoder.h"
 
+#include "platform/files/regular_file.h"
 #include "platform/imaging/kit_pixels.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <functional>
 #include <cstdio>
@@ -119,6 +121,15 @@ bool IsKnownFormat(const QByteArray& format) {
   return format == "png" || format == "jpeg" || format == "bmp";
 }
 
+// The size the header gives, in the file's own orientation. A BMP stored top down has a
+// negative height, which Qt's reader hands on as it stands; the picture is as tall either way.
+QSize HeaderSize(QImageReader& reader) {
+  QSize size = reader.size();
+  if (reader.format() == "bmp" && size.height() < 0 && size.height() > INT_MIN)
+    size.setHeight(-size.height());
+  return size;
+}
+
 struct OpenReader {
   std::unique_ptr<QFile> file;
   std::unique_ptr<QImageReader> reader;
@@ -132,16 +143,17 @@ OpenReader OpenPicture(const QString& path) {
   open.file = std::make_unique<QFile>(path);
   if (!open.file->exists())
     throw ImagingError(QStringLiteral("The picture file %1 does not exist.").arg(Quoted(path)));
-  if (!open.file->open(QIODevice::ReadOnly))
-    throw ImagingError(QStringLiteral("The picture file %1 cannot be read: %2")
-                           .arg(Quoted(path), open.file->errorString()));
+  QString reason;
+  if (!files::OpenRegularFile(*open.file, path, &reason))
+    throw ImagingError(
+        QStringLiteral("The picture file %1 cannot be read: %2").arg(Quoted(path), reason));
   open.reader = std::make_unique<QImageReader>(open.file.get());
   open.reader->setAutoTransform(true);
   open.info.format = open.reader->format();
   if (!IsKnownFormat(open.info.format))
     throw ImagingError(
         QStringLiteral("The file %1 is not a BMP, JPEG or PNG picture.").arg(Quoted(path)));
-  QSize size = open.reader->size();
+  QSize size = HeaderSize(*open.reader);
   if (!size.isValid() || size.isEmpty())
     throw ImagingError(
         QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path)));
@@ -172,7 +184,7 @@ std::optional<QSize> ProbePictureStart(const QByteArray& start) {
   QImageReader reader(&buffer);
   reader.setAutoTransform(true);
   if (!IsKnownFormat(reader.format())) return std::nullopt;
-  QSize size = reader.size();
+  QSize size = HeaderSize(reader);
   if (!size.isValid() || size.isEmpty()) return std::nullopt;
   if (reader.transformation() & QImageIOHandler::TransformationRotate90) size.transpose();
   return size;
@@ -340,10 +352,18 @@ bool BmpLooksComplete(const uchar* d, qint64 n) {
   }
   if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4))
     return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height));
-  // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields.
+  // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields. The
+  // header's fields are anyone's numbers: a size that does not fit in 64 bits is far beyond
+  // any file, so it is incomplete.
   if (compression != 0 && compression != 3 && compression != 6) return true;
-  const qint64 rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
-  return n >= dataOffset + rowBytes * std::abs(height);
+  qint64 rowBits = 0, pixelBytes = 0, needed = 0;
+  if (__builtin_mul_overflow(std::abs(width), bits, &rowBits) ||
+      __builtin_add_overflow(rowBits, qint64{31}, &rowBits) ||
+      __builtin_mul_overflow(rowBits / 32, qint64{4}, &rowBits) ||
+      __builtin_mul_overflow(rowBits, std::abs(height), &pixelBytes) ||
+      __builtin_add_overflow(dataOffset, pixelBytes, &needed))
+    return false;
+  return n >= needed;
 }
 
 }  // namespace trinkora::imaging

@@ -1,6 +1,7 @@
 #include "platform/registry/classes_root.h"
 
 #include "platform/files/durable_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/registry/desktop_files.h"
 
 #include <QDir>
@@ -62,9 +63,10 @@ RegistryStatus KeyNotCreated(const QString& folder) {
 RegistryStatus ReadExisting(const QString& path, QByteArray& bytes) {
   bytes.clear();
   if (!QFileInfo::exists(path)) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return Failed(QStringLiteral("ReadFile ") + path, file.errorString());
+  QFile file;
+  QString reason;
+  if (!files::OpenRegularFile(file, path, &reason))  // a named pipe is refused, not waited on
+    return Failed(QStringLiteral("ReadFile ") + path, reason);
   bytes = file.readAll();
   return {};
 }

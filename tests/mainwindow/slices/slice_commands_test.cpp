@@ -5,6 +5,7 @@
 #include "../document/scene_fake.h"
 #include "disk_full.h"
 #include "fake_services.h"
+#include "named_pipe.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -236,6 +237,37 @@ TEST_F(SliceCommandsTest, AddingAFileInsertsBehindTheCurrentThumbnailWithItsPlac
   commands.PicButB_Click(0);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_EQ(strip.ThumbCount(), 6);
+}
+
+// A picture the imaging kit refuses is refused with its reason, not with a bare beep; a named
+// pipe chosen as the picture is refused at once instead of holding the window.
+TEST_F(SliceCommandsTest, AddingAPictureTheKitRefusesSaysWhy) {
+  MakeStrip(2, 1);
+  testing::NamedPipe pipe(TestPath("pictures/pipe.jpg"));
+  ASSERT_TRUE(pipe.Made());
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {testing::FixturePath("imaging/huge_header.png"), "is too large (100000 × 100000 pixels)"},
+      {testing::FixturePath("imaging/not_a_picture.png"), "is not a BMP, JPEG or PNG picture"},
+      {TestPath("pictures/missing.png"), "does not exist"},
+      {pipe.Path(), "it is a named pipe, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    prompts.shown.clear();
+    prompts.Text(c.path);
+    const int beeps = prompts.beeps;
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { commands.PicButB_Click(0); }));
+    EXPECT_EQ(prompts.beeps, beeps + 1);
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_TRUE(prompts.MessageTexts().front().contains(QString::fromUtf8(c.says)))
+        << prompts.MessageTexts().front().toStdString();
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(strip.CurrentThumb(), 1);
+  }
 }
 
 TEST_F(SliceCommandsTest, AtTheSliceLimitAnAddBeepsAndChangesNothing) {

@@ -13,6 +13,10 @@
 #include <qplatformdefs.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <utility>
 
 namespace trinkora {
 namespace {
@@ -105,6 +109,97 @@ TEST(DurableFile, KeepsPermissionsAndWritesThroughLinks) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"chain.txt", "fresh.txt", "kept.txt", "link.txt"}));
   }
+}
+
+// Links are written through only where everything belongs to the user running the program; a
+// link laid by someone else, or one leading to another user's file or folder, is refused with a
+// reason, and nothing is written anywhere. Making files of another user needs the superuser.
+TEST(DurableFile, LinksOfOtherUsersOrIntoTheirFilesAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs the superuser";
+  constexpr uid_t kOther = 65534;
+  const auto giveAway = [](const QString& path) {
+    return ::lchown(QFile::encodeName(path).constData(), kOther, kOther) == 0;
+  };
+  struct Case {
+    const char* name;
+    // Lays out the folder; returns the path written to and the file that must stay as it was.
+    std::function<std::pair<QString, QString>(const QString& folder)> lay;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a link of another user",
+       [&](const QString& f) {
+         const QString target = WriteFile(f + "/mine.txt", "old");
+         QFile::link(target, f + "/link.txt");
+         giveAway(f + "/link.txt");
+         return std::pair{f + "/link.txt", target};
+       },
+       "the link"},
+      {"my link to another user's file",
+       [&](const QString& f) {
+         const QString target = WriteFile(f + "/theirs.txt", "old");
+         giveAway(target);
+         QFile::link(target, f + "/link.txt");
+         return std::pair{f + "/link.txt", target};
+       },
+       "the file"},
+      {"my link to nothing yet in another user's folder",
+       [&](const QString& f) {
+         QDir().mkpath(f + "/their-folder");
+         giveAway(f + "/their-folder");
+         QFile::link(f + "/their-folder/new.txt", f + "/link.txt");
+         return std::pair{f + "/link.txt", f + "/their-folder/new.txt"};
+       },
+       "the folder"},
+      {"a chain through another user's link",
+       [&](const QString& f) {
+         const QString target = WriteFile(f + "/mine.txt", "old");
+         QFile::link(target, f + "/middle.txt");
+         giveAway(f + "/middle.txt");
+         QFile::link(f + "/middle.txt", f + "/link.txt");
+         return std::pair{f + "/link.txt", target};
+       },
+       "the link"},
+      {"a file in my linked folder that leads to another user's folder",
+       [&](const QString& f) {
+         QDir().mkpath(f + "/their-folder");
+         giveAway(f + "/their-folder");
+         QFile::link(f + "/their-folder", f + "/applications");
+         return std::pair{f + "/applications/entry.desktop", f + "/their-folder/entry.desktop"};
+       },
+       "the folder"},
+      {"a file in a linked folder laid by another user",
+       [&](const QString& f) {
+         QDir().mkpath(f + "/my-folder");
+         QFile::link(f + "/my-folder", f + "/applications");
+         giveAway(f + "/applications");
+         return std::pair{f + "/applications/entry.desktop", f + "/my-folder/entry.desktop"};
+       },
+       "the link"},
+  };
+  for (auto write : {&files::WriteDurably, &files::WriteChecked}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const QString folder = TestPath("links");
+      QDir(folder).removeRecursively();
+      QDir().mkpath(folder);
+      const auto [path, untouched] = c.lay(folder);
+      const QByteArray before = ReadAll(untouched);
+      const bool existed = QFileInfo::exists(untouched);
+      QString error;
+      EXPECT_FALSE(write(path, "new", &error));
+      EXPECT_TRUE(error.contains(QString::fromUtf8(c.says) + " \"")) << error.toStdString();
+      EXPECT_TRUE(error.contains("belongs to another user")) << error.toStdString();
+      EXPECT_EQ(QFileInfo::exists(untouched), existed);
+      EXPECT_EQ(ReadAll(untouched), before);
+      EXPECT_TRUE(QFileInfo(path).isSymLink() || !QFileInfo(path).exists());
+    }
+  }
+  // A link of my own to my own file, in my own folder, is still written through.
+  const QString mine = WriteFile(TestPath("own/settings.txt"), "old");
+  ASSERT_TRUE(QFile::link(mine, TestPath("own/link.txt")));
+  EXPECT_TRUE(files::WriteDurably(TestPath("own/link.txt"), "new"));
+  EXPECT_EQ(ReadAll(mine), QByteArray("new"));
 }
 
 TEST(DurableFile, AMissingFolderIsReported) {

@@ -4,6 +4,7 @@
 #include "disk_full.h"
 #include "fake_desktop.h"
 #include "kit_test_pictures.h"
+#include "named_pipe.h"
 #include "platform/imaging/picture_decoder.h"
 #include "test_home.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLoggingCategory>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@ namespace trinkora::imaging {
 namespace {
 
 using trinkora::testing::FixturePath;
+using trinkora::testing::NamedPipe;
 using trinkora::testing::TestHome;
 using trinkora::testing::TestPath;
 using trinkora::testing::WriteFile;
@@ -79,7 +82,7 @@ TEST(KitImageLoad, ReadsForeignPngAndBmpExactlyWhateverTheirNames) {
   const QString bmpAsJpg = WriteFile(TestPath("bmp.jpg"), ReadAll(Fixture("rgb_3x2.bmp")));
   for (const QString& path :
        {Fixture("rgb_3x2.png"), Fixture("rgb_3x2.bmp"), Fixture("rgb_3x2_rle8.bmp"),
-        Fixture("rgb_3x2_rle4.bmp"), pngAsBmp, bmpAsJpg, QStringLiteral(":/imaging/rgb_3x2.png")}) {
+        Fixture("rgb_3x2_rle4.bmp"), Fixture("rgb_3x2_topdown.bmp"), pngAsBmp, bmpAsJpg, QStringLiteral(":/imaging/rgb_3x2.png")}) {
     SCOPED_TRACE(path.toStdString());
     KitImage image;
     image.LoadFile(path);
@@ -137,6 +140,70 @@ TEST(KitImageLoad, ProbeReadsTheHeaderOnly) {
   EXPECT_EQ(KitImage::FileInfo(Fixture("red_blue_16x8.jpg")).format, "jpeg");
   // A truncated file still has its header: the probe reads it, loading refuses.
   EXPECT_EQ(KitImage::FileInfo(Fixture("truncated.png")).width, 64);
+  // A BMP stored top down has a negative height in its header: the picture is 2 rows tall.
+  const PictureInfo topDown = KitImage::FileInfo(Fixture("rgb_3x2_topdown.bmp"));
+  EXPECT_EQ(topDown.width, 3);
+  EXPECT_EQ(topDown.height, 2);
+  EXPECT_EQ(ProbePictureStart(ReadAll(Fixture("rgb_3x2_topdown.bmp"))), QSize(3, 2));
+  EXPECT_EQ(DecodePictureFile(Fixture("rgb_3x2_topdown.bmp"), 1).size(), QSize(1, 1));
+}
+
+// A pipe, a folder or a device named as a picture is refused at once, the pipe without waiting
+// for a writer (which would hold the window for good).
+TEST(KitImageLoad, APictureThatIsNoRegularFileIsRefusedAtOnce) {
+  NamedPipe pipe(TestPath("photo.jpg"));
+  ASSERT_TRUE(pipe.Made());
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  for (const Case& c : {Case{pipe.Path(), "it is a named pipe, not a regular file"},
+                        Case{TestHome(), "it is a folder"},
+                        Case{QStringLiteral("/dev/null"), "it is a device"}}) {
+    SCOPED_TRACE(c.path.toStdString());
+    QString probe, load, check;
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] {
+      probe = ErrorOf([&] { KitImage::FileInfo(c.path); });
+      load = ErrorOf([&] { DecodePictureFile(c.path); });
+      check = ErrorOf([&] { CheckPictureFile(c.path, 100); });
+    }));
+    for (const QString& message : {probe, load, check})
+      EXPECT_TRUE(message.contains("cannot be read: " + QString::fromUtf8(c.says)))
+          << message.toStdString();
+  }
+}
+
+// The size check multiplies the header's fields; none of them may overflow, whatever they say.
+TEST(KitImageLoad, BmpSizeCheckHoldsAgainstHugeHeaderFields) {
+  auto header = [](qint32 width, qint32 height, quint16 bits) {
+    QByteArray bmp(54, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+      for (int i = 0; i < 4; ++i) bmp[at + i] = char(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    bmp[26] = 1;
+    bmp[28] = char(bits), bmp[29] = char(bits >> 8);
+    return bmp;
+  };
+  auto complete = [](const QByteArray& bytes) {
+    return BmpLooksComplete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+  };
+  constexpr qint32 kMost = std::numeric_limits<qint32>::max();
+  constexpr qint32 kLeast = std::numeric_limits<qint32>::min();
+  EXPECT_FALSE(complete(header(kMost, kMost, 32)));
+  EXPECT_FALSE(complete(header(kLeast, kLeast, 0xFFFF)));
+  EXPECT_FALSE(complete(header(kMost, -kMost, 0xFFFF)));
+  EXPECT_FALSE(complete(header(1, kLeast, 24)));
+  // Small pictures are judged by their length as before, stored either way up.
+  EXPECT_TRUE(complete(header(1, 1, 24) + QByteArray(4, '\0')));
+  EXPECT_TRUE(complete(header(1, -1, 24) + QByteArray(4, '\0')));
+  EXPECT_FALSE(complete(header(1, -2, 24) + QByteArray(4, '\0')));
+  for (const char* name : {"rgb_3x2.bmp", "rgb_3x2_topdown.bmp"})
+    EXPECT_TRUE(complete(ReadAll(Fixture(name)))) << name;
 }
 
 TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
@@ -208,7 +275,7 @@ TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
   // Every strict prefix of a picture file raises the kit's error, except where the cut only
   // takes the closing marker after all picture data: then the whole picture comes out.
   for (const char* name : {"rgb_3x2.png", "rgb_3x2.bmp", "rgb_3x2_rle8.bmp", "rgb_3x2_rle4.bmp",
-                           "red_blue_16x8.jpg"}) {
+                           "rgb_3x2_topdown.bmp", "red_blue_16x8.jpg"}) {
     const QByteArray whole = ReadAll(Fixture(name));
     KitImage reference;
     reference.LoadFile(Fixture(name));

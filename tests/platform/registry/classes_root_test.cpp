@@ -1,5 +1,6 @@
 #include "platform/registry/classes_root.h"
 
+#include "named_pipe.h"
 #include "read_only_folder.h"
 #include "recording_tools.h"
 #include "test_home.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <unistd.h>
 
 namespace trinkora::registry {
 namespace {
@@ -138,6 +141,33 @@ TEST(ClassesRoot, FailuresNameTheOperationAndTheSystemsText) {
     EXPECT_EQ(QDir(f.folders.dataHome + "/applications")
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"trinkora-document.desktop"});
+  }
+  {
+    SCOPED_TRACE("a named pipe as mimeapps.list: refused at once, never waited on");
+    Fixture f;
+    ASSERT_TRUE(f.root.CreateKey(kCommandKey).Ok());
+    QDir().mkpath(f.folders.configHome);
+    testing::NamedPipe pipe(f.folders.configHome + "/mimeapps.list");
+    ASSERT_TRUE(pipe.Made());
+    RegistryStatus s;
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { s = f.root.SetDefaultValue(kCommandKey, kExec); }));
+    EXPECT_EQ(s.Message(), "ReadFile " + pipe.Path() + ": it is a named pipe, not a regular file.");
+  }
+  {
+    SCOPED_TRACE("a linked applications folder that leads into another user's folder");
+    if (::geteuid() == 0) {
+      Fixture f;
+      const QString theirs = f.base + "/their-applications";
+      QDir().mkpath(theirs);
+      ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+      QDir().mkpath(f.folders.dataHome);
+      ASSERT_TRUE(QFile::link(theirs, f.folders.dataHome + "/applications"));
+      const RegistryStatus s = f.root.SetDefaultValue(kCommandKey, kExec);
+      EXPECT_EQ(s.operation, "WriteFile");
+      EXPECT_TRUE(s.text.contains("the folder \"" + theirs + "\" belongs to another user"))
+          << s.text.toStdString();
+      EXPECT_TRUE(QDir(theirs).isEmpty());
+    }
   }
   {
     SCOPED_TRACE("a tool that fails");
