@@ -1,6 +1,9 @@
 #include "platform/mail/mail_settings.h"
 
+#include "platform/files/regular_file.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
 
@@ -69,13 +72,19 @@ QString MailSettingsPath() {
 
 MailSettingsLoad LoadMailSettings(const QString& path) {
   MailSettingsLoad load;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    load.problem = NotSetUp(path, file.exists() ? QStringLiteral("the settings file cannot be read.")
-                                                : QStringLiteral("the settings file is missing."));
+  // Opened without waiting and checked to be a regular file: a named pipe standing there would
+  // otherwise hold the window in open() until something wrote to it.
+  QFile file;
+  QString reason;
+  if (!files::OpenRegularFile(file, path, &reason)) {
+    load.problem = NotSetUp(path, !QFileInfo::exists(path)
+                                      ? QStringLiteral("the settings file is missing.")
+                                      : QStringLiteral("the settings file cannot be read: %1")
+                                            .arg(reason));
     return load;
   }
-  // The mode of the file actually opened, so a swap between check and read cannot slip through.
+  // The owner and mode of the file actually opened, so a swap between check and read cannot
+  // slip through.
   struct stat status {};
   if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode)) {
     load.problem = NotSetUp(path, QStringLiteral("the settings file is not a regular file."));

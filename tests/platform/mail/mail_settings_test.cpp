@@ -1,10 +1,13 @@
 #include "platform/mail/mail_settings.h"
 
+#include "named_pipe.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -108,6 +111,20 @@ TEST(MailSettingsTest, FileOfAnotherUserIsRefused) {
     EXPECT_TRUE(load.settings.password.isEmpty());
     ExpectNoValueIn(load.problem);
   }
+}
+
+// A named pipe standing as the settings file is refused at once: opened as a plain file, it
+// would hold the window until something wrote to it.
+TEST(MailSettingsTest, NamedPipeIsRefusedWithoutWaiting) {
+  const QString path = TestPath(QStringLiteral("config/publishing.ini"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+  trinkora::testing::NamedPipe pipe(path);
+  ASSERT_TRUE(pipe.Made());
+  MailSettingsLoad load;
+  EXPECT_TRUE(pipe.ReturnsAtOnce([&] { load = LoadMailSettings(path); }));
+  EXPECT_FALSE(load.ok);
+  EXPECT_TRUE(load.problem.contains(path));
+  EXPECT_TRUE(load.problem.contains(QStringLiteral("named pipe"))) << load.problem.toStdString();
 }
 
 TEST(MailSettingsTest, MissingOrEmptyKeysAreNamedWithoutAnyValue) {
