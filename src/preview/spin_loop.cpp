@@ -124,7 +124,16 @@ void OrnamentPreview::EndLoop() {
   recordingSpin_ = false;
   services_.host.ShowSpinIcon(0);
   // A close asked for while the model spun is carried out now, the normal way.
-  if (UnloadAfterRenderLoop) services_.host.UnloadMainWindow();
+  if (UnloadAfterRenderLoop) {
+    services_.host.UnloadMainWindow();
+    return;
+  }
+  // An editor change made while the loop was stopping waited for a frame the loop no longer
+  // draws (a face given by a double click, a placement): it is drawn now.
+  if (EditorRedrawPending) {
+    EditorRedrawPending = false;
+    services_.host.RedrawEditor();
+  }
 }
 
 bool OrnamentPreview::DeferCloseForRenderLoop() {
