@@ -43,8 +43,10 @@ void OrnamentPreview::SpinIcon_Click(std::int16_t index) {
         ClearOrCreateFolder(CellsFolder);
     }
   } else {
+    // The model keeps its background: the 3D view's own colour is its one owner, and a black
+    // set here alone would show on every redraw until a save or a layout took that colour
+    // back.
     services_.host.ShowSpinIcon(0);
-    ModelBackColor = 0;
   }
   if (RenderLoopRunning) {
     RenderLoopRunning = false;

@@ -176,6 +176,32 @@ TEST(ViewsWindow, ADoubleClickOnTheSpinningModelShowsTheGivenFaceAtOnce) {
   DoubleClickAfterASpin(false);
 }
 
+// After a spin stopped with the spin icon, the redraws that follow (after a dialog, after
+// the picture panel is switched) show the model on the 3D view's own colour, as a save or a
+// layout does, not on black.
+TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
+  Program p;
+  p.Start();
+  OrnamentPreview& preview = p.window->Preview();
+  const QRgb background = p.c().Pic->palette().color(QPalette::Window).rgb();
+  ASSERT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
+  p.window->SpinIcon_Click(0);
+  ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
+  RunFor(100);
+  p.window->SpinIcon_Click(1);
+  ASSERT_TRUE(RunUntil([&] { return !preview.LoopActive(); }));
+  preview.UpdateScreen_Click();  // the redraw a paint asks for when a dialog closes
+  EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
+  for (const int index : {0, 1}) {
+    p.window->ShowPicIcon_Click(index);
+    p.finishResize.Tick();
+    p.settle.Tick();
+    QApplication::processEvents();
+    EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1), background) << index;
+  }
+  p.window->close();
+}
+
 // The triangle view's outline is in its pixels: after the window changes size (the Window
 // Size items) it lies where the placement puts it on the view's new size.
 TEST(ViewsWindow, TheOutlineFollowsTheTriangleViewAfterAResize) {
