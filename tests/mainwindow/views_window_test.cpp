@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <QThread>
 
+#include <functional>
+
 namespace trinkora {
 namespace {
 
@@ -203,20 +205,21 @@ TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
 }
 
 // The triangle view's outline is in its pixels: after the window changes size (the Window
-// Size items) it lies where the placement puts it on the view's new size.
+// Size items, or its border dragged) it lies where the placement puts it on the view's new
+// size, the crop unchanged.
 TEST(ViewsWindow, TheOutlineFollowsTheTriangleViewAfterAResize) {
   Program p;
   p.Start();
   SliceEditor* editor = p.window->Editor();
   ASSERT_NE(editor, nullptr);
-  for (const char* item : {"mnu640x480", "mnu800x600", "mnu480x360", "mnu800x480"}) {
-    SCOPED_TRACE(item);
+  auto resizedBy = [&](const QString& how, const std::function<void()>& resize) {
+    SCOPED_TRACE(how.toStdString());
     const SliceGeometry before = editor->Geometry;
-    p.window->findChild<QAction*>(item)->trigger();
+    resize();
     QApplication::processEvents();
     const EditorView* view = p.c().rotPic;
     ASSERT_TRUE(view->Outline());
-    EXPECT_EQ(editor->Geometry.TriangleOutline, before.TriangleOutline);  // the crop is the same
+    EXPECT_EQ(editor->Geometry.TriangleOutline, before.TriangleOutline);
     for (std::size_t i = 0; i < 3; ++i) {
       const UV corner = editor->Geometry.TriangleOutline[i];
       EXPECT_EQ((*view->Outline())[i],
@@ -224,7 +227,10 @@ TEST(ViewsWindow, TheOutlineFollowsTheTriangleViewAfterAResize) {
                        int(RoundIt(view->height() * corner.v, 0))))
           << i;
     }
-  }
+  };
+  for (const char* item : {"mnu640x480", "mnu800x600", "mnu480x360", "mnu800x480"})
+    resizedBy(item, [&] { p.window->findChild<QAction*>(item)->trigger(); });
+  resizedBy("border dragged", [&] { p.SetClientSize(913, 577); });
   p.window->close();
 }
 
