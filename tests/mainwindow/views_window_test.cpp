@@ -254,6 +254,13 @@ TEST(ViewsWindow, TheCommandBarCaptionsFitAtEveryWindowSize) {
           << label->text().toStdString();
       EXPECT_GE(label->font().pointSizeF(), SliceCommands::kSmallestCaptionPoints);
     }
+    // None lies under the shape palette, which a low window lets reach down over the bar.
+    const QWidget* shapes = p.c().SelectionShapeRaft;
+    for (const QLabel* label : p.c().PicRaft2->findChildren<QLabel*>())
+      if (!label->isHidden() && shapes->isVisible())
+        EXPECT_FALSE(QRect(label->mapTo(p.window->centralWidget(), QPoint(0, 0)), label->size())
+                         .intersects(shapes->geometry()))
+            << label->text().toStdString();
     const QLabel* more = commands.PicButMore();
     EXPECT_EQ(more->isHidden(), reachable.size() == 10);
     if (!more->isHidden()) {
