@@ -1,5 +1,6 @@
 #include "editing/crop_edit_dialog.h"
 
+#include "platform/desktop/fonts.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/wait_cursor.h"
 #include "platform/imaging/imaging_error.h"
@@ -27,8 +28,8 @@ namespace {
 const QColor kLightGreen(0xC0, 0xFF, 0xC0);
 const QColor kLabelPink(0xFF, 0xC0, 0xC0);
 
-QFont Verdana(int points) {
-  QFont f(QStringLiteral("Verdana"));
+QFont SansFont(int points) {
+  QFont f(QLatin1String(desktop::kSansFamily));
   f.setPointSize(points);
   return f;
 }
@@ -90,7 +91,7 @@ CropPicturex::CropPicturex(CropEditHandOver& handOver, desktop::Prompts& prompts
     auto* l = new QLabel(text, content_);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setFont(Verdana(10));
+    l->setFont(SansFont(10));
     l->setAutoFillBackground(true);
     QPalette lp = l->palette();
     lp.setColor(QPalette::Window, kLabelPink);
@@ -108,7 +109,7 @@ CropPicturex::CropPicturex(CropEditHandOver& handOver, desktop::Prompts& prompts
         {12, 216, 109, 105});
   const auto button = [&](int i, const QString& text, QRect r, int points) {
     auto* b = new QPushButton(text, content_);
-    b->setFont(Verdana(points));
+    b->setFont(SansFont(points));
     b->setGeometry(r);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, i] { CropBut_Click(i); });

@@ -1,5 +1,7 @@
 #include "editing/picture_title.h"
 
+#include "platform/desktop/fonts.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,14 +18,14 @@ GetPicTitle::GetPicTitle(QString& PicTitleText, QPoint topLeft, QWidget* parent)
     : QDialog(parent), text_(PicTitleText) {
   setWindowTitle(QString());
   setModal(true);
-  const QFont verdana(QStringLiteral("Verdana"));
+  const QFont sans(QLatin1String(desktop::kSansFamily));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("Enter picture title then click OK"), this);
-  label->setFont(verdana);
+  label->setFont(sans);
   PicTitle = new QLineEdit(PicTitleText, this);
-  PicTitle->setFont(verdana);
+  PicTitle->setFont(sans);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setFont(verdana);
+  ok->setFont(sans);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { OKBut_Click(); });
   layout->addWidget(label);

@@ -211,7 +211,9 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
       const float d = std::fabs(DragAnchorY - ev.Y);
       const float zoom = ev.Y > DragAnchorY ? slice.Zoom - kScaleStep * d : slice.Zoom + kScaleStep * d;
       ResetCursor();
-      if (zoom * CropUnit < kMinDragCrop) return false;
+      // Only a shrinking step is refused: on a small picture a square under the limit may
+      // still grow.
+      if (zoom < slice.Zoom && zoom * CropUnit < kMinDragCrop) return false;
       slice.Zoom = zoom;
       if (EditorReady) TurnTo(slice.Rot);
       return true;
@@ -258,6 +260,11 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
     if (!ok && Geometry.ZoomClamped) ok = CalculateSliceAndTriangles();
   }
   if (ok) lastGood_ = PlacementOf(slice);
+  // No placement fits (a picture too small for any): the faces show the picture whole and the
+  // views no outline, rather than what the previous picture left.
+  NoPlacement = !ok;
+  if (!ok)
+    WholePictureGeometry(slice.Type, {ImgX_Rotate.width(), ImgX_Rotate.height()}, Geometry);
 }
 
 bool SliceEditor::CalculateSliceAndTriangles() {

@@ -130,6 +130,9 @@ class SliceEditor final : public EditorServices {
   bool TestCellMode = false;
   float CropUnit = 0;
   SliceGeometry Geometry;
+  // No placement of the current slice was valid: Geometry shows the picture whole, with no
+  // outline in the triangle view.
+  bool NoPlacement = false;
   // The angle ImgX_Rotate and the texture files were last made for; none after a load.
   std::optional<float> LastRotationAngle;
   QImage ImgX_Base, ImgX_Rotate, ImgX_Cell;

@@ -1,5 +1,6 @@
 #include "editing/slice_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trinkora {
@@ -70,6 +71,21 @@ void ShapeTriangles(int type, double L, double T, double R, double B, SliceGeome
     geo.TriangleTexCoords[2 * i] = static_cast<float>(roles[i].u);
     geo.TriangleTexCoords[2 * i + 1] = static_cast<float>(roles[i].v);
   }
+}
+
+void WholePictureGeometry(int type, TurnedSize turned, SliceGeometry& geo) {
+  geo.ZoomClamped = false;
+  const double W = std::max(turned.width, 1), H = std::max(turned.height, 1);
+  const double side = std::max(W, H);
+  geo.CropLeft = (W - side) / 2;
+  geo.CropTop = (H - side) / 2;
+  geo.CropWidth = geo.CropHeight = static_cast<int>(side);
+  geo.CropU = geo.CropLeft / W;
+  geo.CropV = geo.CropTop / H;
+  geo.CropUSize = side / W;
+  geo.CropVSize = side / H;
+  ShapeTriangles(type, geo.CropU, geo.CropV, geo.CropU + geo.CropUSize, geo.CropV + geo.CropVSize,
+                 geo);
 }
 
 namespace {

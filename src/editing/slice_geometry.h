@@ -63,6 +63,11 @@ bool PlacementUsable(const SliceRecord& slice, float cropUnit);
 bool CalculateSliceAndTriangles(SliceRecord& slice, float cropUnit, TurnedSize turned,
                                 SliceGeometry& geo);
 
+// The geometry when no placement of the slice is valid (a picture too small for any): the
+// crop square is the smallest square around the whole turned picture, centred on it, so the
+// faces show the picture whole. An unknown shape keeps the old triangles.
+void WholePictureGeometry(int type, TurnedSize turned, SliceGeometry& geo);
+
 // The triangle outline and texture coordinates of shape type on the square given by its
 // edges (fractions): the shape table.
 void ShapeTriangles(int type, double left, double top, double right, double bottom,

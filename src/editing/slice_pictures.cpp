@@ -150,7 +150,7 @@ void SliceEditor::DrawCRTPicture_Click() {
 }
 
 void SliceEditor::DrawTriangle() {
-  if (PictureLoading || s_.host.PrintingSheet()) {
+  if (PictureLoading || s_.host.PrintingSheet() || NoPlacement) {
     s_.views.ShowOutline(std::nullopt);
     return;
   }

@@ -25,6 +25,7 @@
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
+#include "mainwindow/window_key_filter.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
@@ -73,6 +74,16 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   connect(&startStuff_, &QTimer::timeout, this, &TrinkoraMain::StartStuff_Timer);
   quitGate_ = new QuitGate([this] { return busy_.BusyFlag(); }, [this] { return isVisible(); },
                            [this] { close(); }, this);
+  // Installed before the queued-input filter, which so judges a key first.
+  QApplication::instance()->installEventFilter(new WindowKeyFilter(
+      this,
+      [this](const QKeyEvent& key) {
+        return sliceCommands_ && sliceCommands_->Form_KeyDown(key.key(), key.modifiers());
+      },
+      [this](const QKeyEvent& key) {
+        if (sliceCommands_) sliceCommands_->Form_KeyUp(key.key(), key.modifiers());
+      },
+      this));
   queuedInput_ = new QueuedInputFilter(
       this, [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
   QApplication::instance()->installEventFilter(queuedInput_);
@@ -391,17 +402,8 @@ void TrinkoraMain::KeepStartSize() {
 }
 
 bool TrinkoraMain::event(QEvent* event) {
-  // The slice keys, whichever control inside the window has the focus.
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-      event->type() == QEvent::WindowDeactivate) {
-    if (event->type() == QEvent::WindowDeactivate) {
-      sliceCommands_->FocusLost();
-    } else if (const auto* key = static_cast<QKeyEvent*>(event); event->type() == QEvent::KeyRelease) {
-      sliceCommands_->Form_KeyUp(key->key(), key->modifiers());
-    } else if (sliceCommands_->Form_KeyDown(key->key(), key->modifiers())) {
-      return true;
-    }
-  }
+  // The slice keys themselves reach the window through its key filter.
+  if (event->type() == QEvent::WindowDeactivate) sliceCommands_->FocusLost();
   const bool handled = QMainWindow::event(event);
   switch (event->type()) {
     case QEvent::WindowBlocked:  // a modal dialog opened over the window
@@ -602,6 +604,7 @@ void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
     return;
   }
   controls_->rotPic->ShowResampled(turned, size);
+  editor_->DrawTriangle();  // the outline lies in view pixels: a new size moves it
 }
 
 void TrinkoraMain::DumpData() {

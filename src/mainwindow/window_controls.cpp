@@ -109,6 +109,8 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
     auto* list = Named(new QListWidget(DumpInfoRaft), Indexed("List", i + 1));
     list->setGeometry(lefts[i], 4, widths[i], 392);
     list->setFont(fixed);
+    // Lists to read only: a click never takes the keyboard from the window's keys.
+    list->setFocusPolicy(Qt::NoFocus);
     List[static_cast<std::size_t>(i)] = list;
   }
   DumpInfoRaft->hide();

@@ -8,11 +8,48 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace trinkora {
 
 using namespace render3d;
+
+namespace {
+
+// A face whose plane lies this close to the line of sight (the sine of the angle) is not
+// drawn. At the preset views two of the three squares are seen edge-on, give or take a
+// fraction of a degree: they cover next to no area, yet their triangles, rounded onto the
+// pixel grid, light a broken line of pixels along the diagonals of the square in front, a
+// seam in the colours of their pictures squeezed flat.
+constexpr float kEdgeOnSine = 0.01f;
+
+// Whether face, placed by world, is seen edge-on from eye.
+bool SeenEdgeOn(const std::vector<MeshVertex>& vertices, int face, const Matrix& world,
+                const Vector3& eye) {
+  std::array<Vector3, 3> corners{};  // the origin and the two tips
+  for (int i = 0; i < 4; ++i) {
+    const auto k = static_cast<std::size_t>(4 * face + i);
+    if (k >= vertices.size()) return false;
+    const Vector3 at = Vec3TransformCoord(Vector3{vertices[k].x, vertices[k].y, vertices[k].z}, world);
+    switch (RoleOf(face, i)) {
+      case VertexRole::C: corners[0] = at; break;
+      case VertexRole::A: corners[1] = at; break;
+      case VertexRole::B: corners[2] = at; break;
+      case VertexRole::M: break;
+    }
+  }
+  const Vector3 normal = Vec3Cross(Vec3Subtract(corners[1], corners[0]),
+                                   Vec3Subtract(corners[2], corners[0]));
+  const Vector3 sight = Vec3Subtract(corners[0], eye);
+  const float scale = Vec3Length(normal) * Vec3Length(sight);
+  if (!(scale > 0) || !std::isfinite(scale)) return false;
+  return std::fabs(Vec3Dot(normal, sight)) < kEdgeOnSine * scale;
+}
+
+}  // namespace
 
 void OrnamentPreview::UpdateScreen_Click() {
   // The spin loop draws the next frame anyway.
@@ -118,7 +155,10 @@ void OrnamentPreview::RenderObject(std::int16_t index) {
       device->SetRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
     }
   }
+  const std::vector<MeshVertex> vertices = ModelMesh->GetVertices();
+  const Matrix& world = Pieces[static_cast<std::size_t>(index)].World;
   for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kFaceCount); ++s) {
+    if (SeenEdgeOn(vertices, static_cast<int>(s), world, EyePoint)) continue;
     device->SetMaterial(ModelMaterial);
     device->SetTexture(0, FaceTexture[s]);
     ModelMesh->DrawSubset(*device, s);

@@ -22,6 +22,12 @@ void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
   preview_.DragDeltaX = 0;
   preview_.DragDeltaY = 0;
   preview_.DragSpeed = 0;
+  if (!preview_.RenderLoopRunning && !preview_.LoopActive()) {
+    // The model stands still: it keeps no turn from an earlier spin, so a press that does not
+    // move the mouse never turns it; the drag alone sets the steps.
+    preview_.SpinStepX = preview_.SpinStepY = preview_.SpinStepZ = 0;
+    preview_.TiltSettling = false;
+  }
   preview_.MotionMode = 1;
   if (host_.HidePointer) host_.HidePointer(true);
   pressTime_ = clock_.Seconds();
@@ -48,7 +54,13 @@ void ModelMouse::Pic_MouseUp(QPointF pos) {
   if (preview_.DragButton == 0) return;
   preview_.DragButton = 0;
   if (host_.HidePointer) host_.HidePointer(false);
-  if (clock_.Seconds() - pressTime_ < kStopPress) preview_.RenderLoopRunning = false;
+  if (clock_.Seconds() - pressTime_ < kStopPress) {
+    // A short click stops the spin however soon its release follows the press: a tap sends
+    // both at once, before the starter timer has run, so the timer is stopped too and no loop
+    // starts after the release.
+    preview_.StartShowPolyRunning.stop();
+    preview_.RenderLoopRunning = false;
+  }
 }
 
 PickResult ModelMouse::Pic_DblClick(bool ctrl) {

@@ -43,8 +43,10 @@ void OrnamentPreview::SpinIcon_Click(std::int16_t index) {
         ClearOrCreateFolder(CellsFolder);
     }
   } else {
+    // The model keeps its background: the 3D view's own colour is its one owner, and a black
+    // set here alone would show on every redraw until a save or a layout took that colour
+    // back.
     services_.host.ShowSpinIcon(0);
-    ModelBackColor = 0;
   }
   if (RenderLoopRunning) {
     RenderLoopRunning = false;
@@ -124,7 +126,16 @@ void OrnamentPreview::EndLoop() {
   recordingSpin_ = false;
   services_.host.ShowSpinIcon(0);
   // A close asked for while the model spun is carried out now, the normal way.
-  if (UnloadAfterRenderLoop) services_.host.UnloadMainWindow();
+  if (UnloadAfterRenderLoop) {
+    services_.host.UnloadMainWindow();
+    return;
+  }
+  // An editor change made while the loop was stopping waited for a frame the loop no longer
+  // draws (a face given by a double click, a placement): it is drawn now.
+  if (EditorRedrawPending) {
+    EditorRedrawPending = false;
+    services_.host.RedrawEditor();
+  }
 }
 
 bool OrnamentPreview::DeferCloseForRenderLoop() {

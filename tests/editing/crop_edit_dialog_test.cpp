@@ -5,12 +5,14 @@
 #include "editing/crop_edit_dialog.h"
 
 #include "editor_fakes.h"
+#include "platform/desktop/fonts.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,18 @@ TEST(CropEditDialog, CropAndOkRewritesPictureAndThumbnail) {
   EXPECT_EQ(s.h.EditPictureFile, TestPath("i/ThumbPic12.jpg"));
   EXPECT_EQ(QImage(picture).size(), QSize(600, 360));
   EXPECT_EQ(QImage(s.h.EditPictureFile).size(), QSize(64, 64));
+}
+
+// Every caption and button of the dialog takes the program's one sans face.
+TEST(CropEditDialog, TextsUseTheProgramsSansFace) {
+  SliceDialog s(WritePicture(TestPath("i/Picture5.png"), {200, 100}));
+  int texts = 0;
+  for (const QWidget* w : s.d->findChildren<QWidget*>()) {
+    if (!qobject_cast<const QLabel*>(w) && !qobject_cast<const QPushButton*>(w)) continue;
+    ++texts;
+    EXPECT_EQ(w->font().family(), QLatin1String(desktop::kSansFamily)) << w->objectName().toStdString();
+  }
+  EXPECT_GT(texts, 0);
 }
 
 TEST(CropEditDialog, CancelAfterCropWritesNothing) {

@@ -2,7 +2,11 @@
 
 #include "editing/picture_title.h"
 
+#include "platform/desktop/fonts.h"
+
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,18 @@ TEST(PictureTitle, OkTakesTheTextAndClosingKeepsTheOld) {
   EXPECT_EQ(title, QStringLiteral("Old"));
   dialog.OKBut_Click();
   EXPECT_EQ(title, QStringLiteral("New"));
+}
+
+// The dialog's texts take the program's one sans face, not a Windows font name.
+TEST(PictureTitle, TextsUseTheProgramsSansFace) {
+  QString title;
+  GetPicTitle dialog(title, {0, 0});
+  const QList<QWidget*> texts{dialog.findChild<QLabel*>(), dialog.PicTitle,
+                              dialog.findChild<QPushButton*>()};
+  for (const QWidget* w : texts) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->font().family(), QLatin1String(desktop::kSansFamily)) << w->metaObject()->className();
+  }
 }
 
 }  // namespace

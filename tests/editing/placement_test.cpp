@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +46,7 @@ const StepCase kSteps[] = {
     {"scale 1 pixel down", kZoomed, Qt::LeftButton, 2, 0, 1, {0, 0, 0, 1}, {0, 0, 0, 0.99f}, true},
     {"scale 10 pixels up", kZoomed, Qt::LeftButton, 2, 0, -10, {0, 0, 0, 1}, {0, 0, 0, 1.1f}, true},
     {"scale below 20 pixels refused", kZoomed, Qt::LeftButton, 2, 0, 1, {0, 0, 0, 0.14f}, {0, 0, 0, 0.14f}, false},
+    {"scale up while still under 20 pixels", kZoomed, Qt::LeftButton, 2, 0, -1, {0, 0, 0, 0.1f}, {0, 0, 0, 0.11f}, true},
     {"scale with no vertical motion", kZoomed, Qt::LeftButton, 2, 6, 0, {0, 0, 0, 1}, {0, 0, 0, 1}, false},
     {"middle button starts no drag", kTri, Qt::MiddleButton, 0, 10, 10, {0, 0, 0, 1}, {0, 0, 0, 1}, false},
     {"move off the picture falls back", kTri, Qt::LeftButton, 0, 200, 0, {30, 0, 0, 1}, {30, 0, 0, 1}, true},
@@ -132,6 +134,50 @@ TEST(PlacementStep, HostileDocumentPlacementNeverReachesTheCut) {
   rig.Slice().Type = 12;
   rig.editor.RecalcSlice();
   EXPECT_EQ(rig.Slice().Type, 0);
+}
+
+// A narrow picture's square starts under 20 pixels (crop unit 15 here): dragging makes it
+// larger, and no step makes it smaller.
+TEST(PlacementStep, SmallPictureSquareGrowsByDraggingButDoesNotShrinkBelowTwenty) {
+  EditorRig rig(100, 80);
+  ASSERT_FLOAT_EQ(rig.editor.CropUnit, 15);
+  ASSERT_FALSE(rig.editor.NoPlacement);
+  rig.editor.DragMode = 2;
+  rig.views.zoomedShown = true;
+  const QPointF press(50, 50);
+  rig.editor.View_MouseDown(kZoomed, Qt::LeftButton, press, false);
+  rig.editor.View_MouseMove(kZoomed, Qt::LeftButton, press + QPointF(0, -10));
+  EXPECT_NEAR(rig.Slice().Zoom, 1.1f, 1e-5);
+  // Each move counts from the press point, where the cursor was put back.
+  rig.editor.View_MouseMove(kZoomed, Qt::LeftButton, press + QPointF(0, 5));
+  EXPECT_NEAR(rig.Slice().Zoom, 1.1f, 1e-5);  // 1.05 x 15 is under 20: refused
+  rig.editor.View_MouseUp(kZoomed, Qt::LeftButton, press + QPointF(0, 5));
+}
+
+// A picture too small for any placement shows whole on the faces, and the triangle view shows
+// no outline, instead of the previous picture's.
+TEST(PlacementStep, PictureTooSmallForAnyPlacementShowsWholeWithoutOutline) {
+  EditorRig rig;
+  ASSERT_TRUE(rig.views.outline);
+  for (const QSize tiny : {QSize(16, 12), QSize(5, 5)}) {
+    SCOPED_TRACE(tiny.width());
+    testing::QuarterColours(tiny.width(), tiny.height()).save(rig.table.CurrentPictureFile, "PNG");
+    rig.editor.LoadCurrentPicture(false);
+    EXPECT_TRUE(rig.editor.NoPlacement);
+    EXPECT_FALSE(rig.views.outline);
+    // Shape 0 on the square around the whole picture: the right angle at its lower right.
+    const double side = std::max(tiny.width(), tiny.height());
+    const float left = float((tiny.width() - side) / 2 / tiny.width());
+    const float top = float((tiny.height() - side) / 2 / tiny.height());
+    const float right = float(left + side / tiny.width()), bottom = float(top + side / tiny.height());
+    const std::array<float, 8> whole{right, top, right, bottom, left, bottom, left, bottom};
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(rig.preview.coords[i], whole[i], 1e-6) << i;
+  }
+  // A picture of a usable size brings the outline back.
+  testing::QuarterColours(300, 200).save(rig.table.CurrentPictureFile, "PNG");
+  rig.editor.LoadCurrentPicture(false);
+  EXPECT_FALSE(rig.editor.NoPlacement);
+  EXPECT_TRUE(rig.views.outline);
 }
 
 TEST(PlacementStep, PressOnlySetsTheAnchorAndSpinLoopDefersTheRedraw) {

@@ -1,11 +1,15 @@
 #include "../platform/render3d/golden_image.h"
 #include "common/angles.h"
+#include "preview/face_picking.h"
 #include "preview/preview_widget.h"
 #include "preview_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include <array>
+#include <vector>
 
 namespace trinkora::testing {
 namespace {
@@ -44,6 +48,43 @@ TEST(Frames, OrnamentFromPresetAnglesMatchesGoldens) {
   EXPECT_TRUE(MatchesGolden(rig.Draw(0, 0, 0), QStringLiteral("ornament_front")));
   EXPECT_TRUE(MatchesGolden(rig.Draw(45, 15, 35), QStringLiteral("ornament_view1")));
   EXPECT_TRUE(MatchesGolden(rig.Draw(90, 0, 0), QStringLiteral("ornament_view11")));
+}
+
+// At each square view the other two squares are seen edge-on: they leave no seam along the
+// diagonals of the square in front. Each square has a picture of one pure colour, so a pixel
+// of another square's colour would show at once; at a corner view all three show.
+TEST(Frames, SquaresSeenEdgeOnLeaveNoSeamAtTheSquareViews) {
+  PreviewRig rig(400);
+  ASSERT_TRUE(rig.Start());
+  const std::uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};  // XY, XZ, YZ
+  for (int k = 0; k < 24; ++k)
+    rig.preview.FaceTexture[k] = Texture::FromPixels(
+        2, 2, std::vector<std::uint32_t>(4, colours[k / 8]), std::nullopt);
+  rig.preview.ModelBackColor = 0xFFFFFF;
+  // The square each view looks at: views 1 and 2 the XY square, 3 and 4 XZ, 5 and 6 YZ.
+  auto channelsSeen = [&](int view) {
+    const Vector3 degrees = PresetAngles(view);
+    rig.preview.Pieces[1].Rotation = {DegToRad(degrees.x), DegToRad(degrees.y), DegToRad(degrees.z)};
+    rig.preview.MakeTransformMatrix(1);
+    rig.preview.UpdateScreen_Click();
+    const Image& frame = rig.preview.d3d.D3DDevice()->BackBuffer();
+    std::array<int, 3> counts{};  // pixels showing red, green, blue
+    for (const std::uint32_t p : frame.pixels) {
+      if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
+      for (int c = 0; c < 3; ++c)
+        if ((p >> (16 - 8 * c)) & 0xFF) ++counts[static_cast<std::size_t>(c)];
+    }
+    return counts;
+  };
+  for (int view = 1; view <= 6; ++view) {
+    const std::array<int, 3> counts = channelsSeen(view);
+    const std::size_t front = static_cast<std::size_t>((view - 1) / 2);
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (c == front) EXPECT_GT(counts[c], 10000) << view;
+      else EXPECT_EQ(counts[c], 0) << "view " << view << " shows square " << c;
+    }
+  }
+  for (const int count : channelsSeen(7)) EXPECT_GT(count, 5000);
 }
 
 TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {

@@ -271,6 +271,73 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   EXPECT_EQ(rig.preview.DragButton, 0);
 }
 
+// What the event loop does after a batch of input: the starter timer fires when it is armed,
+// then the loop runs its passes (each a little later) until it ends or limit passes ran.
+void RunEventLoop(MouseRig& rig, int limit = 20) {
+  if (rig.preview.StartShowPolyRunning.isActive()) rig.preview.StartShowPolyRunning_Timer();
+  for (int i = 0; i < limit && rig.preview.LoopActive(); ++i) {
+    rig.clock.Advance(0.05);
+    rig.preview.ShowPolyPass();
+  }
+}
+
+void StartSpin(MouseRig& rig) {
+  rig.preview.SpinIcon_Click(0);
+  RunEventLoop(rig, 3);
+  ASSERT_TRUE(rig.preview.LoopActive());
+}
+
+// A tap (touchpad, or a click whose release comes with its press) sends the press and the
+// release in one batch, before the starter timer can run: on a spinning model it stops the
+// spin, and on a still one it starts no loop.
+TEST(ModelMouse, ATapStopsTheSpinAndStartsNoLoop) {
+  for (const bool spinning : {true, false}) {
+    SCOPED_TRACE(spinning ? "spinning" : "still");
+    MouseRig rig;
+    if (spinning) StartSpin(rig);
+    rig.Click({100, 100});
+    RunEventLoop(rig);
+    EXPECT_FALSE(rig.preview.LoopActive());
+    EXPECT_FALSE(rig.preview.RenderLoopRunning);
+    EXPECT_EQ(rig.host.spinIcon, 0);
+  }
+}
+
+// A model that stands still after a spin keeps no turn from it: a click held without moving
+// the mouse, with any button, does not turn it, though the loop runs while it is held.
+TEST(ModelMouse, AClickWithoutMovementNeverTurnsAStillModel) {
+  for (const int button : {1, 2, 4}) {
+    SCOPED_TRACE(button);
+    MouseRig rig;
+    StartSpin(rig);
+    rig.preview.SpinIcon_Click(1);
+    RunEventLoop(rig);
+    ASSERT_FALSE(rig.preview.LoopActive());
+    const Vector3 pose = rig.preview.Pieces[1].Rotation;
+    rig.mouse.Pic_MouseDown(button, {100, 100});
+    RunEventLoop(rig, 3);  // held for 0.15 s: the loop draws three frames
+    EXPECT_TRUE(rig.preview.LoopActive());
+    rig.mouse.Pic_MouseUp({100, 100});
+    RunEventLoop(rig);
+    EXPECT_FALSE(rig.preview.LoopActive());
+    EXPECT_EQ(rig.preview.Pieces[1].Rotation, pose);
+  }
+}
+
+// An editor change made while the loop was stopping (a face given by a double click on the
+// spinning model) is drawn when the loop ends, not left for some later redraw.
+TEST(SpinLoop, ALoopThatEndsDrawsTheEditorRedrawItWasLeft) {
+  MouseRig rig;
+  StartSpin(rig);
+  rig.preview.RenderLoopRunning = false;
+  rig.preview.EditorRedrawPending = true;
+  const int redraws = rig.host.editorRedraws;
+  RunEventLoop(rig);
+  EXPECT_FALSE(rig.preview.LoopActive());
+  EXPECT_FALSE(rig.preview.EditorRedrawPending);
+  EXPECT_EQ(rig.host.editorRedraws, redraws + 1);
+}
+
 TEST(ModelMouse, ADoubleClickAssignsTheFaceUnderThePointerOnce) {
   MouseRig rig;
   rig.slices.current = 2;

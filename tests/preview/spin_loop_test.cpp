@@ -53,10 +53,11 @@ TEST(SpinLoop, FramesOnlyWhenMoreThanTheIntervalPassed) {
 
 TEST(SpinLoop, SpinButtonStopsTheLoopAtItsNextPass) {
   SpinRig rig;
+  const std::int32_t background = rig.preview.ModelBackColor;
   rig.StartSpin();
   rig.preview.SpinIcon_Click(1);
   EXPECT_FALSE(rig.preview.RenderLoopRunning);
-  EXPECT_EQ(rig.preview.ModelBackColor, 0);  // stopping with the spinning picture sets black
+  EXPECT_EQ(rig.preview.ModelBackColor, background);  // the model keeps its background
   EXPECT_TRUE(rig.preview.LoopActive());
   rig.clock.Advance(0.1);
   const int frames = rig.view.frames;

@@ -192,6 +192,18 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
   }
 
   out.OText = PositionPictureTitle(*out.rotPic, s.OText);
+  // In a low window the shape palette reaches down over the command bar: the bar ends where
+  // the palette begins, so none of its captions lies hidden under it.
+  if (out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
+      out.SelectionShapeRaftVisible.value_or(true)) {
+    const Place& bar = *out.PicRaft2;
+    const Place& shapes = *out.SelectionShapeRaft;
+    const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
+                          shapes.top + s.SelectionShapeRaftHeight > bar.top &&
+                          shapes.left < bar.left + *bar.width &&
+                          shapes.left + s.SelectionShapeRaftWidth > bar.left;
+    if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
+  }
 
   if (redraw && !special) {
     if (advanced)

@@ -27,6 +27,7 @@ struct Place {
 struct LayoutPanelSizes {
   QSizeF SelectionControlRaft{241, 77};
   double SelectionShapeRaftWidth = 69;
+  double SelectionShapeRaftHeight = 236;
   double ModelControlraftWidth = 173;
   QSizeF DumpInfoRaft{500, 400};
   QSizeF OrnPic{0, 0};

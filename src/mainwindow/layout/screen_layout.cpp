@@ -58,6 +58,7 @@ LayoutInput ReadLayoutInput(const LayoutWidgets& w, const LayoutState& state, bo
   LayoutPanelSizes& s = in.sizes;
   Read(w.SelectionControlRaft, s.SelectionControlRaft);
   ReadWidth(w.SelectionShapeRaft, s.SelectionShapeRaftWidth);
+  if (w.SelectionShapeRaft) s.SelectionShapeRaftHeight = w.SelectionShapeRaft->height();
   ReadWidth(w.ModelControlraft, s.ModelControlraftWidth);
   Read(w.DumpInfoRaft, s.DumpInfoRaft);
   Read(w.OrnPic, s.OrnPic);

@@ -90,14 +90,18 @@ SliceCommands::~SliceCommands() = default;
 
 void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
   // The bar follows the strip's width: the labels share it by the length of their captions,
-  // in a small font so that all ten fit over the narrowest strip.
+  // in a small font, made smaller still when the strip is too narrow for all ten
+  // (FitCaptions).
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(2, 0, 2, 0);
   row->setSpacing(2);
+  bar_ = bar;
+  row_ = row;
+  bar->installEventFilter(this);
   QPalette palette = bar->palette();
   palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEF, 0xF3));
   QFont font = bar->font();
-  font.setPointSizeF(7.5);
+  font.setPointSizeF(kCaptionPoints);
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     auto* label = new QLabel(QLatin1String(kLabels[i].caption), bar);
     label->setObjectName(QStringLiteral("PicButB%1").arg(i));
@@ -107,10 +111,24 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
     label->setCursor(Qt::PointingHandCursor);
     label->setFont(font);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(label, QFontMetrics(font).horizontalAdvance(label->text()) + 4);
+    row->addWidget(label, QFontMetrics(font).horizontalAdvance(label->text()) + kCaptionPad);
     label->installEventFilter(this);
     labels_[i] = label;
   }
+  // Shown only when the bar is too narrow for all ten: its menu holds those left out.
+  more_ = new QLabel(QStringLiteral("\u00BB"), bar);
+  more_->setObjectName(QStringLiteral("PicButMore"));
+  more_->setToolTip(QStringLiteral("More Commands"));
+  more_->setAlignment(Qt::AlignCenter);
+  more_->setPalette(palette);
+  more_->setCursor(Qt::PointingHandCursor);
+  more_->setFont(font);
+  more_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  more_->installEventFilter(this);
+  more_->hide();
+  row->addWidget(more_, QFontMetrics(font).horizontalAdvance(more_->text()) + kCaptionPad);
+  mnuMoreCommands_ = new QMenu(menuParent);
+  mnuMoreCommands_->setObjectName(QStringLiteral("mnuMoreCommands"));
   auto menu = [menuParent](const char* name, const char* title) {
     auto* m = new QMenu(QLatin1String(title), menuParent);
     m->setObjectName(QLatin1String(name));
@@ -137,7 +155,61 @@ QLabel* SliceCommands::PicButB(int i) const {
                                                         : nullptr;
 }
 
+int SliceCommands::CaptionsWidth(const QFont& font) {
+  const QFontMetrics metrics(font);
+  int width = 0;
+  for (const CommandLabel& label : kLabels)
+    width += metrics.horizontalAdvance(QLatin1String(label.caption)) + kCaptionPad;
+  return width;
+}
+
+void SliceCommands::FitCaptions() {
+  if (!bar_ || !row_ || !labels_[0] || !more_) return;
+  const QMargins margins = row_->contentsMargins();
+  const int room = bar_->width() - margins.left() - margins.right();
+  const int spacing = row_->spacing();
+  // The largest size at which all ten fit; on a bar too narrow even at the smallest size, the
+  // captions that fit and the "more" label, whose menu holds the rest.
+  QFont font = labels_[0]->font();
+  double points = kCaptionPoints;
+  const int allSpacing = spacing * (static_cast<int>(labels_.size()) - 1);
+  font.setPointSizeF(points);
+  while (CaptionsWidth(font) + allSpacing > room && points > kSmallestCaptionPoints) {
+    points -= 0.25;
+    font.setPointSizeF(points);
+  }
+  const QFontMetrics metrics(font);
+  std::size_t shown = labels_.size();
+  if (CaptionsWidth(font) + allSpacing > room) {
+    int used = metrics.horizontalAdvance(more_->text()) + kCaptionPad;
+    shown = 0;
+    while (shown < labels_.size()) {
+      const int next =
+          metrics.horizontalAdvance(QLatin1String(kLabels[shown].caption)) + kCaptionPad + spacing;
+      if (used + next > room) break;
+      used += next;
+      ++shown;
+    }
+  }
+  more_->setFont(font);
+  more_->setVisible(shown < labels_.size());
+  row_->setStretchFactor(more_, metrics.horizontalAdvance(more_->text()) + kCaptionPad);
+  mnuMoreCommands_->clear();
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i]->setFont(font);
+    labels_[i]->setVisible(i < shown);
+    row_->setStretchFactor(
+        labels_[i], metrics.horizontalAdvance(QLatin1String(kLabels[i].caption)) + kCaptionPad);
+    if (i >= shown) {
+      QAction* action = mnuMoreCommands_->addAction(QLatin1String(kLabels[i].caption));
+      action->setToolTip(QLatin1String(kLabels[i].tip));
+      connect(action, &QAction::triggered, this, [this, i] { PicButB_Click(static_cast<int>(i)); });
+    }
+  }
+}
+
 bool SliceCommands::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bar_ && event->type() == QEvent::Resize) FitCaptions();
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -145,6 +217,10 @@ bool SliceCommands::eventFilter(QObject* watched, QEvent* event) {
         PicButB_Click(static_cast<int>(i));
         return true;
       }
+    if (watched == more_) {
+      Popup(mnuMoreCommands_);
+      return true;
+    }
   }
   return QObject::eventFilter(watched, event);
 }

@@ -40,6 +40,8 @@
 #include <memory>
 #include <vector>
 
+class QFont;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QWidget;
@@ -83,6 +85,8 @@ class SliceCommands final : public QObject {
   QMenu* mnuAddPic() const { return mnuAddPic_; }
   QMenu* mnuPasteSlice() const { return mnuPasteSlice_; }
   QMenu* mnuCopy() const { return mnuCopy_; }
+  QMenu* mnuMoreCommands() const { return mnuMoreCommands_; }
+  QLabel* PicButMore() const { return more_; }
 
   // The dispatcher: the labels' clicks, the menu items and the keys.
   void PicButB_Click(int index);
@@ -94,6 +98,11 @@ class SliceCommands final : public QObject {
   void FocusLost() { CtrlHeld = false; }
 
   bool CtrlHeld = false;
+  // The captions' point size on a bar wide enough for them, the smallest a narrow bar takes,
+  // and the room kept beside each caption.
+  static constexpr double kCaptionPoints = 7.5;
+  static constexpr double kSmallestCaptionPoints = 6.0;
+  static constexpr int kCaptionPad = 4;
   // True only while command 10 has the editor draw the current slice's cut-out cell.
   bool CellCopyRequest = false;
   // Restores the "Copy" caption 100 ms after a copy.
@@ -103,6 +112,12 @@ class SliceCommands final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The ten captions side by side in font, each with its room.
+  static int CaptionsWidth(const QFont& font);
+  // The captions in the largest size up to kCaptionPoints at which all ten fit the bar; on a
+  // bar too narrow even at kSmallestCaptionPoints, the first ones that fit and the "more"
+  // label, whose menu (mnuMoreCommands) offers the rest.
+  void FitCaptions();
   bool HasCurrentThumb() const;
   void AddPictureFile(bool fromOrnament);
   void AddClipboardPicture();
@@ -124,6 +139,10 @@ class SliceCommands final : public QObject {
   SliceCommandCalls calls_;
   AppFolders folders_;
 
+  QWidget* bar_ = nullptr;
+  QHBoxLayout* row_ = nullptr;
+  QLabel* more_ = nullptr;
+  QMenu* mnuMoreCommands_ = nullptr;
   std::array<QLabel*, 10> labels_{};
   QMenu* mnuAddPic_ = nullptr;
   QMenu* mnuPasteSlice_ = nullptr;

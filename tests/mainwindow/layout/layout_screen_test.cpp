@@ -331,6 +331,21 @@ TEST(AdvancedLayout, BottomBandAtDesignedSizes) {
   EXPECT_EQ(r.mnuFancyModelChecked, true);
 }
 
+// In a low window the shape palette reaches down over the command bar: the bar ends where
+// the palette begins; in a tall one it keeps the strip's width.
+TEST(AdvancedLayout, CommandBarEndsWhereALowWindowsPaletteBegins) {
+  for (const double height : {300.0, 600.0}) {
+    const LayoutResult r = LayoutScreen(AdvancedInput(800, height));
+    ASSERT_TRUE(r.PicRaft2 && r.PicRaft2->width && r.SelectionShapeRaft);
+    const bool low = r.SelectionShapeRaft->top + 236 > r.PicRaft2->top;
+    EXPECT_EQ(low, height == 300.0);
+    if (low)
+      EXPECT_EQ(r.PicRaft2->left + *r.PicRaft2->width, r.SelectionShapeRaft->left);
+    else
+      EXPECT_EQ(r.PicRaft2->width, r.PicRaft->width);
+  }
+}
+
 TEST(AdvancedLayout, ThumbnailsThatFit) {
   struct Row {
     double sw;
