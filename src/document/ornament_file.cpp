@@ -37,8 +37,11 @@ namespace {
 
 constexpr qint64 kMaxTextMember = 1 << 20;
 constexpr qint64 kMaxBinaryMember = 1 << 20;
-constexpr int kMaxPictureSide = 30000;
 const QLatin1String kCrLf("\r\n");
+
+// The archive limits of a document load: the ones a save keeps to (document_limits.h).
+constexpr archive::ExtractLimits kDocumentArchiveLimits{
+    kMaxDocumentMembers, kMaxDocumentMemberBytes, kMaxDocumentBytes};
 
 QString Damaged(const QString& detail) {
   return QStringLiteral("The ornament file is damaged: ") + detail;
@@ -249,7 +252,8 @@ bool UnpackOrnament(const QString& path, const QString& folder, QString* errorTe
     return fail(QStringLiteral("The folder \"%1\" cannot be prepared.").arg(folder));
   archive::ZipReader reader;
   if (!reader.OpenArchive(path)) return fail(reader.ErrorText());
-  if (reader.ExtractAll(folder, {}, {.fileName = CanonicalName}) < 0) return fail(reader.ErrorText());
+  if (reader.ExtractAll(folder, kDocumentArchiveLimits, {.fileName = CanonicalName}) < 0)
+    return fail(reader.ErrorText());
   return true;
 }
 
@@ -681,6 +685,12 @@ bool IsRecordMember(const QString& name) {
 
 }  // namespace
 
+QStringList PicturesALoadChecks(const OrnamentDocument& d) {
+  QStringList names;
+  for (const PictureJob& job : PlanPictures(d)) names << job.name;
+  return names;
+}
+
 ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d,
                                 CheckedPictures* kept, const PictureCheckOptions& options) {
   PictureChecker checker(folder, PlanPictures(d), options);
@@ -746,7 +756,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   };
   plan.threads = WorkThreads(kMaxWorkThreads);
   plan.written = [&](const QString& name) { checker->Check(name); };
-  if (reader.ExtractAll(staging, {}, plan) < 0) {
+  if (reader.ExtractAll(staging, kDocumentArchiveLimits, plan) < 0) {
     if (recordError.kind != ReadFailure::None)
       return Fail(error, recordError.kind, recordError.message);
     return Fail(error, ReadFailure::NotADocument, reader.ErrorText());
@@ -839,8 +849,7 @@ QImage ReadPictureByContent(const QString& path) {
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   const QSize size = reader.size();
-  if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-    return {};
+  if (!size.isValid() || !imaging::FitsPictureLimits(size)) return {};
   return reader.read();
 }
 

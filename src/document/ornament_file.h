@@ -20,12 +20,14 @@
 // member at least as long as its counts require (longer members, left by an earlier save of an
 // older layout, are fine: only the defined bytes are read).
 
+#include "document/document_limits.h"
 #include "document/ornament_info_record.h"
 #include "document/slice_record.h"
 
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -135,10 +137,9 @@ std::optional<OrnamentDocument> ReadOrnamentFolder(const QString& folder, ReadEr
 // Model.jpg required).
 std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadError* error = nullptr);
 
-// A load decodes at most this many pixels of one document's pictures (their full sizes
-// summed), so that no document can hold the window for more than a few seconds. The program's
-// own documents hold far less (slice pictures are at most 1000 pixels wide).
-inline constexpr qint64 kMaxDocumentPixels = 1'000'000'000;
+// The names of the pictures a load of d checks (and counts against kMaxDocumentPixels): see
+// CheckOrnamentPictures.
+QStringList PicturesALoadChecks(const OrnamentDocument& d);
 
 struct PictureCheckOptions {
   // The face textures the load keeps are scaled down to at most this on their longer side

@@ -248,8 +248,19 @@ void CropPicturex::CropBut_Click(int index) {
   }
 }
 
+bool CropPicturex::RefusedAsTooLarge(QSize result, const QString& command) {
+  if (imaging::FitsPictureLimits(result)) return false;
+  prompts_.MessageBox({command + QStringLiteral(" cannot be used on this picture. ") +
+                           imaging::PictureLimitsText(result) +
+                           QStringLiteral(" Crop the picture first."),
+                       desktop::Buttons::OK, {}, desktop::Icon::Exclamation});
+  return true;
+}
+
 void CropPicturex::SaveSlice() {
   const SliceOkSizes sizes = SliceOkSizesFor({ImgX.Width(), ImgX.Height()}, h_.ThumbSide);
+  // A picture widened past what the program reads back would make the document unloadable.
+  if (RefusedAsTooLarge(sizes.written, QStringLiteral("OK"))) return;
   if (sizes.written.width() != ImgX.Width()) ImgX.Resample(sizes.written.width(), 0);
   // The picture is encoded and written on a worker while this thread makes the thumbnail;
   // the thumbnail is written only after the picture was.
@@ -268,6 +279,7 @@ void CropPicturex::SaveSlice() {
 
 void CropPicturex::SavePhoto() {
   const QSize size = PhotoSaveSize({ImgX.Width(), ImgX.Height()});
+  if (RefusedAsTooLarge(size, QStringLiteral("Save"))) return;
   if (size.width() != ImgX.Width()) ImgX.Resample(size.width(), 0);
   ImgX.SaveFile(h_.OrnamentPhotoFile, imaging::SaveFormat::Png);
   accept();
@@ -288,8 +300,9 @@ void CropPicturex::mnuDarken_Click() {
 }
 
 void CropPicturex::mnuAddBorder_Click() {
-  Guarded([this] {
-    const BorderCanvas c = AddBorderCanvas({ImgX.Width(), ImgX.Height()});
+  const BorderCanvas c = AddBorderCanvas({ImgX.Width(), ImgX.Height()});
+  if (RefusedAsTooLarge(c.size, QStringLiteral("Add Border"))) return;
+  Guarded([this, c] {
     ImgX.ResizeCanvas(c.size.width(), c.size.height(), imaging::kBlack, c.x, c.y);
     DrawPic();
   });

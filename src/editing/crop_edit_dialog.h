@@ -11,6 +11,9 @@
 //   on OK, but callers decide by the answer, never by the path.
 // - A picture that cannot be read, or an edit that fails, is reported and the dialog closes
 //   without writing.
+// - OK (or Save) and Add Border refuse, with a message, a result beyond the imaging kit's
+//   picture limits: such a picture could not be opened again. The picture stays as it was and
+//   the dialog stays open, so the user can crop it first.
 // - The picture area keeps its picture when covered; the box stays drawn while Crop and Cut
 //   are enabled.
 
@@ -81,6 +84,9 @@ class CropPicturex final : public QDialog {
   void CropOrCut(bool crop);
   void SaveSlice();
   void SavePhoto();
+  // True, after a message naming command, when a picture of size result could not be opened
+  // again.
+  bool RefusedAsTooLarge(QSize result, const QString& command);
   // Runs an edit; a failure is reported and closes the dialog without writing.
   template <class F>
   void Guarded(F&& edit);

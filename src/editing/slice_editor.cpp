@@ -193,6 +193,10 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
       ResetCursor();
       const float oldRot = slice.Rot;
       const float step = dY > 0 ? kRotateStep : dY < 0 ? -kRotateStep : 0.0f;
+      if (!TurnFits(slice.Rot + step)) {
+        s_.host.Beep();  // the slice keeps its turn
+        return false;
+      }
       slice.Rot += step;
       TurnTo(slice.Rot);
       // The offset turns with the picture, so the square stays over the same part of it.

@@ -19,7 +19,12 @@
 //   fails falls back to the last placement that was good for this slice, then to the centre
 //   with no turn and zoom 1.
 // - While a drag turns the picture the texture files are written when the drag ends; the
-//   faces take the turned picture from memory at every step.
+//   faces take the turned picture from memory at every step. Files still pending are written
+//   before the editor takes another picture and before a save (FlushTextureFiles), each into
+//   the files of the slice it was turned for.
+// - A turn whose picture would exceed the picture limits is refused (a beep) before the
+//   slice's Rot changes; RotateSliceTexture given such an angle gives back the angle of the
+//   picture it holds (0 for one just loaded). The record always matches the turned picture.
 
 #include "document/slice_table.h"
 #include "editing/crop_edit_dialog.h"
@@ -114,9 +119,10 @@ class SliceEditor final : public EditorServices {
   // it; without it Edit Picture only reloads the picture.
   std::function<bool(CropEditHandOver&)> RunCropDialog;
 
-  // Writes the current slice's texture files now when a drag has put them off.
-  void FlushTextureFiles();
-  bool TextureFilesPending() const { return textureFilesPending_; }
+  // Writes the texture files a drag has put off now, into the files of the slice that was
+  // turned (which need not be current any more); a failed write beeps and stays pending.
+  void FlushTextureFiles() override;
+  bool TextureFilesPending() const { return pendingFiles_.has_value(); }
 
   // ---- State
   EditorMouseEventRecord EditorMouseEvent;
@@ -160,6 +166,9 @@ class SliceEditor final : public EditorServices {
   // RotateSliceTexture for the editor's own steps, which run from events: a texture file that
   // cannot be written beeps and stays pending instead of raising.
   void TurnTo(float& angle);
+  // True when the picture turned by angle stays within the picture limits, so its texture
+  // file can be written and read back; a turn that does not is refused before Rot changes.
+  bool TurnFits(float angle) const;
   void WriteTextureFiles();
   void LoadPicture(bool keepPlacement, const QImage& decoded);
   // decoded when there is one, else the current slice's picture file read whole; raises before
@@ -173,7 +182,13 @@ class SliceEditor final : public EditorServices {
   Services s_;
   std::optional<Placement> lastGood_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
-  bool textureFilesPending_ = false;
+  // The turned picture a drag has not written yet, with the files it belongs in: the slice
+  // may change before they are written.
+  struct PendingTextureFiles {
+    QImage turned;
+    QString jpeg, png;
+  };
+  std::optional<PendingTextureFiles> pendingFiles_;
   bool textureFileUnturned_ = false;  // the texture file holds the picture at 0 degrees
   QString editedThumb_;
 };

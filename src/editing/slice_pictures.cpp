@@ -35,7 +35,11 @@ QImage SliceEditor::DecodedOrCurrentFile(const QImage& decoded) const {
 void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
-  ImgX_Base = DecodedOrCurrentFile(decoded);
+  const QImage picture = DecodedOrCurrentFile(decoded);
+  // The turn a drag left unwritten goes into its own slice's files before the picture it
+  // came from is given up.
+  FlushTextureFiles();
+  ImgX_Base = picture;
   slice->Width = static_cast<float>(ImgX_Base.width());
   slice->Height = static_cast<float>(ImgX_Base.height());
   if (!keepPlacement) {
@@ -46,7 +50,6 @@ void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   CropUnit = slice->Width * 0.15f;
   LastRotationAngle.reset();
   lastGood_.reset();
-  textureFilesPending_ = false;
   RotateSliceTexture(slice->Rot);
   RecalcSlice();
 }
@@ -69,28 +72,42 @@ void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   // The picture this editor holds, turned already: its faces and files are up to date.
   const bool held = !decoded.isNull() && !ImgX_Base.isNull() &&
                     decoded.cacheKey() == ImgX_Base.cacheKey() && LastRotationAngle.has_value();
-  ImgX_Base = DecodedOrCurrentFile(decoded);
+  const QImage picture = DecodedOrCurrentFile(decoded);
+  // Another slice's picture: a turn a drag left unwritten goes into that slice's files first.
+  if (!held) FlushTextureFiles();
+  ImgX_Base = picture;
   // The crop unit follows the slice's recorded width; a record without a usable width takes
   // the picture's.
   const bool widthUsable = std::isfinite(slice->Width) && slice->Width >= 1 &&
                            slice->Width <= static_cast<float>(imaging::kMaxPictureSide);
   CropUnit = (widthUsable ? slice->Width : static_cast<float>(ImgX_Base.width())) * 0.15f;
-  if (!held) {
-    LastRotationAngle.reset();
-    textureFilesPending_ = false;
-  }
+  if (!held) LastRotationAngle.reset();
   lastGood_.reset();
   PictureLoading = true;
+}
+
+bool SliceEditor::TurnFits(float angle) const {
+  return ImgX_Base.isNull() || !std::isfinite(angle) ||
+         imaging::FitsPictureLimits(imaging::TurnedPictureSize(ImgX_Base.size(), angle));
 }
 
 void SliceEditor::RotateSliceTexture(float& angle) {
   if (!std::isfinite(angle)) angle = 0;
   if (LastRotationAngle && *LastRotationAngle == angle) return;
   if (ImgX_Base.isNull()) return;
+  // A turn whose texture file could not be read back is not made, and the angle given back
+  // is the one the turned picture has: the one made already, or none for a picture just
+  // loaded (a record copied from a slice of another picture), so the record matches it.
+  if (!TurnFits(angle)) {
+    s_.host.Beep();
+    angle = LastRotationAngle.value_or(0.0f);
+    if (LastRotationAngle) return;
+  }
   ImgX_Rotate = TurnPicture(ImgX_Base, angle, BackColor());
   LastRotationAngle = angle;
   ++TurnCount;
-  textureFilesPending_ = true;
+  pendingFiles_ = PendingTextureFiles{ImgX_Rotate, s_.slices.CurrentTextureFile,
+                                      s_.slices.CurrentTexturePNG};
   s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
   s_.host.LayoutScreen(false);
   // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
@@ -98,7 +115,7 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   // picture as it is: unturned, it already holds these bytes (its PNG twin it does not).
   if (TriangleDragActive || ZoomedDragActive) return;
   if (textureFileUnturned_ && angle == 0 && !s_.host.TransparentMode())
-    textureFilesPending_ = false;
+    pendingFiles_.reset();
   else
     WriteTextureFiles();
 }
@@ -112,21 +129,23 @@ void SliceEditor::TurnTo(float& angle) {
 }
 
 void SliceEditor::WriteTextureFiles() {
-  if (ImgX_Rotate.isNull() || s_.slices.CurrentTextureFile.isEmpty()) {
-    textureFilesPending_ = false;
+  if (!pendingFiles_) return;
+  const PendingTextureFiles& files = *pendingFiles_;
+  if (files.turned.isNull() || files.jpeg.isEmpty()) {
+    pendingFiles_.reset();
     return;
   }
   imaging::KitImage turned;
-  turned.LoadPicture(ImgX_Rotate);
-  turned.SaveFile(s_.slices.CurrentTextureFile, imaging::SaveFormat::Jpeg);
-  if (s_.host.TransparentMode() && !s_.slices.CurrentTexturePNG.isEmpty())
-    turned.SaveFile(s_.slices.CurrentTexturePNG, imaging::SaveFormat::Png);
-  textureFilesPending_ = false;
+  turned.LoadPicture(files.turned);
+  turned.SaveFile(files.jpeg, imaging::SaveFormat::Jpeg);
+  if (s_.host.TransparentMode() && !files.png.isEmpty())
+    turned.SaveFile(files.png, imaging::SaveFormat::Png);
+  pendingFiles_.reset();
   ++TextureWriteCount;
 }
 
 void SliceEditor::FlushTextureFiles() {
-  if (!textureFilesPending_) return;
+  if (!pendingFiles_) return;
   try {
     WriteTextureFiles();
   } catch (const imaging::ImagingError&) {
@@ -188,9 +207,14 @@ void SliceEditor::TriIcon_Click(int index) {
 void SliceEditor::NewDirLab_Click(int index) {
   SliceRecord* slice = Current();
   if (!slice) return;
+  const float angle = index >= 0 && index <= 7 ? 45.0f * static_cast<float>(index) : 0.0f;
+  if (!TurnFits(angle)) {
+    s_.host.CloseDirectionPanel();
+    s_.host.Beep();  // the slice keeps its direction, its picture and its files
+    return;
+  }
   s_.host.MarkOrnamentAsChanged();
   s_.host.CloseDirectionPanel();
-  const float angle = index >= 0 && index <= 7 ? 45.0f * static_cast<float>(index) : 0.0f;
   SliceRecalcOnly = true;
   slice->Rot = angle;
   TurnTo(slice->Rot);

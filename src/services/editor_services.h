@@ -102,6 +102,8 @@ class EditorServices {
   // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
   virtual void BeginPictureLoad(const QImage& decoded) { (void)decoded; }
   virtual void EndPictureLoad() {}
+  // Writes texture files a turn drag has put off, before anything reads the slice files.
+  virtual void FlushTextureFiles() {}
   // Recomputes and redraws the current slice without a mouse event (SliceRecalcOnly, then
   // SliceManagement_Click).
   virtual void RecalcSlice() { SliceManagement_Click(); }

@@ -151,6 +151,47 @@ TEST(CropEditDialog, AddBorderThenCropUsesTheOldBox) {
   EXPECT_EQ(s.d->ImgX.Width(), 250);  // 165 / 330 of 501, halves to even
 }
 
+// OK widens a narrow picture to 600 and Add Border grows it by a quarter: a result the
+// program could not open again is refused with a message, nothing is written, and the dialog
+// stays open with the picture as it was.
+TEST(CropEditDialog, AResultThatCouldNotBeOpenedAgainIsRefusedAndNothingIsWritten) {
+  struct Case {
+    const char* what;
+    QSize size;
+    bool border;  // Add Border, else OK
+  } cases[] = {{"OK widens 100 x 6000 to 600 x 36000", {100, 6000}, false},
+               {"Add Border makes 27000 x 8 a 33750 wide picture", {27000, 8}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString picture = WritePicture(TestPath("i/Picture7.png"), c.size);
+    QFile::remove(TestPath("i/ThumbPic7.jpg"));
+    const QByteArray before = ReadAll(picture);
+    SliceDialog s(picture);
+    if (c.border) s.d->mnuAddBorder_Click();
+    else s.d->CropBut_Click(1);
+    ASSERT_EQ(s.prompts.shown.size(), 1u);
+    EXPECT_TRUE(s.prompts.shown[0].text.contains(QStringLiteral("cannot be used on this picture")))
+        << s.prompts.shown[0].text.toStdString();
+    EXPECT_TRUE(s.prompts.shown[0].text.contains(QStringLiteral("32767"))) << s.prompts.shown[0].text.toStdString();
+    EXPECT_EQ(QSize(s.d->ImgX.Width(), s.d->ImgX.Height()), c.size);
+    EXPECT_EQ(s.d->result(), 0) << "the dialog stays open";
+    EXPECT_EQ(ReadAll(picture), before);
+    EXPECT_FALSE(QFile::exists(TestPath("i/ThumbPic7.jpg")));
+    EXPECT_EQ(s.h.EditPictureFile, picture);
+  }
+  // Cropped first, the same picture is written and can be read back.
+  const QString picture = WritePicture(TestPath("i/Picture8.png"), {100, 6000});
+  SliceDialog s(picture);
+  s.Band({0, 0}, {s.d->ImgX2.width() - 1.0, s.d->ImgX2.height() / 3.0});
+  s.d->CropBut_Click(0);
+  s.d->CropBut_Click(1);
+  EXPECT_EQ(s.d->result(), QDialog::Accepted);
+  imaging::KitImage back;
+  back.LoadFile(picture);
+  EXPECT_EQ(back.Width(), 600);
+  EXPECT_TRUE(imaging::FitsPictureLimits({back.Width(), back.Height()}));
+}
+
 TEST(CropEditDialog, PhotoSaveLimitsTheWidth) {
   CropEditHandOver h;
   h.PhotoCropMode = true;

@@ -458,6 +458,7 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   const QString target = autosave ? LastOrnamentPath() : path;
   if (lastOrnamentHeld_ && SamePath(target, LastOrnamentPath())) return false;
   BusyScope busy(busy_);
+  editor_.FlushTextureFiles();  // a turn drag's texture files belong in the document
   slices_.CleanUpFiles();
 
   const OrnamentDocument d = CollectDocument(target);
@@ -475,6 +476,11 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   }
   std::optional<imaging::KitImage> model;
   if (saved && !autosave) model = WriteModelPicture();
+  // A document its own load would refuse is not written: the old file stays.
+  if (saved) {
+    error = CheckDocumentLimits(folders_.InstanceFolder, d);
+    saved = error.isEmpty();
+  }
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
   // The side picture beside the document changes only once the new document is in place, so a
   // failed save leaves both old files as they were.

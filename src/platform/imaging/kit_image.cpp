@@ -41,6 +41,28 @@ int TurnedSide(double along, double across, double cosine, double sine) {
 
 }  // namespace
 
+QString PictureLimitsText(QSize size) {
+  return QStringLiteral("The picture would be %1 × %2 pixels; pictures of up to %3 megapixels "
+                        "and %4 pixels a side can be opened again.")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(kMaxPicturePixels / 1'000'000)
+      .arg(kMaxPictureSide);
+}
+
+QSize TurnedPictureSize(QSize size, double degrees) {
+  if (!std::isfinite(degrees) || size.isEmpty()) return size;
+  double angle = std::fmod(degrees, 360.0);
+  if (angle < 0) angle += 360.0;
+  const double quarters = std::round(angle / 90.0);
+  if (std::abs(angle - quarters * 90.0) < 1e-9)
+    return static_cast<int>(quarters) % 2 == 0 ? size : size.transposed();
+  const double radians = angle * M_PI / 180.0;
+  const double cosine = std::cos(radians), sine = std::sin(radians);
+  return {TurnedSide(size.width(), size.height(), cosine, sine),
+          TurnedSide(size.height(), size.width(), cosine, sine)};
+}
+
 void KitImage::RequirePicture(const char* operation) const {
   if (image_.isNull())
     throw ImagingError(QStringLiteral("There is no picture to %1.").arg(QLatin1String(operation)));
@@ -64,8 +86,7 @@ void KitImage::LoadPicture(const QImage& picture) {
 void KitImage::LoadClipboard(const desktop::Clipboard& clipboard) {
   const QImage picture = clipboard.Image();
   if (picture.isNull()) throw ImagingError(QStringLiteral("The clipboard holds no picture."));
-  if (picture.width() > kMaxPictureSide || picture.height() > kMaxPictureSide ||
-      qint64(picture.width()) * picture.height() > kMaxPicturePixels)
+  if (!FitsPictureLimits(picture.size()))
     throw ImagingError(QStringLiteral("The picture on the clipboard is too large (%1 × %2 pixels).")
                            .arg(picture.width())
                            .arg(picture.height()));
@@ -289,6 +310,7 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
     return ImagingError(
         QStringLiteral("The picture cannot be saved as %1: %2").arg(Quoted(path), reason));
   };
+  if (!FitsPictureLimits(image_.size())) throw failed(PictureLimitsText(image_.size()));
   // Encoded whole first, then written beside the target with every write checked and renamed
   // over it only when complete: a failed save, a full disk included, keeps the old file.
   // Pictures are working files or previews made again from the document, so they are not

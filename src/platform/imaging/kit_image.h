@@ -76,10 +76,24 @@ class Clipboard;
 
 namespace trinkora::imaging {
 
-// Decoding limits: a side longer than this is refused before decoding ...
+// The one pair of picture size limits. A side longer than this is refused before decoding ...
 inline constexpr int kMaxPictureSide = 32767;
 // ... and so is a picture of more pixels than this (a 108-megapixel camera picture fits).
+// The writer keeps to the same pair: SaveFile refuses a picture the decoder would refuse, so
+// every file the kit writes can be read back.
 inline constexpr qint64 kMaxPicturePixels = 120'000'000;
+
+// True when a picture of this size can be written and read back again.
+constexpr bool FitsPictureLimits(qint64 width, qint64 height) {
+  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+         width * height <= kMaxPicturePixels;
+}
+inline bool FitsPictureLimits(QSize size) { return FitsPictureLimits(size.width(), size.height()); }
+// Why a picture of this size cannot be kept, for a message: "The picture would be 600 × 36000
+// pixels; pictures of up to 120 megapixels and 32767 pixels a side can be opened again."
+QString PictureLimitsText(QSize size);
+// The size Rotate gives a picture of this size (the canvas grows to the turned picture).
+QSize TurnedPictureSize(QSize size, double degrees);
 // No operation makes a picture of more pixels than this (1 GiB of pixels).
 inline constexpr qint64 kMaxResultPixels = 268'435'456;
 
@@ -181,6 +195,7 @@ class KitImage {
   // own size when target is empty, else scaled into target.
   void DrawToDC(QPainter& painter, const QRect& target = {}, RasterOp op = RasterOp::SrcCopy) const;
   const QImage& Picture() const { return image_; }
+  // Raises, writing nothing, for a picture beyond the picture limits.
   void SaveFile(const QString& path, SaveFormat format) const;
   void CopyToClipboard(desktop::Clipboard& clipboard) const;
 
