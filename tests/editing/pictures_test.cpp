@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace trinkora {
 namespace {
@@ -147,8 +149,8 @@ TEST(RotateSliceTexture, TransparentTwinOnlyInTransparentMode) {
 // (the faces have the turn); the next write catches up.
 TEST(RotateSliceTexture, UnwritableTextureFileStaysPendingAndEventsGoOn) {
   EditorRig rig;
-  const QString file = rig.table.CurrentTextureFile;
-  rig.table.CurrentTextureFile = testing::TestPath(QStringLiteral("gone/Texture1.jpg"));
+  const QString file = testing::TestPath(QStringLiteral("gone/Texture1.jpg"));
+  rig.table.CurrentTextureFile = file;
   EXPECT_NO_THROW(rig.editor.NewDirLab_Click(2));
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 90);
   EXPECT_EQ(rig.host.beeps, 1);
@@ -156,7 +158,8 @@ TEST(RotateSliceTexture, UnwritableTextureFileStaysPendingAndEventsGoOn) {
   EXPECT_EQ(rig.preview.texture.size(), QSize(800, 1000));
   float angle = 45;
   EXPECT_THROW(rig.editor.RotateSliceTexture(angle), imaging::ImagingError);  // callers hear it
-  rig.table.CurrentTextureFile = file;
+  // The write is retried into the same slice's file once its folder is there again.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
   rig.editor.FlushTextureFiles();
   EXPECT_FALSE(rig.editor.TextureFilesPending());
   EXPECT_EQ(QImage(file).size(), rig.editor.ImgX_Rotate.size());
