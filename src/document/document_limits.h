@@ -3,11 +3,14 @@
 // beyond them, and a save refuses to write one (CheckDocumentLimits, before the archive is
 // written), so every document the program writes it can open again.
 //
-// A load unpacks the archive to disk member by member and decodes at most a bounded number of
-// pixels at once, so its peak memory does not grow with these totals (a document of 99 slices
-// of 12-megapixel photos loads well within 400 MB); they bound the disk its staging folder
-// takes and the time its checks take. They hold 99 slices of 12-megapixel pictures turned to
-// any angle, with room to spare.
+// A load unpacks the archive to disk member by member and decodes a bounded number of pixels
+// at once, so its peak memory follows the size of the largest pictures rather than these
+// totals; they bound the disk its staging folder takes and the time its checks take. They
+// hold 99 slices of 12-megapixel pictures turned to any angle. Measured (Release, the Load
+// command of bench/mainwindow/document_load_bench in its --peak-load child, a machine at load
+// average 10): 58 and 99 slices of 4000 x 3000 pictures and textures peak at 363 and 385 MB
+// (5.4 and 7.4 s); 99 slices whose textures are turned by 45 degrees (4950 x 4950) at 564 MB
+// (18.6 s): the decodes of the larger pictures, not the totals, pass 400 MB there.
 
 #include <QString>
 
