@@ -367,5 +367,28 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
   EXPECT_TRUE(QFileInfo::exists(data + "/LastOrnament.orn"));
 }
 
+// A new ornament whose slice cannot be made beside the open one (here a file stands where its
+// folder would be) says so, and the open ornament stays with its slices and changes.
+TEST(UnsavedChanges, ANewOrnamentThatCannotBeMadeLeavesTheOpenOneAsItWas) {
+  OpenOrnament o;
+  Program& p = o.p;
+  p.window->Document()->MarkOrnamentAsChanged();
+  ASSERT_TRUE(QDir().mkpath(p.window->Folders().WorkFolder));
+  QFile blocker(p.window->Folders().WorkFolder + "/Staging");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  p.prompts.Text(o.picture).Answer(Answer::Discard);
+  Trigger(p, "mnuLoadPic");
+  ASSERT_FALSE(p.prompts.MessageTexts().isEmpty());
+  const QString said = p.prompts.MessageTexts().last();
+  EXPECT_TRUE(said.startsWith("The picture could not be made into a new ornament:")) << said.toStdString();
+  EXPECT_TRUE(said.endsWith("The open ornament is unchanged."));
+  EXPECT_EQ(o.Thumbs(), 2);
+  EXPECT_EQ(p.window->Slices().SliceCount, 2);
+  EXPECT_TRUE(QFileInfo::exists(p.window->Slices().CurrentPictureFile));
+  EXPECT_TRUE(o.Changed());
+  EXPECT_EQ(p.window->windowTitle(), "Mine Ornament - Changed");
+}
+
 }  // namespace
 }  // namespace trinkora

@@ -18,6 +18,10 @@
 // after that. A failed save says so, keeps the old file and its side picture, keeps the
 // document marked changed and stays out of the recent list; it never reports success.
 //
+// Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
+// open commands, the recent items and a picture made into a new ornament. The exit's autosave
+// asks nothing.
+//
 // A title that came from a document is reduced to one safe file name before it names a file.
 
 #include "document/app_folders.h"
