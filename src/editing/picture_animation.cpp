@@ -80,6 +80,7 @@ void PictureAnimation::DimpAnimation_Timer() {
   }
   editor_.RotateSliceTexture(slice->Rot);
   editor_.RecalcSlice();
+  if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
 }
 
 }  // namespace trinkora

@@ -34,6 +34,8 @@ class PictureAnimation {
     std::function<void()> Beep;
     // Shows the stop icon and hides the tool panel (true), or the reverse.
     std::function<void(bool running)> ShowRunning;
+    // Each step moves the slice's placement, which the save keeps.
+    std::function<void()> MarkOrnamentAsChanged = {};
   };
   PictureAnimation(SliceTable& slices, EditorServices& editor, Calls calls);
 

@@ -118,10 +118,12 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       slices_, *editor_,
       PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
                               .Beep = [this] { services_.prompts.Beep(); },
-                              .ShowRunning = [this](bool running) {
-                                controls_->AnimateIcon->SetState(running ? 1 : 0);
-                                controls_->SelectionControlRaft->setVisible(!running);
-                              }});
+                              .ShowRunning =
+                                  [this](bool running) {
+                                    controls_->AnimateIcon->SetState(running ? 1 : 0);
+                                    controls_->SelectionControlRaft->setVisible(!running);
+                                  },
+                              .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
   strip_ = new ThumbnailStrip(client_);
   strip_->PicRaft()->hide();
@@ -168,7 +170,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                 for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
                                    controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
                   w->hide();
-              }});
+              },
+          .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
   sliceCommands_->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   import_ = std::make_unique<PictureImport>(

@@ -237,6 +237,9 @@ class TrinkoraMain final : public QMainWindow,
   void AddModelMenu();
   void mnuModelSetAll_Click();
   void SetTransparentChecked(bool on);
+  // The current slice's texture file; empty when the current slice is deleted or there is
+  // none, so that nothing puts a slice the document no longer has on a face.
+  QString LiveSliceTextureFile() const;
   // The tilt icon's picture and visibility from the model's tilt.
   void ShowOrientBut();
   // The pointer onto a thumbnail marks the faces showing its slice on the face map; onto the

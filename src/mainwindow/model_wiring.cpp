@@ -40,11 +40,13 @@ void TrinkoraMain::WireModelMouse() {
                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
           .FaceAssignMode = [this] { return faceAssignMode_; },
-          .CurrentTextureFile = [this] { return slices_.CurrentTextureFile; },
+          .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
+          // After a face was given the current slice or emptied: the save keeps it.
           .RecalcSlice =
               [this] {
                 editor_->RecalcSlice();
                 DumpData();
+                MarkOrnamentAsChanged();
               },
           .Picked =
               [this](const PickResult& pick) {
@@ -85,9 +87,10 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
   faceMap_->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(faceMap_->Picture());
   if (doubleClick && faceAssignMode_ && faceMap_->SelectedFace >= 0 &&
-      ornament_->AssignFace(faceMap_->SelectedFace, slices_.CurrentTextureFile, false)) {
+      ornament_->AssignFace(faceMap_->SelectedFace, LiveSliceTextureFile(), false)) {
     editor_->RecalcSlice();
     DumpData();
+    MarkOrnamentAsChanged();
   }
   if (faceMap_->Selected.view != 0) {
     ornament_->RotateToSquareStart(faceMap_->Selected.view);
@@ -134,7 +137,13 @@ void TrinkoraMain::ShowOrientBut() {
   controls_->OrientBut->setVisible(showAdvancedControls_);
 }
 
-// None of the Model commands marks the document as changed.
+QString TrinkoraMain::LiveSliceTextureFile() const {
+  const SliceRecord* slice = slices_.Slice(slices_.CurrentSlice);
+  return slice && slice->Deleted == 0 ? slices_.CurrentTextureFile : QString();
+}
+
+// What the Model commands change on the faces is saved with the document, so each marks it as
+// changed; copying the model's picture changes nothing.
 void TrinkoraMain::AddModelMenu() {
   // A pop-up menu: the slice command bar's "Model" label opens it; the menu bar hides it.
   QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
@@ -149,6 +158,7 @@ void TrinkoraMain::AddModelMenu() {
     for (int face = 0; face < kFaceCount; ++face) ornament_->AssignFace(face, QString(), true);
     editor_->RecalcSlice();
     preview_->UpdateScreen_Click();
+    MarkOrnamentAsChanged();
   });
 
   // "Copy Model Picture to Clipboard" follows the File menu's other clipboard items.
@@ -173,8 +183,15 @@ void TrinkoraMain::AddModelMenu() {
 }
 
 void TrinkoraMain::mnuModelSetAll_Click() {
-  preview_->SetAllTextures(slices_.CurrentTextureFile, slices_.CurrentSlice);
+  // A deleted current slice (or none) is no slice of the document: no face may show it.
+  const QString file = LiveSliceTextureFile();
+  if (file.isEmpty()) {
+    services_.prompts.Beep();
+    return;
+  }
+  preview_->SetAllTextures(file, slices_.CurrentSlice);
   editor_->RecalcSlice();
+  MarkOrnamentAsChanged();
 }
 
 void TrinkoraMain::SetTransparentChecked(bool on) {
@@ -184,6 +201,11 @@ void TrinkoraMain::SetTransparentChecked(bool on) {
 
 void TrinkoraMain::mnuTransparent_Click() {
   SetTransparentChecked(!transparentChecked_);
+  MarkOrnamentAsChanged();  // the save keeps the switch
+  // Without a live current slice (the current one deleted, or none) the switch changes only
+  // itself: no twin is written from the editor's picture of a deleted slice and the faces
+  // keep what they show.
+  if (LiveSliceTextureFile().isEmpty()) return;
   // The keyed faces are made from the current slice's PNG twin, which the editor writes only
   // when it turns the picture: it is written now from the turned picture, so the faces never
   // show a missing or stale twin.

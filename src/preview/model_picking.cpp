@@ -38,6 +38,7 @@ bool OrnamentPreview::AssignFace(int face, const QString& textureFile, bool clea
     TextureInfo[k] = 0;
     return true;
   }
+  if (textureFile.isEmpty()) return false;  // no slice to give the face
   auto texture = CreateTextureFromFile(textureFile);
   if (!texture) return false;
   FaceTexture[k] = std::move(texture);

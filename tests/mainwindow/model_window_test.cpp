@@ -10,6 +10,7 @@
 #include "preview/face_map_widget.h"
 #include "preview/preview_widget.h"
 #include "test_home.h"
+#include "window_mouse.h"
 #include "window_program.h"
 
 #include <QAction>
@@ -25,27 +26,11 @@
 namespace trinkora {
 namespace {
 
+using testing::DoubleClick;
+using testing::Mouse;
 using testing::Program;
 using testing::TestPath;
 
-void Mouse(QWidget* widget, QEvent::Type type, QPointF at,
-           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ||
-                                        type == QEvent::MouseButtonDblClick
-                                    ? Qt::LeftButton
-                                    : Qt::NoButton;
-  QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, modifiers);
-  QApplication::sendEvent(widget, &event);
-}
-
-// A double click as the window system sends it: press, release, double click, release.
-void DoubleClick(QWidget* widget, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  Mouse(widget, QEvent::MouseButtonPress, at);
-  Mouse(widget, QEvent::MouseButtonRelease, at);
-  Mouse(widget, QEvent::MouseButtonDblClick, at, modifiers);
-  Mouse(widget, QEvent::MouseButtonRelease, at);
-}
 
 void AdvancedControlsOn(Program& p) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
@@ -290,6 +275,7 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
 
 // Switching the transparency on writes the current slice's PNG twin from the turned picture
 // before every face takes it (a stale twin never shows); off, the faces take the JPEG again.
+// The switch marks the ornament changed.
 TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
   Program p;
   p.Start();
@@ -314,7 +300,7 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
     EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 1) << f;
     EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(f)], preview.FaceTexture[0]) << f;
   }
-  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+  EXPECT_TRUE(p.window->Document()->OrnamentChanged());  // the save keeps the switch
 
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
   transparent->trigger();

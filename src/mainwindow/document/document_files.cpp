@@ -85,6 +85,8 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     prompts_.Msg(path + QStringLiteral(" does not exist - Ornament load cancelled"));
     return false;
   }
+  // Only now, with a document to open, is the open one's fate asked.
+  if (addMode == AddMode::No && !SaveChangesFirst()) return false;
 
   BusyScope busy(busy_);
   // Every document the user opened is listed, whether or not it then loads, and also when only
@@ -266,12 +268,8 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
                  desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
 }
 
-bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old,
-                                     const QString& staging, const QImage& decoded) {
-  // The staging has decoded the picture already, before the open ornament goes; the slice is
-  // made from that decode.
-  const QString picture = staging + QLatin1Char('/') + QLatin1String(OldPictureFile);
-
+int DocumentFiles::MakeOnlySlice(const QString& picture, bool copyPlacement, const QString& staging,
+                                 const QImage& decoded, QImage* made, QString* swapError) {
   // The slice is made inside the staging folder, which then replaces the instance folder; if
   // either step fails, the open ornament's table and strip are put back over its untouched
   // files.
@@ -288,35 +286,54 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
 
   KillCurrentOrnament();
   slices_.SetInstanceFolder(staging);
-  QImage made;
-  const int n = slices_.AddASlice(picture, false, 0, decoded, &made);  // says why it failed
-  QString error;
-  const bool moved = n != 0 && SwapIntoInstanceFolder(staging, &error);
+  // AddASlice says itself why a picture failed.
+  const int n = slices_.AddASlice(picture, copyPlacement, 0, decoded, made);
+  const bool moved = n != 0 && SwapIntoInstanceFolder(staging, swapError);
   slices_.SetInstanceFolder(folders_.InstanceFolder);
-  if (!moved) {
-    if (n != 0) {
+  if (moved) {
+    // The record may be one the cleared ornament used: the new slice keeps at most its
+    // placement, never its deleted or hidden mark.
+    SliceRecord& r = table.Slices[static_cast<std::size_t>(n)];
+    r.Deleted = r.Hidden = r.SqRot = r.Quad = 0;
+    return n;
+  }
+
+  KillCurrentOrnament();
+  table.Slices = savedRecords;
+  table.SliceCount = savedCount;
+  table.CurrentSlice = savedCurrent;
+  table.CurrentPictureFile = savedFiles[0];
+  table.CurrentTextureFile = savedFiles[1];
+  table.CurrentTexturePNG = savedFiles[2];
+  for (int slice : savedThumbs) {
+    try {
+      strip.Slider_AddThumbForSlice(slice);
+    } catch (const imaging::ImagingError&) {
+    }
+  }
+  strip.MarkThumb(savedThumb);
+  return 0;
+}
+
+bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old,
+                                     const QString& staging, const QImage& decoded) {
+  // The staging has decoded the picture already, before the open ornament goes; the slice is
+  // made from that decode.
+  const QString picture = staging + QLatin1Char('/') + QLatin1String(OldPictureFile);
+  QImage made;
+  QString error;
+  const int n = MakeOnlySlice(picture, false, staging, decoded, &made, &error);
+  if (n == 0) {
+    if (!error.isEmpty()) {
       RefuseLoad(path, error);
     } else if (const QString kept = KeepUnopenedLastOrnament(path); !kept.isEmpty()) {
       // The slice said why its picture failed; this says where the document went.
       prompts_.Msg(QStringLiteral("The ornament could not be loaded:") + kCrLf + path + kCrLf + kept,
                    desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
     }
-    KillCurrentOrnament();
-    table.Slices = savedRecords;
-    table.SliceCount = savedCount;
-    table.CurrentSlice = savedCurrent;
-    table.CurrentPictureFile = savedFiles[0];
-    table.CurrentTextureFile = savedFiles[1];
-    table.CurrentTexturePNG = savedFiles[2];
-    for (int slice : savedThumbs) {
-      try {
-        strip.Slider_AddThumbForSlice(slice);
-      } catch (const imaging::ImagingError&) {
-      }
-    }
-    strip.MarkThumb(savedThumb);
     return false;
   }
+  SliceTable& table = slices_.Table();
   // The old layout's own members were only the source of the slice.
   for (const char* member : {OldPictureFile, OldSettingsFile, ModelPictureFile, PicTitleFile})
     QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
@@ -335,7 +352,6 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   r.X = old.X;
   r.Y = old.Y;
   r.Zoom = old.Zoom;
-  r.Deleted = r.Hidden = r.SqRot = r.Quad = 0;
   if (host_.mnuCutLineColor_Click) host_.mnuCutLineColor_Click(old.CutLineColorIndex);
   if (host_.SetTriIcon) host_.SetTriIcon(old.Type);
 
@@ -351,22 +367,43 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
 }
 
 bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
+  // The whole picture is decoded before anything is asked or changed: a picture whose header
+  // is good but whose data is damaged or cut short leaves the open ornament as it was.
+  QImage decoded;
   if (path != QLatin1String(kStockPicturePath)) {
     try {
-      imaging::KitImage::FileInfo(path);  // refused before the open ornament goes
+      imaging::KitImage picture;
+      picture.LoadFile(path);
+      decoded = picture.Picture();
     } catch (const imaging::ImagingError& error) {
       prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
       return false;
     }
   }
+  if (!SaveChangesFirst()) return false;
   BusyScope busy(busy_);
   SliceTable& table = slices_.Table();
-  const bool cleared = table.SliceCount > 0;
-  if (cleared) KillCurrentOrnament();
   // After a clear, record 1 keeps the placement the cleared document's slice 1 had.
+  const bool cleared = table.SliceCount > 0;
+  // The new ornament is made beside the open one and replaces it only once it is complete.
+  const QString staging = StagingFolder();
+  QDir(staging).removeRecursively();
   QImage made;
-  const int n = slices_.AddASlice(path, cleared, 0, QImage(), &made);
-  if (n == 0) return false;
+  QString error;
+  int n = 0;
+  if (QDir().mkpath(staging))
+    n = MakeOnlySlice(path, cleared, staging, decoded, &made, &error);
+  else
+    error = QStringLiteral("The folder \"%1\" cannot be made.").arg(staging);
+  QDir(staging).removeRecursively();
+  if (n == 0) {
+    if (!error.isEmpty())
+      prompts_.Msg(QStringLiteral("The picture could not be made into a new ornament:") + kCrLf +
+                       path + kCrLf + kCrLf + error + kCrLf + kCrLf +
+                       QStringLiteral("The open ornament is unchanged."),
+                   desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    return false;
+  }
   slices_.SetCurrentSlice(n);
   table.SetCurrentFiles(n);
   // Every face shows the one slice; the editor turns the picture just made onto them, so
@@ -380,6 +417,8 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
   SetCaption(QStringLiteral("Trinkora - ") + VersionText());
   ornamentName_.clear();
+  // The open ornament's changes were saved or given up at the question: the new one has none.
+  ornamentChanged_ = false;
   return true;
 }
 
@@ -537,6 +576,24 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
       if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".orn");
     }
     return SaveOrnament(chosen);
+  }
+}
+
+bool DocumentFiles::SaveChangesFirst() {
+  if (!ornamentChanged_ || (host_.StartingUp && host_.StartingUp())) return true;
+  const bool named = !ornamentName_.isEmpty() && ornamentName_ != QLatin1String("LastOrnament");
+  const QString which = named ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
+                              : QStringLiteral("the open ornament");
+  desktop::Message question;
+  question.text = QStringLiteral("Do you want to save the changes to ") + which +
+                  QStringLiteral("?") + kCrLf + kCrLf +
+                  QStringLiteral("If you don't save them, they are lost.");
+  question.buttons = desktop::Buttons::SaveDiscardCancel;
+  question.icon = desktop::Icon::Exclamation;
+  switch (prompts_.MessageBox(question)) {
+    case desktop::Answer::Save: return mnuSaveOrnament_Click();
+    case desktop::Answer::Discard: return true;
+    default: return false;
   }
 }
 

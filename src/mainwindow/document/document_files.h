@@ -18,6 +18,10 @@
 // after that. A failed save says so, keeps the old file and its side picture, keeps the
 // document marked changed and stays out of the recent list; it never reports success.
 //
+// Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
+// open commands, the recent items and a picture made into a new ornament. The exit's autosave
+// asks nothing.
+//
 // A title that came from a document is reduced to one safe file name before it names a file.
 
 #include "document/app_folders.h"
@@ -96,6 +100,10 @@ class DocumentFiles final : public DocumentServices {
   // "Save Ornament...".
   bool mnuSaveOrnament_Click();
   void MarkOrnamentAsChanged();
+  // Before the open ornament is replaced: when it has changes, asks whether to save them
+  // (Save runs "Save Ornament..."). True when the replacement may go on: saved, or the changes
+  // given up; false after Cancel or a save that was cancelled or failed.
+  bool SaveChangesFirst();
   void SetupCurrentOrnamentControls(const QString& path);
   QString OrnamentPath() const { return ornamentPath_; }
 
@@ -137,6 +145,12 @@ class DocumentFiles final : public DocumentServices {
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,
                         const QImage& decoded);
   bool SwapIntoInstanceFolder(const QString& staging, QString* error);
+  // Clears the open ornament and makes picture its only slice, in staging, which then becomes
+  // the instance folder. The slice number; 0 when the picture failed (AddASlice said why) or
+  // the folder could not be swapped (swapError says why), and then the open ornament is put
+  // back as it was.
+  int MakeOnlySlice(const QString& picture, bool copyPlacement, const QString& staging,
+                    const QImage& decoded, QImage* made, QString* swapError);
   void AfterLoad(const QString& path);
   // A file that is no archive, or was refused as unsafe by the archive layer.
   void ReportUnopenable(const QString& path, const QString& why);

@@ -241,8 +241,13 @@ void SliceCommands::PicButB_Click(int index) {
     case 5: Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); break;
     case 6: Popup(mnuCopy_); break;
     case 7: DeleteSlice(); break;
-    case 8: document_.MoveCurrentThumb(1); break;
-    case 9: document_.MoveCurrentThumb(-1); break;
+    case 8:
+    case 9: {
+      const int before = document_.Strip().CurrentThumb();
+      document_.MoveCurrentThumb(index == 8 ? 1 : -1);
+      if (document_.Strip().CurrentThumb() != before) Changed();
+      break;
+    }
     case 10: CopyCell(); break;
     case 44: PasteOver(); break;
     case 66: CopyPicture(); break;
@@ -284,8 +289,8 @@ void SliceCommands::AddPictureFile(bool fromOrnament) {
     prompts_.Beep();  // a cancelled dialog: the beep alone
     if (!refusal.isEmpty())
       prompts_.Msg(refusal, desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
-  } else {
-    document_.AddSliceAfterCurrent(file);
+  } else if (document_.AddSliceAfterCurrent(file) != 0) {
+    Changed();
   }
   // The unpacked ornament's pictures are not wanted once one is taken (or none was).
   if (!folders_.WorkFolder.isEmpty() && QDir(folders_.WorkFolder).exists())
@@ -316,7 +321,7 @@ void SliceCommands::AddClipboardPicture() {
                  QStringLiteral("Trinkora"));
     return;
   }
-  document_.AddSliceAfterCurrent(temp);
+  if (document_.AddSliceAfterCurrent(temp) != 0) Changed();
   QFile::remove(temp);
 }
 
@@ -328,6 +333,7 @@ void SliceCommands::DeleteSlice() {
                    desktop::Buttons::YesNo, QStringLiteral("Delete Slice?")) != desktop::Answer::Yes)
     return;
   document_.Table().DeleteSlice(n);
+  Changed();
   std::vector<std::int16_t> faces = preview_.FaceSlices();
   bool showed = false;
   for (std::int16_t& face : faces)
@@ -382,6 +388,7 @@ void SliceCommands::PasteOver() {
     imaging::KitImage image;
     image.LoadClipboard(clipboard_);
     document_.ReplaceCurrentPicture(image.Picture());
+    Changed();
   } catch (const imaging::ImagingError& error) {
     prompts_.Beep();
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
@@ -406,6 +413,7 @@ void SliceCommands::Nudge(float dx, float dy) {
   slice->X += dx;
   slice->Y += dy;
   editor_.RecalcSlice();
+  Changed();
 }
 
 bool SliceCommands::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {

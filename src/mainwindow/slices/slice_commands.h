@@ -62,6 +62,9 @@ struct SliceCommandCalls {
   std::function<QMenu*()> ModelMenu = {};
   // The last slice was deleted: the editor's views and tool panels go.
   std::function<void()> NoSliceShown = {};
+  // A slice was added, deleted, moved in the strip, given a pasted picture or nudged: the
+  // save keeps each of these.
+  std::function<void()> MarkOrnamentAsChanged = {};
 };
 
 // The cut-out cell as it goes to the clipboard: twice as wide, proportions kept, with a
@@ -118,6 +121,9 @@ class SliceCommands final : public QObject {
   // bar too narrow even at kSmallestCaptionPoints, the first ones that fit and the "more"
   // label, whose menu (mnuMoreCommands) offers the rest.
   void FitCaptions();
+  void Changed() {
+    if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
+  }
   bool HasCurrentThumb() const;
   void AddPictureFile(bool fromOrnament);
   void AddClipboardPicture();

@@ -13,10 +13,11 @@ class QWidget;
 namespace trinkora::desktop {
 
 // Button sets of the classic message box.
-enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// SaveDiscardCancel is the question before unsaved changes would be lost.
+enum class Buttons { OK, OKCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel, SaveDiscardCancel };
 enum class Icon { None, Critical, Question, Exclamation, Information };
 // The answers keep the classic numbering, so code that stores an answer keeps its meaning.
-enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class Answer { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7, Save = 8, Discard = 9 };
 
 // The four buttons of the error dialog, in their order on screen.
 enum class ErrorChoice : int { Retry = 0, Skip = 1, Cancel = 2, Abort = 3 };

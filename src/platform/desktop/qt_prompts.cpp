@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace trinkora::desktop {
 
@@ -34,6 +35,8 @@ ButtonSet ButtonsOf(Buttons set) {
       return {{B::Yes, B::No, B::Cancel}, {Answer::Yes, Answer::No, Answer::Cancel}, 3};
     case Buttons::YesNo: return {{B::Yes, B::No}, {Answer::Yes, Answer::No}, 2};
     case Buttons::RetryCancel: return {{B::Retry, B::Cancel}, {Answer::Retry, Answer::Cancel}, 2};
+    case Buttons::SaveDiscardCancel:
+      return {{B::Save, B::Discard, B::Cancel}, {Answer::Save, Answer::Discard, Answer::Cancel}, 3};
   }
   return {{B::Ok}, {Answer::OK}, 1};
 }
@@ -56,7 +59,8 @@ Answer EscapeAnswer(Buttons set) {
     case Buttons::OK: return Answer::OK;
     case Buttons::OKCancel:
     case Buttons::YesNoCancel:
-    case Buttons::RetryCancel: return Answer::Cancel;
+    case Buttons::RetryCancel:
+    case Buttons::SaveDiscardCancel: return Answer::Cancel;
     case Buttons::AbortRetryIgnore: return Answer::Ignore;
     case Buttons::YesNo: return Answer::No;
   }
@@ -69,7 +73,11 @@ Answer QtPrompts::MessageBox(const Message& message) {
   QMessageBox box(IconOf(message.icon), TitleOrDefault(message.title), message.text,
                   QMessageBox::NoButton, parent_);
   const ButtonSet set = ButtonsOf(message.buttons);
-  for (int i = 0; i < set.count; ++i) box.addButton(set.buttons[i]);
+  for (int i = 0; i < set.count; ++i) {
+    QPushButton* button = box.addButton(set.buttons[i]);
+    // Some desktops name it "Close without Saving"; the question names it "Discard".
+    if (set.buttons[i] == QMessageBox::Discard) button->setText(QStringLiteral("Discard"));
+  }
   if (message.defaultButton >= 0 && message.defaultButton < set.count)
     box.setDefaultButton(set.buttons[message.defaultButton]);
   const int result = box.exec();

@@ -239,8 +239,10 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
     SCOPED_TRACE(fixture.toStdString());
     prompts.shown.clear();
     const QString path = Copy(fixture, "Other.orn");
+    // The changes may go, and still the refused file leaves them as they are.
+    prompts.Answer(desktop::Answer::Discard);
     EXPECT_FALSE(document.LoadOrnament(path));
-    EXPECT_EQ(prompts.MessageTexts().size(), 1);
+    EXPECT_EQ(prompts.MessageTexts().size(), 2);  // the question, then the refusal
     EXPECT_EQ(State(), before.Listed(path));
     EXPECT_FALSE(busy.BusyFlag());
   }
@@ -316,9 +318,10 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
     SCOPED_TRACE(c.fixture);
     prompts.shown.clear();
     const QString path = Copy(c.fixture, "Other.orn");
+    prompts.Answer(desktop::Answer::Discard);
     EXPECT_FALSE(document.LoadOrnament(path));
-    ASSERT_EQ(prompts.MessageTexts().size(), 1);
-    const QString message = prompts.MessageTexts()[0];
+    ASSERT_EQ(prompts.MessageTexts().size(), 2);  // the question, then the refusal
+    const QString message = prompts.MessageTexts()[1];
     EXPECT_TRUE(message.startsWith("The ornament could not be loaded:\r\n" + path + "\r\n"))
         << message.toStdString();
     EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
@@ -328,10 +331,11 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
 
-  // A good document still loads over it.
+  // A good document still loads over it, once the changes may go.
   prompts.shown.clear();
+  prompts.Answer(desktop::Answer::Discard);
   ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Good.orn")));
-  EXPECT_TRUE(prompts.MessageTexts().isEmpty());
+  EXPECT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_EQ(table.SliceCount, 3);
   EXPECT_EQ(caption, "Good Ornament");
 }
