@@ -7,6 +7,8 @@
 #include "common/text_files.h"
 #include "common/win1252.h"
 #include "document/record_bytes.h"
+#include "document/slice_files.h"
+#include "document/thumb_strip.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
@@ -488,12 +490,14 @@ class PixelGate {
 };
 
 // One picture a load checks: whose it is, whether the load needs it and whether it must be there.
+// What the load keeps of it: nothing, the whole picture, a face texture, a thumbnail at the
+// strip's size, or the picture a new slice would make of it (at most kMaxSlicePictureWidth wide).
 struct PictureJob {
   QString name;
   int slice = 0;
   const char* what = "picture";
   bool required = false;
-  enum class Keep { No, Full, Texture } keep = Keep::No;
+  enum class Keep { No, Full, Texture, Thumb, Slice } keep = Keep::No;
 };
 
 // The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
@@ -519,7 +523,7 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
   for (int n : shown)
     jobs.push_back({SlicePictureName(n), n, "picture", true,
                     n == d.CurrentSlice ? Keep::Full : Keep::No});
-  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Full});
+  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Thumb});
   for (int n : textured) {
     jobs.push_back({SliceTextureName(n), n, "texture", false,
                     onFaces.contains(n) ? Keep::Texture : Keep::No});
@@ -558,23 +562,21 @@ class PictureChecker {
     result.present = true;
     try {
       const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
-      const qint64 pixels = qint64(info.width) * info.height;
-      if (!result.counted) pixels_ += pixels;
-      if (pixels_ > options_.maxDocumentPixels) return;  // refused as a whole below
-      int side = 0;
-      if (job.keep == PictureJob::Keep::Texture) side = options_.textureSide;
-      // A JPEG the load does not show is read at an eighth of its size: libjpeg still decodes
-      // every block, so damage is found all the same.
-      if (job.keep == PictureJob::Keep::No && info.format == "jpeg")
-        side = std::max(1, std::max(info.width, info.height) / 8);
-      const QSize decoded = imaging::ReducedSize({info.width, info.height}, side);
-      const qint64 held = qint64(decoded.width()) * decoded.height();
+      const QSize full(info.width, info.height);
+      const QByteArray start = FileStart(path);
+      if (!result.counted) Count(job, start, full);
+      if (OverBudget()) return;  // refused as a whole below
+      const int side = CheckSide(job, start, full);
+      const QSize target = TargetSize(job, start, full);
+      // What the decode holds at its peak, not only what it keeps: a picture the decoder
+      // cannot scale while reading is held whole, however small the load keeps it.
+      const qint64 held = imaging::DecodePeakPixels(start, full, target);
       gate_.Enter(held);
       try {
         if (job.keep == PictureJob::Keep::No)
           imaging::CheckPictureFile(path, side);
         else
-          result.picture = imaging::DecodePictureFile(path, side);
+          result.picture = imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
       } catch (...) {
         gate_.Leave(held);
         throw;
@@ -587,7 +589,7 @@ class PictureChecker {
     }
   }
 
-  // The outcome once every picture had its chance: the pixel budget, then the first missing
+  // The outcome once every picture had its chance: the pixel budgets, then the first missing
   // required picture, then the first damaged picture in the plan's order.
   ReadError Outcome(const QString& documentName) const {
     if (pixels_ > options_.maxDocumentPixels)
@@ -598,6 +600,14 @@ class PictureChecker {
                   .arg(documentName)
                   .arg((pixels_.load() + 999'999) / 1'000'000)
                   .arg(options_.maxDocumentPixels / 1'000'000)};
+    if (const qint64 held = LoadPixels(); held > options_.maxLoadPixels)
+      return {ReadFailure::TooManyPixels,
+              QStringLiteral("The ornament \"%1\" holds pictures that need more memory than "
+                             "can be loaded: loading them would hold %2 million pixels at once, "
+                             "and at most %3 million are accepted for one ornament.")
+                  .arg(documentName)
+                  .arg((held + 999'999) / 1'000'000)
+                  .arg(options_.maxLoadPixels / 1'000'000)};
     for (std::size_t i = 0; i < jobs_.size(); ++i)
       if (jobs_[i].required && !results_[i].present)
         return {ReadFailure::MissingMember,
@@ -627,18 +637,70 @@ class PictureChecker {
   template <typename ReadStart>
   bool CountAhead(ReadStart&& readStart) {
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      if (const auto size = imaging::ProbePictureStart(readStart(jobs_[i].name))) {
-        pixels_ += qint64(size->width()) * size->height();
+      const QByteArray start = readStart(jobs_[i].name);
+      if (const auto size = imaging::ProbePictureStart(start)) {
+        Count(jobs_[i], start, *size);
         results_[i].counted = true;
       }
     }
-    return pixels_ <= options_.maxDocumentPixels;
+    return !OverBudget();
   }
 
   std::size_t Count() const { return jobs_.size(); }
   const QString& Problem(std::size_t i) const { return results_[i].problem; }
 
  private:
+  static QByteArray FileStart(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
+  }
+
+  // The longer side a picture the load does not keep is checked at: an eighth of its own where
+  // the decoder scales while it reads (libjpeg still decodes every block and the PNG decoder
+  // every row, so damage is found all the same), else its full size (0).
+  static int CheckSide(const PictureJob& job, const QByteArray& start, QSize full) {
+    if (job.keep != PictureJob::Keep::No || !imaging::ReadsScaled(start)) return 0;
+    return std::max(1, std::max(full.width(), full.height()) / 8);
+  }
+
+  // The size a picture of upright size full is decoded to.
+  QSize TargetSize(const PictureJob& job, const QByteArray& start, QSize full) const {
+    using Keep = PictureJob::Keep;
+    switch (job.keep) {
+      case Keep::No: return imaging::ReducedSize(full, CheckSide(job, start, full));
+      case Keep::Full: return full;
+      case Keep::Texture: return imaging::ReducedSize(full, options_.textureSide);
+      case Keep::Thumb: return imaging::ReducedSize(full, ThumbStrip::kThumbSize);
+      case Keep::Slice: return SlicePictureSize(full);
+    }
+    return full;
+  }
+
+  // The picture's full size against the budget on disk; what the load keeps of it and what its
+  // decode holds beside that against the memory budget.
+  void Count(const PictureJob& job, const QByteArray& start, QSize full) {
+    pixels_ += qint64(full.width()) * full.height();
+    const QSize target = TargetSize(job, start, full);
+    const qint64 kept =
+        job.keep == PictureJob::Keep::No ? 0 : qint64(target.width()) * target.height();
+    const qint64 extra = std::max<qint64>(0, imaging::DecodePeakPixels(start, full, target) - kept);
+    const std::lock_guard lock(costMutex_);
+    kept_ += kept;
+    extraSum_ += extra;
+    extraMax_ = std::max(extraMax_, extra);
+  }
+
+  // The most a load holds at once: every kept decode, and beside them the decodes in flight,
+  // which the gate holds to kPixelsInFlight together unless a single one is larger.
+  qint64 LoadPixels() const {
+    const std::lock_guard lock(costMutex_);
+    return kept_ + std::max(extraMax_, std::min(kPixelsInFlight, extraSum_));
+  }
+
+  bool OverBudget() const {
+    return pixels_ > options_.maxDocumentPixels || LoadPixels() > options_.maxLoadPixels;
+  }
+
   struct Result {
     bool counted = false;  // its size is in the budget already
     bool present = false;
@@ -651,6 +713,10 @@ class PictureChecker {
   std::vector<Result> results_;
   QHash<QString, std::size_t> index_;
   std::atomic<qint64> pixels_{0};
+  mutable std::mutex costMutex_;
+  qint64 kept_ = 0;
+  qint64 extraSum_ = 0;
+  qint64 extraMax_ = 0;
   PixelGate gate_;
 };
 
@@ -689,7 +755,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
     PictureChecker checker(staging,
-                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Full}},
+                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice}},
                            options);
     checker.Check(0);
     const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
@@ -807,11 +873,15 @@ bool PackOrnament(const QString& folder, const QString& path, QString* errorText
 
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {
   if (picture.isNull()) return false;
+  const QSize size = imaging::ReducedSize(picture.size(), ThumbStrip::kThumbSize);
+  const QImage thumb = size == picture.size()
+                           ? picture
+                           : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(picture)) return false;
+  if (!writer.write(thumb)) return false;
   return WriteWorkingFile(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
 }
 
