@@ -13,6 +13,10 @@
 // The documents are written once per run into a temporary folder: each slice's picture as a
 // PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
 // and a 64-pixel thumbnail.
+//
+// Two small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
+// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole). The load keeps
+// the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
 
 #include "bench_support.h"
 #include "common/parallel.h"
@@ -40,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -284,6 +289,40 @@ void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
   Report(state, path);
 }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
+
+const QString& HeavyDocument(const char* name) {
+  static std::map<std::string, QString> documents;
+  QString& path = documents[name];
+  if (path.isEmpty()) {
+    if (!RunChild({"python3", TRINKORA_HEAVY_DOCUMENTS_SCRIPT, Scratch().path().toStdString(), name}))
+      std::abort();
+    path = Scratch().path() + QLatin1Char('/') + QLatin1String(name);
+  }
+  return path;
+}
+
+void LoadHostile(benchmark::State& state, const char* name) {
+  const QString& path = HeavyDocument(name);
+  Rig rig;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!rig.Load(path)) state.SkipWithError("load failed");
+  cpu.Report(state);
+  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
+  Report(state, path);
+}
+
+void BM_LoadCommand_8Thumbnails10000x12000(benchmark::State& state) {
+  LoadHostile(state, "huge_thumbnails.orn");
+}
+BENCHMARK(BM_LoadCommand_8Thumbnails10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommand_8FaceTextures10000x12000(benchmark::State& state) {
+  LoadHostile(state, "huge_face_textures.orn");
+}
+BENCHMARK(BM_LoadCommand_8FaceTextures10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace trinkora

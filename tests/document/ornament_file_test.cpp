@@ -1,5 +1,6 @@
 #include "document/ornament_file.h"
 
+#include "document/slice_files.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
 #include "test_home.h"
@@ -612,6 +613,29 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
     EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").size(),
               c.thumb2.isEmpty() ? QSize(2, 2) : QSize(48, 64));
     EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").pixelColor(30, 20), QColor(Qt::darkGreen));
+  }
+}
+
+TEST(OrnamentFile, AnOldDocumentsPictureIsDecodedAtTheSizeItsSliceKeeps) {
+  // The old layout's picture becomes a slice picture of at most 1000 pixels wide; the load
+  // decodes it straight to that size, so a huge one needs no more memory than that.
+  struct Case {
+    QSize picture, kept;
+  } cases[] = {{{2400, 1200}, {1000, 500}}, {{1000, 3000}, {1000, 3000}}, {{640, 480}, {640, 480}}};
+  for (const Case& c : cases) {
+    const QString folder = Stage("old_12.orn");
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(folder + "/Picture.png", "PNG"));
+    ASSERT_TRUE(PackOrnament(folder, TestPath("Old.orn")));
+    ReadError error;
+    const auto staged = StageOrnamentFile(TestPath("Old.orn"), TestPath("again"), &error,
+                                          {.maxLoadPixels = 3'100'000});
+    ASSERT_TRUE(staged) << error.message.toStdString();
+    const QImage kept = staged->pictures.value("Picture.png");
+    EXPECT_EQ(kept.size(), c.kept) << c.picture.width();
+    EXPECT_EQ(kept.pixelColor(kept.width() / 2, kept.height() / 2), QColor(200, 40, 40));
+    EXPECT_EQ(SlicePictureSize(c.picture), c.kept);
   }
 }
 
