@@ -254,8 +254,8 @@ BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 // ---- 24 x 4000 x 3000
 
-void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
-  const QString& path = Document(4000, 3000);
+// The Load command on the document at path, with its processor time and its peak resident size.
+void LoadWithPeak(benchmark::State& state, const QString& path) {
   Rig rig;
   const CpuCounter cpu;
   for (auto _ : state)
@@ -263,6 +263,10 @@ void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
   cpu.Report(state);
   state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
   Report(state, path);
+}
+
+void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
+  LoadWithPeak(state, Document(4000, 3000));
 }
 BENCHMARK(BM_LoadCommand_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
@@ -303,24 +307,13 @@ const QString& HeavyDocument(const char* name) {
   return path;
 }
 
-void LoadHostile(benchmark::State& state, const char* name) {
-  const QString& path = HeavyDocument(name);
-  Rig rig;
-  const CpuCounter cpu;
-  for (auto _ : state)
-    if (!rig.Load(path)) state.SkipWithError("load failed");
-  cpu.Report(state);
-  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
-  Report(state, path);
-}
-
 void BM_LoadCommand_8Thumbnails10000x12000(benchmark::State& state) {
-  LoadHostile(state, "huge_thumbnails.orn");
+  LoadWithPeak(state, HeavyDocument("huge_thumbnails.orn"));
 }
 BENCHMARK(BM_LoadCommand_8Thumbnails10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_LoadCommand_8FaceTextures10000x12000(benchmark::State& state) {
-  LoadHostile(state, "huge_face_textures.orn");
+  LoadWithPeak(state, HeavyDocument("huge_face_textures.orn"));
 }
 BENCHMARK(BM_LoadCommand_8FaceTextures10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

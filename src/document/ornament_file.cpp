@@ -6,8 +6,8 @@
 #include "common/text_fields.h"
 #include "common/text_files.h"
 #include "common/win1252.h"
+#include "document/picture_check.h"
 #include "document/record_bytes.h"
-#include "document/slice_files.h"
 #include "document/thumb_strip.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
@@ -22,11 +22,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -39,9 +36,7 @@ constexpr qint64 kMaxBinaryMember = 1 << 20;
 constexpr int kMaxPictureSide = 30000;
 const QLatin1String kCrLf("\r\n");
 
-QString Damaged(const QString& detail) {
-  return QStringLiteral("The ornament file is damaged: ") + detail;
-}
+QString Damaged(const QString& detail) { return OrnamentDamaged(detail); }
 
 std::nullopt_t Fail(ReadError* error, ReadFailure kind, const QString& message) {
   if (error) *error = {kind, message};
@@ -455,271 +450,6 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
 
 namespace {
 
-// Decodes in flight hold at most about this many pixels together (a larger picture is decoded
-// alone), so a document of huge pictures is checked on several cores in bounded memory.
-constexpr qint64 kPixelsInFlight = 40'000'000;
-
-// A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
-constexpr qint64 kPictureHeaderBytes = 64 * 1024;
-
-// The kit's reason, naming the member rather than the staging folder the user never sees.
-QString MemberProblem(const imaging::ImagingError& error, const QString& path, const QString& name) {
-  return error.Message().replace(path, name);
-}
-
-// Lets decodes start while the pixels in flight stay under kPixelsInFlight.
-class PixelGate {
- public:
-  void Enter(qint64 pixels) {
-    std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + pixels <= kPixelsInFlight; });
-    inFlight_ += pixels;
-  }
-  void Leave(qint64 pixels) {
-    {
-      const std::lock_guard lock(mutex_);
-      inFlight_ -= pixels;
-    }
-    free_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable free_;
-  qint64 inFlight_ = 0;
-};
-
-// One picture a load checks: whose it is, whether the load needs it and whether it must be there.
-// What the load keeps of it: nothing, the whole picture, a face texture, a thumbnail at the
-// strip's size, or the picture a new slice would make of it (at most kMaxSlicePictureWidth wide).
-struct PictureJob {
-  QString name;
-  int slice = 0;
-  const char* what = "picture";
-  bool required = false;
-  enum class Keep { No, Full, Texture, Thumb, Slice } keep = Keep::No;
-};
-
-// The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
-// in the strip and of the current slice the picture (required) and the thumbnail; of those and
-// of every slice shown on a face the texture and its PNG twin.
-std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
-  const std::set<int> strip(d.Thumb2Slice.begin(), d.Thumb2Slice.end());
-  std::set<int> shown = strip;
-  // Deleting the last slice leaves its number current, without its files.
-  const auto current = static_cast<std::size_t>(d.CurrentSlice);
-  if (d.CurrentSlice > 0 && !(current < d.Slices.size() && d.Slices[current].Deleted))
-    shown.insert(d.CurrentSlice);
-  std::set<int> textured = shown;
-  for (std::int16_t n : d.TextureInfo)
-    if (n > 0) textured.insert(n);
-  std::set<int> onFaces;
-  for (std::int16_t n : d.TextureInfo)
-    if (n > 0) onFaces.insert(n);
-
-  using Keep = PictureJob::Keep;
-  std::vector<PictureJob> jobs;
-  // The current slice's picture is the editor's as soon as the load selects the slice.
-  for (int n : shown)
-    jobs.push_back({SlicePictureName(n), n, "picture", true,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
-  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Thumb});
-  for (int n : textured) {
-    jobs.push_back({SliceTextureName(n), n, "texture", false,
-                    onFaces.contains(n) ? Keep::Texture : Keep::No});
-    // The transparent twin is keyed: kept whole, it is reduced pixel for pixel so the key's
-    // edges stay exact.
-    jobs.push_back({SliceTexturePngName(n), n, "texture", false,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
-  }
-  return jobs;
-}
-
-// Checks the pictures of a plan as they become available, on any thread, and keeps the
-// decodes the load will use. Every picture is decoded once: pictures the load uses at full
-// size in full, face textures and JPEGs it does not use straight at a reduced size.
-class PictureChecker {
- public:
-  PictureChecker(QString folder, std::vector<PictureJob> jobs, const PictureCheckOptions& options)
-      : folder_(std::move(folder)), jobs_(std::move(jobs)), options_(options),
-        results_(jobs_.size()) {
-    for (std::size_t i = 0; i < jobs_.size(); ++i) index_.insert(jobs_[i].name, i);
-  }
-
-  bool Wants(const QString& name) const { return index_.contains(name); }
-
-  // Checks the named picture if the plan has it; safe on several threads for different names.
-  void Check(const QString& name) {
-    const auto found = index_.constFind(name);
-    if (found != index_.cend()) Check(*found);
-  }
-
-  void Check(std::size_t i) {
-    const PictureJob& job = jobs_[i];
-    Result& result = results_[i];
-    const QString path = folder_ + QLatin1Char('/') + job.name;
-    if (!FileExists(path)) return;  // an empty file counts as missing
-    result.present = true;
-    try {
-      const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
-      const QSize full(info.width, info.height);
-      const QByteArray start = FileStart(path);
-      if (!result.counted) Count(job, start, full);
-      if (OverBudget()) return;  // refused as a whole below
-      const int side = CheckSide(job, start, full);
-      const QSize target = TargetSize(job, start, full);
-      // What the decode holds at its peak, not only what it keeps: a picture the decoder
-      // cannot scale while reading is held whole, however small the load keeps it.
-      const qint64 held = imaging::DecodePeakPixels(start, full, target);
-      gate_.Enter(held);
-      try {
-        if (job.keep == PictureJob::Keep::No)
-          imaging::CheckPictureFile(path, side);
-        else
-          result.picture = imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
-      } catch (...) {
-        gate_.Leave(held);
-        throw;
-      }
-      gate_.Leave(held);
-    } catch (const imaging::ImagingError& error) {
-      result.problem = MemberProblem(error, path, job.name);
-    } catch (const std::exception&) {
-      result.problem = QStringLiteral("The picture \"%1\" cannot be decoded.").arg(job.name);
-    }
-  }
-
-  // The outcome once every picture had its chance: the pixel budgets, then the first missing
-  // required picture, then the first damaged picture in the plan's order.
-  ReadError Outcome(const QString& documentName) const {
-    if (pixels_ > options_.maxDocumentPixels)
-      return {ReadFailure::TooManyPixels,
-              QStringLiteral("The ornament \"%1\" holds more picture data than can be loaded: "
-                             "its pictures have %2 million pixels, and at most %3 million are "
-                             "accepted for one ornament.")
-                  .arg(documentName)
-                  .arg((pixels_.load() + 999'999) / 1'000'000)
-                  .arg(options_.maxDocumentPixels / 1'000'000)};
-    if (const qint64 held = LoadPixels(); held > options_.maxLoadPixels)
-      return {ReadFailure::TooManyPixels,
-              QStringLiteral("The ornament \"%1\" holds pictures that need more memory than "
-                             "can be loaded: loading them would hold %2 million pixels at once, "
-                             "and at most %3 million are accepted for one ornament.")
-                  .arg(documentName)
-                  .arg((held + 999'999) / 1'000'000)
-                  .arg(options_.maxLoadPixels / 1'000'000)};
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (jobs_[i].required && !results_[i].present)
-        return {ReadFailure::MissingMember,
-                QStringLiteral("The ornament file has no %1, the picture of slice %2.")
-                    .arg(jobs_[i].name)
-                    .arg(jobs_[i].slice)};
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (!results_[i].problem.isEmpty())
-        return {ReadFailure::Damaged,
-                Damaged(QStringLiteral("The %1 of slice %2 cannot be used. ")
-                            .arg(QLatin1String(jobs_[i].what))
-                            .arg(jobs_[i].slice) +
-                        results_[i].problem)};
-    return {};
-  }
-
-  CheckedPictures TakeKept() {
-    CheckedPictures kept;
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (!results_[i].picture.isNull()) kept.insert(jobs_[i].name, std::move(results_[i].picture));
-    return kept;
-  }
-
-  // Counts the pictures' sizes against the budget before any is decoded, from the first bytes
-  // of each (readStart gives them by name); a picture whose header they do not hold is counted
-  // when it is checked. False when the budget is exceeded already.
-  template <typename ReadStart>
-  bool CountAhead(ReadStart&& readStart) {
-    for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      const QByteArray start = readStart(jobs_[i].name);
-      if (const auto size = imaging::ProbePictureStart(start)) {
-        Count(jobs_[i], start, *size);
-        results_[i].counted = true;
-      }
-    }
-    return !OverBudget();
-  }
-
-  std::size_t Count() const { return jobs_.size(); }
-  const QString& Problem(std::size_t i) const { return results_[i].problem; }
-
- private:
-  static QByteArray FileStart(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
-  }
-
-  // The longer side a picture the load does not keep is checked at: an eighth of its own where
-  // the decoder scales while it reads (libjpeg still decodes every block and the PNG decoder
-  // every row, so damage is found all the same), else its full size (0).
-  static int CheckSide(const PictureJob& job, const QByteArray& start, QSize full) {
-    if (job.keep != PictureJob::Keep::No || !imaging::ReadsScaled(start)) return 0;
-    return std::max(1, std::max(full.width(), full.height()) / 8);
-  }
-
-  // The size a picture of upright size full is decoded to.
-  QSize TargetSize(const PictureJob& job, const QByteArray& start, QSize full) const {
-    using Keep = PictureJob::Keep;
-    switch (job.keep) {
-      case Keep::No: return imaging::ReducedSize(full, CheckSide(job, start, full));
-      case Keep::Full: return full;
-      case Keep::Texture: return imaging::ReducedSize(full, options_.textureSide);
-      case Keep::Thumb: return imaging::ReducedSize(full, ThumbStrip::kThumbSize);
-      case Keep::Slice: return SlicePictureSize(full);
-    }
-    return full;
-  }
-
-  // The picture's full size against the budget on disk; what the load keeps of it and what its
-  // decode holds beside that against the memory budget.
-  void Count(const PictureJob& job, const QByteArray& start, QSize full) {
-    pixels_ += qint64(full.width()) * full.height();
-    const QSize target = TargetSize(job, start, full);
-    const qint64 kept =
-        job.keep == PictureJob::Keep::No ? 0 : qint64(target.width()) * target.height();
-    const qint64 extra = std::max<qint64>(0, imaging::DecodePeakPixels(start, full, target) - kept);
-    const std::lock_guard lock(costMutex_);
-    kept_ += kept;
-    extraSum_ += extra;
-    extraMax_ = std::max(extraMax_, extra);
-  }
-
-  // The most a load holds at once: every kept decode, and beside them the decodes in flight,
-  // which the gate holds to kPixelsInFlight together unless a single one is larger.
-  qint64 LoadPixels() const {
-    const std::lock_guard lock(costMutex_);
-    return kept_ + std::max(extraMax_, std::min(kPixelsInFlight, extraSum_));
-  }
-
-  bool OverBudget() const {
-    return pixels_ > options_.maxDocumentPixels || LoadPixels() > options_.maxLoadPixels;
-  }
-
-  struct Result {
-    bool counted = false;  // its size is in the budget already
-    bool present = false;
-    QString problem;
-    QImage picture;
-  };
-  QString folder_;
-  std::vector<PictureJob> jobs_;
-  PictureCheckOptions options_;
-  std::vector<Result> results_;
-  QHash<QString, std::size_t> index_;
-  std::atomic<qint64> pixels_{0};
-  mutable std::mutex costMutex_;
-  qint64 kept_ = 0;
-  qint64 extraSum_ = 0;
-  qint64 extraMax_ = 0;
-  PixelGate gate_;
-};
-
 // True for the members a load may need to read before it knows what the pictures are for.
 bool IsRecordMember(const QString& name) {
   for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp"})
@@ -728,19 +458,6 @@ bool IsRecordMember(const QString& name) {
 }
 
 }  // namespace
-
-ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d,
-                                CheckedPictures* kept, const PictureCheckOptions& options) {
-  PictureChecker checker(folder, PlanPictures(d), options);
-  const bool withinBudget = checker.CountAhead([&](const QString& name) {
-    QFile file(folder + QLatin1Char('/') + name);
-    return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
-  });
-  if (withinBudget) ParallelFor(checker.Count(), [&](std::size_t i) { checker.Check(i); });
-  const ReadError outcome = checker.Outcome(QFileInfo(folder).fileName());
-  if (outcome.kind == ReadFailure::None && kept) *kept = checker.TakeKept();
-  return outcome;
-}
 
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
                                                 ReadError* error,
