@@ -13,6 +13,10 @@
 // The documents are written once per run into a temporary folder: each slice's picture as a
 // PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
 // and a 64-pixel thumbnail.
+//
+// Two small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
+// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole). The load keeps
+// the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
 
 #include "bench_support.h"
 #include "common/parallel.h"
@@ -40,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -249,8 +254,8 @@ BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 // ---- 24 x 4000 x 3000
 
-void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
-  const QString& path = Document(4000, 3000);
+// The Load command on the document at path, with its processor time and its peak resident size.
+void LoadWithPeak(benchmark::State& state, const QString& path) {
   Rig rig;
   const CpuCounter cpu;
   for (auto _ : state)
@@ -258,6 +263,10 @@ void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
   cpu.Report(state);
   state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
   Report(state, path);
+}
+
+void BM_LoadCommand_24x4000x3000(benchmark::State& state) {
+  LoadWithPeak(state, Document(4000, 3000));
 }
 BENCHMARK(BM_LoadCommand_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
@@ -284,6 +293,29 @@ void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
   Report(state, path);
 }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
+
+const QString& HeavyDocument(const char* name) {
+  static std::map<std::string, QString> documents;
+  QString& path = documents[name];
+  if (path.isEmpty()) {
+    if (!RunChild({"python3", TRINKORA_HEAVY_DOCUMENTS_SCRIPT, Scratch().path().toStdString(), name}))
+      std::abort();
+    path = Scratch().path() + QLatin1Char('/') + QLatin1String(name);
+  }
+  return path;
+}
+
+void BM_LoadCommand_8Thumbnails10000x12000(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("huge_thumbnails.orn"));
+}
+BENCHMARK(BM_LoadCommand_8Thumbnails10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommand_8FaceTextures10000x12000(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("huge_face_textures.orn"));
+}
+BENCHMARK(BM_LoadCommand_8FaceTextures10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace trinkora

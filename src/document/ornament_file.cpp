@@ -6,8 +6,10 @@
 #include "common/text_fields.h"
 #include "common/text_files.h"
 #include "common/win1252.h"
+#include "document/picture_check.h"
 #include "document/record_bytes.h"
 #include "document/save_places.h"
+#include "document/thumb_strip.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/files/regular_file.h"
 #include "platform/imaging/kit_image.h"
@@ -22,12 +24,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <utility>
 
@@ -43,9 +41,7 @@ const QLatin1String kCrLf("\r\n");
 constexpr archive::ExtractLimits kDocumentArchiveLimits{
     kMaxDocumentMembers, kMaxDocumentMemberBytes, kMaxDocumentBytes};
 
-QString Damaged(const QString& detail) {
-  return QStringLiteral("The ornament file is damaged: ") + detail;
-}
+QString Damaged(const QString& detail) { return OrnamentDamaged(detail); }
 
 std::nullopt_t Fail(ReadError* error, ReadFailure kind, const QString& message) {
   if (error) *error = {kind, message};
@@ -466,216 +462,6 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
 
 namespace {
 
-// Decodes in flight hold at most about this many pixels together (a larger picture is decoded
-// alone), so a document of huge pictures is checked on several cores in bounded memory.
-constexpr qint64 kPixelsInFlight = 40'000'000;
-
-// A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
-constexpr qint64 kPictureHeaderBytes = 64 * 1024;
-
-// The kit's reason, naming the member rather than the staging folder the user never sees.
-QString MemberProblem(const imaging::ImagingError& error, const QString& path, const QString& name) {
-  return error.Message().replace(path, name);
-}
-
-// Lets decodes start while the pixels in flight stay under kPixelsInFlight.
-class PixelGate {
- public:
-  void Enter(qint64 pixels) {
-    std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + pixels <= kPixelsInFlight; });
-    inFlight_ += pixels;
-  }
-  void Leave(qint64 pixels) {
-    {
-      const std::lock_guard lock(mutex_);
-      inFlight_ -= pixels;
-    }
-    free_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable free_;
-  qint64 inFlight_ = 0;
-};
-
-// One picture a load checks: whose it is, whether the load needs it and whether it must be there.
-struct PictureJob {
-  QString name;
-  int slice = 0;
-  const char* what = "picture";
-  bool required = false;
-  enum class Keep { No, Full, Texture } keep = Keep::No;
-};
-
-// The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
-// in the strip and of the current slice the picture (required) and the thumbnail; of those and
-// of every slice shown on a face the texture and its PNG twin.
-std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
-  const std::set<int> strip(d.Thumb2Slice.begin(), d.Thumb2Slice.end());
-  std::set<int> shown = strip;
-  // Deleting the last slice leaves its number current, without its files.
-  const auto current = static_cast<std::size_t>(d.CurrentSlice);
-  if (d.CurrentSlice > 0 && !(current < d.Slices.size() && d.Slices[current].Deleted))
-    shown.insert(d.CurrentSlice);
-  std::set<int> textured = shown;
-  for (std::int16_t n : d.TextureInfo)
-    if (n > 0) textured.insert(n);
-  std::set<int> onFaces;
-  for (std::int16_t n : d.TextureInfo)
-    if (n > 0) onFaces.insert(n);
-
-  using Keep = PictureJob::Keep;
-  std::vector<PictureJob> jobs;
-  // The current slice's picture is the editor's as soon as the load selects the slice.
-  for (int n : shown)
-    jobs.push_back({SlicePictureName(n), n, "picture", true,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
-  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Full});
-  for (int n : textured) {
-    jobs.push_back({SliceTextureName(n), n, "texture", false,
-                    onFaces.contains(n) ? Keep::Texture : Keep::No});
-    // The transparent twin is keyed: kept whole, it is reduced pixel for pixel so the key's
-    // edges stay exact.
-    jobs.push_back({SliceTexturePngName(n), n, "texture", false,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
-  }
-  return jobs;
-}
-
-// Checks the pictures of a plan as they become available, on any thread, and keeps the
-// decodes the load will use. Every picture is decoded once: pictures the load uses at full
-// size in full, face textures and JPEGs it does not use straight at a reduced size.
-class PictureChecker {
- public:
-  PictureChecker(QString folder, std::vector<PictureJob> jobs, const PictureCheckOptions& options)
-      : folder_(std::move(folder)), jobs_(std::move(jobs)), options_(options),
-        results_(jobs_.size()) {
-    for (std::size_t i = 0; i < jobs_.size(); ++i) index_.insert(jobs_[i].name, i);
-  }
-
-  bool Wants(const QString& name) const { return index_.contains(name); }
-
-  // Checks the named picture if the plan has it; safe on several threads for different names.
-  void Check(const QString& name) {
-    const auto found = index_.constFind(name);
-    if (found != index_.cend()) Check(*found);
-  }
-
-  void Check(std::size_t i) {
-    const PictureJob& job = jobs_[i];
-    Result& result = results_[i];
-    const QString path = folder_ + QLatin1Char('/') + job.name;
-    if (!FileExists(path)) return;  // an empty file counts as missing
-    result.present = true;
-    try {
-      const imaging::PictureInfo info = imaging::KitImage::FileInfo(path);
-      const qint64 pixels = qint64(info.width) * info.height;
-      if (!result.counted) Count(pixels);
-      if (pixels_ > options_.maxDocumentPixels) return;  // refused as a whole below
-      int side = 0;
-      if (job.keep == PictureJob::Keep::Texture) side = options_.textureSide;
-      // A JPEG the load does not show is read at an eighth of its size: libjpeg still decodes
-      // every block, so damage is found all the same.
-      if (job.keep == PictureJob::Keep::No && info.format == "jpeg")
-        side = std::max(1, std::max(info.width, info.height) / 8);
-      const QSize decoded = imaging::ReducedSize({info.width, info.height}, side);
-      const qint64 held = qint64(decoded.width()) * decoded.height();
-      gate_.Enter(held);
-      try {
-        if (job.keep == PictureJob::Keep::No)
-          imaging::CheckPictureFile(path, side);
-        else
-          result.picture = imaging::DecodePictureFile(path, side);
-      } catch (...) {
-        gate_.Leave(held);
-        throw;
-      }
-      gate_.Leave(held);
-    } catch (const imaging::ImagingError& error) {
-      result.problem = MemberProblem(error, path, job.name);
-    } catch (const std::exception&) {
-      result.problem = QStringLiteral("The picture \"%1\" cannot be decoded.").arg(job.name);
-    }
-  }
-
-  // The outcome once every picture had its chance: the pixel budget, then the first missing
-  // required picture, then the first damaged picture in the plan's order.
-  ReadError Outcome(const QString& documentName) const {
-    if (pixels_ > options_.maxDocumentPixels)
-      return {ReadFailure::TooManyPixels,
-              QStringLiteral("The ornament \"%1\" holds more picture data than can be loaded: "
-                             "its pictures have %2 million pixels, and at most %3 million are "
-                             "accepted for one ornament.")
-                  .arg(documentName)
-                  .arg((pixels_.load() + 999'999) / 1'000'000)
-                  .arg(options_.maxDocumentPixels / 1'000'000)};
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (jobs_[i].required && !results_[i].present)
-        return {ReadFailure::MissingMember,
-                QStringLiteral("The ornament file has no %1, the picture of slice %2.")
-                    .arg(jobs_[i].name)
-                    .arg(jobs_[i].slice)};
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (!results_[i].problem.isEmpty())
-        return {ReadFailure::Damaged,
-                Damaged(QStringLiteral("The %1 of slice %2 cannot be used. ")
-                            .arg(QLatin1String(jobs_[i].what))
-                            .arg(jobs_[i].slice) +
-                        results_[i].problem)};
-    return {};
-  }
-
-  CheckedPictures TakeKept() {
-    CheckedPictures kept;
-    for (std::size_t i = 0; i < jobs_.size(); ++i)
-      if (!results_[i].picture.isNull()) kept.insert(jobs_[i].name, std::move(results_[i].picture));
-    return kept;
-  }
-
-  // Counts the pictures' sizes against the budget before any is decoded, from the first bytes
-  // of each (readStart gives them by name); a picture whose header they do not hold is counted
-  // when it is checked. False when the budget is exceeded already.
-  template <typename ReadStart>
-  bool CountAhead(ReadStart&& readStart) {
-    for (std::size_t i = 0; i < jobs_.size(); ++i) {
-      if (const auto size = imaging::ProbePictureStart(readStart(jobs_[i].name))) {
-        Count(qint64(size->width()) * size->height());
-        results_[i].counted = true;
-      }
-    }
-    return pixels_ <= options_.maxDocumentPixels;
-  }
-
-  std::size_t Count() const { return jobs_.size(); }
-  // Headers may claim up to 2^62 pixels each: the sum stops at the largest number instead of
-  // wrapping round to a small one.
-  void Count(qint64 pixels) {
-    qint64 was = pixels_.load();
-    qint64 sum = 0;
-    do {
-      if (__builtin_add_overflow(was, pixels, &sum)) sum = std::numeric_limits<qint64>::max();
-    } while (!pixels_.compare_exchange_weak(was, sum));
-  }
-  const QString& Problem(std::size_t i) const { return results_[i].problem; }
-
- private:
-  struct Result {
-    bool counted = false;  // its size is in the budget already
-    bool present = false;
-    QString problem;
-    QImage picture;
-  };
-  QString folder_;
-  std::vector<PictureJob> jobs_;
-  PictureCheckOptions options_;
-  std::vector<Result> results_;
-  QHash<QString, std::size_t> index_;
-  std::atomic<qint64> pixels_{0};
-  PixelGate gate_;
-};
-
 // True for the members a load may need to read before it knows what the pictures are for.
 bool IsRecordMember(const QString& name) {
   for (const char* picture : {".png", ".jpg", ".jpeg", ".bmp"})
@@ -684,25 +470,6 @@ bool IsRecordMember(const QString& name) {
 }
 
 }  // namespace
-
-QStringList PicturesALoadChecks(const OrnamentDocument& d) {
-  QStringList names;
-  for (const PictureJob& job : PlanPictures(d)) names << job.name;
-  return names;
-}
-
-ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& d,
-                                CheckedPictures* kept, const PictureCheckOptions& options) {
-  PictureChecker checker(folder, PlanPictures(d), options);
-  const bool withinBudget = checker.CountAhead([&](const QString& name) {
-    QFile file(folder + QLatin1Char('/') + name);
-    return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
-  });
-  if (withinBudget) ParallelFor(checker.Count(), [&](std::size_t i) { checker.Check(i); });
-  const ReadError outcome = checker.Outcome(QFileInfo(folder).fileName());
-  if (outcome.kind == ReadFailure::None && kept) *kept = checker.TakeKept();
-  return outcome;
-}
 
 std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QString& staging,
                                                 ReadError* error,
@@ -717,7 +484,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
     PictureChecker checker(staging,
-                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Full}},
+                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice}},
                            options);
     checker.Check(0);
     const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
@@ -837,11 +604,15 @@ bool PackOrnament(const QString& folder, const QString& path, QString* errorText
 
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {
   if (picture.isNull()) return false;
+  const QSize size = imaging::ReducedSize(picture.size(), ThumbStrip::kThumbSize);
+  const QImage thumb = size == picture.size()
+                           ? picture
+                           : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(picture)) return false;
+  if (!writer.write(thumb)) return false;
   return WriteWorkingFile(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
 }
 

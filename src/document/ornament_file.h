@@ -23,6 +23,7 @@
 #include "document/document_limits.h"
 #include "document/ornament_info_record.h"
 #include "document/slice_record.h"
+#include "platform/imaging/kit_image.h"
 
 #include <QHash>
 #include <QImage>
@@ -140,17 +141,28 @@ std::optional<OldOrnament> ReadOldOrnamentFolder(const QString& folder, ReadErro
 // The names of the pictures a load of d checks (and counts against kMaxDocumentPixels): see
 // CheckOrnamentPictures.
 QStringList PicturesALoadChecks(const OrnamentDocument& d);
+// A load holds at most kMaxLoadPixels pixels (of four bytes) in memory at once: the decodes
+// it keeps (at the size it keeps them) and the most that the decodes in flight hold beside
+// them. It is set so that every document the program itself writes loads: the current slice's
+// picture and its transparent twin are kept whole, each within the imaging kit's picture
+// limits, beside the faces' textures (at most 24 kept at 1024 pixels a side), the thumbnails
+// and the decodes in flight (PNG and JPEG read scaled: at most kPixelsInFlight). The program's
+// documents of camera photos need a tenth of it; documents from outside whose pictures need
+// more are refused before anything is decoded.
+inline constexpr qint64 kMaxLoadPixels = 2 * imaging::kMaxPicturePixels + 24 * 1024 * 1024 +
+                                         99 * 64 * 64 + 40'000'000;
 
 struct PictureCheckOptions {
   // The face textures the load keeps are scaled down to at most this on their longer side
   // (0: kept at full size).
   int textureSide = 0;
   qint64 maxDocumentPixels = kMaxDocumentPixels;
+  qint64 maxLoadPixels = kMaxLoadPixels;
 };
 
-// The decodes of a check that the load then uses, by member name: every thumbnail, the
-// current slice's picture and its PNG twin (the transparent texture) at full size, the
-// texture of every slice
+// The decodes of a check that the load then uses, by member name: every thumbnail at the
+// strip's size (at most ThumbStrip::kThumbSize on its longer side), the current slice's picture
+// and its PNG twin (the transparent texture) at full size, the texture of every slice
 // shown on a face scaled down to the options' texture size. Opaque (Format_RGB32).
 using CheckedPictures = QHash<QString, QImage>;
 
@@ -161,12 +173,14 @@ using CheckedPictures = QHash<QString, QImage>;
 // Picture<n>.png, which must be there, and the thumbnail ThumbPic<n>.jpg when there (a missing
 // one is made from the picture); of those slices and of every slice shown on a face the
 // textures Texture<n>.jpg and Texture<n>.png when there (a face without one stays blank). A
-// JPEG the load does not show is decoded at a reduced size, which still reads every block.
+// picture the load does not show is decoded at a reduced size where the decoder scales while
+// it reads (JPEG, and PNG of 8-bit RGB or RGBA), which still reads every block or row.
 // Pictures are recognised by content, so a thumbnail holding BMP data under its .jpg name is
 // fine; an empty file counts as missing, as it does for the loader. kind None when every one
 // can be used (the decodes the load uses then go into kept when given), else MissingMember,
-// TooManyPixels (the pictures together exceed the options' budget) or Damaged with a message
-// naming the slice and the file.
+// TooManyPixels (the pictures together exceed the options' budget on disk, or what the load
+// would hold in memory at once exceeds its memory budget; both are counted from the pictures'
+// headers before any is decoded) or Damaged with a message naming the slice and the file.
 ReadError CheckOrnamentPictures(const QString& folder, const OrnamentDocument& document,
                                 CheckedPictures* kept = nullptr,
                                 const PictureCheckOptions& options = {});
@@ -205,7 +219,8 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document
 // is complete.
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText = nullptr);
 
-// A thumbnail as every save stores it: a Windows bitmap under "ThumbPic<n>.jpg".
+// A thumbnail as every save stores it: a Windows bitmap under "ThumbPic<n>.jpg", at most the
+// strip's size (a larger picture is scaled down to ThumbStrip::kThumbSize on its longer side).
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture);
 // Loads a picture by its content, whatever its name says (a .jpg may hold BMP data); a null
 // image when the file is no picture or too large to decode.

@@ -13,6 +13,12 @@ int Whole(double value, int minimum) { return std::max(minimum, RoundToInt(value
 
 }  // namespace
 
+QSize SlicePictureSize(QSize picture) {
+  if (picture.width() <= kMaxSlicePictureWidth || picture.height() <= 0) return picture;
+  const float ratio = static_cast<float>(picture.width()) / static_cast<float>(picture.height());
+  return {kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1)};
+}
+
 void MakeThumbnail(imaging::KitImage& image, int side) {
   const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
   const double t = side;
@@ -35,8 +41,8 @@ QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QS
   else
     image.LoadPicture(decoded);
   if (image.Width() > kMaxSlicePictureWidth) {
-    const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
-    image.Resample(kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1));
+    const QSize size = SlicePictureSize({image.Width(), image.Height()});
+    image.Resample(size.width(), size.height());
   }
   const QSize size(image.Width(), image.Height());
   image.SaveFile(pictureFile, imaging::SaveFormat::Png);

@@ -16,6 +16,10 @@ inline constexpr int kMaxSlicePictureWidth = 1000;
 // Side of every thumbnail file, the thumbnail template's width.
 inline constexpr int kThumbnailSide = 64;
 
+// The size a new slice's picture file gets from a picture of that size: wider than
+// kMaxSlicePictureWidth, it is scaled down to that width, proportions kept.
+QSize SlicePictureSize(QSize picture);
+
 // Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
 void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide);
 

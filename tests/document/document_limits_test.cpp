@@ -4,6 +4,9 @@
 
 #include "document/document_limits.h"
 #include "document/ornament_file.h"
+#include "document/picture_check.h"
+#include "document/slice_files.h"
+#include "services/preview_services.h"
 #include "platform/imaging/kit_image.h"
 #include "test_home.h"
 
@@ -14,6 +17,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace trinkora {
 namespace {
@@ -118,6 +123,74 @@ TEST(DocumentLimits, NinetyNineTwelveMegapixelSlicesTurnedAnyWayAreWithinThePixe
   const std::int64_t perSlice = std::int64_t{photo.width()} * photo.height() +
                                 std::int64_t{turned.width()} * turned.height() + 64 * 64;
   EXPECT_LE(99 * perSlice, kMaxDocumentPixels);
+}
+
+}  // namespace
+}  // namespace trinkora
+
+namespace trinkora {
+namespace {
+
+// A PNG chunk: length, type, data and the CRC over type and data.
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+  const QByteArray body = type + data;
+  quint32 crc = 0xFFFFFFFFu;
+  for (char c : body) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  crc ^= 0xFFFFFFFFu;
+  auto bigEndian = [](quint32 v) {
+    QByteArray bytes;
+    for (int shift : {24, 16, 8, 0}) bytes.append(char((v >> shift) & 0xFF));
+    return bytes;
+  };
+  const QByteArray chunk = bigEndian(quint32(data.size())) + body + bigEndian(crc);
+  return chunk;
+}
+
+// The first bytes of an 8-bit RGB PNG of the given size, as far as its first (empty) IDAT: all
+// a load reads of a picture before it decides what the picture will cost.
+QByteArray PngHeader(quint32 width, quint32 height, bool interlaced = false) {
+  QByteArray ihdr;
+  for (quint32 v : {width, height})
+    for (int shift : {24, 16, 8, 0}) ihdr.append(char((v >> shift) & 0xFF));
+  ihdr.append("\x08\x02\x00\x00", 4);
+  ihdr.append(char(interlaced ? 1 : 0));
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", {});
+}
+
+// The memory a load may hold is set so that the heaviest document the program itself can write
+// loads: the current slice's picture and its transparent twin at the imaging kit's picture
+// limits (both kept whole), 24 other slices on the faces with camera-sized pictures and
+// textures, and a full strip. A document from outside that also holds a picture the load keeps
+// whole beside those is refused from the headers alone.
+TEST(DocumentLimits, TheHeaviestDocumentTheProgramWritesFitsTheLoadsMemory) {
+  const int side = int(std::sqrt(double(imaging::kMaxPicturePixels)));
+  ASSERT_TRUE(imaging::FitsPictureLimits(side, side));
+  OrnamentDocument d;
+  d.SliceCount = 25;
+  d.Slices.resize(26);
+  d.CurrentSlice = 1;
+  for (int n = 1; n <= 25; ++n) d.Thumb2Slice.push_back(std::int16_t(n));
+  for (std::size_t face = 0; face < d.TextureInfo.size(); ++face)
+    d.TextureInfo[face] = std::int16_t(face % 2 == 0 ? 1 : 2 + face / 2);
+  const QByteArray atTheLimit = PngHeader(side, side), photo = PngHeader(4000, 3000),
+                   thumb = PngHeader(64, 48);
+  auto headers = [&](const QString& name) {
+    if (name == SlicePictureName(1) || name == SliceTexturePngName(1)) return atTheLimit;
+    return name.startsWith(QLatin1String("ThumbPic")) ? thumb : photo;
+  };
+  PictureChecker own(TestPath("own"), PlanPictures(d), {.textureSide = kFaceTextureSide});
+  EXPECT_TRUE(own.CountAhead(headers));
+
+  // From outside: the current slice's twin held twice over (an interlaced PNG cannot be read
+  // scaled, so its decode holds it whole beside what is kept).
+  const QByteArray interlaced = PngHeader(side, side, true);
+  PictureChecker outside(TestPath("outside"), PlanPictures(d), {.textureSide = kFaceTextureSide});
+  EXPECT_FALSE(outside.CountAhead([&](const QString& name) {
+    return name == SliceTexturePngName(2) ? interlaced : headers(name);
+  }));
 }
 
 }  // namespace

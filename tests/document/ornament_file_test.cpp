@@ -1,5 +1,6 @@
 #include "document/ornament_file.h"
 
+#include "document/slice_files.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
 #include "named_pipe.h"
@@ -578,6 +579,102 @@ TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDe
   EXPECT_TRUE(StageOrnamentFile(TestPath("Big Tree.orn"), staging, &error,
                                 {.maxDocumentPixels = 3'000'000}))
       << error.message.toStdString();
+}
+
+TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatALoadHolds) {
+  // The strip shows thumbnails of at most 64 pixels, so a load keeps no more of them, whatever
+  // their files hold. The memory budget counts what the load keeps and what a decode holds
+  // beside it: a PNG thumbnail is read row by row at 64 pixels, a BMP one is held whole while
+  // it is scaled, and the current slice's picture is kept whole.
+  auto picture = [](int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+  };
+  const QByteArray wide = picture(4000, 3000, "PNG"), tall = picture(1500, 2000, "BMP"),
+                   current = picture(2000, 1000, "PNG");
+  struct Case {
+    const char* what;
+    QByteArray thumb1, thumb2, picture2;  // empty: the fixture's own
+    qint64 maxLoadPixels;
+    const char* refusal;  // empty when the document loads
+  } cases[] = {
+      {"big thumbnails, default budget", wide, tall, {}, kMaxLoadPixels, ""},
+      {"a PNG thumbnail read at 64 pixels fits a small budget", wide, {}, {}, 1'000'000, ""},
+      {"a BMP thumbnail held whole while it is scaled does not", {}, tall, {}, 1'000'000,
+       "holds pictures that need more memory than can be loaded: loading them would hold 4 "
+       "million pixels at once, and at most 1 million are accepted for one ornament."},
+      {"the current slice's picture is kept whole", {}, {}, current, 1'000'000,
+       "loading them would hold 3 million pixels at once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString folder = Stage("v11_basic.orn");
+    if (!c.thumb1.isEmpty()) WriteFile(folder + "/ThumbPic1.jpg", c.thumb1);
+    if (!c.thumb2.isEmpty()) WriteFile(folder + "/ThumbPic2.jpg", c.thumb2);
+    if (!c.picture2.isEmpty()) WriteFile(folder + "/Picture2.png", c.picture2);
+    ASSERT_TRUE(PackOrnament(folder, TestPath("Thumbs.orn")));
+    ReadError error;
+    const auto staged = StageOrnamentFile(TestPath("Thumbs.orn"), TestPath("again"), &error,
+                                          {.textureSide = 256, .maxLoadPixels = c.maxLoadPixels});
+    if (*c.refusal) {
+      EXPECT_FALSE(staged);
+      EXPECT_EQ(error.kind, ReadFailure::TooManyPixels);
+      EXPECT_TRUE(error.message.contains(c.refusal)) << error.message.toStdString();
+      EXPECT_TRUE(error.message.contains("\"Thumbs.orn\"")) << error.message.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(staged) << error.message.toStdString();
+    EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(),
+              c.thumb1.isEmpty() ? QSize(8, 8) : QSize(64, 48));
+    EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").size(),
+              c.thumb2.isEmpty() ? QSize(2, 2) : QSize(48, 64));
+    EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").pixelColor(30, 20), QColor(Qt::darkGreen));
+  }
+}
+
+TEST(OrnamentFile, AnOldDocumentsPictureIsDecodedAtTheSizeItsSliceKeeps) {
+  // The old layout's picture becomes a slice picture of at most 1000 pixels wide; the load
+  // decodes it straight to that size, so a huge one needs no more memory than that.
+  struct Case {
+    QSize picture, kept;
+  } cases[] = {{{2400, 1200}, {1000, 500}}, {{1000, 3000}, {1000, 3000}}, {{640, 480}, {640, 480}}};
+  for (const Case& c : cases) {
+    const QString folder = Stage("old_12.orn");
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    ASSERT_TRUE(picture.save(folder + "/Picture.png", "PNG"));
+    ASSERT_TRUE(PackOrnament(folder, TestPath("Old.orn")));
+    ReadError error;
+    const auto staged = StageOrnamentFile(TestPath("Old.orn"), TestPath("again"), &error,
+                                          {.maxLoadPixels = 3'100'000});
+    ASSERT_TRUE(staged) << error.message.toStdString();
+    const QImage kept = staged->pictures.value("Picture.png");
+    EXPECT_EQ(kept.size(), c.kept) << c.picture.width();
+    EXPECT_EQ(kept.pixelColor(kept.width() / 2, kept.height() / 2), QColor(200, 40, 40));
+    EXPECT_EQ(SlicePictureSize(c.picture), c.kept);
+  }
+}
+
+TEST(OrnamentFile, ThumbnailsAreWrittenAtMostAtTheStripSize) {
+  const QString folder = TestPath("thumbs");
+  QDir().mkpath(folder);
+  struct Case {
+    QSize picture, written;
+  } cases[] = {{{640, 480}, {64, 48}}, {{1200, 12000}, {6, 64}}, {{64, 64}, {64, 64}}, {{50, 30}, {50, 30}}};
+  for (const Case& c : cases) {
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(WriteThumbPicture(folder, 3, picture));
+    const QString path = folder + "/ThumbPic3.jpg";
+    EXPECT_EQ(ReadPictureByContent(path).size(), c.written) << c.picture.width();
+    EXPECT_TRUE(ReadAll(path).startsWith("BM"));
+    EXPECT_EQ(ReadPictureByContent(path).pixelColor(2, 2), QColor(10, 200, 30));
+  }
 }
 
 TEST(OrnamentFile, ThePictureCheckKeepsWhatTheLoaderTolerates) {

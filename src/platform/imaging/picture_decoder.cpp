@@ -200,6 +200,46 @@ QSize ReducedSize(QSize size, int maxSide) {
 
 namespace {
 
+bool IsPng(const QByteArray& start) { return start.startsWith("\x89PNG\r\n\x1a\n"); }
+bool IsJpeg(const QByteArray& start) { return start.startsWith("\xFF\xD8"); }
+
+// An 8-bit RGB or RGBA PNG without interlacing: the PNG decoder reads it row by row at a
+// reduced size. The header chunk comes first: bit depth at byte 24, colour type 25, interlace 28.
+bool PngReadsScaled(const QByteArray& start) {
+  if (!IsPng(start) || start.size() < 29 || start.mid(12, 4) != "IHDR") return false;
+  const auto byte = [&](int at) { return static_cast<uchar>(start[at]); };
+  return byte(24) == 8 && (byte(25) == 2 || byte(25) == 6) && byte(28) == 0;
+}
+
+}  // namespace
+
+bool ReadsScaled(const QByteArray& start) { return IsJpeg(start) || PngReadsScaled(start); }
+
+qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
+  const qint64 whole = qint64(full.width()) * full.height();
+  const qint64 kept = qint64(target.width()) * target.height();
+  if (target.width() >= full.width() && target.height() >= full.height()) {
+    // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards.
+    return IsPng(start) && !PngReadsScaled(start) ? 2 * whole : whole;
+  }
+  if (IsJpeg(start)) {
+    // libjpeg decodes at 1/1, 1/2, 1/4 or 1/8, the smallest that is not below the target, and
+    // the result is scaled from there.
+    int denominator = 1;
+    while (denominator < 8 && full.width() / (2 * denominator) >= target.width() &&
+           full.height() / (2 * denominator) >= target.height())
+      denominator *= 2;
+    const qint64 first = qint64((full.width() + denominator - 1) / denominator) *
+                         ((full.height() + denominator - 1) / denominator);
+    return first + kept;
+  }
+  // Row by row: the picture's rows go through a few buffers of its width.
+  if (PngReadsScaled(start)) return kept + 4 * qint64(full.width());
+  return (IsPng(start) ? 2 * whole : whole) + kept;
+}
+
+namespace {
+
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
@@ -207,6 +247,13 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
       QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
   // The JPEG decoder only warns about a missing end and greys out the rest, and the BMP
   // decoder leaves missing rows blank; both are refused here from the file's bytes.
+  QByteArray start;
+  {
+    const qint64 position = open.file->pos();
+    open.file->seek(0);
+    start = open.file->read(64);
+    open.file->seek(position);
+  }
   bool (*complete)(const uchar*, qint64) = nullptr;
   if (open.info.format == "jpeg") complete = JpegLooksComplete;
   if (open.info.format == "bmp") complete = BmpLooksComplete;
@@ -228,9 +275,10 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   const QSize full(open.info.width, open.info.height);
   const QSize target = sizeFor ? sizeFor(full) : full;
   if (target.isEmpty()) throw ImagingError(damaged);
-  // libjpeg scales while it decodes; the size is asked for in the file's own orientation.
+  // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
+  // without interlacing, row by row; the size is asked for in the file's own orientation.
   // Only ever down: a picture wanted larger than it is is decoded whole and then enlarged.
-  const bool scaledRead = open.info.format == "jpeg" && target.width() <= full.width() &&
+  const bool scaledRead = ReadsScaled(start) && target.width() <= full.width() &&
                           target.height() <= full.height() && target != full;
   if (scaledRead)
     open.reader->setScaledSize(open.reader->transformation() & QImageIOHandler::TransformationRotate90

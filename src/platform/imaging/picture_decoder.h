@@ -37,6 +37,18 @@ std::optional<QSize> ProbePictureStart(const QByteArray& start);
 // The size DecodePictureFile(path, maxSide) gives a picture of that size.
 QSize ReducedSize(QSize size, int maxSide);
 
+// Whether the picture whose file begins with these bytes is decoded straight to a reduced size,
+// never held whole: a JPEG (libjpeg scales its blocks) and a PNG of 8-bit RGB or RGBA without
+// interlacing (read row by row and averaged down as it goes). Any other picture is decoded whole
+// and then scaled.
+bool ReadsScaled(const QByteArray& start);
+// The most pixels of four bytes that a decode holds at once, for a picture of upright size full
+// whose file begins with start, decoded to target (which it keeps): the reduced picture where
+// the decoder scales while it reads (a JPEG goes through the nearest power-of-two reduction
+// first), else the whole picture and what is made of it (a PNG the decoder converts, such as
+// grey or 16-bit, counts twice).
+qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
+
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QWidget>
 
@@ -172,6 +174,32 @@ TEST(PreviewForDocuments, HugeTexturesShowScaledDownAndEachFileIsDecodedOnce) {
       EXPECT_GT(qBlue(pixels[34 * 1024 + 1010]), 180);
     }
   }
+}
+
+TEST(PreviewForDocuments, BigThumbnailsShowAndAreSavedAtTheStripSize) {
+  // Thumbnails of 4000 x 3000 and 3000 x 4000 pixels (PNG) and 2000 x 1500 (BMP): the strip
+  // shows each at most 64 pixels on its longer side, and a save writes them back at that size
+  // instead of the whole pictures.
+  DocumentRig r;
+  ASSERT_TRUE(r.Start());
+  ASSERT_TRUE(r.document.LoadOrnament(HeavyDocument("big_thumbnails.orn")));
+  EXPECT_TRUE(r.rig.prompts.shown.empty());
+  ASSERT_EQ(r.strip.ThumbCount(), 3);
+  const QSize sizes[] = {{64, 48}, {48, 64}, {64, 48}};
+  for (int t = 1; t <= 3; ++t) {
+    const QPixmap shown = r.strip.Thumb(t)->pixmap();
+    EXPECT_EQ(shown.size(), sizes[t - 1]) << t;
+  }
+  EXPECT_EQ(r.strip.Thumb(2)->pixmap().toImage().pixelColor(20, 30), QColor(30, 200, 30));
+
+  const QString copy = r.folders.OrnamentsFolder + "/Small Thumbs.orn";
+  ASSERT_TRUE(r.document.SaveOrnament(copy));
+  EXPECT_LT(QFileInfo(copy).size(), 200'000);
+  const QString out = TestPath("saved");
+  ASSERT_TRUE(UnpackOrnament(copy, out));
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(ReadPictureByContent(out + QStringLiteral("/ThumbPic%1.jpg").arg(n)).size(), sizes[n - 1])
+        << n;
 }
 
 TEST(PreviewForDocuments, ADocumentOfTooManyPixelsIsRefusedByNameAndTheOpenOneStays) {

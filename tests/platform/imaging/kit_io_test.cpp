@@ -271,6 +271,55 @@ TEST(KitImageLoad, ReducedDecodesKeepProportionsAndStillFindDamage) {
     EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(Fixture(name), 4); }).isEmpty()) << name;
 }
 
+TEST(KitImageLoad, EightBitColourPngsAreReadStraightToTheReducedSizeAndStillFindDamage) {
+  // A 2400 x 1800 picture, red on the left and blue on the right, in each form; what a decode
+  // to 64 x 48 holds at its peak follows from whether the decoder can scale while it reads.
+  QImage picture(2400, 1800, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 1200; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+  const qint64 whole = 2400 * 1800, kept = 64 * 48;
+  struct Case {
+    const char* name;
+    QImage image;
+    const char* format;
+    bool scaled;
+    qint64 peak;  // at 64 x 48
+  } cases[] = {
+      {"rgb.png", picture, "PNG", true, kept + 4 * 2400},
+      {"rgba.png", picture.convertToFormat(QImage::Format_ARGB32), "PNG", true, kept + 4 * 2400},
+      {"grey.png", picture.convertToFormat(QImage::Format_Grayscale8), "PNG", false, 2 * whole + kept},
+      {"deep.png", picture.convertToFormat(QImage::Format_RGBA64), "PNG", false, 2 * whole + kept},
+      {"plain.bmp", picture, "BMP", false, whole + kept},
+      {"photo.jpg", picture, "JPEG", true, 300 * 225 + kept},  // libjpeg's eighth first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = TestPath(c.name);
+    ASSERT_TRUE(c.image.save(path, c.format));
+    const QByteArray start = ReadAll(path).left(64);
+    EXPECT_EQ(ReadsScaled(start), c.scaled);
+    EXPECT_EQ(DecodePeakPixels(start, {2400, 1800}, {64, 48}), c.peak);
+    EXPECT_EQ(DecodePeakPixels(start, {2400, 1800}, {2400, 1800}),
+              std::string(c.format) == "PNG" && !c.scaled ? 2 * whole : whole);
+    const QImage reduced = DecodePictureFile(path, 64);
+    ASSERT_EQ(reduced.size(), QSize(64, 48));
+    EXPECT_EQ(reduced.format(), QImage::Format_RGB32);
+    if (std::string(c.name) != "grey.png") {
+      EXPECT_GT(qRed(reduced.pixel(2, 24)), 200);
+      EXPECT_GT(qBlue(reduced.pixel(61, 24)), 200);
+    }
+  }
+  // Damage in the middle of the row data is found by a reduced decode and a reduced check: the
+  // decoder reads every row.
+  QByteArray bytes = ReadAll(TestPath("rgb.png"));
+  const qsizetype data = bytes.indexOf("IDAT") + 4;
+  bytes[data + (bytes.size() - data) / 2] = static_cast<char>(bytes[data + (bytes.size() - data) / 2] ^ 0x55);
+  const QString damaged = WriteFile(TestPath("damaged.png"), bytes);
+  EXPECT_TRUE(ErrorOf([&] { DecodePictureFile(damaged, 64); }).contains(u"is damaged or incomplete"));
+  EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(damaged, 300); }).contains(u"is damaged or incomplete"));
+}
+
 TEST(KitImageLoad, EveryCutOfAValidFileIsRefusedWithoutCrashing) {
   // Every strict prefix of a picture file raises the kit's error, except where the cut only
   // takes the closing marker after all picture data: then the whole picture comes out.
