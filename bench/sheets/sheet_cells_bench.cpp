@@ -169,7 +169,7 @@ BENCHMARK(BM_CellsBySelection)->Arg(12)->Arg(1)->ArgName("MP")->Unit(benchmark::
     ->UseRealTime()->Iterations(2);
 
 // ImageMagick: the six Standard pieces of this document (BMP files) composed into one JPEG
-// page by montage, then made a PDF by convert.
+// page by montage, then made a PDF by convert (with_pdf 1; 0 where the policy forbids it).
 void BM_MontageAndConvertReference(benchmark::State& state) {
   Document& document = DocumentOf(static_cast<int>(state.range(0)));
   if (QStandardPaths::findExecutable("montage").isEmpty() ||
@@ -200,12 +200,17 @@ void BM_MontageAndConvertReference(benchmark::State& state) {
     process.start(program, arguments);
     return process.waitForFinished(120000) && process.exitCode() == 0;
   };
+  // Where ImageMagick's security policy forbids writing PDF (Debian's does), the page's JPEG is
+  // the reference: wrapping a JPEG as it stands into a PDF costs next to nothing.
+  const QStringList toPdf = {page, work.path() + "/montage.pdf"};
+  const bool pdf = run("montage", montage) && run("convert", toPdf);
   for (auto _ : state) {
-    if (!run("montage", montage) || !run("convert", {page, work.path() + "/montage.pdf"})) {
+    if (!run("montage", montage) || (pdf && !run("convert", toPdf))) {
       state.SkipWithError("montage or convert failed");
       return;
     }
   }
+  state.counters["with_pdf"] = pdf ? 1 : 0;
 }
 BENCHMARK(BM_MontageAndConvertReference)->Arg(12)->Arg(1)->ArgName("MP")
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
