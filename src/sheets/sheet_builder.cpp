@@ -27,9 +27,6 @@ class SheetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A failure the user has already been told about.
-class SheetStopped : public std::exception {};
-
 }  // namespace
 
 SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {}
@@ -87,7 +84,6 @@ bool SheetBuilder::PrintOrn_Click() {
   try {
     Build();
     return true;
-  } catch (const SheetStopped&) {
   } catch (const SheetError& e) {
     host_.prompts.Msg(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
