@@ -1,5 +1,5 @@
 // A sheet build per size, from the command to the PDF file: 24 faces, each with its own slice
-// whose print cell is a 1000 x 1000 photo-like picture. The builder's callers (selection,
+// whose print cell is a 1000 x 1000 photo-like picture. The builder's callers (cells ready,
 // snapshot, viewer) cost nothing here, so the figure is the sheet's own work.
 //
 // The Large build runs first and reports its peak memory above the resting size. The last
@@ -54,8 +54,9 @@ struct Rig {
       for (int f = 0; f < 24; ++f) faces[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f + 1);
       return faces;
     };
-    host.SelectSlice = [](int) { return true; };
-    host.PrintCell = [this](int slice) { return cells[static_cast<std::size_t>(slice)]; };
+    host.CellFor = [this](int slice) {
+      return CellJob{1'000'000, [this, slice] { return cells[static_cast<std::size_t>(slice)]; }};
+    };
     host.Title = [] { return QStringLiteral("Winter Garden"); };
     host.Author = [] { return QStringLiteral("Ann Lee"); };
     host.OpenInViewer = [](const QString&, const QString&) { return true; };

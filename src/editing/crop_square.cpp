@@ -78,16 +78,25 @@ QImage ZoomedViewPicture(const QImage& turned, const SliceGeometry& geo, int typ
   return view;
 }
 
-QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, QRgb background) {
-  if (!ValidSliceType(type)) return {};
+QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background) {
+  imaging::KitImage picture;
+  picture.LoadFile(pictureFile);
+  return PrintCellForSlice(picture.Picture(), record, background);
+}
+
+QRect PrintCellSquare(const SliceGeometry& geo, QSize turned) {
   // The square at whole pixels of the turned picture, rounded halves up.
   const double W = turned.width(), H = turned.height();
   const int px0 = static_cast<int>(RoundIt(geo.CropU * W, 0));
   const int py0 = static_cast<int>(RoundIt(geo.CropV * H, 0));
   const int side = static_cast<int>(RoundIt(geo.CropUSize * W, 0));
-  QImage square = CutCropSquare(turned, px0, py0, side, background);
-  if (square.isNull()) return {};
+  if (side < 1 || static_cast<qint64>(side) * side > kMaxCropPixels) return {};
+  return {px0, py0, side, side};
+}
 
+QImage PrintCellFromSquare(QImage square, int type, QRgb background) {
+  if (!ValidSliceType(type) || square.isNull()) return {};
+  const int side = square.width();
   if (type < 4) {
     // The triangle to the lower-right half, right angle at the bottom-right corner.
     if (type == 1) square = std::move(square).mirrored(true, false);
@@ -110,6 +119,14 @@ QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, 
   return square.copy(0, side - half, side, half);
 }
 
+QImage BuildPrintCell(const QImage& turned, const SliceGeometry& geo, int type, QRgb background) {
+  if (!ValidSliceType(type)) return {};
+  const QRect square = PrintCellSquare(geo, turned.size());
+  if (square.isEmpty()) return {};
+  return PrintCellFromSquare(
+      CutCropSquare(turned, square.x(), square.y(), square.width(), background), type, background);
+}
+
 QImage TurnPicture(const QImage& picture, float degrees, QRgb background) {
   imaging::KitImage turned;
   turned.LoadPicture(picture);
@@ -125,16 +142,41 @@ QImage ViewPicture(const QImage& picture, QSize size) {
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background) {
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb background) {
   if (picture.isNull()) return {};
-  SliceRecord placed = slice;
-  const float cropUnit = slice.Width * 0.15f;
-  if (!PlacementUsable(placed, cropUnit)) return {};
-  const QImage turned = TurnPicture(picture, slice.Rot, background);
+  // The crop unit and the angle as selecting the slice takes them.
+  const bool widthUsable = std::isfinite(record.Width) && record.Width >= 1 &&
+                           record.Width <= static_cast<float>(imaging::kMaxPictureSide);
+  const float cropUnit = (widthUsable ? record.Width : static_cast<float>(picture.width())) * 0.15f;
+  SliceRecord slice = record;
+  if (!std::isfinite(slice.Rot)) slice.Rot = 0;
+  auto turnedSize = [&] {
+    const QSize size = imaging::TurnedPictureSize(picture.size(), slice.Rot);
+    return TurnedSize{size.width(), size.height()};
+  };
+  TurnedSize turned = turnedSize();
   SliceGeometry geo;
-  if (!CalculateSliceAndTriangles(placed, cropUnit, {turned.width(), turned.height()}, geo))
-    return {};
-  return BuildPrintCell(turned, geo, slice.Type, background);
+  // The editor's fallbacks, on a copy of the record: the placement with its zoom cut down to
+  // the picture, then the centre with no turn at the first zoom, then the whole picture.
+  bool ok = CalculateSliceAndTriangles(slice, cropUnit, turned, geo);
+  if (!ok) {
+    if (!geo.ZoomClamped) slice.Zoom = record.Zoom;
+    ok = CalculateSliceAndTriangles(slice, cropUnit, turned, geo);
+  }
+  if (!ok) {
+    slice.X = slice.Y = slice.Rot = 0;
+    slice.Zoom = 1;
+    if (!ValidSliceType(slice.Type)) slice.Type = 0;
+    turned = turnedSize();
+    ok = CalculateSliceAndTriangles(slice, cropUnit, turned, geo);
+    if (!ok && geo.ZoomClamped) ok = CalculateSliceAndTriangles(slice, cropUnit, turned, geo);
+  }
+  if (!ok) WholePictureGeometry(slice.Type, turned, geo);
+  const QRect square = PrintCellSquare(geo, {turned.width, turned.height});
+  if (square.isEmpty() || !ValidSliceType(slice.Type)) return {};
+  return PrintCellFromSquare(
+      imaging::TurnedPictureWindow(picture, slice.Rot, imaging::RgbToBgr(background), square),
+      slice.Type, background);
 }
 
 }  // namespace trinkora

@@ -8,7 +8,9 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QRect>
 #include <QRgb>
+#include <QString>
 
 namespace trinkora {
 
@@ -51,9 +53,21 @@ QImage TurnPicture(const QImage& picture, float degrees, QRgb background);
 // to twice the size, then smoothed, which looks the same at a fraction of the work.
 QImage ViewPicture(const QImage& picture, QSize size);
 
-// The print cell of a slice straight from its picture and record: the picture turned by Rot,
-// the crop unit from the record's Width, the square from X, Y, Zoom and Type. Null when the
-// placement is not usable or does not lie on the picture.
-QImage PrintCellForSlice(const QImage& picture, const SliceRecord& slice, QRgb background);
+// The print cell of a slice straight from its picture (unturned, as its file holds it) and
+// its record, without the editor: the same cell selecting the slice makes, with the editor's
+// fallbacks when the placement does not fit, worked on a copy of the record. Only the crop
+// square of the turned picture is made, never the whole turned picture. Null when no square
+// can be cut. Safe on any thread.
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb background);
+
+// The same from the picture's file, decoded as the editor decodes it; raises ImagingError when
+// the file cannot be read. The decoded picture is dropped before the cell is returned.
+QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background);
+
+// The square BuildPrintCell cuts, in whole pixels of a turned picture of size turned; an empty
+// rectangle when its side is below 1 or its area beyond kMaxCropPixels.
+QRect PrintCellSquare(const SliceGeometry& geo, QSize turned);
+// The print cell of shape type made from its crop square (BuildPrintCell's second half).
+QImage PrintCellFromSquare(QImage square, int type, QRgb background);
 
 }  // namespace trinkora

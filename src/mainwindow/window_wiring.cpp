@@ -3,6 +3,7 @@
 
 #include "mainwindow/main_window.h"
 
+#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
@@ -138,20 +139,26 @@ void TrinkoraMain::MakeSheetBuilder() {
   };
   host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
   host.FaceSlices = [this] { return preview_->FaceSlices(); };
-  host.CurrentSlice = [this] { return slices_.CurrentSlice; };
-  host.SelectSlice = [this](int slice) {
-    sliceDocument_->ThumbIndexIsSlice = true;
-    return sliceDocument_->Thumb_Click(slice);
-  };
-  // The slice is current now; the editor's redraw while the sheet is being made leaves its
-  // print cell, the face in its standard orientation.
-  host.PrintCell = [this](int) {
-    imaging::KitImage cell;
-    if (SliceEditor* editor = Editor()) {
-      editor->DrawCRTPicture_Click();
-      if (!editor->ImgX_Cell.isNull()) cell.LoadPicture(editor->ImgX_Cell);
+  // Each cell straight from the slice's picture file and a copy of its record.
+  host.CellFor = [this](int slice) {
+    sheets::CellJob job;
+    const SliceRecord* record = slices_.Slice(slice);
+    const QString file = SlicePictureFile(slices_.InstanceFolder(), slice);
+    try {
+      const imaging::PictureInfo info = imaging::KitImage::FileInfo(file);
+      job.pixels = qint64(info.width) * info.height;
+    } catch (const imaging::ImagingError&) {
+      // The job reports it when it reads the file.
     }
-    return cell;
+    job.make = [file, copy = record ? std::optional(*record) : std::nullopt,
+                back = imaging::BgrToRgb(editorState_.RotateBackColor)] {
+      if (!copy) throw imaging::ImagingError(QStringLiteral("The document has no such slice."));
+      imaging::KitImage cell;
+      const QImage made = PrintCellFromFile(file, *copy, back);
+      if (!made.isNull()) cell.LoadPicture(made);
+      return cell;
+    };
+    return job;
   };
   host.StopSpin = [this] {
     if (OwnPreview()) ornament_->RenderLoopRunning = false;

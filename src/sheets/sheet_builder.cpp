@@ -6,8 +6,12 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace trinkora::sheets {
 
@@ -22,9 +26,6 @@ class SheetError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// A failure the user has already been told about.
-class SheetStopped : public std::exception {};
 
 }  // namespace
 
@@ -69,25 +70,20 @@ bool SheetBuilder::PrintOrn_Click() {
   }
 
   if (host_.SetHourglass) host_.SetHourglass(true);
-  const int remembered = host_.CurrentSlice ? host_.CurrentSlice() : 0;
   const QString caption = host_.Caption ? host_.Caption() : QString();
   state.PrintingSheet = true;
-  // Whatever happens below, the window gets its slice, caption and pointer back.
+  // Whatever happens below, the window gets its caption and pointer back (the cells are made
+  // without selecting any slice, so the current slice and the views never change).
   AtScopeEnd restore([&] {
     state.PrintingSheet = false;
+    for (KitImage& cell : CellImageCache) cell = KitImage();
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
-    try {
-      if (remembered > 0 && host_.SelectSlice) host_.SelectSlice(remembered);
-    } catch (const std::exception&) {
-      // The slice stays as the build left it; the build's own outcome was reported.
-    }
     if (host_.SetHourglass) host_.SetHourglass(false);
   });
   if (host_.StopSpin) host_.StopSpin();
   try {
     Build();
     return true;
-  } catch (const SheetStopped&) {
   } catch (const SheetError& e) {
     host_.prompts.Msg(QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
@@ -124,37 +120,107 @@ void SheetBuilder::Build() {
 void SheetBuilder::GatherCells() {
   CellCached.fill(false);
   FacesPerSlice.fill(0);
+  for (auto& left : piecesLeft_) left = 0;
   distinctSlices_ = 0;
   faceSlices_ = host_.FaceSlices ? host_.FaceSlices() : std::vector<std::int16_t>{};
   faceSlices_.resize(24, 0);  // a face without a slice is blank paper
+  std::vector<int> slices;  // in the order of first appearance on the faces
   for (std::int16_t& slice : faceSlices_) {
     if (slice < 1 || slice > kMaxSlices) {
       slice = 0;
       continue;
     }
-    if (!CellCached[static_cast<std::size_t>(slice)]) {
-      // A failure leaves no picture behind: a stale cell of another slice is never used.
-      CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
-      if (host_.SelectSlice && !host_.SelectSlice(slice)) throw SheetStopped();
-      try {
-        if (host_.PrintCell) CellImageCache[static_cast<std::size_t>(slice)] = host_.PrintCell(slice);
-      } catch (const std::exception& e) {
-        throw SheetError(QStringLiteral("The ornament sheet could not be made: the picture of "
-                                        "slice %1 could not be used.")
-                             .arg(slice)
-                             .toStdString() +
-                         "\r\n" + e.what());
-      }
-      if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
-        throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
-                                        "picture.")
-                             .arg(slice)
-                             .toStdString());
-      CellCached[static_cast<std::size_t>(slice)] = true;
-      ++distinctSlices_;
-    }
-    ++FacesPerSlice[static_cast<std::size_t>(slice)];
+    if (FacesPerSlice[static_cast<std::size_t>(slice)]++ == 0) slices.push_back(slice);
   }
+  for (const PieceRow& row : kPieceTable)
+    for (int slice : DistinctSlicesOf(row))
+      if (slice > 0) ++piecesLeft_[static_cast<std::size_t>(slice)];
+  MakeCells(slices);
+  for (int slice : slices) {
+    if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
+      throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
+                                      "picture.")
+                           .arg(slice)
+                           .toStdString());
+    CellCached[static_cast<std::size_t>(slice)] = true;
+  }
+  distinctSlices_ = static_cast<int>(slices.size());
+}
+
+// The cells are made on several threads, started in the order of the slices while the
+// pictures being decoded stay within kCellPixelBudget; a failure stops the starting of more,
+// and the first failing slice in that order is the one reported.
+void SheetBuilder::MakeCells(const std::vector<int>& slices) {
+  struct Job {
+    int slice;
+    CellJob work;
+    std::exception_ptr failure;
+  };
+  std::vector<Job> jobs;
+  for (int slice : slices) {
+    // A failure leaves no picture behind: a stale cell of another slice is never used.
+    CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+    jobs.push_back({slice, host_.CellFor ? host_.CellFor(slice) : CellJob{}, nullptr});
+  }
+  std::mutex lock;
+  std::condition_variable freed;
+  std::size_t next = 0;
+  qint64 inFlight = 0;
+  bool failed = false;
+  auto worker = [&] {
+    std::unique_lock<std::mutex> held(lock);
+    for (;;) {
+      freed.wait(held, [&] {
+        return failed || next >= jobs.size() || inFlight == 0 ||
+               inFlight + std::max<qint64>(jobs[next].work.pixels, 0) <= kCellPixelBudget;
+      });
+      if (failed || next >= jobs.size()) return;
+      Job& job = jobs[next++];
+      const qint64 pixels = std::max<qint64>(job.work.pixels, 0);
+      inFlight += pixels;
+      held.unlock();
+      KitImage cell;
+      std::exception_ptr failure;
+      try {
+        if (job.work.make) cell = job.work.make();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      held.lock();
+      inFlight -= pixels;
+      job.failure = failure;
+      if (failure) failed = true;
+      else CellImageCache[static_cast<std::size_t>(job.slice)] = std::move(cell);
+      freed.notify_all();
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = host_.parallel ? std::min<std::size_t>(cores, jobs.size()) : 1;
+  std::vector<std::thread> running;
+  for (std::size_t t = 1; t < threads; ++t) running.emplace_back(worker);
+  worker();
+  for (std::thread& thread : running) thread.join();
+  for (const Job& job : jobs) {
+    if (!job.failure) continue;
+    try {
+      std::rethrow_exception(job.failure);
+    } catch (const std::exception& e) {
+      throw SheetError(QStringLiteral("The ornament sheet could not be made: the picture of "
+                                      "slice %1 could not be used.")
+                           .arg(job.slice)
+                           .toStdString() +
+                       "\r\n" + e.what());
+    }
+  }
+}
+
+std::array<int, 4> SheetBuilder::DistinctSlicesOf(const PieceRow& row) const {
+  std::array<int, 4> slices{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const int slice = faceSlices_[static_cast<std::size_t>(row.faces[i])];
+    if (std::find(slices.begin(), slices.begin() + i, slice) == slices.begin() + i) slices[i] = slice;
+  }
+  return slices;
 }
 
 void SheetBuilder::BuildPieces(const SheetGeometry& size) {
@@ -167,6 +233,10 @@ void SheetBuilder::BuildPieces(const SheetGeometry& size) {
     }
     MakeACellPic(pieces_[static_cast<std::size_t>(n)], cells, row, size.piecePixels,
                  singlePictureSheet_);
+    // A cell is released with the last piece drawn from it.
+    for (int slice : DistinctSlicesOf(row))
+      if (slice > 0 && --piecesLeft_[static_cast<std::size_t>(slice)] == 0)
+        CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
   };
   if (singlePictureSheet_) {
     build(0);

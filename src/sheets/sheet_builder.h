@@ -9,15 +9,28 @@
 #include "services/sheet_services.h"
 #include "sheets/sheet_output.h"
 #include "sheets/sheet_settings.h"
+#include "sheets/sheet_tables.h"
 #include "sheets/title_blocks.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <vector>
 
 namespace trinkora::sheets {
 
 inline constexpr int kMaxSlices = 99;
+
+// One slice's print cell still to be made: the pixels its picture holds (for the memory budget
+// of the cells made at once) and the work itself.
+struct CellJob {
+  qint64 pixels = 0;
+  std::function<imaging::KitImage()> make = {};
+};
+
+// Cells are made side by side while the pictures being decoded for them hold at most this
+// many pixels together (about 190 MB); a larger picture is decoded alone.
+inline constexpr qint64 kCellPixelBudget = 48'000'000;
 
 struct SheetHost {
   desktop::Prompts& prompts;
@@ -29,13 +42,13 @@ struct SheetHost {
   std::function<void()> SaveOrnament = {};
   // The slice each of the 24 faces shows, 0 for none.
   std::function<std::vector<std::int16_t>()> FaceSlices = {};
-  std::function<int()> CurrentSlice = {};
-  // Makes a slice current (the thumbnail click taking a slice number) and redraws the editor;
-  // false when its picture cannot be used, which the selection has already told the user.
-  std::function<bool(int slice)> SelectSlice = {};
-  // The print cell picture of the current slice, at the resolution of its crop in the full
-  // picture. Throws std::exception, with a message naming the picture, when it cannot be made.
-  std::function<imaging::KitImage(int slice)> PrintCell = {};
+  // The maker of a slice's print cell, at the resolution of its crop in the full picture.
+  // Called on the builder's thread once per slice the faces show, it takes what the cell
+  // needs (the picture's file, a copy of the slice's record); the job it returns makes the
+  // cell on another thread and reads nothing of the window, so no slice is selected, no file
+  // is written and the current slice and views stay as they are. A job throws std::exception,
+  // with a message naming the picture, when the cell cannot be made.
+  std::function<CellJob(int slice)> CellFor = {};
   std::function<void()> StopSpin = {};
   std::function<void(bool busy)> SetHourglass = {};
   std::function<QString()> Caption = {};
@@ -50,7 +63,7 @@ struct SheetHost {
   QString workFolder = {};    // this running copy's scratch files (Pic3D.bmp)
   QString filesFolder = {};   // where the save dialogs start
   TextMeasurer measure = {};
-  // Builds the six pieces on several threads (off: one after the other).
+  // Makes the cells and builds the six pieces on several threads (off: one after the other).
   bool parallel = true;
 };
 
@@ -77,6 +90,9 @@ class SheetBuilder final : public SheetServices {
  private:
   void Build();
   void GatherCells();
+  void MakeCells(const std::vector<int>& slices);
+  // The slices of a piece's four faces, each once (0 in place of a repeat or no slice).
+  std::array<int, 4> DistinctSlicesOf(const PieceRow& row) const;
   void BuildPieces(const SheetGeometry& size);
   void Compose(const SheetGeometry& size);
   TitleBlockInput TitleInput() const;
@@ -85,6 +101,8 @@ class SheetBuilder final : public SheetServices {
   std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
   std::array<bool, kMaxSlices + 1> CellCached{};
   std::array<std::int16_t, kMaxSlices + 1> FacesPerSlice{};
+  // Pieces still to be drawn from each slice's cell: the cell is released with its last.
+  std::array<std::atomic<int>, kMaxSlices + 1> piecesLeft_{};
   std::vector<std::int16_t> faceSlices_;
   std::array<imaging::KitImage, 6> pieces_;
   std::vector<const imaging::KitImage*> pages_;

@@ -302,8 +302,11 @@ TEST(PrintCellForSlice, FromTheRecordAlone) {
   const QImage picture = testing::QuarterColours(1000, 800);
   const QImage cell = PrintCellForSlice(picture, s, qRgb(255, 255, 255));
   EXPECT_EQ(cell.size(), QSize(150, 75));
-  s.X = 5000;
-  EXPECT_TRUE(PrintCellForSlice(picture, s, qRgb(255, 255, 255)).isNull());
+  // Off the picture the cell falls back to the centre, as selecting the slice does.
+  SliceRecord off = s;
+  off.X = 5000;
+  EXPECT_EQ(PrintCellForSlice(picture, off, qRgb(255, 255, 255)),
+            PrintCellForSlice(picture, s, qRgb(255, 255, 255)));
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // and whole builds of a loaded three-slice document saved as a Large PDF and as a PNG.
 
 #include "mainwindow/document/author_dialog.h"
+#include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
 #include "pdf_probe.h"
 #include "test_home.h"
 #include "window_program.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +127,45 @@ TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].title, "JPG Viewer not found.");
   EXPECT_FALSE(QImage(p.window->Folders().DataFolder + "/Ornament.jpg").isNull());
+}
+
+// Every file of the open document's folder: name, bytes and time of last change.
+QStringList FolderState(const QString& folder) {
+  QStringList state;
+  for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files, QDir::Name)) {
+    QFile file(info.filePath());
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    state << info.fileName() + " " + QString::number(qHash(bytes)) + " " +
+                 QString::number(info.lastModified().toMSecsSinceEpoch());
+  }
+  return state;
+}
+
+// The cells come from the slices' pictures and records: no slice is selected or turned, no
+// file of the document is written, and the editor keeps its slice, picture and views.
+TEST_F(SheetWindow, ASheetWritesNoFileOfTheDocumentAndSelectsNoSlice) {
+  SliceEditor* editor = p.window->Editor();
+  ASSERT_NE(editor, nullptr);
+  const int slice = p.window->Slices().CurrentSlice;
+  const QString folder = p.window->Slices().InstanceFolder();
+  const QStringList before = FolderState(folder);
+  ASSERT_FALSE(before.isEmpty());
+  const int turns = editor->TurnCount, writes = editor->TextureWriteCount;
+  const qint64 picture = editor->ImgX_Rotate.cacheKey();
+  const std::array<float, 8> coords = editor->Geometry.TriangleTexCoords;
+  const QString pdf = TestPath("out/Three standard.pdf");
+  QDir().mkpath(TestPath("out"));
+  p.prompts.Text(pdf);
+  Run("mnuSaveOrnPDF");
+  EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
+  EXPECT_EQ(testing::ReadPdfInfo(pdf).pages, 1);
+  EXPECT_EQ(p.window->SheetBuilder().DistinctSlices(), 3);
+  EXPECT_EQ(FolderState(folder), before);
+  EXPECT_EQ(editor->TurnCount, turns);
+  EXPECT_EQ(editor->TextureWriteCount, writes);
+  EXPECT_EQ(p.window->Slices().CurrentSlice, slice);
+  EXPECT_EQ(editor->ImgX_Rotate.cacheKey(), picture);
+  EXPECT_EQ(editor->Geometry.TriangleTexCoords, coords);
 }
 
 // A new user's first sheet: nothing loaded, the work folder not made yet.

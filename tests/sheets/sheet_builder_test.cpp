@@ -42,21 +42,17 @@ class Builder : public ::testing::Test {
     };
     host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
     host.FaceSlices = [this] { return faces; };
-    host.CurrentSlice = [this] { return current; };
-    host.SelectSlice = [this](int slice) {
-      log << QStringLiteral("select %1").arg(slice);
-      if (slice == unselectable) {
-        prompts.Msg(QStringLiteral("Picture %1 is missing.").arg(slice));
-        return false;
-      }
-      current = slice;
-      return true;
-    };
-    host.PrintCell = [this](int slice) {
-      EXPECT_EQ(slice, current) << "the cell of the current slice";
+    host.CellFor = [this](int slice) {
+      log << QStringLiteral("cell %1").arg(slice);
       EXPECT_TRUE(state.PrintingSheet);
-      if (slice == badSlice) throw std::runtime_error("Picture7.jpg cannot be read.");
-      return testing::SolidCell(SliceColor(slice), 300, 300);
+      CellJob job;
+      job.pixels = 90'000;
+      job.make = [slice, bad = badSlices] {
+        if (bad.contains(slice))
+          throw std::runtime_error(QStringLiteral("Picture%1.png cannot be read.").arg(slice).toStdString());
+        return testing::SolidCell(SliceColor(slice), 300, 300);
+      };
+      return job;
     };
     host.StopSpin = [this] { log << "stop spin"; };
     host.SetHourglass = [this](bool on) { hourglass = on; };
@@ -93,9 +89,7 @@ class Builder : public ::testing::Test {
   SheetState state;
   SheetSettings settings;
   std::vector<std::int16_t> faces;
-  int current = 5;
-  int badSlice = -1;
-  int unselectable = -1;
+  QList<int> badSlices;
   int cutIndex = 0;
   bool confirmTitle = true;
   SnapshotWriter snapshot;
@@ -111,8 +105,9 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   TwoSlices();
   Print(kLargeSheet, true, true);
   EXPECT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
-  // Each slice's cell once, in the order of first appearance on faces 0 to 23, then back.
-  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "stop spin", "select 2", "select 1", "select 5"}));
+  // Each slice's cell once, in the order of first appearance on faces 0 to 23; no slice is
+  // selected, before or after.
+  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "stop spin", "cell 2", "cell 1"}));
   EXPECT_EQ(state.SheetPiecePixels, 2100);
   EXPECT_FALSE(state.PrintingSheet);
   EXPECT_FALSE(hourglass);
@@ -243,27 +238,29 @@ TEST_F(Builder, FacesWithoutASliceAreBlankAndHighSliceNumbersWork) {
 TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   TwoSlices();
   faces[23] = 7;
-  badSlice = 7;
+  badSlices = {7};
   EXPECT_FALSE(Print(kStandardSheet, true, true));
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 7"));
-  EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.jpg"));
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.png"));
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
-  EXPECT_EQ(log.last(), "select 5");
   EXPECT_FALSE(state.PrintingSheet);
   EXPECT_FALSE(hourglass);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
   EXPECT_EQ(caption, "Trinkora - Snowflakes");
 }
 
-TEST_F(Builder, ASliceThatCannotBeSelectedStopsTheBuildWithItsOwnMessageOnly) {
+// Cells are made side by side: of two failing slices the one the faces show first is named,
+// once, whichever thread failed first.
+TEST_F(Builder, OfSeveralFailingSlicesTheFirstIsReportedOnce) {
   TwoSlices();
   faces[9] = 8;
-  unselectable = 8;
+  faces[23] = 7;
+  badSlices = {7, 8};
   EXPECT_FALSE(Print(kLargeSheet, true, true));
-  EXPECT_EQ(prompts.MessageTexts(), QStringList({"Picture 8 is missing."}));
-  EXPECT_EQ(log.mid(2), QStringList({"select 2", "select 1", "select 8", "select 5"}));
-  EXPECT_EQ(current, 5);
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 8"));
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture8.png"));
   EXPECT_FALSE(state.PrintingSheet);
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
 }

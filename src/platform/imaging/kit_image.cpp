@@ -39,6 +39,32 @@ int TurnedSide(double along, double across, double cosine, double sine) {
   return static_cast<int>(std::ceil(along * std::abs(cosine) + across * std::abs(sine) - 1e-6));
 }
 
+// The angle in degrees from 0 up to 360; raises for one that is not a number.
+double NormalAngle(double degrees) {
+  if (!std::isfinite(degrees)) throw ImagingError(QStringLiteral("The angle is not a number."));
+  double angle = std::fmod(degrees, 360.0);
+  if (angle < 0) angle += 360.0;
+  return angle;
+}
+
+// The number of whole quarter turns the angle (0 up to 360) is, or -1 when it is none.
+int QuarterTurns(double angle) {
+  const double quarters = std::round(angle / 90.0);
+  if (std::abs(angle - quarters * 90.0) < 1e-9) return static_cast<int>(quarters) % 4;
+  return -1;
+}
+
+// Rows top up to top + band.height() of the turned canvas, painted into band (as wide as the
+// canvas): the picture turned clockwise by a non-quarter angle about the canvas centre.
+void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
+  QPainter painter(&band);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.translate(turned.width() / 2.0, turned.height() / 2.0 - top);
+  painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
+  painter.translate(-picture.width() / 2.0, -picture.height() / 2.0);
+  painter.drawImage(0, 0, picture);
+}
+
 }  // namespace
 
 QString PictureLimitsText(QSize size) {
@@ -162,13 +188,11 @@ void KitImage::Resample(int width, int height) {
 
 void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   RequirePicture("turn");
-  if (!std::isfinite(degrees)) throw ImagingError(QStringLiteral("The angle is not a number."));
-  double angle = std::fmod(degrees, 360.0);
-  if (angle < 0) angle += 360.0;
-  const double quarters = std::round(angle / 90.0);
-  if (std::abs(angle - quarters * 90.0) < 1e-9) {
+  const double angle = NormalAngle(degrees);
+  const int quarters = QuarterTurns(angle);
+  if (quarters >= 0) {
     // Whole quarter turns move the pixels exactly.
-    switch (static_cast<int>(quarters) % 4) {
+    switch (quarters) {
       case 0:
         return;
       case 2:
@@ -179,11 +203,8 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
         return;
     }
   }
-  const double radians = angle * M_PI / 180.0;
-  const double cosine = std::cos(radians), sine = std::sin(radians);
-  const int w = image_.width(), h = image_.height();
-  const int turnedWidth = TurnedSide(w, h, cosine, sine);
-  const int turnedHeight = TurnedSide(h, w, cosine, sine);
+  const QSize turned = TurnedPictureSize(image_.size(), angle);
+  const int turnedWidth = turned.width(), turnedHeight = turned.height();
   QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
   // Large pictures are turned in horizontal bands on several threads, each painting into its
   // own band of the canvas's memory; every canvas pixel is computed the same way either way.
@@ -199,12 +220,7 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
     if (height <= 0) return;
     QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
                 canvas.bytesPerLine(), canvas.format());
-    QPainter painter(&part);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.translate(turnedWidth / 2.0, turnedHeight / 2.0 - top);
-    painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
-    painter.translate(-w / 2.0, -h / 2.0);
-    painter.drawImage(0, 0, image_);
+    PaintTurnedBand(part, image_, angle, turned, top);
   };
   std::vector<std::thread> workers;
   for (int band = 1; band < bands; ++band) workers.emplace_back(paintBand, band);
@@ -340,6 +356,59 @@ void KitImage::SaveFile(const QString& path, SaveFormat format) const {
 void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
   RequirePicture("copy");
   clipboard.SetImage(image_);
+}
+
+// ---- Turned windows
+
+QSize TurnedPictureSize(QSize size, double degrees) {
+  const double angle = NormalAngle(degrees);
+  const int quarters = QuarterTurns(angle);
+  if (quarters >= 0) return quarters % 2 == 0 ? size : size.transposed();
+  const double radians = angle * M_PI / 180.0;
+  const double cosine = std::cos(radians), sine = std::sin(radians);
+  return {TurnedSide(size.width(), size.height(), cosine, sine),
+          TurnedSide(size.height(), size.width(), cosine, sine)};
+}
+
+QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
+                           QRect window) {
+  if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
+  CheckResultSize(window.width(), window.height());
+  const QRgb back = BgrToRgb(background);
+  const double angle = NormalAngle(degrees);
+  const int quarters = QuarterTurns(angle);
+  const QImage picture = MakeOpaque(source);
+  const int w = picture.width(), h = picture.height();
+  const int x0 = window.x(), y0 = window.y(), ww = window.width(), wh = window.height();
+  if (quarters >= 0) {
+    // The part of the unturned picture that the window shows, padded with the background
+    // where the window leaves the canvas, then moved as the quarter turn moves it.
+    switch (quarters) {
+      case 0:
+        return Compose(ww, wh, back, picture, -x0, -y0);
+      case 2:
+        return Compose(ww, wh, back, picture, x0 + ww - w, y0 + wh - h).mirrored(true, true);
+      case 1:
+        return Compose(wh, ww, back, picture, -y0, x0 + ww - h)
+            .transformed(QTransform().rotate(90.0));
+      default:
+        return Compose(wh, ww, back, picture, y0 + wh - w, -x0)
+            .transformed(QTransform().rotate(270.0));
+    }
+  }
+  // The rows of the window painted across the canvas's whole width, as Rotate paints a band,
+  // so every pixel is computed exactly as in the turned picture; then the window's columns.
+  const QSize turned = TurnedPictureSize(picture.size(), angle);
+  QImage result = NewOpaqueImage(ww, wh, back);
+  const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
+  if (onCanvas.isEmpty()) return result;
+  QImage band = NewOpaqueImage(turned.width(), onCanvas.height(), back);
+  PaintTurnedBand(band, picture, angle, turned, onCanvas.top());
+  QPainter painter(&result);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(onCanvas.topLeft() - window.topLeft(), band,
+                    QRect(onCanvas.left(), 0, onCanvas.width(), onCanvas.height()));
+  return result;
 }
 
 }  // namespace trinkora::imaging

@@ -210,4 +210,15 @@ class KitImage {
   int saveQuality_ = kDefaultJpegQuality;
 };
 
+// The canvas size KitImage::Rotate(degrees) gives a picture of size; raises for an angle that
+// is not a number.
+QSize TurnedPictureSize(QSize size, double degrees);
+
+// The window (in pixels of the turned canvas) of picture as KitImage::Rotate(degrees,
+// background) turns it, without turning the rest: every pixel is computed as Rotate computes
+// it, and the parts of the window off the canvas take the background colour. A sheet needs
+// only the crop square of each slice, a small part of a large turned photo.
+QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor background,
+                           QRect window);
+
 }  // namespace trinkora::imaging

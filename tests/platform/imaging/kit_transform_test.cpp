@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -268,6 +269,52 @@ TEST(KitImageTransform, PixelReadsBgrAndRefusesPointsOffThePicture) {
   EXPECT_EQ(QColorToBgr(QColor(0x56, 0x34, 0x12)), 0x123456);
   for (const QPoint& p : {QPoint(3, 0), QPoint(0, 2), QPoint(-1, 0)})
     EXPECT_THROW(image.Pixel(p.x(), p.y()), ImagingError);
+}
+
+// A window of the turned picture is that part of Rotate's result, for quarter and other
+// angles, windows inside the canvas, across its edges and wholly off it, and a picture large
+// enough for Rotate to paint in bands. The painter's edge smoothing depends a little on the
+// height of the band it paints, so a few pixels along the turned picture's edges may differ by
+// a step or two of a channel; nothing else may.
+TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
+  const BgrColor back = 0x204060;
+  for (const QSize size : {QSize(97, 61), QSize(1300, 900)}) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        picture.setPixel(x, y, qRgb((x * 5 + y) & 255, (y * 9 + x / 3) & 255, (x ^ y) & 255));
+    for (double degrees : {0.0, 90.0, 180.0, 270.0, -90.0, 30.0, 45.0, 12.5, 200.0, -33.3}) {
+      KitImage turned;
+      turned.LoadPicture(picture);
+      turned.Rotate(degrees, back);
+      const QSize canvas = TurnedPictureSize(size, degrees);
+      ASSERT_EQ(canvas, QSize(turned.Width(), turned.Height())) << degrees;
+      const int w = canvas.width(), h = canvas.height();
+      for (const QRect window : {QRect(w / 3, h / 4, w / 3, h / 2), QRect(-7, -5, w / 2, h / 3),
+                                 QRect(w - 20, h - 11, 40, 30), QRect(w + 5, 0, 10, 10)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << " at " << degrees << " window "
+                                          << window.x() << "," << window.y());
+        const QImage part = TurnedPictureWindow(picture, degrees, back, window);
+        ASSERT_EQ(part.size(), window.size());
+        int differing = 0, largest = 0;
+        for (int y = 0; y < window.height(); ++y)
+          for (int x = 0; x < window.width(); ++x) {
+            const QPoint at = window.topLeft() + QPoint(x, y);
+            const QRgb expected = at.x() >= 0 && at.y() >= 0 && at.x() < w && at.y() < h
+                                      ? turned.Picture().pixel(at)
+                                      : BgrToRgb(back);
+            const QRgb got = part.pixel(x, y);
+            differing += got != expected;
+            largest = std::max({largest, std::abs(qRed(got) - qRed(expected)),
+                                std::abs(qGreen(got) - qGreen(expected)),
+                                std::abs(qBlue(got) - qBlue(expected))});
+          }
+        EXPECT_LE(largest, 2);
+        EXPECT_LE(differing, window.width() + window.height());
+      }
+    }
+  }
+  EXPECT_THROW(TurnedPictureSize({10, 10}, std::nan("")), ImagingError);
 }
 
 }  // namespace

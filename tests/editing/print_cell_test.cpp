@@ -1,0 +1,135 @@
+// The sheet's print cell made straight from a slice's picture file and record must be the
+// cell the editor made when the slice was selected during a sheet build: same size, same
+// pixels (up to two steps of a channel along a turned picture's edges, where the painter's
+// smoothing depends a little on how much it paints), the background where the crop square
+// reaches past the turned picture.
+
+#include "editing/crop_square.h"
+#include "editor_fakes.h"
+#include "platform/imaging/bgr_color.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace trinkora {
+namespace {
+
+using testing::EditorRig;
+
+// A picture whose every pixel differs from its neighbours, so a shift or a resampling of one
+// pixel shows.
+QImage Grain(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < w; ++x)
+      line[x] = qRgb((x * 7 + y * 3) & 255, (y * 11 + (x >> 2)) & 255, (x * y + 5 * x) & 255);
+  }
+  return picture;
+}
+
+// The cell as selecting the slice during a sheet build makes it: the picture loaded and
+// turned by the record's angle, the placement worked out, the redraw while printing.
+QImage SelectionCell(EditorRig& rig) {
+  rig.editor.BeginPictureLoad(QImage());
+  float rot = rig.Slice().Rot;
+  rig.editor.RotateSliceTexture(rot);
+  rig.Slice().Rot = rot;
+  rig.editor.EndPictureLoad();
+  rig.host.printing = true;
+  rig.editor.RecalcSlice();
+  rig.host.printing = false;
+  return rig.editor.ImgX_Cell;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  return largest;
+}
+
+struct Case {
+  float x, y, rot, zoom;
+  std::int16_t type;
+  int width = 800, height = 600;
+};
+
+TEST(PrintCellFromFile, MatchesTheCellOfTheSelectedSlice) {
+  const Case cases[] = {
+      {0, 0, 0, 1, 0},        {40, -30, 30, 1.3f, 1},   {-120, 60, 90, 0.8f, 2},
+      {10, 20, 180, 1, 3},    {0, 0, 270, 1, 4},        {25, -15, -45, 1.1f, 5},
+      {0, 0, 12.5f, 2, 6},    {150, 0, 200, 1, 7},      {-33.3f, 17.7f, 359.5f, 1.7f, 0},
+      // The bottom quarter over the whole height: the square reaches past both sides.
+      {0, -300, 0, 600.0f / 120, 4},
+      // Turned so that the square's corners lie on the background around the picture.
+      {0, 0, 45, 3.2f, 4},
+      // Off the picture: the editor falls back to the centre, and so does the cell.
+      {5000, 0, 20, 1, 1},
+      // A narrow picture turned a little under a square wider than it: background both sides.
+      {0, -300, 10, 2 * 600 / 45.0f, 4, 300, 600},
+      {12, -280, -7, 2 * 600 / 45.0f, 4, 300, 600},
+  };
+  for (bool transparent : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type << " transparent "
+                                      << transparent);
+      EditorRig rig(c.width, c.height);
+      rig.host.transparent = transparent;
+      rig.state.RotateBackColor = transparent ? 0x00FF00 : 0x3366CC;
+      Grain(c.width, c.height).save(rig.table.CurrentPictureFile, "PNG");
+      SliceRecord& s = rig.Slice();
+      s.X = c.x;
+      s.Y = c.y;
+      s.Rot = c.rot;
+      s.Zoom = c.zoom;
+      s.Type = c.type;
+      const SliceRecord record = s;
+      const QRgb back = imaging::BgrToRgb(rig.state.RotateBackColor);
+      const QImage made = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+      const QImage selected = SelectionCell(rig);
+      ASSERT_FALSE(selected.isNull());
+      ASSERT_EQ(made.size(), selected.size());
+      EXPECT_LE(LargestDifference(made, selected), 2);
+    }
+  }
+}
+
+// A square reaching past the turned picture shows the background there, with the picture in
+// its true place: the bottom quarter over the whole height of a narrow picture turned a little.
+TEST(PrintCellForSlice, SquarePastTheTurnedPictureShowsTheBackground) {
+  SliceRecord s;
+  s.Width = 300;
+  s.Height = 600;
+  s.Y = -300;
+  s.Zoom = 2 * 600 / 45.0f;
+  s.Rot = 10;
+  s.Type = 4;
+  const QRgb back = qRgb(0x12, 0x34, 0x56);
+  QImage white(300, 600, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const QImage cell = PrintCellForSlice(white, s, back);
+  ASSERT_FALSE(cell.isNull());
+  ASSERT_EQ(cell.size(), QSize(1200, 600));
+  EXPECT_EQ(cell.pixel(0, 0), back);
+  EXPECT_EQ(cell.pixel(1199, 599), back);
+  EXPECT_EQ(cell.pixel(600, 300), qRgb(255, 255, 255));
+  EXPECT_EQ(cell.pixel(600, 2), qRgb(255, 255, 255));
+}
+
+// A picture that cannot be read is an error naming nothing else; the cell is not made.
+TEST(PrintCellFromFile, UnreadablePictureRaises) {
+  EditorRig rig;
+  testing::WriteFile(rig.table.CurrentPictureFile, "not a picture");
+  EXPECT_THROW(PrintCellFromFile(rig.table.CurrentPictureFile, rig.Slice(), qRgb(255, 255, 255)),
+               imaging::ImagingError);
+}
+
+}  // namespace
+}  // namespace trinkora
