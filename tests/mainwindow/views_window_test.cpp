@@ -163,7 +163,9 @@ void DoubleClickAfterASpin(bool stillAfterPreset) {
   ASSERT_GE(face, 0);
   DoubleClick(p.c().Pic, at);
   RunFor(150);
-  if (stillAfterPreset) EXPECT_EQ(preview.Pieces[1].Rotation, pose);
+  if (stillAfterPreset) {
+    EXPECT_EQ(preview.Pieces[1].Rotation, pose);
+  }
   EXPECT_FALSE(preview.LoopActive());
   EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(face)], 2);
   ExpectFrameIsCurrent(p);
@@ -256,11 +258,13 @@ TEST(ViewsWindow, TheCommandBarCaptionsFitAtEveryWindowSize) {
     }
     // None lies under the shape palette, which a low window lets reach down over the bar.
     const QWidget* shapes = p.c().SelectionShapeRaft;
-    for (const QLabel* label : p.c().PicRaft2->findChildren<QLabel*>())
-      if (!label->isHidden() && shapes->isVisible())
+    for (const QLabel* label : p.c().PicRaft2->findChildren<QLabel*>()) {
+      if (!label->isHidden() && shapes->isVisible()) {
         EXPECT_FALSE(QRect(label->mapTo(p.window->centralWidget(), QPoint(0, 0)), label->size())
                          .intersects(shapes->geometry()))
             << label->text().toStdString();
+      }
+    }
     const QLabel* more = commands.PicButMore();
     EXPECT_EQ(more->isHidden(), reachable.size() == 10);
     if (!more->isHidden()) {

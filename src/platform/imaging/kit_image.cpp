@@ -360,16 +360,6 @@ void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
 
 // ---- Turned windows
 
-QSize TurnedPictureSize(QSize size, double degrees) {
-  const double angle = NormalAngle(degrees);
-  const int quarters = QuarterTurns(angle);
-  if (quarters >= 0) return quarters % 2 == 0 ? size : size.transposed();
-  const double radians = angle * M_PI / 180.0;
-  const double cosine = std::cos(radians), sine = std::sin(radians);
-  return {TurnedSide(size.width(), size.height(), cosine, sine),
-          TurnedSide(size.height(), size.width(), cosine, sine)};
-}
-
 QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
                            QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));

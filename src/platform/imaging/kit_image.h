@@ -92,7 +92,8 @@ inline bool FitsPictureLimits(QSize size) { return FitsPictureLimits(size.width(
 // Why a picture of this size cannot be kept, for a message: "The picture would be 600 × 36000
 // pixels; pictures of up to 120 megapixels and 32767 pixels a side can be opened again."
 QString PictureLimitsText(QSize size);
-// The size Rotate gives a picture of this size (the canvas grows to the turned picture).
+// The size Rotate gives a picture of this size (the canvas grows to the turned picture); an
+// angle that is not a number leaves the size as it is.
 QSize TurnedPictureSize(QSize size, double degrees);
 // No operation makes a picture of more pixels than this (1 GiB of pixels).
 inline constexpr qint64 kMaxResultPixels = 268'435'456;
@@ -210,9 +211,6 @@ class KitImage {
   int saveQuality_ = kDefaultJpegQuality;
 };
 
-// The canvas size KitImage::Rotate(degrees) gives a picture of size; raises for an angle that
-// is not a number.
-QSize TurnedPictureSize(QSize size, double degrees);
 
 // The window (in pixels of the turned canvas) of picture as KitImage::Rotate(degrees,
 // background) turns it, without turning the rest: every pixel is computed as Rotate computes

@@ -314,7 +314,9 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
       }
     }
   }
-  EXPECT_THROW(TurnedPictureSize({10, 10}, std::nan("")), ImagingError);
+  EXPECT_EQ(TurnedPictureSize({10, 7}, std::nan("")), QSize(10, 7));
+  EXPECT_THROW(TurnedPictureWindow(QImage(10, 7, QImage::Format_RGB32), std::nan(""), 0, {0, 0, 4, 4}),
+               ImagingError);
 }
 
 }  // namespace
