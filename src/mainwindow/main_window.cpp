@@ -222,7 +222,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           },
       .CellsFolder = [this] { return ornament_->CellsFolder; },
       .GifCellMode = [this] { return ornament_->GifCellMode; },
-      .SetGifCellMode = [this](bool on) { ornament_->GifCellMode = on; }});
+      .SetGifCellMode = [this](bool on) { ornament_->GifCellMode = on; },
+      .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
 

@@ -52,6 +52,8 @@ struct MenuCommandHost {
   std::function<QString()> CellsFolder = {};
   std::function<bool()> GifCellMode = {};
   std::function<void(bool)> SetGifCellMode = {};
+  // The document keeps the model's background: choosing one marks it changed.
+  std::function<void()> MarkOrnamentAsChanged = {};
 };
 
 class MenuCommands final : public QObject {

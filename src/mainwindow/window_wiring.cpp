@@ -90,8 +90,14 @@ void TrinkoraMain::BuildMenus() {
       &TrinkoraMain::mnuResetProg_Click);
   mnuFlickr_ = menuBar()->addMenu(QStringLiteral("Flickr"));
   mnuFlickr_->setObjectName(QStringLiteral("mnuFlickr"));
+  // The document keeps the cut-line colour: choosing another one marks it changed (a load
+  // setting the document's own colour does not).
+  auto chooseCutLineColor = [this](int index) {
+    if (index != cutLineColorIndex_) MarkOrnamentAsChanged();
+    mnuCutLineColor_Click(index);
+  };
   sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
-                              *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
+                              *sheetCommands_, chooseCutLineColor);
   CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
   menuCommands_->AddFlickrItems(mnuFlickr_);
   AddPublishingMenus();

@@ -228,6 +228,8 @@ TEST(UnsavedChanges, EveryChangeTheSaveKeepsMarksTheOrnamentChanged) {
        }},
       {"Set All Faces", [](Program& p) { Trigger(p, "mnuModelSetAll"); }},
       {"Clear Model", [](Program& p) { Trigger(p, "mnuModelReset"); }},
+      {"Set Model Background", [](Program& p) { Trigger(p, "mnuColor1"); }},
+      {"a cut-line colour", [](Program& p) { Trigger(p, "mnuCutLineColor_3"); }},
       {"Pure Green is Transparent", [](Program& p) { Trigger(p, "mnuTransparent"); }},
       {"Add Pic File", [](Program& p) { AddSlice(p); }},
       {"Delete", [](Program& p) {

@@ -695,7 +695,8 @@ TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSav
 
   p.window->Menus().mnuColor_Click(0);
   EXPECT_EQ(p.window->Preview().ModelBackColor, 0xFFFFFF);
-  p.prompts.Text(path);
+  // The document keeps its background, so the change is one to save or give up.
+  p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
   EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
   // The view took the document's colour, so the saves' snapshots give it back each time.
@@ -712,9 +713,12 @@ TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
   const QString path = p.window->Folders().OrnamentsFolder + "/Gray.orn";
   ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
   p.window->findChild<QAction*>("mnuCutLineColor_0")->trigger();
-  p.prompts.Text(path);
+  // The document keeps its cut-line colour, so the change is one to save or give up; the
+  // load's own colour does not mark the loaded document changed.
+  p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
   EXPECT_EQ(p.window->CutLineColorIndex(), 3);
+  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(p.window->findChild<QAction*>(QString("mnuCutLineColor_%1").arg(i))->isChecked(),
               i == 3);
