@@ -12,10 +12,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace trinkora {
@@ -177,17 +173,10 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
     return;
   }
   plan.ornamentFileToLoad.clear();
-  // Opened without waiting, so a FIFO of that name cannot hold the start; then checked to be a
-  // file with content, as FileExists does for any other name.
-  const int handle = ::open(argument.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (handle < 0) return;
+  // Only a regular file with content, as FileExists asks of any other name; a FIFO of that
+  // name cannot hold the start.
   QFile source;
-  if (!source.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(handle);
-    return;
-  }
-  struct stat status {};
-  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return;
+  if (!files::OpenRegularFileNative(source, argument) || source.size() == 0) return;
   if (source.read(4) != QByteArray("PK\x03\x04", 4)) {
     prompts.Msg(QLatin1String(kNoOrnamentText) + path, desktop::Buttons::OK,
                 QLatin1String(kOpenOrnamentTitle));

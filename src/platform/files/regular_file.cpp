@@ -28,10 +28,14 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* reason) {
     if (reason) *reason = file.errorString();
     return false;
   }
+  return OpenRegularFileNative(file, QFile::encodeName(path), reason);
+}
+
+bool OpenRegularFileNative(QFile& file, const QByteArray& nativePath, QString* reason) {
+  file.close();
   // O_NONBLOCK: a named pipe opens at once instead of waiting for a writer; it is dropped
   // again below for the regular file that is kept. O_NOCTTY: a terminal never becomes ours.
-  const int fd = ::open(QFile::encodeName(path).constData(),
-                        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (reason) *reason = SystemErrorText();
     return false;

@@ -14,5 +14,8 @@ namespace trinkora::files {
 // Qt keeps no file name for a file opened this way: callers name the path themselves.
 // A name starting with ':' is one of the program's resources, as for QFile, and opened as such.
 bool OpenRegularFile(QFile& file, const QString& path, QString* reason = nullptr);
+// The same for a name given as the file system's own bytes (which need not be valid UTF-8, so
+// a QString could not carry it); no resources here.
+bool OpenRegularFileNative(QFile& file, const QByteArray& nativePath, QString* reason = nullptr);
 
 }  // namespace trinkora::files

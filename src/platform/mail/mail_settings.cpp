@@ -86,8 +86,8 @@ MailSettingsLoad LoadMailSettings(const QString& path) {
   // The owner and mode of the file actually opened, so a swap between check and read cannot
   // slip through.
   struct stat status {};
-  if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    load.problem = NotSetUp(path, QStringLiteral("the settings file is not a regular file."));
+  if (::fstat(file.handle(), &status) != 0) {
+    load.problem = NotSetUp(path, QStringLiteral("the settings file cannot be read."));
     return load;
   }
   // A file another user owns is theirs to change: its server and account could be anyone's.
