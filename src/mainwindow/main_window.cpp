@@ -142,13 +142,6 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
           .StartingUp = [this] { return startingUp_; },
           .Unloading = [this] { return unloading_; },
-          .TransparentChecked = [this] { return transparentChecked_; },
-          .SetTransparentChecked = [this](bool on) { SetTransparentChecked(on); },
-          .ShowAdvancedControls = [this] { return showAdvancedControls_; },
-          .FaceAssignMode = [this] { return faceAssignMode_; },
-          .SetAdvancedControls = [this](bool on) { SetAdvancedControls(on); },
-          .CutLineColorIndex = [this] { return cutLineColorIndex_; },
-          .mnuCutLineColor_Click = [this](int index) { mnuCutLineColor_Click(index); },
           .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
           .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
           .DumpData = [this] { DumpData(); }});
@@ -359,7 +352,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     splashRaft_->raise();
   }
   ornament_->ModelTilted =
-      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, showAdvancedControls_);
+      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls());
 
   if (plan_->ornamentFileToLoad.isEmpty()) document_->AddStockSlice();
   startStuff_.start();
@@ -514,7 +507,7 @@ void TrinkoraMain::UpdateCaption() {
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
   s.PrintingSheet = sheetState_.PrintingSheet;
-  s.ShowAdvancedControls = showAdvancedControls_;
+  s.ShowAdvancedControls = ShowAdvancedControls();
   s.ModelTilted = preview_->ModelTilted();
   s.SpecialLayout = specialLayout_;
   s.ModelNotReady = modelNotReady_;
@@ -705,15 +698,8 @@ void TrinkoraMain::SpinIcon_Click(int index) {
 // ---- Menus --------------------------------------------------------------------------------
 
 void TrinkoraMain::mnuFancyModel_Click() {
-  // Double clicks assign faces exactly while the advanced controls show.
-  showAdvancedControls_ = faceAssignMode_ = mnuFancyModel_->isChecked();
-  LayoutScreen(true);
-}
-
-void TrinkoraMain::SetAdvancedControls(bool on) {
-  showAdvancedControls_ = on;
-  faceAssignMode_ = on;
-  if (!startingUp_) LayoutScreen(true);
+  // The window is laid out anew by the settings' listener.
+  DocumentSettings().ChooseAdvancedControls(mnuFancyModel_->isChecked());
 }
 
 void TrinkoraMain::mnuLoadOrnament_Click() {

@@ -46,6 +46,7 @@ class FaceMap;
 class FaceMapWidget;
 class ModelMouse;
 class OrnamentPreview;
+class OrnamentSettings;
 class OrnamentPreviewServices;
 class QuitGate;
 class PictureAnimation;
@@ -153,9 +154,10 @@ class TrinkoraMain final : public QMainWindow,
   bool ModelNotReady() const { return modelNotReady_; }
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
-  bool ShowAdvancedControls() const { return showAdvancedControls_; }
-  bool FaceAssignMode() const { return faceAssignMode_; }
-  int CutLineColorIndex() const { return cutLineColorIndex_; }
+  // The document's own settings, as its listeners show them.
+  bool ShowAdvancedControls() const;
+  bool FaceAssignMode() const;
+  int CutLineColorIndex() const;
   bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }
@@ -198,7 +200,7 @@ class TrinkoraMain final : public QMainWindow,
  private:
   // PreviewHost (TransparentMode also serves the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
-  bool TransparentMode() const override { return transparentChecked_; }
+  bool TransparentMode() const override;
   std::int32_t RotateBackColor() const override { return editorState_.RotateBackColor; }
   void ShowSpinIcon(int index) override;
   void RedrawEditor() override;
@@ -236,7 +238,6 @@ class TrinkoraMain final : public QMainWindow,
   // Picture to Clipboard" in the File menu and "Pure Green is Transparent" in Preferences.
   void AddModelMenu();
   void mnuModelSetAll_Click();
-  void SetTransparentChecked(bool on);
   // The current slice's texture file; empty when the current slice is deleted or there is
   // none, so that nothing puts a slice the document no longer has on a face.
   QString LiveSliceTextureFile() const;
@@ -250,7 +251,13 @@ class TrinkoraMain final : public QMainWindow,
   void Form_MouseMove(QPoint at);
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
-  void SetAdvancedControls(bool on);
+  // The document's settings: the check marks of "Pure Green is Transparent", "Show Advanced
+  // Controls" and the cut-line colours show them, a change the save keeps marks the ornament
+  // changed and the advanced controls lay the window out (window_wiring.cpp).
+  OrnamentSettings& DocumentSettings();
+  const OrnamentSettings& DocumentSettings() const;
+  void BindDocumentSettings();
+  void ShowDocumentSettings();
   // The editor's turned picture in the triangle view at size.
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
@@ -284,12 +291,6 @@ class TrinkoraMain final : public QMainWindow,
   bool developerMode_ = false;
   bool deviceReady_ = false;
   bool smallWindow_ = false;
-  bool showAdvancedControls_ = false;
-  bool faceAssignMode_ = false;
-  // The check mark of "Pure Green is Transparent" (mnuTransparent shows it).
-  bool transparentChecked_ = false;
-  // The cut-line colour of the sheets (CutLineColorIndex).
-  int cutLineColorIndex_ = 0;
   bool specialLayout_ = false;
   int editorGap_ = 20;
   bool unloading_ = false;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include "common/colors.h"
+#include "mainwindow/document/ornament_settings.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/window_controls.h"
 #include "platform/imaging/kit_image.h"
@@ -39,7 +40,7 @@ void TrinkoraMain::WireModelMouse() {
                 if (hidden || !specialLayout_)
                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
-          .FaceAssignMode = [this] { return faceAssignMode_; },
+          .FaceAssignMode = [this] { return FaceAssignMode(); },
           .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
           // After a face was given the current slice or emptied: the save keeps it.
           .RecalcSlice =
@@ -86,7 +87,7 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
   ornament_->RenderLoopRunning = false;
   faceMap_->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(faceMap_->Picture());
-  if (doubleClick && faceAssignMode_ && faceMap_->SelectedFace >= 0 &&
+  if (doubleClick && FaceAssignMode() && faceMap_->SelectedFace >= 0 &&
       ornament_->AssignFace(faceMap_->SelectedFace, LiveSliceTextureFile(), false)) {
     editor_->RecalcSlice();
     DumpData();
@@ -134,7 +135,7 @@ void TrinkoraMain::OrientBut_Click(int index) {
 void TrinkoraMain::ShowOrientBut() {
   // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
   controls_->OrientBut->SetState(ornament_->ModelTilted ? 0 : 1);
-  controls_->OrientBut->setVisible(showAdvancedControls_);
+  controls_->OrientBut->setVisible(ShowAdvancedControls());
 }
 
 QString TrinkoraMain::LiveSliceTextureFile() const {
@@ -178,7 +179,6 @@ void TrinkoraMain::AddModelMenu() {
                         ->addAction(QStringLiteral("Pure Green is Transparent"));
   mnuTransparent_->setObjectName(QStringLiteral("mnuTransparent"));
   mnuTransparent_->setCheckable(true);
-  mnuTransparent_->setChecked(transparentChecked_);
   connect(mnuTransparent_, &QAction::triggered, this, &TrinkoraMain::mnuTransparent_Click);
 }
 
@@ -194,14 +194,9 @@ void TrinkoraMain::mnuModelSetAll_Click() {
   MarkOrnamentAsChanged();
 }
 
-void TrinkoraMain::SetTransparentChecked(bool on) {
-  transparentChecked_ = on;
-  if (mnuTransparent_) mnuTransparent_->setChecked(on);
-}
-
 void TrinkoraMain::mnuTransparent_Click() {
-  SetTransparentChecked(!transparentChecked_);
-  MarkOrnamentAsChanged();  // the save keeps the switch
+  OrnamentSettings& settings = DocumentSettings();
+  settings.ChooseTransparent(!settings.Transparent());  // marks the ornament changed
   // Without a live current slice (the current one deleted, or none) the switch changes only
   // itself: no twin is written from the editor's picture of a deleted slice and the faces
   // keep what they show.
@@ -211,7 +206,7 @@ void TrinkoraMain::mnuTransparent_Click() {
   // show a missing or stale twin.
   const QString png = slices_.CurrentTexturePNG;
   const QImage turned = editor_->RotatedPicture();
-  if (transparentChecked_ && !png.isEmpty() && !turned.isNull()) {
+  if (settings.Transparent() && !png.isEmpty() && !turned.isNull()) {
     try {
       imaging::KitImage twin;
       twin.LoadPicture(turned);

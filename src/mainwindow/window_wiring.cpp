@@ -90,15 +90,8 @@ void TrinkoraMain::BuildMenus() {
       &TrinkoraMain::mnuResetProg_Click);
   mnuFlickr_ = menuBar()->addMenu(QStringLiteral("Flickr"));
   mnuFlickr_->setObjectName(QStringLiteral("mnuFlickr"));
-  // The document keeps the cut-line colour: choosing another one marks it changed (a load
-  // setting the document's own colour does not).
-  auto chooseCutLineColor = [this](int index) {
-    if (index != cutLineColorIndex_) MarkOrnamentAsChanged();
-    mnuCutLineColor_Click(index);
-  };
   sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
-                              *sheetCommands_, chooseCutLineColor);
-  CheckCutLineColor(sheetMenus_, cutLineColorIndex_);
+                              *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
   menuCommands_->AddFlickrItems(mnuFlickr_);
   AddPublishingMenus();
   if (OwnPreview()) AddModelMenu();
@@ -106,6 +99,33 @@ void TrinkoraMain::BuildMenus() {
   mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
   menuCommands_->AddHelpItems(mnuHelp_);
   add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);
+  BindDocumentSettings();
+}
+
+OrnamentSettings& TrinkoraMain::DocumentSettings() { return documentFiles_->Settings(); }
+const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return documentFiles_->Settings(); }
+bool TrinkoraMain::ShowAdvancedControls() const { return DocumentSettings().ShowAdvancedControls(); }
+bool TrinkoraMain::FaceAssignMode() const { return DocumentSettings().FaceAssignMode(); }
+int TrinkoraMain::CutLineColorIndex() const { return DocumentSettings().CutLineColorIndex(); }
+bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transparent(); }
+
+void TrinkoraMain::BindDocumentSettings() {
+  DocumentSettings().Listen([this](const OrnamentSettings::Change& change) {
+    ShowDocumentSettings();
+    if (change.marksOrnamentChanged) MarkOrnamentAsChanged();
+    // A load while starting up is laid out once start-up is done.
+    if (change.setting == OrnamentSettings::Setting::AdvancedControls &&
+        (change.chosen || !startingUp_))
+      LayoutScreen(true);
+  });
+  ShowDocumentSettings();
+}
+
+void TrinkoraMain::ShowDocumentSettings() {
+  const OrnamentSettings& settings = DocumentSettings();
+  if (mnuTransparent_) mnuTransparent_->setChecked(settings.Transparent());
+  mnuFancyModel_->setChecked(settings.ShowAdvancedControls());
+  CheckCutLineColor(sheetMenus_, settings.CutLineColorIndex());
 }
 
 void TrinkoraMain::WireControls() {
@@ -179,7 +199,7 @@ void TrinkoraMain::MakeSheetBuilder() {
   host.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   host.Title = [this] { return documentFiles_->Titles().OrnamentTitle; };
   host.Author = [this] { return documentFiles_->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return cutLineColorIndex_; };
+  host.CutLineColorIndex = [this] { return CutLineColorIndex(); };
   host.Snapshot = [this](const QString& file) { return preview_->SaveSheetSnapshot(file); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
@@ -201,9 +221,6 @@ void TrinkoraMain::PrintBut_Click(int index) {
   sheetMenus_.mnuPrintBase->popup(QCursor::pos());
 }
 
-void TrinkoraMain::mnuCutLineColor_Click(int index) {
-  cutLineColorIndex_ = index;
-  CheckCutLineColor(sheetMenus_, index);
-}
+void TrinkoraMain::mnuCutLineColor_Click(int index) { DocumentSettings().ChooseCutLineColor(index); }
 
 }  // namespace trinkora

@@ -215,8 +215,7 @@ bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* erro
 void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures) {
   KillCurrentOrnament();
   SliceTable& table = slices_.Table();
-  if (host_.SetTransparentChecked) host_.SetTransparentChecked(InfoNameChecksTransparent(d.Info.InfoName));
-  if (host_.SetAdvancedControls) host_.SetAdvancedControls(d.Info.AdvancedControls != 0);
+  settings_.Read(d);
   preview_.SetModelBackColor(d.Info.BackColor);
   CarriedText2 = d.Info.InfoText2.trimmed();
   CarriedText3 = d.Info.InfoText3.trimmed();
@@ -251,8 +250,6 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
   slices_.SetCurrentSlice(d.CurrentSlice);
 
   if (host_.SetPictureTitle) host_.SetPictureTitle(d.PicTitle.value_or(QString()));
-  if (d.CutLineColorIndex && host_.mnuCutLineColor_Click)
-    host_.mnuCutLineColor_Click(*d.CutLineColorIndex);
   if (d.TexCoords) {
     std::vector<float> pairs;
     pairs.reserve(2 * OrnamentTexVertices);
@@ -338,8 +335,7 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   for (const char* member : {OldPictureFile, OldSettingsFile, ModelPictureFile, PicTitleFile})
     QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
 
-  if (host_.SetAdvancedControls) host_.SetAdvancedControls(false);
-  if (host_.SetTransparentChecked) host_.SetTransparentChecked(false);
+  settings_.Read(old);
   if (host_.SetPictureTitle)
     host_.SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
                                                                    : QStringLiteral("Untitled"));
@@ -352,7 +348,6 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   r.X = old.X;
   r.Y = old.Y;
   r.Zoom = old.Zoom;
-  if (host_.mnuCutLineColor_Click) host_.mnuCutLineColor_Click(old.CutLineColorIndex);
   if (host_.SetTriIcon) host_.SetTriIcon(old.Type);
 
   // Every face shows the one slice, the picture made from the staging's decode turned onto it.
@@ -435,12 +430,9 @@ OrnamentDocument DocumentFiles::CollectDocument(const QString& path) {
 
   OrnamentDocument d;
   d.Version = 11;
-  d.Info.AdvancedControls = host_.ShowAdvancedControls && host_.ShowAdvancedControls() ? -1 : 0;
-  d.Info.FaceAssign = host_.FaceAssignMode && host_.FaceAssignMode() ? -1 : 0;
+  settings_.Write(d, ShorteerKeepCase(path));
   d.Info.BackColor = preview_.ModelBackColor();
   d.Info.CurrentSlice = static_cast<std::int16_t>(inDocument(table.CurrentSlice));
-  d.Info.InfoName = InfoNameFor(ShorteerKeepCase(path),
-                                host_.TransparentChecked && host_.TransparentChecked());
   d.Info.InfoText2 = CarriedText2;
   d.Info.InfoText3 = CarriedText3;
 
@@ -453,8 +445,6 @@ OrnamentDocument DocumentFiles::CollectDocument(const QString& path) {
   d.Slices.assign(table.Slices.begin(), table.Slices.begin() + count + 1);
   for (int t = 1; t <= strip.ThumbCount() && t <= MaxThumbs; ++t)
     d.Thumb2Slice.push_back(static_cast<std::int16_t>(strip.Thumb2Slice(t)));
-  d.CutLineColorIndex =
-      static_cast<std::int16_t>(host_.CutLineColorIndex ? host_.CutLineColorIndex() : 0);
 
   const std::vector<float> pairs = preview_.TexCoords();
   if (pairs.size() == 2u * OrnamentTexVertices) {

@@ -27,6 +27,7 @@
 #include "document/app_folders.h"
 #include "document/busy_state.h"
 #include "document/ornament_file.h"
+#include "mainwindow/document/ornament_settings.h"
 #include "mainwindow/document/recent_ornaments.h"
 #include "mainwindow/document/title_author.h"
 #include "mainwindow/slices/slice_document.h"
@@ -46,20 +47,13 @@
 
 namespace trinkora {
 
-// What the document reads and sets of the window; every call may be left empty.
+// What the document reads and sets of the window; every call may be left empty. The
+// document's own settings are not the window's: they are in Settings(), whose listeners show
+// them.
 struct DocumentHost {
   std::function<void(const QString&)> SetCaption = {};
   std::function<bool()> StartingUp = {};
   std::function<bool()> Unloading = {};
-  // The check mark of "Pure Green is Transparent" (mnuTransparent).
-  std::function<bool()> TransparentChecked = {};
-  std::function<void(bool)> SetTransparentChecked = {};
-  std::function<bool()> ShowAdvancedControls = {};
-  std::function<bool()> FaceAssignMode = {};
-  // A load sets ShowAdvancedControls and FaceAssignMode together.
-  std::function<void(bool)> SetAdvancedControls = {};
-  std::function<int()> CutLineColorIndex = {};
-  std::function<void(int)> mnuCutLineColor_Click = {};
   // The caption of the picture-title label OText.
   std::function<void(const QString&)> SetPictureTitle = {};
   std::function<void(int type)> SetTriIcon = {};
@@ -106,6 +100,9 @@ class DocumentFiles final : public DocumentServices {
   bool SaveChangesFirst();
   void SetupCurrentOrnamentControls(const QString& path);
   QString OrnamentPath() const { return ornamentPath_; }
+  // Transparency, advanced controls and cut-line colour: a load reads them, a save writes them.
+  OrnamentSettings& Settings() { return settings_; }
+  const OrnamentSettings& Settings() const { return settings_; }
 
   // ---- Title and author
   TitleAuthor& Titles() { return titles_; }
@@ -189,6 +186,7 @@ class DocumentFiles final : public DocumentServices {
   TitleAuthor titles_;
   RecentOrnaments recent_;
   RecentMenuItems recentItems_;
+  OrnamentSettings settings_;
   // The current slice's picture from the load's check, until the slice's selection takes it.
   struct LoadedPicture {
     int slice = 0;

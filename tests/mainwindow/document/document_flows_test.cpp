@@ -118,24 +118,17 @@ class DocFlowsTest : public ::testing::Test {
   BusyState busy;
   SheetState sheet;
   QString caption, pictureTitle;
-  bool transparent = false, advanced = false, startingUp = false;
-  int cutLine = 0;
+  bool startingUp = false;
   std::vector<int> triIcons;
   DocumentFiles document{
       slices, scene, editor, prompts, busy, sheet,
       DocumentHost{.SetCaption = [this](const QString& c) { caption = c; },
                    .StartingUp = [this] { return startingUp; },
                    .Unloading = {},
-                   .TransparentChecked = [this] { return transparent; },
-                   .SetTransparentChecked = [this](bool on) { transparent = on; },
-                   .ShowAdvancedControls = [this] { return advanced; },
-                   .FaceAssignMode = [this] { return advanced; },
-                   .SetAdvancedControls = [this](bool on) { advanced = on; },
-                   .CutLineColorIndex = [this] { return cutLine; },
-                   .mnuCutLineColor_Click = [this](int i) { cutLine = i; },
                    .SetPictureTitle = [this](const QString& t) { pictureTitle = t; },
                    .SetTriIcon = [this](int type) { triIcons.push_back(type); },
                    .DumpData = {}}};
+  OrnamentSettings& settings = document.Settings();
 };
 
 TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
@@ -161,9 +154,9 @@ TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
   EXPECT_EQ(scene.coords[2 * 6], 0.25f);
   EXPECT_EQ(scene.coords[2 * 6 + 1], 6 / 128.0f);
   EXPECT_EQ(scene.backColor, 0x00332825);
-  EXPECT_TRUE(advanced);
-  EXPECT_FALSE(transparent);
-  EXPECT_EQ(cutLine, 2);
+  EXPECT_TRUE(settings.ShowAdvancedControls());
+  EXPECT_FALSE(settings.Transparent());
+  EXPECT_EQ(settings.CutLineColorIndex(), 2);
   EXPECT_EQ(pictureTitle, "Winter");
   EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
   EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
@@ -193,8 +186,8 @@ TEST_F(DocFlowsTest, LoadsAVersion10DocumentWithOneThumbnailPerSliceInOrder) {
   EXPECT_EQ(scene.faces[0], 3);
   EXPECT_EQ(scene.faces[1], 1);  // -1 reads as slice 1
   EXPECT_EQ(scene.faces[23], 0);
-  EXPECT_TRUE(transparent);  // InfoName "*Old Tree"
-  EXPECT_FALSE(advanced);
+  EXPECT_TRUE(settings.Transparent());  // InfoName "*Old Tree"
+  EXPECT_FALSE(settings.ShowAdvancedControls());
   EXPECT_EQ(scene.coords, std::vector<float>(192, 0.5f));  // no VertexBuffer.dat: mesh kept
 }
 
@@ -218,7 +211,7 @@ TEST_F(DocFlowsTest, LoadsTheOldSinglePictureLayoutAsOneSlice) {
   EXPECT_EQ(r.SquareSize, 800);
   EXPECT_EQ(r.Type, 2);
   EXPECT_EQ(r.Width, 2);  // measured from the picture
-  EXPECT_EQ(cutLine, 4);
+  EXPECT_EQ(settings.CutLineColorIndex(), 4);
   EXPECT_EQ(pictureTitle, "Untitled");
   EXPECT_EQ(scene.faces, std::vector<std::int16_t>(24, 1));
   EXPECT_EQ(triIcons.back(), 2);
@@ -390,7 +383,7 @@ TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
        [this] { EXPECT_EQ(table.CurrentSlice, 2); }},
       {"an unknown cut-line colour: black",
        [](const QString& f) { WriteFile(f + "/MoreValues.txt", " 9  0  0  0  0  0 \r\n"); },
-       [this] { EXPECT_EQ(cutLine, 0); }},
+       [this] { EXPECT_EQ(settings.CutLineColorIndex(), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,7 +393,7 @@ TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
     c.change(folder);
     const QString path = folders.OrnamentsFolder + "/Odd.orn";
     ASSERT_TRUE(PackOrnament(folder, path));
-    cutLine = 3;
+    settings.ChooseCutLineColor(3);
     prompts.shown.clear();
     EXPECT_TRUE(document.LoadOrnament(path));
     EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(' ').toStdString();
@@ -460,8 +453,8 @@ TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
   scene.faces[5] = 1;
   scene.coords[7] = 0.75f;
   scene.backColor = 0x00102030;
-  transparent = true;
-  cutLine = 5;
+  settings.ChooseTransparent(true);
+  settings.ChooseCutLineColor(5);
   sheet.TitleAuthorConfirmed = true;  // no title dialog
   prompts.Text(folders.OrnamentsFolder + "/Copy");
   ASSERT_TRUE(document.mnuSaveOrnament_Click());
@@ -494,8 +487,8 @@ TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
   EXPECT_EQ(read.faces, written.faces);
   EXPECT_EQ(read.coords, written.coords);
   EXPECT_EQ(read.backColor, 0x00102030);
-  EXPECT_EQ(cutLine, 5);
-  EXPECT_FALSE(transparent);  // "Copy*" is written; only a leading "*" checks it on load
+  EXPECT_EQ(settings.CutLineColorIndex(), 5);
+  EXPECT_FALSE(settings.Transparent());  // "Copy*" is written; only a leading "*" checks it on load
   EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
   EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
 }
