@@ -82,7 +82,7 @@ class Cursor final : public desktop::InputState {
   Qt::MouseButtons MouseButtons() const override { return {}; }
   QPoint CursorPos() const override { return at; }
   void SetCursorPos(const QPoint& p) override { at = p; }
-  QWidget* FocusWidget() const override { return nullptr; }
+  QObject* FocusWidget() const override { return nullptr; }
   QPoint at{400, 300};
 };
 

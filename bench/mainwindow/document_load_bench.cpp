@@ -23,7 +23,7 @@
 #include "document/ornament_file.h"
 #include "mainwindow/document/document_files.h"
 #include "platform/desktop/clock.h"
-#include "platform/desktop/input_state.h"
+#include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/picture_decoder.h"
 #include "preview/ornament_preview_services.h"
 

@@ -8,7 +8,7 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/clipboard.h"
-#include "platform/desktop/input_state.h"
+#include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
 #include "widgets_bench_main.h"
 

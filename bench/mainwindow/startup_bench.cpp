@@ -11,6 +11,7 @@
 // each run and times from just before the start to the child's first frame.
 
 #include "mainwindow/main_window.h"
+#include "platform/desktop/qt_input_state.h"
 #include "bench_support.h"
 #include "preview/preview_widget.h"
 #include "mainwindow/window_controls.h"

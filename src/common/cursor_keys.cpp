@@ -1,6 +1,5 @@
 #include "common/cursor_keys.h"
 
-#include <QWidget>
 
 namespace trinkora {
 
@@ -12,7 +11,7 @@ QPoint GetMousePos(const desktop::InputState& input) { return input.CursorPos();
 
 bool CtrlKeyDown(const desktop::InputState& input) { return input.CtrlDown(); }
 
-bool FocusCheck(const desktop::InputState& input, const QWidget* window) {
+bool FocusCheck(const desktop::InputState& input, const QObject* window) {
   return input.FocusWidget() != window;
 }
 

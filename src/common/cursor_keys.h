@@ -5,14 +5,14 @@
 
 #include <QPoint>
 
-class QWidget;
+class QObject;
 
 namespace trinkora {
 
 void SetMousePos(desktop::InputState& input, const QPoint& screenPos);
 QPoint GetMousePos(const desktop::InputState& input);
 bool CtrlKeyDown(const desktop::InputState& input);
-// True when window does not have the keyboard focus.
-bool FocusCheck(const desktop::InputState& input, const QWidget* window);
+// True when window (a widget) does not have the keyboard focus.
+bool FocusCheck(const desktop::InputState& input, const QObject* window);
 
 }  // namespace trinkora

@@ -2,6 +2,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/quit_signals.h"
 #include "platform/desktop/font_warm_up.h"
+#include "platform/desktop/qt_input_state.h"
+#include "platform/desktop/qt_prompts.h"
 
 #include <QApplication>
 

@@ -9,7 +9,7 @@
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/stock_picture_prefetch.h"
-#include "platform/desktop/clipboard.h"
+#include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"

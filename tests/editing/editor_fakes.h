@@ -93,7 +93,7 @@ class FakeCursor final : public desktop::InputState {
     if (canWarp) cursor = p;
   }
   bool CursorCanMove() const override { return canWarp; }
-  QWidget* FocusWidget() const override { return nullptr; }
+  QObject* FocusWidget() const override { return nullptr; }
 
   QPoint cursor{500, 400};
   bool canWarp = true;

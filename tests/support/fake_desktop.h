@@ -63,13 +63,13 @@ class FakeInputState final : public desktop::InputState {
   Qt::MouseButtons MouseButtons() const override { return buttons; }
   QPoint CursorPos() const override { return cursor; }
   void SetCursorPos(const QPoint& p) override { cursor = p; }
-  QWidget* FocusWidget() const override { return focus; }
+  QObject* FocusWidget() const override { return focus; }
 
   QSet<int> keys;
   bool ctrl = false;
   Qt::MouseButtons buttons;
   QPoint cursor;
-  QWidget* focus = nullptr;
+  QObject* focus = nullptr;
 };
 
 }  // namespace trinkora::testing

@@ -1,6 +1,7 @@
 #include "platform/archive/zip_archive.h"
 
 #include "platform/files/durable_file.h"
+#include "platform/threads/parallel.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,9 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,6 +188,199 @@ bool ZipReader::HasMember(const QString& name) const {
   return false;
 }
 
+namespace {
+
+// A member the plan will unpack.
+struct PlannedMember {
+  zip_uint64_t index;
+  QString name;        // as stored
+  QString targetName;  // the name it is written under
+  QByteArray fileName;
+  zip_uint64_t size;
+};
+
+// Why the member described by st cannot be unpacked; empty when it can. total adds up the
+// sizes of the members checked so far.
+QString MemberProblem(zip_t* za, zip_uint64_t i, const zip_stat_t& st, const ExtractLimits& limits,
+                      std::uint64_t& total) {
+  const QString shown = Printable(QString::fromUtf8(st.name));
+  if (!IsPlainName(QString::fromUtf8(st.name)))
+    return QStringLiteral("The archive member \"%1\" is not a plain file name at the root of "
+                          "the archive; the archive is refused.")
+        .arg(shown);
+  switch (KindOf(za, i)) {
+    case MemberKind::File: break;
+    case MemberKind::Link:
+      return QStringLiteral("The archive member \"%1\" is a link; the archive is refused.").arg(shown);
+    case MemberKind::Folder:
+    case MemberKind::Other:
+      return QStringLiteral("The archive member \"%1\" is not a plain file; the archive is "
+                            "refused.")
+          .arg(shown);
+  }
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    return QStringLiteral("The archive member \"%1\" is encrypted.").arg(shown);
+  if (!(st.valid & ZIP_STAT_SIZE))
+    return QStringLiteral("The archive member \"%1\" has no size.").arg(shown);
+  if (st.size > limits.maxMemberBytes)
+    return QStringLiteral("The archive member \"%1\" unpacks to more than %2; the archive is "
+                          "refused.")
+        .arg(shown, Megabytes(limits.maxMemberBytes));
+  total += st.size;
+  if (total > limits.maxTotalBytes)
+    return QStringLiteral("The archive unpacks to more than %1; the archive is refused.")
+        .arg(Megabytes(limits.maxTotalBytes));
+  return {};
+}
+
+// The first half of an extraction: every member checked, and the name it will be written
+// under, before anything is written. False with the error text when the archive is refused.
+bool PlanExtraction(zip_t* za, const ExtractLimits& limits, const ExtractPlan& plan,
+                    std::vector<PlannedMember>& members, QString& error) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  if (count < 0 || count > limits.maxMembers) {
+    error = QStringLiteral("The archive has too many members (%1; at most %2 are accepted).")
+                .arg(count)
+                .arg(limits.maxMembers);
+    return false;
+  }
+  QSet<QString> seen;
+  std::uint64_t total = 0;
+  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      error = QStringLiteral("The archive is damaged: %1").arg(ArchiveErrorText(za));
+      return false;
+    }
+    error = MemberProblem(za, i, st, limits, total);
+    if (!error.isEmpty()) return false;
+    const QString name = QString::fromUtf8(st.name);
+    QString fileName = name;
+    if (plan.fileName) {
+      fileName = plan.fileName(name);
+      if (!IsPlainName(fileName)) {
+        error = QStringLiteral("The archive member \"%1\" cannot be written.").arg(Printable(name));
+        return false;
+      }
+    }
+    const QString key = fileName.toCaseFolded();
+    if (seen.contains(key)) {
+      error = QStringLiteral("The archive holds the member \"%1\" twice.").arg(Printable(name));
+      return false;
+    }
+    seen.insert(key);
+    members.push_back({i, name, fileName, QFile::encodeName(fileName), st.size});
+  }
+  return true;
+}
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Copies the member open as in to the file out; empty when every byte it declares arrived, else
+// what went wrong.
+QString CopyMember(zip_file_t* in, int out, const PlannedMember& m, std::vector<char>& chunk) {
+  const QString shown = Printable(m.name);
+  zip_uint64_t got = 0;
+  for (;;) {
+    const zip_int64_t n = zip_fread(in, chunk.data(), chunk.size());
+    if (n < 0)
+      return QStringLiteral("The archive member \"%1\" is damaged: %2")
+          .arg(shown, LibzipText(zip_file_get_error(in)));
+    if (n == 0) break;
+    got += static_cast<zip_uint64_t>(n);
+    if (got > m.size)
+      return QStringLiteral("The archive member \"%1\" holds more data than it declares; "
+                            "the archive is refused.")
+          .arg(shown);
+    const char* p = chunk.data();
+    zip_int64_t left = n;
+    while (left > 0) {
+      const ssize_t w = ::write(out, p, static_cast<size_t>(left));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return QStringLiteral("\"%1\" cannot be written: %2").arg(shown, ErrnoText());
+      }
+      p += w;
+      left -= w;
+    }
+  }
+  if (got != m.size)
+    return QStringLiteral("The archive member \"%1\" is shorter than it declares.").arg(shown);
+  return {};
+}
+
+// The second half: members written into the folder open as dir, never following a link that
+// lies there, with a note of every file made so that a refused archive leaves none behind.
+class Unpacker {
+ public:
+  explicit Unpacker(int dir) : dir_(dir) {}
+
+  // Writes one member with the reader given; empty when it is complete, else what went wrong.
+  QString Unpack(zip_t* reader, const PlannedMember& m, std::vector<char>& chunk) {
+    const QString shown = Printable(m.name);
+    if (::unlinkat(dir_, m.fileName.constData(), 0) != 0 && errno != ENOENT)
+      return QStringLiteral("\"%1\" cannot be replaced: %2").arg(shown, ErrnoText());
+    const int out = ::openat(dir_, m.fileName.constData(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (out < 0) return QStringLiteral("\"%1\" cannot be written: %2").arg(shown, ErrnoText());
+    {
+      const std::lock_guard lock(writtenLock_);
+      written_.push_back(&m);
+    }
+    zip_file_t* in = zip_fopen_index(reader, m.index, 0);
+    if (!in) {
+      ::close(out);
+      return QStringLiteral("The archive member \"%1\" cannot be read: %2")
+          .arg(shown, ArchiveErrorText(reader));
+    }
+    QString problem = CopyMember(in, out, m, chunk);
+    zip_fclose(in);
+    if (::close(out) != 0 && problem.isEmpty())
+      problem = QStringLiteral("\"%1\" cannot be written: %2").arg(shown, ErrnoText());
+    return problem;
+  }
+
+  // Unpacks members on up to threads workers at once: this thread with reader, each helper
+  // with a reader of its own from openAnother (a helper that gets none leaves its share to the
+  // others). written runs for each complete member; the first problem stops them all and is
+  // returned.
+  QString UnpackAll(const std::vector<const PlannedMember*>& members, unsigned threads,
+                    zip_t* reader, const std::function<zip_t*()>& openAnother,
+                    const std::function<void(const QString&)>& written) {
+    QString firstProblem;
+    std::mutex problemLock;
+    RunWorkers(members.size(), threads, [&](WorkQueue& queue, unsigned worker) {
+      zip_t* own = worker == 0 ? reader : openAnother();
+      if (!own) return;
+      std::vector<char> buffer(1 << 16);
+      for (std::size_t k; queue.Next(k);) {
+        QString problem = Unpack(own, *members[k], buffer);
+        if (problem.isEmpty() && written) written(members[k]->targetName);
+        if (!problem.isEmpty()) {
+          const std::lock_guard lock(problemLock);
+          if (!queue.Stopped()) firstProblem = std::move(problem);
+          queue.Stop();
+        }
+      }
+      if (worker != 0) zip_discard(own);
+    });
+    return firstProblem;
+  }
+
+  // Removes every file this unpacker made.
+  void RemoveWritten() {
+    for (const PlannedMember* m : written_) ::unlinkat(dir_, m->fileName.constData(), 0);
+  }
+
+ private:
+  const int dir_;
+  std::vector<const PlannedMember*> written_;
+  std::mutex writtenLock_;
+};
+
+}  // namespace
+
 int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits,
                           const ExtractPlan& plan) {
   error_.clear();
@@ -197,212 +389,39 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits,
     return -1;
   }
   zip_t* za = state_->za;
+  std::vector<PlannedMember> members;
+  if (!PlanExtraction(za, limits, plan, members, error_)) return -1;
 
-  // 1. Check every member before anything is written.
-  const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0 || count > limits.maxMembers) {
-    error_ = QStringLiteral("The archive has too many members (%1; at most %2 are accepted).")
-                 .arg(count)
-                 .arg(limits.maxMembers);
-    return -1;
-  }
-  struct Member {
-    zip_uint64_t index;
-    QString name;        // as stored
-    QString targetName;  // the name it is written under
-    QByteArray fileName;
-    zip_uint64_t size;
-  };
-  std::vector<Member> members;
-  QSet<QString> seen;
-  std::uint64_t total = 0;
-  for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-      error_ = QStringLiteral("The archive is damaged: %1").arg(ArchiveErrorText(za));
-      return -1;
-    }
-    const QString name = QString::fromUtf8(st.name);
-    const QString shown = Printable(name);
-    if (!IsPlainName(name)) {
-      error_ = QStringLiteral("The archive member \"%1\" is not a plain file name at the root of "
-                              "the archive; the archive is refused.")
-                   .arg(shown);
-      return -1;
-    }
-    switch (KindOf(za, i)) {
-      case MemberKind::File: break;
-      case MemberKind::Link:
-        error_ = QStringLiteral("The archive member \"%1\" is a link; the archive is refused.")
-                     .arg(shown);
-        return -1;
-      case MemberKind::Folder:
-      case MemberKind::Other:
-        error_ = QStringLiteral("The archive member \"%1\" is not a plain file; the archive is "
-                                "refused.")
-                     .arg(shown);
-        return -1;
-    }
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      error_ = QStringLiteral("The archive member \"%1\" is encrypted.").arg(shown);
-      return -1;
-    }
-    if (!(st.valid & ZIP_STAT_SIZE)) {
-      error_ = QStringLiteral("The archive member \"%1\" has no size.").arg(shown);
-      return -1;
-    }
-    if (st.size > limits.maxMemberBytes) {
-      error_ = QStringLiteral("The archive member \"%1\" unpacks to more than %2; the archive is "
-                              "refused.")
-                   .arg(shown, Megabytes(limits.maxMemberBytes));
-      return -1;
-    }
-    total += st.size;
-    if (total > limits.maxTotalBytes) {
-      error_ = QStringLiteral("The archive unpacks to more than %1; the archive is refused.")
-                   .arg(Megabytes(limits.maxTotalBytes));
-      return -1;
-    }
-    QString fileName = name;
-    if (plan.fileName) {
-      fileName = plan.fileName(name);
-      if (!IsPlainName(fileName)) {
-        error_ = QStringLiteral("The archive member \"%1\" cannot be written.").arg(shown);
-        return -1;
-      }
-    }
-    const QString key = fileName.toCaseFolded();
-    if (seen.contains(key)) {
-      error_ = QStringLiteral("The archive holds the member \"%1\" twice.").arg(shown);
-      return -1;
-    }
-    seen.insert(key);
-    members.push_back({i, name, fileName, QFile::encodeName(fileName), st.size});
-  }
-
-  // 2. Unpack into the folder, never following a link that lies there.
   const int dir = ::open(QFile::encodeName(folder).constData(),
                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) {
-    error_ = QStringLiteral("The folder \"%1\" cannot be opened: %2")
-                 .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    error_ = QStringLiteral("The folder \"%1\" cannot be opened: %2").arg(folder, ErrnoText());
     return -1;
   }
-  std::vector<const Member*> written;
-  std::mutex writtenLock;
+  Unpacker unpacker(dir);
   auto fail = [&](const QString& text) {
-    for (const Member* m : written) ::unlinkat(dir, m->fileName.constData(), 0);
+    unpacker.RemoveWritten();
     ::close(dir);
     error_ = text;
     return -1;
   };
-  // Writes one member with the reader given; empty when it is complete, else what went wrong.
-  auto unpack = [&](zip_t* reader, const Member& m, std::vector<char>& chunk) -> QString {
-    const QString shown = Printable(m.name);
-    if (::unlinkat(dir, m.fileName.constData(), 0) != 0 && errno != ENOENT)
-      return QStringLiteral("\"%1\" cannot be replaced: %2")
-          .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-    const int out = ::openat(dir, m.fileName.constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0)
-      return QStringLiteral("\"%1\" cannot be written: %2")
-          .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-    {
-      const std::lock_guard lock(writtenLock);
-      written.push_back(&m);
-    }
-    zip_file_t* in = zip_fopen_index(reader, m.index, 0);
-    if (!in) {
-      ::close(out);
-      return QStringLiteral("The archive member \"%1\" cannot be read: %2")
-          .arg(shown, ArchiveErrorText(reader));
-    }
-    zip_uint64_t got = 0;
-    QString problem;
-    for (;;) {
-      const zip_int64_t n = zip_fread(in, chunk.data(), chunk.size());
-      if (n < 0) {
-        problem = QStringLiteral("The archive member \"%1\" is damaged: %2")
-                      .arg(shown, LibzipText(zip_file_get_error(in)));
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<zip_uint64_t>(n);
-      if (got > m.size) {
-        problem = QStringLiteral("The archive member \"%1\" holds more data than it declares; "
-                                 "the archive is refused.")
-                      .arg(shown);
-        break;
-      }
-      const char* p = chunk.data();
-      zip_int64_t left = n;
-      while (left > 0) {
-        const ssize_t w = ::write(out, p, static_cast<size_t>(left));
-        if (w < 0) {
-          if (errno == EINTR) continue;
-          problem = QStringLiteral("\"%1\" cannot be written: %2")
-                        .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-          break;
-        }
-        p += w;
-        left -= w;
-      }
-      if (!problem.isEmpty()) break;
-    }
-    zip_fclose(in);
-    if (::close(out) != 0 && problem.isEmpty())
-      problem = QStringLiteral("\"%1\" cannot be written: %2")
-                    .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-    if (problem.isEmpty() && got != m.size)
-      problem = QStringLiteral("The archive member \"%1\" is shorter than it declares.").arg(shown);
-    return problem;
-  };
-
   // The members asked for first, on this thread.
   std::vector<char> chunk(1 << 16);
-  std::vector<const Member*> rest;
-  for (const Member& m : members) {
+  std::vector<const PlannedMember*> rest;
+  for (const PlannedMember& m : members) {
     if (!plan.first || !plan.first(m.targetName)) {
       rest.push_back(&m);
       continue;
     }
-    const QString problem = unpack(za, m, chunk);
+    const QString problem = unpacker.Unpack(za, m, chunk);
     if (!problem.isEmpty()) return fail(problem);
   }
   if (plan.afterFirst && !plan.afterFirst()) return fail(plan.stopText);
 
   // The rest, on as many threads as asked; the first problem stops them all.
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopped{false};
-  QString firstProblem;
-  std::mutex problemLock;
-  auto work = [&](zip_t* reader) {
-    std::vector<char> buffer(1 << 16);
-    for (std::size_t k = next++; k < rest.size() && !stopped; k = next++) {
-      QString problem = unpack(reader, *rest[k], buffer);
-      if (problem.isEmpty() && plan.written) plan.written(rest[k]->targetName);
-      if (!problem.isEmpty()) {
-        const std::lock_guard lock(problemLock);
-        if (!stopped.exchange(true)) firstProblem = std::move(problem);
-      }
-    }
-  };
-  const unsigned helpers = static_cast<unsigned>(
-      std::min<std::size_t>(std::max(1u, plan.threads), std::max<std::size_t>(rest.size(), 1)) - 1);
-  {
-    std::vector<std::jthread> threads;  // joined when they go out of scope
-    for (unsigned t = 0; t < helpers; ++t) {
-      threads.emplace_back([&] {
-        zip_t* reader = state_->OpenAnother();
-        if (!reader) return;  // the other threads do its share
-        work(reader);
-        zip_discard(reader);
-      });
-    }
-    work(za);
-  }
-  if (stopped) return fail(firstProblem);
+  const QString problem = unpacker.UnpackAll(
+      rest, plan.threads, za, [this] { return state_->OpenAnother(); }, plan.written);
+  if (!problem.isEmpty()) return fail(problem);
   ::close(dir);
   return static_cast<int>(members.size());
 }

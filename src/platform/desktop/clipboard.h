@@ -1,5 +1,5 @@
 #pragma once
-// The system clipboard: pictures and text.
+// The system clipboard: pictures and text. The real one is QtClipboard (qt_clipboard.h).
 
 #include <QImage>
 #include <QString>
@@ -13,14 +13,6 @@ class Clipboard {
   virtual void SetImage(const QImage& image) = 0;
   virtual QString Text() const = 0;
   virtual void SetText(const QString& text) = 0;
-};
-
-class QtClipboard final : public Clipboard {
- public:
-  QImage Image() const override;
-  void SetImage(const QImage& image) override;
-  QString Text() const override;
-  void SetText(const QString& text) override;
 };
 
 }  // namespace trinkora::desktop

@@ -1,12 +1,12 @@
 #pragma once
 // The live state of keyboard and mouse: which keys and buttons are down now, where the cursor
-// is, and which widget has the keyboard focus.
+// is, and which widget has the keyboard focus. The interface needs no Qt Widgets; the real one is
+// QtInputState (qt_input_state.h).
 
-#include <QObject>
 #include <QPoint>
-#include <QSet>
+#include <Qt>
 
-class QWidget;
+class QObject;
 
 namespace trinkora::desktop {
 
@@ -20,30 +20,8 @@ class InputState {
   virtual void SetCursorPos(const QPoint& screenPos) = 0;  // ignored where the desktop forbids it
   // Whether SetCursorPos moves the cursor on this desktop (Wayland lets no program do it).
   virtual bool CursorCanMove() const { return true; }
-  virtual QWidget* FocusWidget() const = 0;
-};
-
-// Qt keeps no table of keys held down, so this one watches the application's key events.
-// Keys are forgotten when the application loses the focus, as their release cannot be seen.
-class QtInputState final : public QObject, public InputState {
-  Q_OBJECT
- public:
-  QtInputState();  // installs itself on the running application
-  ~QtInputState() override;
-
-  bool KeyDown(int qtKey) const override { return down_.contains(qtKey); }
-  bool CtrlDown() const override;
-  Qt::MouseButtons MouseButtons() const override;
-  QPoint CursorPos() const override;
-  void SetCursorPos(const QPoint& screenPos) override;
-  bool CursorCanMove() const override;
-  QWidget* FocusWidget() const override;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  QSet<int> down_;
+  // The widget with the keyboard focus (null when none has it).
+  virtual QObject* FocusWidget() const = 0;
 };
 
 }  // namespace trinkora::desktop

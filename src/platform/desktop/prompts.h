@@ -1,14 +1,13 @@
 #pragma once
 // Every message box, input box, file dialog, colour dialog, error dialog and beep of the
 // program goes through Prompts, so the program's texts stay in one place of the call and
-// tests can answer them from a script (tests/support/scripted_prompts.h).
+// tests can answer them from a script (tests/support/scripted_prompts.h). The interface needs no
+// Qt Widgets; the real dialogs are QtPrompts (qt_prompts.h).
 
 #include <QColor>
 #include <QString>
 
 #include <optional>
-
-class QWidget;
 
 namespace trinkora::desktop {
 
@@ -63,25 +62,6 @@ class Prompts {
              Icon icon = Icon::None) {
     return MessageBox(Message{text, buttons, title, icon, 0});
   }
-};
-
-// The real dialogs, over Qt Widgets. Dialogs are modal to the parent window when one is set.
-class QtPrompts final : public Prompts {
- public:
-  explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
-  void SetParent(QWidget* parent) { parent_ = parent; }
-
-  Answer MessageBox(const Message& message) override;
-  std::optional<QString> InputBox(const QString& prompt, const QString& title,
-                                  const QString& defaultText) override;
-  std::optional<QString> OpenFileDialog(const FileDialogRequest& request) override;
-  std::optional<QString> SaveFileDialog(const FileDialogRequest& request) override;
-  std::optional<QColor> ColorDialog(const QColor& initial, const QString& title) override;
-  void Beep() override;
-  ErrorChoice ErrorDialog(const QString& message) override;
-
- private:
-  QWidget* parent_;
 };
 
 }  // namespace trinkora::desktop

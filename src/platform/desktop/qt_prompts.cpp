@@ -1,5 +1,5 @@
 #include "platform/desktop/error_msg_box.h"
-#include "platform/desktop/prompts.h"
+#include "platform/desktop/qt_prompts.h"
 
 #include <QApplication>
 #include <QColorDialog>

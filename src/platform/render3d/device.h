@@ -166,6 +166,15 @@ class Texture {
   std::vector<Level> levels_;
 };
 
+namespace detail {
+// A vertex after the transforms: clip-space position and what is interpolated.
+struct ClipVertex {
+  float x, y, z, w;
+  float r, g, b, a;  // lit colour 0..1
+  float u, v;
+};
+}  // namespace detail
+
 class Device {
  public:
   static constexpr int kMaxSize = 8192;
@@ -245,7 +254,7 @@ class Device {
   bool Allocate(int width, int height);
   void SetDefaults();
 
-  struct ClipVertex;
+  using ClipVertex = detail::ClipVertex;
   struct HeldTriangle;
   struct HeldDraw;
   void DrawClippedTriangle(const ClipVertex (&tri)[3]);

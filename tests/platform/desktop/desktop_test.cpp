@@ -1,7 +1,7 @@
 #include "platform/desktop/error_msg_box.h"
-#include "platform/desktop/input_state.h"
+#include "platform/desktop/qt_input_state.h"
 #include "platform/desktop/processes.h"
-#include "platform/desktop/prompts.h"
+#include "platform/desktop/qt_prompts.h"
 #include "platform/desktop/special_folders.h"
 #include "test_home.h"
 

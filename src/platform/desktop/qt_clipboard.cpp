@@ -1,4 +1,4 @@
-#include "platform/desktop/clipboard.h"
+#include "platform/desktop/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

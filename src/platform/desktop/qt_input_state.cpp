@@ -1,8 +1,9 @@
-#include "platform/desktop/input_state.h"
+#include "platform/desktop/qt_input_state.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace trinkora::desktop {
 
@@ -28,7 +29,7 @@ bool QtInputState::CursorCanMove() const {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-QWidget* QtInputState::FocusWidget() const { return QApplication::focusWidget(); }
+QObject* QtInputState::FocusWidget() const { return QApplication::focusWidget(); }
 
 bool QtInputState::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {

@@ -1,0 +1,107 @@
+#include "document/ornament_file.h"
+
+#include "common/number_text.h"
+#include "common/text_files.h"
+#include "common/win1252.h"
+#include "document/ornament_members.h"
+#include "document/record_bytes.h"
+#include "document/save_places.h"
+#include "document/thumb_strip.h"
+#include "platform/archive/zip_archive.h"
+#include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <vector>
+
+namespace trinkora {
+
+using namespace ornament_io;
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QString* errorText) {
+  auto fail = [&](const QString& text) {
+    if (errorText) *errorText = text;
+    return false;
+  };
+  const QString problem = ValidateOrnament(d);
+  if (!problem.isEmpty()) return fail(problem);
+
+  QByteArray info = WriteOrnamentInfoRecord(d.Info);
+
+  QByteArray faces;
+  RecordWriter faceWriter(faces);
+  for (std::int16_t n : d.TextureInfo) faceWriter.Int16(n);
+
+  QByteArray slices;
+  slices.reserve(4 + SliceRecordBytes * (d.SliceCount + 1));
+  RecordWriter sliceWriter(slices);
+  sliceWriter.Int16(d.SliceCount);
+  sliceWriter.Int16(d.CurrentSlice);
+  for (const SliceRecord& r : d.Slices) AppendSliceRecord(slices, r);
+
+  QString thumbs = PrintNum(static_cast<std::int16_t>(d.Thumb2Slice.size())) + kCrLf;
+  for (std::int16_t n : d.Thumb2Slice) thumbs += PrintNum(n) + kCrLf;
+
+  const QString more = PrintNum(d.CutLineColorIndex.value_or(0)) + PrintNum(std::int32_t{0}) +
+                       PrintNum(std::int32_t{0}) + PrintNum(0.0f) + PrintNum(0.0f) +
+                       PrintNum(0.0f) + kCrLf;
+
+  struct Member {
+    const char* name;
+    QByteArray bytes;
+  };
+  std::vector<Member> members = {
+      {OrnamentVersionFile, ToWin1252(PrintNum(std::int16_t{11}) + kCrLf)},
+      {OrnamentInfoFile, info},
+      {TextureInfoFile, faces},
+      {SliceInfoFile, slices},
+      {Thumbs2SliceFile, ToWin1252(thumbs)},
+      {MoreValuesFile, ToWin1252(more)},
+  };
+  if (d.TexCoords) {
+    QString vertices;
+    for (const TexCoord& c : *d.TexCoords) vertices += PrintNum(c.tu) + PrintNum(c.tv) + kCrLf;
+    members.push_back({VertexBufferFile, ToWin1252(vertices)});
+  }
+  if (d.Title) members.push_back({OrnTitleFile, TextLine(*d.Title)});
+  if (d.Author) members.push_back({OrnAuthorFile, TextLine(*d.Author)});
+
+  for (const Member& m : members) {
+    const QString name = QLatin1String(m.name);
+    // A member of the same name in other case, from an archive made elsewhere, goes first.
+    const QString existing = MemberPath(folder, name);
+    if (!existing.isEmpty() && QFileInfo(existing).fileName() != name) QFile::remove(existing);
+    if (!WriteWorkingFile(folder + QLatin1Char('/') + name, m.bytes))
+      return fail(QStringLiteral("%1 cannot be written into \"%2\".").arg(name, folder));
+  }
+  return true;
+}
+
+bool PackOrnament(const QString& folder, const QString& path, QString* errorText) {
+  // Noted first: a save killed half-way leaves its temporary archive there for the next start.
+  RememberSavePlace(QFileInfo(path).absolutePath());
+  return archive::PackFolder(folder, path, errorText);
+}
+
+bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {
+  if (picture.isNull()) return false;
+  const QSize size = imaging::ReducedSize(picture.size(), ThumbStrip::kThumbSize);
+  const QImage thumb = size == picture.size()
+                           ? picture
+                           : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(thumb)) return false;
+  return WriteWorkingFile(folder + QLatin1Char('/') + ThumbPictureName(slice), bytes);
+}
+
+}  // namespace trinkora
