@@ -103,6 +103,8 @@ class OrnamentPreview {
   bool StartScene(bool smallWindow, std::int32_t mainBackColor, const QString& dataFolder);
   // After the view changed size: the device anew, its states and the light, then a redraw.
   bool FinishResize();
+  // The same without the redraw.
+  bool ResetDevice();
   // Shut-down: pieces and lights off and the device released.
   void ReleaseScene();
 

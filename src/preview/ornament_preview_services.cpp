@@ -132,6 +132,56 @@ void OrnamentPreviewServices::ModifyOrnamentSelection(const std::array<float, 8>
   preview_.ModifyOrnamentSelection();
 }
 
+void OrnamentPreviewServices::StopSpin() { preview_.RenderLoopRunning = false; }
+
+void OrnamentPreviewServices::SpinIcon_Click(int index) {
+  preview_.SpinIcon_Click(static_cast<std::int16_t>(index));
+}
+
+void OrnamentPreviewServices::SetModelTilt(bool tilted) { preview_.SetModelTilt(tilted); }
+
+bool OrnamentPreviewServices::GifCellMode() const { return preview_.GifCellMode; }
+
+void OrnamentPreviewServices::SetGifCellMode(bool on) { preview_.GifCellMode = on; }
+
+QString OrnamentPreviewServices::CellsFolder() const { return preview_.CellsFolder; }
+
+void OrnamentPreviewServices::SetCellsFolder(const QString& folder) {
+  preview_.CellsFolder = folder;
+}
+
+bool OrnamentPreviewServices::AssignFace(int face, const QString& textureFile, bool clear) {
+  return preview_.AssignFace(face, textureFile, clear);
+}
+
+void OrnamentPreviewServices::RotateToSquareStart(int view) {
+  preview_.RotateToSquareStart(view);
+}
+
+QImage OrnamentPreviewServices::ModelPicture(std::uint32_t backColor) {
+  return preview_.ModelPicture(backColor);
+}
+
+std::vector<float> OrnamentPreviewServices::AllTexCoords() const {
+  std::vector<float> pairs;
+  if (!preview_.ModelMesh) return pairs;
+  for (const render3d::MeshVertex& v : preview_.ModelMesh->GetVertices()) {
+    pairs.push_back(v.tu);
+    pairs.push_back(v.tv);
+  }
+  return pairs;
+}
+
+void OrnamentPreviewServices::Pic_Paint() { preview_.Pic_Paint(); }
+
+void OrnamentPreviewServices::SetDeviceFailedHandler(std::function<void()> handler) {
+  preview_.d3d.OnDeviceFailed = std::move(handler);
+}
+
+bool OrnamentPreviewServices::ResetDevice() { return preview_.ResetDevice(); }
+
+void OrnamentPreviewServices::RestoreLight() { preview_.UpdateLight(1); }
+
 namespace {
 
 // Texture sides above this are halved for the faces an editor step renews: the 3D view never

@@ -55,6 +55,22 @@ class OrnamentPreviewServices final : public PreviewServices {
   void SetEditorRedrawPending() override { preview_.EditorRedrawPending = true; }
   bool SaveSheetSnapshot(const QString& bmpFile) override;
 
+  void StopSpin() override;
+  void SpinIcon_Click(int index) override;
+  void SetModelTilt(bool tilted) override;
+  bool GifCellMode() const override;
+  void SetGifCellMode(bool on) override;
+  QString CellsFolder() const override;
+  void SetCellsFolder(const QString& folder) override;
+  bool AssignFace(int face, const QString& textureFile, bool clear) override;
+  void RotateToSquareStart(int view) override;
+  QImage ModelPicture(std::uint32_t backColor) override;
+  std::vector<float> AllTexCoords() const override;
+  void Pic_Paint() override;
+  void SetDeviceFailedHandler(std::function<void()> handler) override;
+  bool ResetDevice() override;
+  void RestoreLight() override;
+
  private:
   // Renders one frame on backColor (0x00RRGGBB), writes the back buffer, then restores the view.
   bool Snapshot(const QString& bmpFile, std::int32_t backColor);

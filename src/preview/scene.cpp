@@ -188,10 +188,15 @@ bool OrnamentPreview::StartScene(bool smallWindow, std::int32_t mainBackColor,
 }
 
 bool OrnamentPreview::FinishResize() {
+  if (!ResetDevice()) return false;
+  UpdateScreen_Click();
+  return true;
+}
+
+bool OrnamentPreview::ResetDevice() {
   if (!d3d.D3DResizeWindowed(Pic)) return false;
   RestoreDeviceObjects();
   UpdateLight(1);
-  UpdateScreen_Click();
   return true;
 }
 
