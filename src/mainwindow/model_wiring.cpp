@@ -156,7 +156,8 @@ void TrinkoraMain::AddModelMenu() {
   QAction* reset = model->addAction(QStringLiteral("Clear Model"));
   reset->setObjectName(QStringLiteral("mnuModelReset"));
   connect(reset, &QAction::triggered, this, [this] {
-    for (int face = 0; face < kFaceCount; ++face) ownPreviewServices_->AssignFace(face, QString(), true);
+    for (int face = 0; face < kFaceCount; ++face)
+      ownPreviewServices_->AssignFace(face, QString(), true);
     editor_->RecalcSlice();
     preview_->UpdateScreen_Click();
     MarkOrnamentAsChanged();
@@ -228,7 +229,8 @@ void TrinkoraMain::mnuTransparent_Click() {
 void TrinkoraMain::mnuModel2Clip_Click() {
   if (!OwnPreview()) return;
   // On white, whatever the model's background, and cut to the model.
-  const QImage picture = ownPreviewServices_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
+  const QImage picture =
+      ownPreviewServices_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
   if (picture.isNull()) {
     services_.prompts.Beep();
     return;
