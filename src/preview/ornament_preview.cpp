@@ -101,6 +101,18 @@ void OrnamentPreview::SetCellsFolder(const QString& folder) { spin_.CellsFolder 
 
 void OrnamentPreview::SetEditorRedrawPending() { spin_.EditorRedrawPending = true; }
 
+void OrnamentPreview::BeginDrag(std::int16_t button) {
+  // A preset turn would fight the drag.
+  RotateToSquare.stop();
+  spin_.BeginDrag(button);
+}
+
+void OrnamentPreview::Drag(float dx, float dy) { spin_.Drag(dx, dy); }
+
+bool OrnamentPreview::EndDrag() { return spin_.EndDrag(); }
+
+void OrnamentPreview::StopSpinAtOnce() { spin_.StopAtOnce(); }
+
 PieceRecord* OrnamentPreview::OrnamentPieceRecord() {
   return model_.OrnamentPiece >= 1 ? scene_.Piece(model_.OrnamentPiece) : nullptr;
 }

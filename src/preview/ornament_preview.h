@@ -116,6 +116,12 @@ class OrnamentPreview {
   void SetCellsFolder(const QString& folder);
   // The editor's redraw is left to the spin loop's next frame.
   void SetEditorRedrawPending();
+  // The 3D view's drags (SpinLoop's BeginDrag, Drag, EndDrag and StopAtOnce); a drag ends a
+  // preset turn.
+  void BeginDrag(std::int16_t button);
+  void Drag(float dx, float dy);
+  bool EndDrag();
+  void StopSpinAtOnce();
 
   // ---- Picking and preset views ----------------------------------------------------------
   // The face under pixel (x, y) of the 3D view, with the ornament as it is drawn now.
@@ -141,10 +147,9 @@ class OrnamentPreview {
   const QTimer& RepaintTimer() const { return Repaint; }
 
  private:
-  // The preview's own collaborators change its parts directly; so do the tests and the
+  // Its adapter to PreviewServices changes its parts directly; so do the tests and the
   // benchmarks, through a PreviewPeer of their own.
   friend class OrnamentPreviewServices;
-  friend class ModelMouse;
   friend struct PreviewPeer;
 
   void WriteCell(int number);

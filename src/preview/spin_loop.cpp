@@ -209,6 +209,38 @@ int SpinLoop::NextCell() {
   return GifCellCount;
 }
 
+void SpinLoop::BeginDrag(std::int16_t button) {
+  DragButton = button;
+  DragDeltaX = 0;
+  DragDeltaY = 0;
+  DragSpeed = 0;
+  if (!RenderLoopRunning && !loopActive_) {
+    // The model stands still: it keeps no turn from an earlier spin, so a press that does not
+    // move the mouse never turns it; the drag alone sets the steps.
+    SpinStepX = SpinStepY = SpinStepZ = 0;
+    TiltSettling = false;
+  }
+  MotionMode = 1;
+  StartShowPolyRunning.start();
+}
+
+void SpinLoop::Drag(float dx, float dy) {
+  if (DragButton == 0) return;
+  DragDeltaX += dx;
+  DragDeltaY += dy;
+}
+
+bool SpinLoop::EndDrag() {
+  if (DragButton == 0) return false;
+  DragButton = 0;
+  return true;
+}
+
+void SpinLoop::StopAtOnce() {
+  StartShowPolyRunning.stop();
+  RenderLoopRunning = false;
+}
+
 bool SpinLoop::DeferCloseForRenderLoop() {
   if (!RenderLoopRunning && !loopActive_) return false;
   UnloadAfterRenderLoop = true;

@@ -45,6 +45,16 @@ class SpinLoop {
   // or 0 for none. A recording spin that has its cells stops.
   int NextCell();
 
+  // A press on the model: a drag with button (1 left, else tumbling) begins, and the starter
+  // timer is armed. A model that stands still keeps no steps from an earlier spin.
+  void BeginDrag(std::int16_t button);
+  // The pointer moved by (dx, dy) during the drag, y growing upwards.
+  void Drag(float dx, float dy);
+  // The button was released: false when no drag was under way.
+  bool EndDrag();
+  // A short click: the spin stops, and a loop the press armed does not start.
+  void StopAtOnce();
+
   std::int16_t MotionMode = 0;
   float DragSpeed = 0;
   float SpinStepX = 0, SpinStepY = 0, SpinStepZ = 0;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 
 namespace trinkora::testing {
 namespace {
@@ -241,6 +243,80 @@ TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
   EXPECT_EQ(rig.host.unloads, 1);
   services.ReleaseDevice();
   EXPECT_FALSE(rig.preview.Scene().d3d.D3DDevice());
+}
+
+// What the window asks of the preview reaches it through the adapter alone.
+TEST(PreviewServicesAdapter, TheWindowsCallsReachThePreview) {
+  PreviewRig rig(48);
+  ASSERT_TRUE(rig.Start());
+  OrnamentPreviewServices services(rig.preview, {});
+
+  // The spin: started by the spin picture, recording into the cells folder, stopped by StopSpin
+  // at the loop's next pass.
+  const QString cells = TestPath(QStringLiteral("AdapterCells"));
+  QDir().mkpath(cells);
+  const QString old = QDir(cells).filePath(QStringLiteral("old.png"));
+  QFile(old).open(QIODevice::WriteOnly);
+  services.SetCellsFolder(cells);
+  services.SetGifCellMode(true);
+  EXPECT_EQ(services.CellsFolder(), cells);
+  EXPECT_TRUE(services.GifCellMode());
+  services.SpinIcon_Click(0);
+  EXPECT_FALSE(QFile::exists(old));  // a recording start empties the folder
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_TRUE(services.RenderLoopRunning());
+  EXPECT_EQ(QDir(cells).entryList(QDir::Files), QStringList{QStringLiteral("Cell001.png")});
+  services.StopSpin();
+  rig.clock.Advance(0.05);
+  rig.preview.ShowPolyPass();
+  EXPECT_FALSE(services.RenderLoopRunning());
+  EXPECT_FALSE(rig.preview.LoopActive());
+
+  // The tilt, then a preset turn that sets the model upright first.
+  const auto upright = services.AllTexCoords();
+  ASSERT_EQ(upright.size(), 2 * rig.preview.Model().ModelMesh->GetVertices().size());
+  EXPECT_EQ(std::vector<float>(upright.begin(), upright.begin() + 2 * kModelVertexCount),
+            services.TexCoords());
+  const float y = rig.preview.Model().ModelMesh->GetVertices()[1].y;
+  services.SetModelTilt(true);
+  EXPECT_TRUE(services.ModelTilted());
+  EXPECT_NE(rig.preview.Model().ModelMesh->GetVertices()[1].y, y);
+  services.RotateToSquareStart(3);
+  EXPECT_FALSE(services.ModelTilted());
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].y, y);
+  EXPECT_TRUE(rig.preview.RotateToSquareTimer().isActive());
+
+  // A face given a picture and the current slice, then cleared.
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = TestPath(QStringLiteral("Texture1.png"));
+  ASSERT_TRUE(picture.save(file));
+  rig.slices.current = 2;
+  EXPECT_TRUE(services.AssignFace(3, file, false));
+  EXPECT_EQ(services.FaceSlices()[3], 2);
+  EXPECT_TRUE(rig.preview.Model().FaceTexture[3]);
+  EXPECT_FALSE(services.AssignFace(24, file, false));
+  EXPECT_TRUE(services.AssignFace(3, QString(), true));
+  EXPECT_EQ(services.FaceSlices()[3], 0);
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[3]);
+  EXPECT_FALSE(services.ModelPicture(0xFFFFFF).isNull());
+
+  // A paint asks for a frame after the pause; a reset takes the new size without a frame.
+  services.Pic_Paint();
+  EXPECT_TRUE(rig.preview.RepaintTimer().isActive());
+  const int frames = rig.view.frames;
+  rig.view.size = QSize(64, 40);
+  EXPECT_TRUE(services.ResetDevice());
+  EXPECT_EQ(rig.preview.Scene().d3d.D3DDevice()->BackBuffer().width, 64);
+  EXPECT_TRUE(rig.preview.Scene().d3d.D3DDevice()->IsLightEnabled(1));
+  EXPECT_EQ(rig.view.frames, frames);
+  // A size the device cannot take runs the window's handler.
+  int failures = 0;
+  services.SetDeviceFailedHandler([&] { ++failures; });
+  rig.view.size = QSize(Device::kMaxSize + 10, 50);
+  EXPECT_FALSE(services.ResetDevice());
+  EXPECT_EQ(failures, 1);
+  rig.preview.ReleaseScene();
 }
 
 TEST(PreviewServicesAdapter, NoDeviceIsReportedBeforeAndAtSetUp) {
