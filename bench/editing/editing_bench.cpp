@@ -120,7 +120,7 @@ struct Rig {
     table.CurrentSlice = 1;
     table.SetCurrentFiles(1);
     bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight).save(table.CurrentPictureFile, "PNG");
-    preview.TextureInfo.fill(1);
+    previewServices.ShowSliceOnAllFaces(1);
     editor.EditorReady = true;
     editor.LoadCurrentPicture(false);
     table.Slices[1].Zoom = 3;

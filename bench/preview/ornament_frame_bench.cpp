@@ -23,6 +23,14 @@
 #include <type_traits>
 
 namespace trinkora {
+
+// The benchmarks' way into the preview's parts: a pose and the spin steps set directly, so the
+// frames drawn are the same in every run.
+struct PreviewPeer {
+  static PreviewScene& Scene(OrnamentPreview& p) { return p.scene_; }
+  static SpinLoop& Spin(OrnamentPreview& p) { return p.spin_; }
+};
+
 namespace {
 
 using BenchHost = bench::IdleHost;
@@ -99,7 +107,7 @@ struct BenchWith {
         preview(OrnamentPreview::Services{host, slices, prompts, clock, nullptr, {}}, ViewOf()) {
     preview.StartScene(false, 0x00402010, {});
     preview.SetAllTextures(MakePhoto(dir), 1);
-    preview.Pieces[1].Rotation = {0.785f, 0.26f, 0.61f};
+    PreviewPeer::Scene(preview).Pieces[1].Rotation = {0.785f, 0.26f, 0.61f};
     preview.MakeTransformMatrix(1);
   }
   QTemporaryDir dir;
@@ -133,15 +141,16 @@ BENCHMARK(BM_OrnamentFrame)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
 void BM_SpinningFrames(benchmark::State& state) {
   constexpr int kFramesPerTurn = 144;
   Bench b(static_cast<int>(state.range(0)));
-  const std::vector<PieceRecord> start = b.preview.Pieces;
+  const std::vector<PieceRecord> start = b.preview.Scene().Pieces;
   for (auto _ : state) {
-    b.preview.Pieces = start;
-    b.preview.SpinStepY = 0.0436332f;
-    b.preview.SpinStepX = -0.0436332f;
-    b.preview.SpinStepZ = -0.0436332f;
-    b.preview.TiltSettling = true;
+    PreviewPeer::Scene(b.preview).Pieces = start;
+    SpinLoop& spin = PreviewPeer::Spin(b.preview);
+    spin.SpinStepY = 0.0436332f;
+    spin.SpinStepX = -0.0436332f;
+    spin.SpinStepZ = -0.0436332f;
+    spin.TiltSettling = true;
     for (int f = 0; f < kFramesPerTurn; ++f) {
-      b.preview.MotionMode = 1;
+      spin.MotionMode = 1;
       b.preview.AdvanceFrame();
       b.preview.Render_Click();
     }
@@ -176,7 +185,7 @@ void SpinLoopCpu(benchmark::State& state) {
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    const auto frames0 = b.preview.d3d.D3DDevice()->PresentCount();
+    const auto frames0 = b.preview.Scene().d3d.D3DDevice()->PresentCount();
     b.preview.SpinIcon_Click(0);
     QEventLoop loop;
     QTimer::singleShot(kSpinMs, &loop, [&] { b.preview.SpinIcon_Click(1); });
@@ -189,7 +198,7 @@ void SpinLoopCpu(benchmark::State& state) {
     const double seconds = static_cast<double>(wall.elapsed()) / 1000.0;
     state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
     state.counters["frames_per_s"] =
-        static_cast<double>(b.preview.d3d.D3DDevice()->PresentCount() - frames0) / seconds;
+        static_cast<double>(b.preview.Scene().d3d.D3DDevice()->PresentCount() - frames0) / seconds;
   }
 }
 void BM_SpinLoopCpu(benchmark::State& state) { SpinLoopCpu<CopyingView>(state); }
@@ -222,17 +231,17 @@ BENCHMARK(BM_PickFromPixel)->Unit(benchmark::kMicrosecond);
 void BM_PresetTurnFrames(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
   b.preview.UpdateScreen_Click();  // the camera, as every frame before a turn leaves it
-  const std::vector<PieceRecord> start = b.preview.Pieces;
+  const std::vector<PieceRecord> start = b.preview.Scene().Pieces;
   std::vector<std::vector<double>> best(kPresetViews);  // per view, per tick
   double slowest = 0, total = 0;
   std::int64_t ticks = 0, over8 = 0;
   int turn = 0;
   for (auto _ : state) {
     const int view = turn++ % kPresetViews;
-    b.preview.Pieces = start;
+    PreviewPeer::Scene(b.preview).Pieces = start;
     b.preview.RotateToSquareStart(view + 1);
     std::vector<double>& poses = best[static_cast<std::size_t>(view)];
-    for (std::size_t tick = 0; b.preview.RotateToSquare.isActive(); ++tick) {
+    for (std::size_t tick = 0; b.preview.RotateToSquareTimer().isActive(); ++tick) {
       QElapsedTimer timer;
       timer.start();
       b.preview.RotateToSquare_Timer();

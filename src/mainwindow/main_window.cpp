@@ -191,13 +191,13 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .OrnamentName = [this] { return document_->OrnamentName(); }});
   if (OwnPreview()) {
     controls_->Pic->OnPaint = [this] {
-      if (!sheetState_.PrintingSheet) ornament_->Pic_Paint();
+      if (!sheetState_.PrintingSheet) ownPreviewServices_->Pic_Paint();
     };
     // A device that cannot take the new size ends the program the normal way, so the open
     // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
-    ornament_->d3d.OnDeviceFailed = [this] {
+    ownPreviewServices_->SetDeviceFailedHandler([this] {
       QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    };
+    });
     WireModelMouse();
   }
 
@@ -213,9 +213,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                        services_.screens());
           },
-      .CellsFolder = [this] { return ornament_->CellsFolder; },
-      .GifCellMode = [this] { return ornament_->GifCellMode; },
-      .SetGifCellMode = [this](bool on) { ornament_->GifCellMode = on; },
+      .CellsFolder = [this] { return ownPreviewServices_->CellsFolder(); },
+      .GifCellMode = [this] { return ownPreviewServices_->GifCellMode(); },
+      .SetGifCellMode = [this](bool on) { ownPreviewServices_->SetGifCellMode(on); },
       .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
@@ -240,7 +240,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                          .ResetDevice = [this] { ResetDevice(); },
                          .RestoreLightAndRender =
                              [this] {
-                               if (OwnPreview()) ornament_->UpdateLight(1);
+                               if (OwnPreview()) ownPreviewServices_->RestoreLight();
                                preview_->UpdateScreen_Click();
                              },
                          .StartingUp = [this] { return startingUp_; },
@@ -319,7 +319,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   sheetBuilder_->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
                             plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
   sliceCommands_->SetFolders(plan_->folders);
-  ornament_->CellsFolder = plan_->folders.CellsFolder;
+  ownPreviewServices_->SetCellsFolder(plan_->folders.CellsFolder);
   document_->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.
@@ -351,8 +351,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     splashRaft_->show();
     splashRaft_->raise();
   }
-  ornament_->ModelTilted =
-      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls());
+  ownPreviewServices_->SetModelTilt(
+      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls()));
 
   if (plan_->ornamentFileToLoad.isEmpty()) document_->AddStockSlice();
   startStuff_.start();
@@ -531,11 +531,9 @@ void TrinkoraMain::ResetDevice() {
   // A window made so small that the 3D view has no area keeps the device it has (the view
   // shows nothing): a device of no size cannot be made, and that failure ends the program.
   if (controls_->Pic->width() <= 0 || controls_->Pic->height() <= 0) return;
-  if (!ornament_->d3d.D3DResizeWindowed(controls_->Pic)) return;
-  ornament_->RestoreDeviceObjects();
   // The fresh device has only the ambient light back; the scene's light goes on at once, so
   // no redraw before the settling pause ends shows the ornament unlit.
-  ornament_->UpdateLight(1);
+  ownPreviewServices_->ResetDevice();
 }
 
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
@@ -692,7 +690,7 @@ void TrinkoraMain::CloseDirectionPanel() {
 
 void TrinkoraMain::SpinIcon_Click(int index) {
   // The preview refuses it itself while the window is busy.
-  if (OwnPreview()) ornament_->SpinIcon_Click(static_cast<std::int16_t>(index));
+  if (OwnPreview()) ownPreviewServices_->SpinIcon_Click(index);
 }
 
 // ---- Menus --------------------------------------------------------------------------------

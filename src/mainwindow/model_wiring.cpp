@@ -16,7 +16,7 @@
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/model_mouse.h"
-#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void TrinkoraMain::WireModelMouse() {
               },
           .Picked =
               [this](const PickResult& pick) {
-                ornament_->RenderLoopRunning = false;
+                ownPreviewServices_->StopSpin();
                 if (pick.hit) TLabel_->setText(PickLabel(pick));
                 if (pick.position)
                   faceMap_->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
@@ -84,17 +84,17 @@ void TrinkoraMain::WireModelMouse() {
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
-  ornament_->RenderLoopRunning = false;
+  ownPreviewServices_->StopSpin();
   faceMap_->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(faceMap_->Picture());
   if (doubleClick && FaceAssignMode() && faceMap_->SelectedFace >= 0 &&
-      ornament_->AssignFace(faceMap_->SelectedFace, LiveSliceTextureFile(), false)) {
+      ownPreviewServices_->AssignFace(faceMap_->SelectedFace, LiveSliceTextureFile(), false)) {
     editor_->RecalcSlice();
     DumpData();
     MarkOrnamentAsChanged();
   }
   if (faceMap_->Selected.view != 0) {
-    ornament_->RotateToSquareStart(faceMap_->Selected.view);
+    ownPreviewServices_->RotateToSquareStart(faceMap_->Selected.view);
     ShowOrientBut();  // the turn sets a tilted model upright first
   }
 }
@@ -103,10 +103,11 @@ void TrinkoraMain::Thumb_MouseMove(int index) {
   if (!faceMap_) return;
   const int slice = strip_->Thumb2Slice(index);
   faceMap_->ClearMarks();
+  const std::vector<std::int16_t> faceSlices = ownPreviewServices_->FaceSlices();
   for (int face = 0; face < kFaceCount; ++face) {
-    if (ornament_->TextureInfo[static_cast<std::size_t>(face)] != slice) continue;
+    if (faceSlices[static_cast<std::size_t>(face)] != slice) continue;
     // Each mark stops a running spin, as a click on the map does.
-    ornament_->RenderLoopRunning = false;
+    ownPreviewServices_->StopSpin();
     const MapPosition square = SquarePositionOfFace(face);
     faceMap_->Decode({}, square.view, square.triangle, kMarkHover, true);
   }
@@ -128,13 +129,13 @@ void TrinkoraMain::Form_MouseMove(QPoint at) {
 
 void TrinkoraMain::OrientBut_Click(int index) {
   if (RefuseWhileBusy() || !OwnPreview()) return;
-  ornament_->SetModelTilt(index != 0);
+  ownPreviewServices_->SetModelTilt(index != 0);
   ShowOrientBut();
 }
 
 void TrinkoraMain::ShowOrientBut() {
   // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
-  controls_->OrientBut->SetState(ornament_->ModelTilted ? 0 : 1);
+  controls_->OrientBut->SetState(ownPreviewServices_->ModelTilted() ? 0 : 1);
   controls_->OrientBut->setVisible(ShowAdvancedControls());
 }
 
@@ -156,7 +157,8 @@ void TrinkoraMain::AddModelMenu() {
   QAction* reset = model->addAction(QStringLiteral("Clear Model"));
   reset->setObjectName(QStringLiteral("mnuModelReset"));
   connect(reset, &QAction::triggered, this, [this] {
-    for (int face = 0; face < kFaceCount; ++face) ornament_->AssignFace(face, QString(), true);
+    for (int face = 0; face < kFaceCount; ++face)
+      ownPreviewServices_->AssignFace(face, QString(), true);
     editor_->RecalcSlice();
     preview_->UpdateScreen_Click();
     MarkOrnamentAsChanged();
@@ -222,7 +224,8 @@ void TrinkoraMain::mnuTransparent_Click() {
 void TrinkoraMain::mnuModel2Clip_Click() {
   if (!OwnPreview()) return;
   // On white, whatever the model's background, and cut to the model.
-  const QImage picture = ornament_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
+  const QImage picture =
+      ownPreviewServices_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
   if (picture.isNull()) {
     services_.prompts.Beep();
     return;

@@ -9,7 +9,7 @@
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/thumbnail_strip.h"
-#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
 #include "publishing/mail_it.h"
 #include "publishing/publish_command.h"
 #include "sheets/diagnostic_dumps.h"
@@ -90,9 +90,8 @@ void TrinkoraMain::DumpToPDF() {
 
 void TrinkoraMain::PrintVerts() {
   std::vector<std::pair<float, float>> coords;
-  if (ornament_->ModelMesh)
-    for (const render3d::MeshVertex& v : ornament_->ModelMesh->GetVertices())
-      coords.emplace_back(v.tu, v.tv);
+  const std::vector<float> pairs = ownPreviewServices_->AllTexCoords();
+  for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) coords.emplace_back(pairs[i], pairs[i + 1]);
   sheets::PrintVerts(coords, services_.prompts, QDir::tempPath());
 }
 

@@ -13,7 +13,7 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
 #include "platform/imaging/kit_image.h"
-#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -187,7 +187,7 @@ void TrinkoraMain::MakeSheetBuilder() {
     return job;
   };
   host.StopSpin = [this] {
-    if (OwnPreview()) ornament_->RenderLoopRunning = false;
+    if (OwnPreview()) ownPreviewServices_->StopSpin();
   };
   host.SetHourglass = [](bool on) {
     if (on)

@@ -11,14 +11,15 @@ std::shared_ptr<const render3d::Texture> OrnamentPreview::CreateTextureFromFile(
     const QString& file) {
   const QString png = services_.slices.CurrentTexturePNG();
   if (!png.isEmpty() && services_.host.TransparentMode()) {
-    if (auto keyed = LoadTextureFile(png, TransparentColorKey)) return keyed;
+    if (auto keyed = LoadTextureFile(png, model_.TransparentColorKey)) return keyed;
   }
   return LoadTextureFile(file);
 }
 
 std::vector<std::shared_ptr<const render3d::Texture>> OrnamentPreview::CreateTexturesFromFiles(
     const QStringList& files, const DecodedPictures& pictures) {
-  std::vector<std::shared_ptr<const render3d::Texture>> textures(static_cast<std::size_t>(files.size()));
+  std::vector<std::shared_ptr<const render3d::Texture>> textures(
+      static_cast<std::size_t>(files.size()));
   auto make = [&pictures](const QString& path, std::optional<std::uint32_t> key) {
     const auto found = pictures.constFind(path);
     return found != pictures.cend() ? TextureFromImage(*found, key) : LoadTextureFile(path, key);
@@ -26,7 +27,7 @@ std::vector<std::shared_ptr<const render3d::Texture>> OrnamentPreview::CreateTex
   const QString png = services_.slices.CurrentTexturePNG();
   if (!files.isEmpty() && !png.isEmpty() && services_.host.TransparentMode()) {
     // Every face takes the current slice's PNG twin with the key, whichever file it names.
-    if (auto keyed = make(png, TransparentColorKey)) {
+    if (auto keyed = make(png, model_.TransparentColorKey)) {
       textures.assign(textures.size(), keyed);
       return textures;
     }
@@ -42,16 +43,16 @@ bool OrnamentPreview::SetAllTextures(const QString& textureFile, std::int16_t /*
   if (!texture) return false;
   const std::int16_t current = services_.slices.CurrentSlice();
   for (int k = 0; k < kFaceCount; ++k) {
-    FaceTexture[static_cast<std::size_t>(k)] = texture;
-    TextureInfo[static_cast<std::size_t>(k)] = current;
+    model_.FaceTexture[static_cast<std::size_t>(k)] = texture;
+    model_.TextureInfo[static_cast<std::size_t>(k)] = current;
   }
   return true;
 }
 
-void OrnamentPreview::CheckForTransparentGreen() { TransparentColorKey = 0x00FF00; }
+void OrnamentPreview::CheckForTransparentGreen() { model_.TransparentColorKey = 0x00FF00; }
 
 void OrnamentPreview::SaveBackbufferToFile(const QString& file) {
-  if (const auto* device = d3d.D3DDevice()) SaveImageFile(device->BackBuffer(), file, "BMP");
+  if (const auto* device = scene_.d3d.D3DDevice()) SaveImageFile(device->BackBuffer(), file, "BMP");
 }
 
 }  // namespace trinkora

@@ -1,6 +1,5 @@
 // Frame rendering: the frame step, the drawing step and the animation cells.
 
-#include "common/angles.h"
 #include "common/colors.h"
 #include "platform/render3d/math3d.h"
 #include "preview/ornament_preview.h"
@@ -53,94 +52,53 @@ bool SeenEdgeOn(const std::vector<MeshVertex>& vertices, int face, const Matrix&
 
 void OrnamentPreview::UpdateScreen_Click() {
   // The spin loop draws the next frame anyway.
-  if (RenderLoopRunning) return;
-  DragDeltaX = 0;
-  DragDeltaY = 0;
-  MotionMode = 3;
+  if (spin_.RenderLoopRunning) return;
+  spin_.DragDeltaX = 0;
+  spin_.DragDeltaY = 0;
+  spin_.MotionMode = 3;
   AdvanceFrame();
-  MotionMode = 0;
+  spin_.MotionMode = 0;
   Render_Click();
 }
 
 void OrnamentPreview::AdvanceFrame() {
-  keyboard.PollKeyboard();
-  [[maybe_unused]] const bool space = keyboard.KeyIsDown(KeyboardDevice::kSpaceBar);
-  DragSpeed = DragSpeed - DragDeltaX / static_cast<float>(10 * DragScale);
-  if (MotionMode == 1) {
-    if (DragButton == 1) {
-      SpinStepY = DragSpeed;
-    } else if (DragButton == 2) {
-      SpinStepX = DragSpeed;
-      SpinStepZ = DragSpeed;
-    } else if (TiltSettling && Pieces.size() > 3) {
-      const float d = DegToRad(2.5f);
-      if (std::fabs(Pieces[1].Rotation.x) <= d) SpinStepX = 0;
-      if (std::fabs(Pieces[1].Rotation.z) <= d) SpinStepZ = 0;
-      if (SpinStepX == 0 && SpinStepZ == 0) {
-        TiltSettling = false;
-        for (std::size_t i = 1; i <= 3; ++i) {
-          Pieces[i].Rotation.x = 0;
-          Pieces[i].Rotation.z = 0;
-        }
-      }
-    }
-    for (std::int16_t i = 1; i <= 3 && static_cast<std::size_t>(i) < Pieces.size(); ++i) {
-      PieceRecord& p = Pieces[static_cast<std::size_t>(i)];
-      p.Rotation.x += SpinStepX;
-      p.Rotation.y += SpinStepY;
-      p.Rotation.z += SpinStepZ;
-      MakeTransformMatrix(i);
-    }
-    if (EditorRedrawPending) {
-      EditorRedrawPending = false;
-      services_.host.RedrawEditor();
-    }
-  }
-  // The drag motion is used up by this frame.
-  DragDeltaX = 0;
-  DragDeltaY = 0;
-  if (Device* device = d3d.D3DDevice())
-    device->SetTransform(TransformType::View, MatrixLookAtLH(EyePoint, LookAtPoint, UpVector));
+  scene_.keyboard.PollKeyboard();
+  [[maybe_unused]] const bool space = scene_.keyboard.KeyIsDown(KeyboardDevice::kSpaceBar);
+  spin_.Advance();
+  if (Device* device = scene_.d3d.D3DDevice())
+    device->SetTransform(TransformType::View, scene_.ViewMatrix());
 }
 
 void OrnamentPreview::Render_Click() {
-  Device* device = d3d.D3DDevice();
+  Device* device = scene_.d3d.D3DDevice();
   if (!device || device->TestCooperativeLevel() != 0) return;
-  device->Clear(kClearTarget | kClearZBuffer, static_cast<std::uint32_t>(ModelBackColor), 1.0f);
+  device->Clear(kClearTarget | kClearZBuffer, static_cast<std::uint32_t>(scene_.ModelBackColor),
+                1.0f);
   device->SetRenderState(RenderState::FillMode, kFillSolid);
   device->SetRenderState(RenderState::Lighting, 1);
   device->SetRenderState(RenderState::SpecularEnable, 0);
   device->BeginScene();
   RenderObject(1);
-  device->SetTransform(TransformType::World, IdentityMatrix);
+  device->SetTransform(TransformType::World, scene_.IdentityMatrix);
   device->EndScene();
-  d3d.PresentScene(d3d.FocusWindow);
+  scene_.d3d.PresentScene(scene_.d3d.FocusWindow);
 
-  // Cells are recorded only by a spin that the spin button started with recording on; other
-  // redraws leave the cells folder alone.
-  if (GifCellMode && recordingSpin_) {
-    ++GifCellCount;
-    if (GifCellCount > kMaxCells) {
-      recordingSpin_ = false;
-      SpinIcon_Click(1);
-    } else {
-      WriteCell();
-    }
-  }
+  if (const int cell = spin_.NextCell()) WriteCell(cell);
 }
 
-void OrnamentPreview::WriteCell() {
-  const QString number = QStringLiteral("%1").arg(GifCellCount, 3, 10, QLatin1Char('0'));
-  const QString path = QDir(CellsFolder).filePath(QStringLiteral("Cell") + number +
-                                                  QStringLiteral(".png"));
-  if (const Device* device = d3d.D3DDevice()) SaveImageFile(device->BackBuffer(), path, "PNG");
+void OrnamentPreview::WriteCell(int number) {
+  const QString name = QStringLiteral("Cell%1.png").arg(number, 3, 10, QLatin1Char('0'));
+  const QString path = QDir(spin_.CellsFolder).filePath(name);
+  if (const Device* device = scene_.d3d.D3DDevice())
+    SaveImageFile(device->BackBuffer(), path, "PNG");
 }
 
 void OrnamentPreview::RenderObject(std::int16_t index) {
-  Device* device = d3d.D3DDevice();
-  if (!device || !ModelMesh || index < 0 || static_cast<std::size_t>(index) >= Pieces.size())
+  Device* device = scene_.d3d.D3DDevice();
+  if (!device || !model_.ModelMesh || index < 0 ||
+      static_cast<std::size_t>(index) >= scene_.Pieces.size())
     return;
-  device->SetTransform(TransformType::World, Pieces[static_cast<std::size_t>(index)].World);
+  device->SetTransform(TransformType::World, scene_.Pieces[static_cast<std::size_t>(index)].World);
   device->SetTextureStageState(
       0, TextureStageState::BorderColor,
       0xFF000000u |
@@ -149,19 +107,19 @@ void OrnamentPreview::RenderObject(std::int16_t index) {
     device->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
     device->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
-    if (d3d.DeviceCaps.alphaCmpCaps & kCmpCapsGreaterEqual) {
+    if (scene_.d3d.DeviceCaps.alphaCmpCaps & kCmpCapsGreaterEqual) {
       device->SetRenderState(RenderState::AlphaTestEnable, 1);
       device->SetRenderState(RenderState::AlphaRef, 8);
       device->SetRenderState(RenderState::AlphaFunc, kCmpGreaterEqual);
     }
   }
-  const std::vector<MeshVertex> vertices = ModelMesh->GetVertices();
-  const Matrix& world = Pieces[static_cast<std::size_t>(index)].World;
+  const std::vector<MeshVertex> vertices = model_.ModelMesh->GetVertices();
+  const Matrix& world = scene_.Pieces[static_cast<std::size_t>(index)].World;
   for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kFaceCount); ++s) {
-    if (SeenEdgeOn(vertices, static_cast<int>(s), world, EyePoint)) continue;
-    device->SetMaterial(ModelMaterial);
-    device->SetTexture(0, FaceTexture[s]);
-    ModelMesh->DrawSubset(*device, s);
+    if (SeenEdgeOn(vertices, static_cast<int>(s), world, scene_.EyePoint)) continue;
+    device->SetMaterial(model_.ModelMaterial);
+    device->SetTexture(0, model_.FaceTexture[s]);
+    model_.ModelMesh->DrawSubset(*device, s);
   }
 }
 

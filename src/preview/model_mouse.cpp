@@ -11,36 +11,23 @@ void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
     if (host_.Beep) host_.Beep();
     return;
   }
-  if (!preview_.ModelMesh) return;  // the model is not ready yet
-  // A preset turn would fight the drag.
-  preview_.RotateToSquare.stop();
-  preview_.DragButton = static_cast<std::int16_t>(button);
+  if (!preview_.Model().ModelMesh) return;  // the model is not ready yet
   if (host_.SetSavedCaption && host_.Caption) host_.SetSavedCaption(host_.Caption());
   if (host_.SetCaption)
     host_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
                                  : QStringLiteral("Drag every way to tumble"));
-  preview_.DragDeltaX = 0;
-  preview_.DragDeltaY = 0;
-  preview_.DragSpeed = 0;
-  if (!preview_.RenderLoopRunning && !preview_.LoopActive()) {
-    // The model stands still: it keeps no turn from an earlier spin, so a press that does not
-    // move the mouse never turns it; the drag alone sets the steps.
-    preview_.SpinStepX = preview_.SpinStepY = preview_.SpinStepZ = 0;
-    preview_.TiltSettling = false;
-  }
-  preview_.MotionMode = 1;
   if (host_.HidePointer) host_.HidePointer(true);
   pressTime_ = clock_.Seconds();
   last_ = dragFrom_ = pos;
-  preview_.StartShowPolyRunning.start();
+  preview_.BeginDrag(static_cast<std::int16_t>(button));
 }
 
 void ModelMouse::Pic_MouseMove(bool buttonDown, QPointF pos) {
   last_ = pos;
-  if (preview_.DragButton == 0 || !buttonDown) return;
+  if (preview_.Spin().DragButton == 0 || !buttonDown) return;
   // y grows upwards in the drag values.
-  preview_.DragDeltaX += static_cast<float>(pos.x() - dragFrom_.x());
-  preview_.DragDeltaY -= static_cast<float>(pos.y() - dragFrom_.y());
+  preview_.Drag(static_cast<float>(pos.x() - dragFrom_.x()),
+                -static_cast<float>(pos.y() - dragFrom_.y()));
   dragFrom_ = pos;
 }
 
@@ -51,15 +38,13 @@ void ModelMouse::Pic_MouseUp(QPointF pos) {
     if (!saved.isEmpty()) host_.SetCaption(saved);
     host_.SetSavedCaption(QString());
   }
-  if (preview_.DragButton == 0) return;
-  preview_.DragButton = 0;
+  if (!preview_.EndDrag()) return;
   if (host_.HidePointer) host_.HidePointer(false);
   if (clock_.Seconds() - pressTime_ < kStopPress) {
     // A short click stops the spin however soon its release follows the press: a tap sends
     // both at once, before the starter timer has run, so the timer is stopped too and no loop
     // starts after the release.
-    preview_.StartShowPolyRunning.stop();
-    preview_.RenderLoopRunning = false;
+    preview_.StopSpinAtOnce();
   }
 }
 

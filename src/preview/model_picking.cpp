@@ -11,22 +11,23 @@ using namespace render3d;
 
 PickResult OrnamentPreview::MousePick(float x, float y) const {
   PickInput in;
-  in.mesh = ModelMesh.get();
-  in.viewSize = Pic ? Pic->ClientSize() : QSize();
-  in.projection = ProjectionMatrix;
-  in.eye = EyePoint;
-  in.view = MatrixLookAtLH(EyePoint, LookAtPoint, UpVector);
-  const Device* device = d3d.D3DDevice();
+  in.mesh = model_.ModelMesh.get();
+  in.viewSize = scene_.Pic ? scene_.Pic->ClientSize() : QSize();
+  in.projection = scene_.ProjectionMatrix;
+  in.eye = scene_.EyePoint;
+  in.view = MatrixLookAtLH(scene_.EyePoint, scene_.LookAtPoint, scene_.UpVector);
+  const Device* device = scene_.d3d.D3DDevice();
   if (device) {
     in.view = device->GetTransform(TransformType::View);
     in.viewport = device->GetViewport();
   }
-  if (!device || static_cast<std::size_t>(OrnamentPiece) >= Pieces.size() || OrnamentPiece < 1) {
+  if (!device || static_cast<std::size_t>(model_.OrnamentPiece) >= scene_.Pieces.size() ||
+      model_.OrnamentPiece < 1) {
     PickResult failed;
     failed.failed = true;
     return failed;
   }
-  in.world = Pieces[static_cast<std::size_t>(OrnamentPiece)].World;
+  in.world = scene_.Pieces[static_cast<std::size_t>(model_.OrnamentPiece)].World;
   return PickFace(in, x, y);
 }
 
@@ -34,42 +35,44 @@ bool OrnamentPreview::AssignFace(int face, const QString& textureFile, bool clea
   if (face < 0 || face >= kFaceCount) return false;
   const auto k = static_cast<std::size_t>(face);
   if (clear) {
-    FaceTexture[k] = nullptr;
-    TextureInfo[k] = 0;
+    model_.FaceTexture[k] = nullptr;
+    model_.TextureInfo[k] = 0;
     return true;
   }
   if (textureFile.isEmpty()) return false;  // no slice to give the face
   auto texture = CreateTextureFromFile(textureFile);
   if (!texture) return false;
-  FaceTexture[k] = std::move(texture);
-  TextureInfo[k] = services_.slices.CurrentSlice();
+  model_.FaceTexture[k] = std::move(texture);
+  model_.TextureInfo[k] = services_.slices.CurrentSlice();
   return true;
 }
 
 void OrnamentPreview::RotateToSquareStart(int view) {
   RotateToSquare.stop();
-  if (ModelTilted) SetModelTilt(false);
-  if (static_cast<std::size_t>(OrnamentPiece) >= Pieces.size() || OrnamentPiece < 1) return;
+  if (model_.ModelTilted) SetModelTilt(false);
+  PieceRecord* piece = OrnamentPieceRecord();
+  if (!piece) return;
   // A running spin would fight the turn.
-  RenderLoopRunning = false;
-  presetTurn_.Start(view, Pieces[static_cast<std::size_t>(OrnamentPiece)].Rotation);
+  spin_.RenderLoopRunning = false;
+  presetTurn_.Start(view, piece->Rotation);
   RotateToSquare.start();
 }
 
 void OrnamentPreview::RotateToSquare_Timer() {
-  if (static_cast<std::size_t>(OrnamentPiece) >= Pieces.size() || OrnamentPiece < 1) {
+  PieceRecord* piece = OrnamentPieceRecord();
+  if (!piece) {
     RotateToSquare.stop();
     return;
   }
-  const bool moving = presetTurn_.Tick(Pieces[static_cast<std::size_t>(OrnamentPiece)].Rotation);
-  MakeTransformMatrix(static_cast<std::int16_t>(OrnamentPiece));
+  const bool moving = presetTurn_.Tick(piece->Rotation);
+  MakeTransformMatrix(static_cast<std::int16_t>(model_.OrnamentPiece));
   Render_Click();
   if (!moving) RotateToSquare.stop();
 }
 
 QImage OrnamentPreview::ModelPicture(std::uint32_t backColor) {
-  Device* device = d3d.D3DDevice();
-  if (!device || !ModelMesh || device->TestCooperativeLevel() != 0) return {};
+  Device* device = scene_.d3d.D3DDevice();
+  if (!device || !model_.ModelMesh || device->TestCooperativeLevel() != 0) return {};
   // Drawn straight into the back buffer and read from there, never presented: the view keeps
   // its frame, no cell is recorded, and a running spin simply draws its next frame over it.
   device->Clear(kClearTarget | kClearZBuffer, backColor, 1.0f);
@@ -77,8 +80,8 @@ QImage OrnamentPreview::ModelPicture(std::uint32_t backColor) {
   device->SetRenderState(RenderState::Lighting, 1);
   device->SetRenderState(RenderState::SpecularEnable, 0);
   device->BeginScene();
-  RenderObject(static_cast<std::int16_t>(OrnamentPiece));
-  device->SetTransform(TransformType::World, IdentityMatrix);
+  RenderObject(static_cast<std::int16_t>(model_.OrnamentPiece));
+  device->SetTransform(TransformType::World, scene_.IdentityMatrix);
   device->EndScene();
   const Image& frame = device->BackBuffer();
   if (frame.width <= 0 || frame.height <= 0) return {};

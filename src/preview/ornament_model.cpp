@@ -1,36 +1,40 @@
-// The ornament mesh build, its tilt and the slice texture coordinates on its faces.
+// The ornament mesh build, its tilt, the slice texture coordinates on its faces and what each
+// face shows.
 
 #include "platform/render3d/math3d.h"
-#include "preview/ornament_preview.h"
+#include "preview/ornament_model.h"
+
+#include <algorithm>
 
 namespace trinkora {
 
 using namespace render3d;
 
-void OrnamentPreview::BuildOrnamentModel(bool smallWindow) {
+bool OrnamentModel::Build(PreviewScene& scene, bool smallWindow) {
   ModelBuildLists lists;
   // The mesh is made once per run of the program.
-  if (meshBuilt_) return;
+  if (meshBuilt_) return false;
   meshBuilt_ = true;
 
-  ++PieceCount;
-  if (static_cast<std::size_t>(PieceCount) >= Pieces.size())
-    Pieces.resize(Pieces.size() + 200, PieceRecord{});
-  OrnamentPiece = PieceCount;
-  PieceRecord& piece = Pieces[static_cast<std::size_t>(OrnamentPiece)];
-  piece.Name = CurrentPiece.Name.trimmed();
+  ++scene.PieceCount;
+  if (static_cast<std::size_t>(scene.PieceCount) >= scene.Pieces.size())
+    scene.Pieces.resize(scene.Pieces.size() + 200, PieceRecord{});
+  OrnamentPiece = scene.PieceCount;
+  const PieceTemplate& current = scene.CurrentPiece;
+  PieceRecord& piece = scene.Pieces[static_cast<std::size_t>(OrnamentPiece)];
+  piece.Name = current.Name.trimmed();
   piece.Kind = kPieceOrnament;
   piece.Id1 = 0;
   piece.Id2 = -1;
   piece.Id3 = 1;
   piece.Id4 = 0;
   piece.Id5 = 0;
-  piece.Id6 = CurrentPiece.CopiedId1;
-  piece.Id7 = CurrentPiece.CopiedId2;
+  piece.Id6 = current.CopiedId1;
+  piece.Id7 = current.CopiedId2;
   piece.Scale = {1, 1, 1};
   piece.Rotation = {0, 0, 0};
-  piece.Translation = {CurrentPiece.Position.x, -CurrentPiece.Position.z,
-                       CurrentPiece.Position.y};
+  piece.Translation = {current.Position.x, -current.Position.z,
+                       current.Position.y};
   // A small window moves the ornament one unit down.
   if (smallWindow) piece.Translation.y -= 1.0f;
 
@@ -55,17 +59,27 @@ void OrnamentPreview::BuildOrnamentModel(bool smallWindow) {
 
   piece.Id3 = 1;
   piece.Base = MatrixIdentity();
-  MakeTransformMatrix(static_cast<std::int16_t>(OrnamentPiece));
-  if (Device* device = d3d.D3DDevice()) {
-    // One first frame, drawn inside a scene so the device is ready for the next full frame.
-    device->BeginScene();
-    RenderObject(static_cast<std::int16_t>(OrnamentPiece));
-    device->EndScene();
-    d3d.PresentScene(d3d.FocusWindow);
-  }
+  scene.MakeTransformMatrix(static_cast<std::int16_t>(OrnamentPiece));
+  return true;
 }
 
-void OrnamentPreview::SetModelTilt(bool tilted) {
+void OrnamentModel::CloneToStandardFormat(std::unique_ptr<Mesh>& mesh) {
+  if (mesh) mesh = mesh->Clone();
+}
+
+void OrnamentModel::SetPieceAttributes(Mesh& mesh, std::vector<std::int32_t>& attributes) {
+  const std::size_t n = static_cast<std::size_t>(mesh.NumFaces());
+  if (attributes.size() < std::max<std::size_t>(n, 48))
+    attributes.resize(std::max<std::size_t>(n, 48));
+  for (std::int32_t k = 0; k < kFaceCount; ++k) {
+    attributes[static_cast<std::size_t>(2 * k)] = k;
+    attributes[static_cast<std::size_t>(2 * k + 1)] = k;
+  }
+  mesh.SetAttributes(std::vector<std::uint32_t>(attributes.begin(), attributes.begin() +
+                                                                       static_cast<long>(n)));
+}
+
+void OrnamentModel::SetTilt(bool tilted) {
   ModelTilted = tilted;
   if (tilted)
     RotateModelVerts(45, 55, 90);
@@ -73,7 +87,7 @@ void OrnamentPreview::SetModelTilt(bool tilted) {
     RotateModelVerts(0, 0, 0);
 }
 
-void OrnamentPreview::RotateModelVerts(float a, float b, float c) {
+void OrnamentModel::RotateModelVerts(float a, float b, float c) {
   if (!ModelMesh) return;
   auto vertices = ModelMesh->GetVertices();
   // The untilted positions are taken once and put back before every tilt.
@@ -89,15 +103,19 @@ void OrnamentPreview::RotateModelVerts(float a, float b, float c) {
   if (a != 0)
     for (auto& v : vertices) RotateModelVert(v.x, v.y, v.z, a, b, c);
   ModelMesh->SetVertices(vertices);
-  UpdateScreen_Click();
 }
 
-void OrnamentPreview::ModifyOrnamentSelection() {
-  if (!ModelMesh) return;
-  trinkora::ModifyOrnamentSelection(*ModelMesh, TriangleTexCoords, TextureInfo,
-                                    services_.slices.CurrentSlice());
-  // Start-up draws its first frame once, at its end, when the window is laid out.
-  if (!services_.host.StartingUp()) UpdateScreen_Click();
+bool OrnamentModel::ModifyOrnamentSelection(std::int16_t slice) {
+  if (!ModelMesh) return false;
+  trinkora::ModifyOrnamentSelection(*ModelMesh, TriangleTexCoords, TextureInfo, slice);
+  return true;
+}
+
+void OrnamentModel::SetFace(int k, std::int16_t slice,
+                            std::shared_ptr<const render3d::Texture> texture) {
+  if (k < 0 || k >= static_cast<int>(TextureInfo.size())) return;
+  TextureInfo[static_cast<std::size_t>(k)] = slice;
+  FaceTexture[static_cast<std::size_t>(k)] = std::move(texture);
 }
 
 }  // namespace trinkora

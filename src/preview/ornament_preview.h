@@ -1,25 +1,24 @@
 #pragma once
-// The 3D ornament preview: the scene (camera, lights, pieces), the ornament mesh and its face
-// textures, frame drawing with animation cells, and the spin loop.
+// The 3D ornament preview: the scene (PreviewScene: camera, lights, pieces and the device),
+// the ornament model (OrnamentModel: mesh, tilt and face textures), frame drawing with
+// animation cells, and the spin loop (SpinLoop).
 //
-// The fields carry the names the rest of the program uses for them; the main window owns one
-// OrnamentPreview and reads and sets these fields directly, as it does its own state.
-//
-// The spin loop is driven by timers on the user-interface thread: no busy loop and no nested
-// event loop. Elapsed time comes from the monotonic desktop Clock, so it never wraps.
+// Its state is its own: the rest of the program asks for what it needs through
+// PreviewServices (OrnamentPreviewServices) and the calls below, and reads the parts through
+// their const views.
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
 #include "platform/render3d/device.h"
 #include "platform/render3d/math_types.h"
-#include "platform/render3d/mesh.h"
 #include "preview/d3d_init.h"
 #include "preview/face_picking.h"
-#include "preview/keyboard_device.h"
-#include "preview/ornament_mesh.h"
+#include "preview/ornament_model.h"
 #include "preview/preview_host.h"
 #include "preview/render_view.h"
+#include "preview/scene.h"
+#include "preview/spin_loop.h"
 #include "services/preview_services.h"
 
 #include <QImage>
@@ -27,43 +26,11 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace trinkora {
-
-inline constexpr float kScenePi = 3.141596f;  // the scene's own value of pi
-inline constexpr std::int16_t kPieceUnused = 7;
-inline constexpr std::int16_t kPieceOrnament = 10;
-
-struct PieceRecord {
-  QString Name;
-  std::int16_t Kind = kPieceUnused;
-  std::int16_t Id1 = 0, Id2 = 0;
-  std::int32_t Id3 = 0;
-  std::int16_t Id4 = 0, Id5 = 0;
-  std::int32_t Id6 = 0, Id7 = 0;
-  render3d::Vector3 Scale, Rotation, Translation;
-  render3d::Matrix Base, World;
-};
-
-struct PieceTemplate {
-  QString Name;  // 25 characters, blank-padded
-  std::int32_t Id1 = 0, Id2 = 0, Field = 0;
-  std::int32_t CopiedId1 = 0, CopiedId2 = 0;
-  float Value = 0;
-  render3d::Vector3 Position, Scale, Rotation;
-};
-
-struct LightStateRecord {
-  std::int16_t Kind = -1;
-  bool Enabled = false;
-};
-
-render3d::ColorValue D3DColor(float r, float g, float b, float a);
 
 class OrnamentPreview {
  public:
@@ -83,35 +50,29 @@ class OrnamentPreview {
   OrnamentPreview& operator=(const OrnamentPreview&) = delete;
 
   // ---- Scene -----------------------------------------------------------------------------
-  // mainBackColor is the main window's background in blue-green-red order.
-  void SetupDX8Stuff(bool smallWindow, std::int32_t mainBackColor);
-  void SetupLights();
-  void UpdateLight(std::int16_t index);
-  void RestoreDeviceObjects();
-  void SetViewWidth(float fieldOfView);
-  void Preset();
-  void MakeTransformMatrix(std::int16_t index);
-  void CloneToStandardFormat(std::unique_ptr<render3d::Mesh>& mesh);
-  void SetPieceAttributes(render3d::Mesh& mesh, std::vector<std::int32_t>& attributes);
-  void ZotPiece();
-  // The template defaults start-up gives CurrentPiece after ZotPiece.
-  void SetTemplateDefaults();
-  // Start-up: light 1 points along the two angles kept in piece 0's rotation X and Y.
-  void AimLightFromAngles();
   // The 3D part of start-up in its order: template, device check, scene, mesh, the tilt when
   // RotateModel.txt exists in dataFolder, camera, light. False when no device could be made.
+  // mainBackColor is the main window's background in blue-green-red order.
   bool StartScene(bool smallWindow, std::int32_t mainBackColor, const QString& dataFolder);
   // After the view changed size: the device anew, its states and the light, then a redraw.
   bool FinishResize();
+  // The same without the redraw.
+  bool ResetDevice();
+  void UpdateLight(std::int16_t index);
+  void MakeTransformMatrix(std::int16_t index);
   // Shut-down: pieces and lights off and the device released.
   void ReleaseScene();
+  // The model's background, 0x00RRGGBB.
+  void SetModelBackColor(std::int32_t color);
 
   // ---- Ornament mesh ---------------------------------------------------------------------
+  // The mesh and its piece, once per run, with one first frame.
   void BuildOrnamentModel(bool smallWindow);
-  // The tilt: RotateModelVerts(45, 55, 90) on, (0, 0, 0) off.
+  // The tilt: RotateModelVerts(45, 55, 90) on, (0, 0, 0) off; then a frame.
   void SetModelTilt(bool tilted);
   void RotateModelVerts(float a, float b, float c);
-  // Copies TriangleTexCoords into the faces that show the current slice, then redraws.
+  // Copies the model's triangle texture coordinates into the faces that show the current
+  // slice, then redraws.
   void ModifyOrnamentSelection();
 
   // ---- Face textures ---------------------------------------------------------------------
@@ -142,13 +103,25 @@ class OrnamentPreview {
   // ---- Spin loop -------------------------------------------------------------------------
   void SpinIcon_Click(std::int16_t index);
   void StartShowPolyRunning_Timer();
-  // One pass of the loop: a frame when more than 0.033 s passed; ends the loop when
-  // RenderLoopRunning was cleared. Driven by a timer; tests call it directly.
+  // One pass of the loop: a frame when more than 0.033 s passed; ends the loop when the spin
+  // was stopped. Driven by a timer; tests call it directly.
   void ShowPolyPass();
-  bool LoopActive() const { return loopActive_; }
+  bool LoopActive() const { return spin_.LoopActive(); }
+  // The loop stops after its current pass.
+  void StopSpin();
   // A close request for the main window: true when it must wait for the spin loop to end
   // (the loop then closes the window itself).
   bool DeferCloseForRenderLoop();
+  void SetGifCellMode(bool on);
+  void SetCellsFolder(const QString& folder);
+  // The editor's redraw is left to the spin loop's next frame.
+  void SetEditorRedrawPending();
+  // The 3D view's drags (SpinLoop's BeginDrag, Drag, EndDrag and StopAtOnce); a drag ends a
+  // preset turn.
+  void BeginDrag(std::int16_t button);
+  void Drag(float dx, float dy);
+  bool EndDrag();
+  void StopSpinAtOnce();
 
   // ---- Picking and preset views ----------------------------------------------------------
   // The face under pixel (x, y) of the 3D view, with the ornament as it is drawn now.
@@ -165,71 +138,30 @@ class OrnamentPreview {
   // without a device or mesh.
   QImage ModelPicture(std::uint32_t backColor);
 
-  // ---- State -----------------------------------------------------------------------------
-  D3DInit d3d;
-  KeyboardDevice keyboard;
-  RenderView* Pic;
-
-  float FieldOfView = kScenePi / 4;
-  std::int32_t FarPlane = 15000;
-  std::int32_t DragScale = 30;
-  render3d::Matrix ProjectionMatrix;
-  render3d::Matrix IdentityMatrix;
-  render3d::Vector3 EyePoint, LookAtPoint, UpVector;
-  std::vector<PieceRecord> Pieces;
-  std::int32_t PieceCount = 0;
-  PieceTemplate CurrentPiece;
-  std::array<render3d::Light, 9> Lights{};
-  std::array<LightStateRecord, 9> LightStates{};
-  std::int16_t LightCount = 0;
-  bool D3DInitResult = false;
-  bool D3DSceneReady = false;
-  std::int32_t ModelBackColor = 0;  // 0x00RRGGBB
-
-  std::unique_ptr<render3d::Mesh> ModelMesh;
-  render3d::Material ModelMaterial;
-  std::int32_t OrnamentPiece = 0;
-  RoleTexCoords TriangleTexCoords;
-  bool ModelTilted = false;
-  std::vector<ModelVertex> OrigVerts;  // empty until the first tilt
-
-  std::array<std::int16_t, 25> TextureInfo{};
-  std::array<std::shared_ptr<const render3d::Texture>, 25> FaceTexture{};
-  std::uint32_t TransparentColorKey = 0x00FF00;
-
-  std::int16_t MotionMode = 0;
-  float DragSpeed = 0;
-  float SpinStepX = 0, SpinStepY = 0, SpinStepZ = 0;
-  bool TiltSettling = false;
-  std::int16_t DragButton = 0;
-  float DragDeltaX = 0, DragDeltaY = 0;
-  bool EditorRedrawPending = false;
-  bool GifCellMode = false;
-  std::int16_t GifCellCount = 0;
-  QString CellsFolder;
-
-  bool RenderLoopRunning = false;
-  bool RenderLoopStarting = false;
-  bool UnloadAfterRenderLoop = false;
-
-  QTimer StartShowPolyRunning;  // one-shot, 1 ms
-  QTimer Repaint;               // one-shot, 300 ms
-  QTimer RotateToSquare;        // 10 ms, the preset turn
-
-  static constexpr double kFrameInterval = 0.033;  // seconds
-  static constexpr int kMaxCells = 18;
+  // ---- What others read ------------------------------------------------------------------
+  const PreviewScene& Scene() const { return scene_; }
+  const OrnamentModel& Model() const { return model_; }
+  const SpinLoop& Spin() const { return spin_; }
+  // The preset turn's timer (10 ms) and the paint pause's (one-shot, 300 ms).
+  const QTimer& RotateToSquareTimer() const { return RotateToSquare; }
+  const QTimer& RepaintTimer() const { return Repaint; }
 
  private:
-  void EndLoop();
-  void ScheduleNextPass();
-  void WriteCell();
+  // Its adapter to PreviewServices changes its parts directly; so do the tests and the
+  // benchmarks, through a PreviewPeer of their own.
+  friend class OrnamentPreviewServices;
+  friend struct PreviewPeer;
+
+  void WriteCell(int number);
+  // The piece of the ornament, when the mesh was made.
+  PieceRecord* OrnamentPieceRecord();
 
   Services services_;
-  bool meshBuilt_ = false;
-  bool loopActive_ = false;
-  bool recordingSpin_ = false;
-  std::optional<double> lastFrame_;
-  QTimer loopTimer_;
+  PreviewScene scene_;
+  OrnamentModel model_;
+  SpinLoop spin_;
+  QTimer Repaint;         // one-shot, 300 ms
+  QTimer RotateToSquare;  // 10 ms, the preset turn
   PresetTurn presetTurn_;
 };
 

@@ -14,20 +14,20 @@
 
 namespace trinkora {
 
-bool OrnamentPreviewServices::DeviceStarts() { return preview_.d3d.DeviceAvailable(); }
+bool OrnamentPreviewServices::DeviceStarts() { return preview_.scene_.d3d.DeviceAvailable(); }
 
 bool OrnamentPreviewServices::CheckDevice() {
   // The piece template comes first, as it does not depend on the device.
-  preview_.ZotPiece();
-  preview_.SetTemplateDefaults();
-  return preview_.d3d.CheckDirectX8();
+  preview_.scene_.ZotPiece();
+  preview_.scene_.SetTemplateDefaults();
+  return preview_.scene_.d3d.CheckDirectX8();
 }
 
 void OrnamentPreviewServices::SetUpScene() {
-  preview_.D3DSceneReady = false;
-  if (!preview_.D3DInitResult) {
+  preview_.scene_.D3DSceneReady = false;
+  if (!preview_.scene_.D3DInitResult) {
     const WindowFacts facts = windowFacts_ ? windowFacts_() : WindowFacts{};
-    preview_.SetupDX8Stuff(facts.smallWindow, facts.backColor);
+    preview_.scene_.SetupDX8Stuff(facts.smallWindow, facts.backColor);
   }
 }
 
@@ -35,8 +35,8 @@ void OrnamentPreviewServices::BuildOrnamentModel(bool tilt) {
   const WindowFacts facts = windowFacts_ ? windowFacts_() : WindowFacts{};
   preview_.BuildOrnamentModel(facts.smallWindow);
   if (tilt) preview_.SetModelTilt(true);
-  preview_.Preset();
-  preview_.AimLightFromAngles();
+  preview_.scene_.Preset();
+  preview_.scene_.AimLightFromAngles();
 }
 
 void OrnamentPreviewServices::SetAllTextures(const QString& textureFile, int slice) {
@@ -45,13 +45,13 @@ void OrnamentPreviewServices::SetAllTextures(const QString& textureFile, int sli
 
 void OrnamentPreviewServices::ShowSliceOnAllFaces(int slice) {
   for (int k = 0; k < kFaceCount; ++k) {
-    preview_.FaceTexture[static_cast<std::size_t>(k)] = nullptr;
-    preview_.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(slice);
+    preview_.model_.FaceTexture[static_cast<std::size_t>(k)] = nullptr;
+    preview_.model_.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(slice);
   }
 }
 
 std::vector<std::int16_t> OrnamentPreviewServices::FaceSlices() const {
-  return {preview_.TextureInfo.begin(), preview_.TextureInfo.begin() + kFaceCount};
+  return {preview_.model_.TextureInfo.begin(), preview_.model_.TextureInfo.begin() + kFaceCount};
 }
 
 void OrnamentPreviewServices::SetFaceTextures(const std::vector<std::int16_t>& faceSlices,
@@ -78,17 +78,18 @@ void OrnamentPreviewServices::SetDecodedFaceTextures(const std::vector<std::int1
   }
   const auto textures = preview_.CreateTexturesFromFiles(files, pictures);
   for (std::size_t face = 0; face < slices.size(); ++face) {
-    preview_.TextureInfo[face] = slices[face];
+    preview_.model_.TextureInfo[face] = slices[face];
     const auto at = std::find(fileSlices.begin(), fileSlices.end(), slices[face]);
-    preview_.FaceTexture[face] =
-        at != fileSlices.end() ? textures[static_cast<std::size_t>(at - fileSlices.begin())] : nullptr;
+    preview_.model_.FaceTexture[face] =
+        at != fileSlices.end() ? textures[static_cast<std::size_t>(at - fileSlices.begin())]
+                               : nullptr;
   }
 }
 
 std::vector<float> OrnamentPreviewServices::TexCoords() const {
   std::vector<float> pairs;
-  if (!preview_.ModelMesh) return pairs;
-  const auto vertices = preview_.ModelMesh->GetVertices();
+  if (!preview_.model_.ModelMesh) return pairs;
+  const auto vertices = preview_.model_.ModelMesh->GetVertices();
   for (int i = 0; i < kModelVertexCount && i < static_cast<int>(vertices.size()); ++i) {
     pairs.push_back(vertices[static_cast<std::size_t>(i)].tu);
     pairs.push_back(vertices[static_cast<std::size_t>(i)].tv);
@@ -97,15 +98,15 @@ std::vector<float> OrnamentPreviewServices::TexCoords() const {
 }
 
 void OrnamentPreviewServices::SetTexCoords(const std::vector<float>& pairs) {
-  if (!preview_.ModelMesh) return;
-  auto vertices = preview_.ModelMesh->GetVertices();
+  if (!preview_.model_.ModelMesh) return;
+  auto vertices = preview_.model_.ModelMesh->GetVertices();
   for (std::size_t i = 0; i < static_cast<std::size_t>(kModelVertexCount) && i < vertices.size() &&
                           2 * i + 1 < pairs.size();
        ++i) {
     vertices[i].tu = pairs[2 * i];
     vertices[i].tv = pairs[2 * i + 1];
   }
-  preview_.ModelMesh->SetVertices(vertices);
+  preview_.model_.ModelMesh->SetVertices(vertices);
 }
 
 bool OrnamentPreviewServices::SaveModelSnapshot(const QString& bmpFile) {
@@ -118,19 +119,69 @@ bool OrnamentPreviewServices::SaveSheetSnapshot(const QString& bmpFile) {
 
 bool OrnamentPreviewServices::Snapshot(const QString& bmpFile, std::int32_t backColor) {
   QFile::remove(bmpFile);
-  preview_.ModelBackColor = backColor;
+  preview_.scene_.ModelBackColor = backColor;
   preview_.Render_Click();
   preview_.SaveBackbufferToFile(bmpFile);
   const WindowFacts facts = windowFacts_ ? windowFacts_() : WindowFacts{};
-  preview_.ModelBackColor = SwapRedBlue(facts.backColor);
+  preview_.scene_.ModelBackColor = SwapRedBlue(facts.backColor);
   preview_.UpdateScreen_Click();
   return FileExists(bmpFile);
 }
 
 void OrnamentPreviewServices::ModifyOrnamentSelection(const std::array<float, 8>& c) {
-  preview_.TriangleTexCoords = RoleTexCoords{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+  preview_.model_.TriangleTexCoords = RoleTexCoords{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   preview_.ModifyOrnamentSelection();
 }
+
+void OrnamentPreviewServices::StopSpin() { preview_.spin_.RenderLoopRunning = false; }
+
+void OrnamentPreviewServices::SpinIcon_Click(int index) {
+  preview_.SpinIcon_Click(static_cast<std::int16_t>(index));
+}
+
+void OrnamentPreviewServices::SetModelTilt(bool tilted) { preview_.SetModelTilt(tilted); }
+
+bool OrnamentPreviewServices::GifCellMode() const { return preview_.spin_.GifCellMode; }
+
+void OrnamentPreviewServices::SetGifCellMode(bool on) { preview_.spin_.GifCellMode = on; }
+
+QString OrnamentPreviewServices::CellsFolder() const { return preview_.spin_.CellsFolder; }
+
+void OrnamentPreviewServices::SetCellsFolder(const QString& folder) {
+  preview_.spin_.CellsFolder = folder;
+}
+
+bool OrnamentPreviewServices::AssignFace(int face, const QString& textureFile, bool clear) {
+  return preview_.AssignFace(face, textureFile, clear);
+}
+
+void OrnamentPreviewServices::RotateToSquareStart(int view) {
+  preview_.RotateToSquareStart(view);
+}
+
+QImage OrnamentPreviewServices::ModelPicture(std::uint32_t backColor) {
+  return preview_.ModelPicture(backColor);
+}
+
+std::vector<float> OrnamentPreviewServices::AllTexCoords() const {
+  std::vector<float> pairs;
+  if (!preview_.model_.ModelMesh) return pairs;
+  for (const render3d::MeshVertex& v : preview_.model_.ModelMesh->GetVertices()) {
+    pairs.push_back(v.tu);
+    pairs.push_back(v.tv);
+  }
+  return pairs;
+}
+
+void OrnamentPreviewServices::Pic_Paint() { preview_.Pic_Paint(); }
+
+void OrnamentPreviewServices::SetDeviceFailedHandler(std::function<void()> handler) {
+  preview_.scene_.d3d.OnDeviceFailed = std::move(handler);
+}
+
+bool OrnamentPreviewServices::ResetDevice() { return preview_.ResetDevice(); }
+
+void OrnamentPreviewServices::RestoreLight() { preview_.UpdateLight(1); }
 
 namespace {
 
@@ -197,13 +248,13 @@ void OrnamentPreviewServices::OfferFaceTexture(const QImage& picture,
 void OrnamentPreviewServices::SetSliceTexture(const QImage& picture, int slice, bool transparent) {
   const bool offered = !transparent && offeredTexture_ && !picture.isNull() &&
                        picture.cacheKey() == offeredPicture_;
-  auto texture = transparent ? TextureFromImage(picture, preview_.TransparentColorKey)
+  auto texture = transparent ? TextureFromImage(picture, preview_.model_.TransparentColorKey)
                  : offered   ? std::move(offeredTexture_)
                              : OpaqueFaceTexture(picture);
   OfferFaceTexture({}, nullptr);
   for (int k = 0; k < kFaceCount; ++k) {
     const auto face = static_cast<std::size_t>(k);
-    if (preview_.TextureInfo[face] == slice) preview_.FaceTexture[face] = texture;
+    if (preview_.model_.TextureInfo[face] == slice) preview_.model_.FaceTexture[face] = texture;
   }
 }
 

@@ -28,9 +28,9 @@ class OrnamentPreviewServices final : public PreviewServices {
   void SetAllTextures(const QString& textureFile, int slice) override;
   void ShowSliceOnAllFaces(int slice) override;
   void UpdateScreen_Click() override { preview_.UpdateScreen_Click(); }
-  bool ModelTilted() const override { return preview_.ModelTilted; }
+  bool ModelTilted() const override { return preview_.model_.ModelTilted; }
   bool RenderLoopRunning() const override {
-    return preview_.RenderLoopRunning || preview_.LoopActive();
+    return preview_.spin_.RenderLoopRunning || preview_.LoopActive();
   }
   void StopRenderLoopAndCloseAfter() override { preview_.DeferCloseForRenderLoop(); }
   void ReleaseDevice() override { preview_.ReleaseScene(); }
@@ -41,8 +41,8 @@ class OrnamentPreviewServices final : public PreviewServices {
                               const DecodedPictures& pictures) override;
   std::vector<float> TexCoords() const override;
   void SetTexCoords(const std::vector<float>& pairs) override;
-  std::int32_t ModelBackColor() const override { return preview_.ModelBackColor; }
-  void SetModelBackColor(std::int32_t color) override { preview_.ModelBackColor = color; }
+  std::int32_t ModelBackColor() const override { return preview_.scene_.ModelBackColor; }
+  void SetModelBackColor(std::int32_t color) override { preview_.scene_.ModelBackColor = color; }
   bool SaveModelSnapshot(const QString& bmpFile) override;
   void ModifyOrnamentSelection(const std::array<float, 8>& coords) override;
   void SetSliceTexture(const QImage& picture, int slice, bool transparent) override;
@@ -52,8 +52,24 @@ class OrnamentPreviewServices final : public PreviewServices {
   // SetSliceTexture takes it instead of making it again if it is handed that same picture
   // (the same pixels, not a copy) and opaque. Any SetSliceTexture ends the offer.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
-  void SetEditorRedrawPending() override { preview_.EditorRedrawPending = true; }
+  void SetEditorRedrawPending() override { preview_.spin_.EditorRedrawPending = true; }
   bool SaveSheetSnapshot(const QString& bmpFile) override;
+
+  void StopSpin() override;
+  void SpinIcon_Click(int index) override;
+  void SetModelTilt(bool tilted) override;
+  bool GifCellMode() const override;
+  void SetGifCellMode(bool on) override;
+  QString CellsFolder() const override;
+  void SetCellsFolder(const QString& folder) override;
+  bool AssignFace(int face, const QString& textureFile, bool clear) override;
+  void RotateToSquareStart(int view) override;
+  QImage ModelPicture(std::uint32_t backColor) override;
+  std::vector<float> AllTexCoords() const override;
+  void Pic_Paint() override;
+  void SetDeviceFailedHandler(std::function<void()> handler) override;
+  bool ResetDevice() override;
+  void RestoreLight() override;
 
  private:
   // Renders one frame on backColor (0x00RRGGBB), writes the back buffer, then restores the view.

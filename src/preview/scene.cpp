@@ -1,12 +1,9 @@
-// Scene set-up: camera, lights, pieces and transforms, and the 3D steps of start-up, resize and
+// The scene: camera, lights, pieces and transforms, and the 3D steps of start-up, resize and
 // shut-down.
 
 #include "common/colors.h"
-#include "common/file_utils.h"
 #include "platform/render3d/math3d.h"
-#include "preview/ornament_preview.h"
-
-#include <QDir>
+#include "preview/scene.h"
 
 #include <cmath>
 
@@ -16,26 +13,13 @@ using namespace render3d;
 
 ColorValue D3DColor(float r, float g, float b, float a) { return ColorValue{r, g, b, a}; }
 
-OrnamentPreview::OrnamentPreview(Services services, RenderView* pic)
-    : d3d(services.prompts, services.deviceFactory), Pic(pic), services_(std::move(services)) {
+PreviewScene::PreviewScene(desktop::Prompts& prompts, const desktop::InputState* input,
+                           D3DInit::DeviceFactory deviceFactory, RenderView* pic)
+    : d3d(prompts, std::move(deviceFactory)), Pic(pic), prompts_(prompts), input_(input) {
   IdentityMatrix = MatrixIdentity();
-  StartShowPolyRunning.setSingleShot(true);
-  StartShowPolyRunning.setInterval(1);
-  QObject::connect(&StartShowPolyRunning, &QTimer::timeout,
-                   [this] { StartShowPolyRunning_Timer(); });
-  RotateToSquare.setInterval(10);
-  QObject::connect(&RotateToSquare, &QTimer::timeout, [this] { RotateToSquare_Timer(); });
-  Repaint.setSingleShot(true);
-  Repaint.setInterval(300);
-  QObject::connect(&Repaint, &QTimer::timeout, [this] { Repaint_Timer(); });
-  loopTimer_.setSingleShot(true);
-  loopTimer_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&loopTimer_, &QTimer::timeout, [this] { ShowPolyPass(); });
 }
 
-OrnamentPreview::~OrnamentPreview() = default;
-
-void OrnamentPreview::SetupDX8Stuff(bool smallWindow, std::int32_t mainBackColor) {
+void PreviewScene::SetupDX8Stuff(bool smallWindow, std::int32_t mainBackColor) {
   FieldOfView = smallWindow ? kScenePi / 5 : kScenePi / 4;
   DragScale = 30;
   FarPlane = 15000;
@@ -47,13 +31,13 @@ void OrnamentPreview::SetupDX8Stuff(bool smallWindow, std::int32_t mainBackColor
   D3DInitResult = d3d.D3DUtil_Init(Pic, 0, 1);
   D3DSceneReady = D3DInitResult;
   if (!D3DSceneReady) return;
-  keyboard.InitDirectInput(services_.input, services_.prompts);
+  keyboard.InitDirectInput(input_, prompts_);
   RestoreDeviceObjects();
   SetupLights();
   ModelBackColor = SwapRedBlue(mainBackColor);
 }
 
-void OrnamentPreview::SetupLights() {
+void PreviewScene::SetupLights() {
   Lights[0].ambient = D3DColor(0.7f, 0.7f, 0.7f, 1.0f);
   LightStates[0] = {0, true};
   if (auto* device = d3d.D3DDevice()) device->LightEnable(0, false);
@@ -67,7 +51,7 @@ void OrnamentPreview::SetupLights() {
   UpdateLight(1);
 }
 
-void OrnamentPreview::UpdateLight(std::int16_t index) {
+void PreviewScene::UpdateLight(std::int16_t index) {
   Device* device = d3d.D3DDevice();
   if (!device || index < 0 || index >= static_cast<std::int16_t>(Lights.size())) return;
   if (index != 0) {
@@ -84,7 +68,7 @@ void OrnamentPreview::UpdateLight(std::int16_t index) {
   device->SetRenderState(RenderState::Ambient, ambient);
 }
 
-void OrnamentPreview::RestoreDeviceObjects() {
+void PreviewScene::RestoreDeviceObjects() {
   Device* device = d3d.D3DDevice();
   if (!device) return;
   SetViewWidth(FieldOfView);
@@ -103,7 +87,7 @@ void OrnamentPreview::RestoreDeviceObjects() {
   for (std::int16_t i = 0; i <= LightCount; ++i) UpdateLight(i);
 }
 
-void OrnamentPreview::SetViewWidth(float fieldOfView) {
+void PreviewScene::SetViewWidth(float fieldOfView) {
   // Width over height: the view is kept square, and a view that is not stays undistorted.
   const QSize size = Pic ? Pic->ClientSize() : QSize();
   const float aspect = size.width() > 0 && size.height() > 0
@@ -115,12 +99,12 @@ void OrnamentPreview::SetViewWidth(float fieldOfView) {
     device->SetTransform(TransformType::Projection, ProjectionMatrix);
 }
 
-void OrnamentPreview::Preset() {
+void PreviewScene::Preset() {
   LookAtPoint = {0, 0, 0};
   EyePoint = {-27, 27, -27};
 }
 
-void OrnamentPreview::MakeTransformMatrix(std::int16_t index) {
+void PreviewScene::MakeTransformMatrix(std::int16_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= Pieces.size()) return;
   PieceRecord& p = Pieces[static_cast<std::size_t>(index)];
   Matrix m = MatrixMultiply(p.Base, MatrixRotationX(p.Rotation.x));
@@ -131,22 +115,7 @@ void OrnamentPreview::MakeTransformMatrix(std::int16_t index) {
                                                 p.Translation.z));
 }
 
-void OrnamentPreview::CloneToStandardFormat(std::unique_ptr<Mesh>& mesh) {
-  if (mesh) mesh = mesh->Clone();
-}
-
-void OrnamentPreview::SetPieceAttributes(Mesh& mesh, std::vector<std::int32_t>& attributes) {
-  const std::size_t n = static_cast<std::size_t>(mesh.NumFaces());
-  if (attributes.size() < std::max<std::size_t>(n, 48)) attributes.resize(std::max<std::size_t>(n, 48));
-  for (std::int32_t k = 0; k < kFaceCount; ++k) {
-    attributes[static_cast<std::size_t>(2 * k)] = k;
-    attributes[static_cast<std::size_t>(2 * k + 1)] = k;
-  }
-  mesh.SetAttributes(std::vector<std::uint32_t>(attributes.begin(), attributes.begin() +
-                                                                       static_cast<long>(n)));
-}
-
-void OrnamentPreview::ZotPiece() {
+void PreviewScene::ZotPiece() {
   CurrentPiece = PieceTemplate{};
   CurrentPiece.Name = QString(25, QLatin1Char(' '));
   CurrentPiece.Id1 = -1;
@@ -154,14 +123,14 @@ void OrnamentPreview::ZotPiece() {
   CurrentPiece.CopiedId1 = 0;
 }
 
-void OrnamentPreview::SetTemplateDefaults() {
+void PreviewScene::SetTemplateDefaults() {
   CurrentPiece.Position = {0, 0, 0};
   CurrentPiece.Scale = {1, 1, 1};
   CurrentPiece.Rotation = {0, 0, 0};
   CurrentPiece.CopiedId1 = 234;
 }
 
-void OrnamentPreview::AimLightFromAngles() {
+void PreviewScene::AimLightFromAngles() {
   if (Pieces.empty()) return;
   Pieces[0].Rotation.x = 46.52f;
   Pieces[0].Rotation.y = 45.82f;
@@ -171,31 +140,26 @@ void OrnamentPreview::AimLightFromAngles() {
   UpdateLight(1);
 }
 
-bool OrnamentPreview::StartScene(bool smallWindow, std::int32_t mainBackColor,
-                                 const QString& dataFolder) {
-  ZotPiece();
-  SetTemplateDefaults();
-  if (!d3d.CheckDirectX8()) return false;
-  D3DSceneReady = false;
-  if (!D3DInitResult) SetupDX8Stuff(smallWindow, mainBackColor);
-  if (!D3DSceneReady) return false;
-  BuildOrnamentModel(smallWindow);
-  if (FileExists(QDir(dataFolder).filePath(QStringLiteral("RotateModel.txt"))))
-    SetModelTilt(true);
-  Preset();
-  AimLightFromAngles();
-  return true;
-}
-
-bool OrnamentPreview::FinishResize() {
+bool PreviewScene::ResetDevice() {
   if (!d3d.D3DResizeWindowed(Pic)) return false;
   RestoreDeviceObjects();
   UpdateLight(1);
-  UpdateScreen_Click();
   return true;
 }
 
-void OrnamentPreview::ReleaseScene() {
+Matrix PreviewScene::ViewMatrix() const { return MatrixLookAtLH(EyePoint, LookAtPoint, UpVector); }
+
+PieceRecord* PreviewScene::Piece(std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < Pieces.size()
+             ? &Pieces[static_cast<std::size_t>(index)]
+             : nullptr;
+}
+
+const PieceRecord* PreviewScene::Piece(std::int32_t index) const {
+  return const_cast<PreviewScene*>(this)->Piece(index);
+}
+
+void PreviewScene::ReleaseScene() {
   if (!D3DSceneReady) return;
   for (std::int32_t i = 0; i <= PieceCount && static_cast<std::size_t>(i) < Pieces.size(); ++i) {
     Pieces[static_cast<std::size_t>(i)].Kind = kPieceUnused;

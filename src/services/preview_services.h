@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace trinkora {
@@ -99,6 +100,48 @@ class PreviewServices {
     (void)bmpFile;
     return false;
   }
+
+  // ---- What the main window asks of the 3D view. The defaults stand for a preview without a
+  // view: nothing spins, nothing is drawn and nothing is kept.
+  // The spin loop stops after its current pass (a click on the model, the face map, a sheet).
+  virtual void StopSpin() {}
+  // The spin pictures: 0 starts the spin (recording animation cells in cell mode), 1 stops it.
+  // Refused with a beep while the window is busy.
+  virtual void SpinIcon_Click(int index) { (void)index; }
+  // The tilt: the model turned to its tilted pose (true) or set upright; then a frame.
+  virtual void SetModelTilt(bool tilted) { (void)tilted; }
+  // Whether a spin started with the spin picture records animation cells, and their folder.
+  virtual bool GifCellMode() const { return false; }
+  virtual void SetGifCellMode(bool on) { (void)on; }
+  virtual QString CellsFolder() const { return {}; }
+  virtual void SetCellsFolder(const QString& folder) { (void)folder; }
+  // Face (0-23) takes a texture from textureFile and the current slice, or (clear) none and
+  // slice 0. False, and nothing changed, for a face out of range or a file that cannot be read.
+  virtual bool AssignFace(int face, const QString& textureFile, bool clear) {
+    (void)face;
+    (void)textureFile;
+    (void)clear;
+    return false;
+  }
+  // The animated turn to preset view (1-14); a tilted model is set upright first.
+  virtual void RotateToSquareStart(int view) { (void)view; }
+  // The model as it stands drawn on backColor (0x00RRGGBB), cut to its extent; null without a
+  // device or mesh.
+  virtual QImage ModelPicture(std::uint32_t backColor) {
+    (void)backColor;
+    return {};
+  }
+  // tu and tv of every vertex of the mesh, pair by pair; empty without a mesh.
+  virtual std::vector<float> AllTexCoords() const { return {}; }
+  // The view asked for a paint: a frame follows after a short pause.
+  virtual void Pic_Paint() {}
+  // What the device's failure to take a new size of the view does.
+  virtual void SetDeviceFailedHandler(std::function<void()> handler) { (void)handler; }
+  // After the view changed size: the device anew at that size and its states and the scene's
+  // light again, without a frame. False when the device could not be made.
+  virtual bool ResetDevice() { return false; }
+  // The scene's light on again (a fresh device has only the ambient light).
+  virtual void RestoreLight() {}
 };
 
 }  // namespace trinkora

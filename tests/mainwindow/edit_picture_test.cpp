@@ -49,9 +49,9 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   OrnamentPreview& preview = p.window->Preview();
   int face = -1;
   for (int f = 0; f < 24 && face < 0; ++f)
-    if (preview.TextureInfo[static_cast<std::size_t>(f)] == slice) face = f;
+    if (preview.Model().TextureInfo[static_cast<std::size_t>(f)] == slice) face = f;
   ASSERT_GE(face, 0) << "the stock slice shows on some face";
-  const auto faceBefore = preview.FaceTexture[static_cast<std::size_t>(face)];
+  const auto faceBefore = preview.Model().FaceTexture[static_cast<std::size_t>(face)];
   ASSERT_TRUE(faceBefore);
   const QString pictureFile = table.CurrentPictureFile;
   const QByteArray pictureBefore = Bytes(pictureFile);
@@ -92,7 +92,7 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   EXPECT_NE(thumbAfter, thumbBefore);
 
   // The faces showing the slice took a new texture made from the new picture.
-  const auto faceAfter = preview.FaceTexture[static_cast<std::size_t>(face)];
+  const auto faceAfter = preview.Model().FaceTexture[static_cast<std::size_t>(face)];
   ASSERT_TRUE(faceAfter);
   EXPECT_NE(faceAfter, faceBefore);
   EXPECT_NE(faceAfter->Pixels(), faceBefore->Pixels());

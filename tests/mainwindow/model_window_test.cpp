@@ -9,6 +9,7 @@
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/preview_widget.h"
+#include "../preview/preview_peer.h"
 #include "test_home.h"
 #include "window_mouse.h"
 #include "window_program.h"
@@ -83,8 +84,8 @@ TEST(ModelWindow, ADoubleClickGivesTheFaceTheCurrentSliceAndTheSavedDocumentKeep
     AddSlice(p, Qt::red);
     ASSERT_EQ(p.window->Slices().CurrentSlice, 2);
     OrnamentPreview& preview = p.window->Preview();
-    ASSERT_EQ(preview.TextureInfo[0], 1);
-    const auto before = preview.FaceTexture[0];
+    ASSERT_EQ(preview.Model().TextureInfo[0], 1);
+    const auto before = preview.Model().FaceTexture[0];
     EXPECT_EQ(p.window->findChild<QLabel*>("TLabel")->text(), "TLabel");
 
     const QPointF at = OverAFace(p);
@@ -93,9 +94,9 @@ TEST(ModelWindow, ADoubleClickGivesTheFaceTheCurrentSliceAndTheSavedDocumentKeep
     face = FaceMapEntryOfCode(FaceMapCode(*pick.position))->face;
     const auto k = static_cast<std::size_t>(face);
     DoubleClick(p.c().Pic, at);
-    EXPECT_EQ(preview.TextureInfo[k], 2);
-    ASSERT_TRUE(preview.FaceTexture[k]);
-    EXPECT_NE(preview.FaceTexture[k], before);
+    EXPECT_EQ(preview.Model().TextureInfo[k], 2);
+    ASSERT_TRUE(preview.Model().FaceTexture[k]);
+    EXPECT_NE(preview.Model().FaceTexture[k], before);
     EXPECT_EQ(p.window->findChild<QLabel*>("TLabel")->text(), PickLabel(pick));
     EXPECT_EQ(p.c().List[2]->item(3 + face)->text().simplified(), QString("%1 2").arg(face));
     // The picked face is marked on the map in the pick's colour, with its partner.
@@ -107,7 +108,7 @@ TEST(ModelWindow, ADoubleClickGivesTheFaceTheCurrentSliceAndTheSavedDocumentKeep
   second.Start();
   const OrnamentPreview& preview = second.window->Preview();
   for (int f = 0; f < 24; ++f)
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], f == face ? 2 : 1) << f;
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], f == face ? 2 : 1) << f;
   second.window->close();
 }
 
@@ -124,31 +125,31 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     OrnamentPreview& preview = p.window->Preview();
     ASSERT_TRUE(orient->isVisible());
     ASSERT_EQ(orient->State(), 1);
-    const auto upright = preview.ModelMesh->GetVertices();
+    const auto upright = preview.Model().ModelMesh->GetVertices();
 
     Mouse(orient, QEvent::MouseButtonPress, {5, 5});
     Mouse(orient, QEvent::MouseButtonRelease, {5, 5});
-    EXPECT_TRUE(preview.ModelTilted);
+    EXPECT_TRUE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 0);
-    EXPECT_NE(preview.ModelMesh->GetVertices()[1].y, upright[1].y);
+    EXPECT_NE(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
 
     p.window->OrientBut_Click(0);
-    EXPECT_FALSE(preview.ModelTilted);
+    EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
-    EXPECT_EQ(preview.ModelMesh->GetVertices()[1].y, upright[1].y);
+    EXPECT_EQ(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
     {
       BusyScope busy(p.window->Busy());
       p.window->OrientBut_Click(1);
     }
     EXPECT_EQ(p.prompts.beeps, 1);
-    EXPECT_FALSE(preview.ModelTilted);
+    EXPECT_FALSE(preview.Model().ModelTilted);
 
     p.window->OrientBut_Click(1);
     FaceMapWidget* map = p.window->findChild<FaceMapWidget*>("Button_Pic");
     Mouse(map, QEvent::MouseButtonPress, FaceMapEntryOfCode(1)->mark);
-    EXPECT_FALSE(preview.ModelTilted);
+    EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
-    EXPECT_TRUE(preview.RotateToSquare.isActive());
+    EXPECT_TRUE(preview.RotateToSquareTimer().isActive());
 
     p.window->OrientBut_Click(1);
     p.window->close();
@@ -156,7 +157,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
   EXPECT_TRUE(QFileInfo::exists(data + "/RotateModel.txt"));
   Program second;
   second.Start();
-  EXPECT_TRUE(second.window->Preview().ModelTilted);
+  EXPECT_TRUE(second.window->Preview().Model().ModelTilted);
   second.window->close();
 }
 
@@ -168,9 +169,13 @@ TEST(ModelWindow, AThumbnailUnderThePointerMarksTheFacesShowingItsSlice) {
   AdvancedControlsOn(p);
   OrnamentPreview& preview = p.window->Preview();
   ThumbnailStrip& strip = p.window->Strip();
-  preview.RenderLoopRunning = true;
+  preview.SpinIcon_Click(0);
+  preview.StartShowPolyRunning_Timer();
+  ASSERT_TRUE(preview.Spin().RenderLoopRunning);
   Mouse(strip.Thumb(1), QEvent::MouseMove, {5, 5});
-  EXPECT_FALSE(preview.RenderLoopRunning);
+  EXPECT_FALSE(preview.Spin().RenderLoopRunning);
+  preview.ShowPolyPass();  // the loop ends
+  EXPECT_FALSE(preview.LoopActive());
   EXPECT_EQ(MarkedCodes(FaceMapPicture(p), kMarkHover).size(), 48u);  // all 24 faces show it
 
   Mouse(strip.PicRaft(), QEvent::MouseMove, {2, 2});
@@ -249,7 +254,7 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
   Program p;
   p.Start();
   OrnamentPreview& preview = p.window->Preview();
-  const std::int32_t background = preview.ModelBackColor;
+  const std::int32_t background = preview.Scene().ModelBackColor;
   ASSERT_NE(background & 0xFFFFFF, 0xFFFFFF);
   p.window->findChild<QAction*>("mnuModel2Clip")->trigger();
   const QImage copied = p.clipboard.image;
@@ -258,19 +263,20 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
   EXPECT_LT(copied.height(), p.c().Pic->height());
   EXPECT_TRUE(EveryEdgeTouchesTheModel(copied));
   EXPECT_EQ(copied.pixel(0, 0) | 0xFF000000u, 0xFFFFFFFFu);  // the model's corner: white
-  EXPECT_EQ(preview.ModelBackColor, background);
+  EXPECT_EQ(preview.Scene().ModelBackColor, background);
   EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1) & 0xFFFFFFu, static_cast<QRgb>(background & 0xFFFFFF));
   EXPECT_TRUE(QDir(p.window->Folders().DataFolder).entryList({"Pic3D*"}).isEmpty());
   EXPECT_FALSE(p.window->Document()->OrnamentChanged());
 
   // Spinning: nothing is presented meanwhile, and the copy is the same model.
   p.clipboard.image = QImage();
-  preview.RenderLoopRunning = true;
-  const auto presents = preview.d3d.D3DDevice()->PresentCount();
+  // Marked spinning without a pass of the loop, which would turn the model.
+  PreviewPeer::Spin(preview).RenderLoopRunning = true;
+  const auto presents = preview.Scene().d3d.D3DDevice()->PresentCount();
   p.window->mnuModel2Clip_Click();
-  EXPECT_EQ(preview.d3d.D3DDevice()->PresentCount(), presents);
+  EXPECT_EQ(preview.Scene().d3d.D3DDevice()->PresentCount(), presents);
   EXPECT_EQ(p.clipboard.image, copied);
-  preview.RenderLoopRunning = false;
+  preview.StopSpin();
 }
 
 // Switching the transparency on writes the current slice's PNG twin from the turned picture
@@ -294,19 +300,19 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
   EXPECT_TRUE(transparent->isChecked());
   const QImage turned = p.window->Editor()->RotatedPicture();
   EXPECT_EQ(QImage(png).size(), turned.size());
-  ASSERT_TRUE(preview.FaceTexture[0]);
-  EXPECT_GT(preview.FaceTexture[0]->Width(), 2);
+  ASSERT_TRUE(preview.Model().FaceTexture[0]);
+  EXPECT_GT(preview.Model().FaceTexture[0]->Width(), 2);
   for (int f = 0; f < 24; ++f) {
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 1) << f;
-    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(f)], preview.FaceTexture[0]) << f;
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], 1) << f;
+    EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(f)], preview.Model().FaceTexture[0]) << f;
   }
   EXPECT_TRUE(p.window->Document()->OrnamentChanged());  // the save keeps the switch
 
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
   transparent->trigger();
   EXPECT_FALSE(transparent->isChecked());
-  EXPECT_EQ(preview.TextureInfo[23], 1);
-  EXPECT_TRUE(preview.FaceTexture[23]);
+  EXPECT_EQ(preview.Model().TextureInfo[23], 1);
+  EXPECT_TRUE(preview.Model().FaceTexture[23]);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST(DeveloperWindow, TheDumpsRunFromTheDeveloperMenu) {
     const QStringList lines = QString::fromUtf8(testing::ReadAll(folder + "/vertinfo.txt"))
                                   .split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.size(), 2 * p.window->Preview().ModelMesh->NumVertices());
+    EXPECT_EQ(lines.size(), 2 * p.window->Preview().Model().ModelMesh->NumVertices());
     EXPECT_TRUE(lines[0].startsWith("Verts( 0).tu="));
     EXPECT_TRUE(p.prompts.shown.empty());
   }

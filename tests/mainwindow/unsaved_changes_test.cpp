@@ -294,8 +294,8 @@ TEST(UnsavedChanges, ModelCommandsLeaveADeletedSliceOffTheFaces) {
   ASSERT_NE(table.Slices[1].Deleted, 0);
   auto noFaceShowsASlice = [&preview](const char* after) {
     for (std::size_t k = 0; k < 24; ++k) {
-      EXPECT_EQ(preview.TextureInfo[k], 0) << after << " face " << k;
-      EXPECT_FALSE(preview.FaceTexture[k]) << after << " face " << k;
+      EXPECT_EQ(preview.Model().TextureInfo[k], 0) << after << " face " << k;
+      EXPECT_FALSE(preview.Model().FaceTexture[k]) << after << " face " << k;
     }
   };
   noFaceShowsASlice("the delete");
@@ -323,8 +323,8 @@ TEST(UnsavedChanges, ModelCommandsLeaveADeletedSliceOffTheFaces) {
   EXPECT_EQ(table.Slices[1].Deleted, 0);
   Trigger(p, "mnuModelReset");
   Trigger(p, "mnuModelSetAll");
-  EXPECT_EQ(preview.TextureInfo[5], 1);
-  EXPECT_TRUE(preview.FaceTexture[5]);
+  EXPECT_EQ(preview.Model().TextureInfo[5], 1);
+  EXPECT_TRUE(preview.Model().FaceTexture[5]);
 }
 
 // A picture with a good header and a body cut short is refused before anything is asked or

@@ -125,7 +125,7 @@ TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
   Tap(p.c().Pic, OverAFace(p));
   RunFor(100);
   EXPECT_FALSE(preview.LoopActive());
-  EXPECT_FALSE(preview.RenderLoopRunning);
+  EXPECT_FALSE(preview.Spin().RenderLoopRunning);
 
   p.window->SpinIcon_Click(0);
   ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
@@ -133,7 +133,7 @@ TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
   Tap(p.c().Pic, OverAFace(p));
   RunFor(150);
   EXPECT_FALSE(preview.LoopActive());
-  EXPECT_FALSE(preview.RenderLoopRunning);
+  EXPECT_FALSE(preview.Spin().RenderLoopRunning);
   EXPECT_EQ(p.c().SpinIcon->State(), 0);
   p.window->close();
 }
@@ -155,19 +155,19 @@ void DoubleClickAfterASpin(bool stillAfterPreset) {
     p.window->SpinIcon_Click(1);
     ASSERT_TRUE(RunUntil([&] { return !preview.LoopActive(); }));
     Tap(p.window->findChild<FaceMapWidget*>("Button_Pic"), FaceMapEntryOfCode(1)->mark);
-    ASSERT_TRUE(RunUntil([&] { return !preview.RotateToSquare.isActive(); }, 30000));
+    ASSERT_TRUE(RunUntil([&] { return !preview.RotateToSquareTimer().isActive(); }, 30000));
   }
-  const auto pose = preview.Pieces[1].Rotation;
+  const auto pose = preview.Scene().Pieces[1].Rotation;
   const QPointF at = OverAFace(p);
   const int face = FaceUnder(preview, at);
   ASSERT_GE(face, 0);
   DoubleClick(p.c().Pic, at);
   RunFor(150);
   if (stillAfterPreset) {
-    EXPECT_EQ(preview.Pieces[1].Rotation, pose);
+    EXPECT_EQ(preview.Scene().Pieces[1].Rotation, pose);
   }
   EXPECT_FALSE(preview.LoopActive());
-  EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(face)], 2);
+  EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(face)], 2);
   ExpectFrameIsCurrent(p);
   p.window->close();
 }

@@ -82,7 +82,7 @@ struct Program {
 
   const WindowControls& c() const { return window->Controls(); }
   QSize DeviceSize() const {
-    const auto& d3d = window->Preview().d3d;
+    const auto& d3d = window->Preview().Scene().d3d;
     return {d3d.ClientWidth, d3d.ClientHeight};
   }
 };

@@ -274,7 +274,7 @@ TEST(MainWindow, EveryFrameAfterTheFirstCarriesTheLight) {
   ASSERT_FALSE(first.isNull());
   ASSERT_TRUE(p.finishResize.Tick());
   ASSERT_TRUE(p.settle.active);
-  const auto* device = p.window->Preview().d3d.D3DDevice();
+  const auto* device = p.window->Preview().Scene().d3d.D3DDevice();
   ASSERT_TRUE(device);
   EXPECT_TRUE(device->IsLightEnabled(1));
   p.window->Preview().UpdateScreen_Click();
@@ -324,7 +324,7 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
     EXPECT_EQ(p.prompts.beeps, 3);
     EXPECT_TRUE(p.c().ShowPicIcon->Shows(0));
     EXPECT_FALSE(p.c().DirRaft->isVisible());
-    EXPECT_FALSE(p.window->Preview().StartShowPolyRunning.isActive());
+    EXPECT_FALSE(p.window->Preview().Spin().StartShowPolyRunning.isActive());
   }
   EXPECT_TRUE(file->isEnabled());
   p.window->RotateSet_Click(0);
@@ -387,12 +387,12 @@ TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
 TEST(MainWindow, ClosingSavesThroughTheDocumentAndReleasesTheDevice) {
   Program p(/*withFakeDocument=*/true);
   p.Start();
-  ASSERT_NE(p.window->Preview().d3d.D3DDevice(), nullptr);
+  ASSERT_NE(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
   const QString instance = p.window->Folders().InstanceFolder;
   p.log.clear();
   p.window->close();
   EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments"}));
-  EXPECT_EQ(p.window->Preview().d3d.D3DDevice(), nullptr);
+  EXPECT_EQ(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
   EXPECT_FALSE(QFileInfo::exists(instance));
 }
 
@@ -416,7 +416,7 @@ TEST(MainWindow, AFailedDeviceClosesTheWindowTheNormalWay) {
   Program p(/*withFakeDocument=*/true);
   p.Start();
   p.log.clear();
-  p.window->Preview().d3d.OnDeviceFailed();
+  p.window->Preview().Scene().d3d.OnDeviceFailed();
   EXPECT_TRUE(p.window->isVisible());  // after the failing call has returned
   QApplication::processEvents();
   EXPECT_FALSE(p.window->isVisible());
@@ -455,7 +455,7 @@ TEST(MainWindow, TheModelKeepsTheViewsBackgroundAfterASaveInTheRecordingLayout) 
   ASSERT_NE(p.window->Document(), nullptr);
   ASSERT_TRUE(p.window->Document()->SaveOrnament(p.window->Folders().OrnamentsFolder + "/Red.orn"));
   // The view's own colour, not the window's red, both now and in what the next save records.
-  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x00332825);
+  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x00332825);
   const QImage& frame = p.c().Pic->Frame();
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25) | 0xFF000000u);
@@ -489,16 +489,16 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   EXPECT_TRUE(p.c().rotPic->Outline().has_value());
   const OrnamentPreview& preview = p.window->Preview();
   for (int k = 0; k < 24; ++k) {
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(k)], 1) << k;
-    ASSERT_TRUE(preview.FaceTexture[static_cast<std::size_t>(k)]) << k;
-    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(k)], preview.FaceTexture[0]);
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(k)], 1) << k;
+    ASSERT_TRUE(preview.Model().FaceTexture[static_cast<std::size_t>(k)]) << k;
+    EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(k)], preview.Model().FaceTexture[0]);
   }
-  EXPECT_EQ(preview.FaceTexture[0]->Width(), editor->ImgX_Rotate.width());
+  EXPECT_EQ(preview.Model().FaceTexture[0]->Width(), editor->ImgX_Rotate.width());
   // The texture made ahead, while the window was built, is the one the turned picture gives.
   const auto made = OrnamentPreviewServices::OpaqueFaceTexture(editor->ImgX_Rotate);
   ASSERT_TRUE(made);
-  EXPECT_EQ(preview.FaceTexture[0]->Pixels(), made->Pixels());
-  EXPECT_EQ(preview.FaceTexture[0]->LevelCount(), made->LevelCount());
+  EXPECT_EQ(preview.Model().FaceTexture[0]->Pixels(), made->Pixels());
+  EXPECT_EQ(preview.Model().FaceTexture[0]->LevelCount(), made->LevelCount());
 }
 
 // A picture loaded as a new ornament and an old single-picture document each end with one
@@ -531,9 +531,11 @@ TEST(MainWindow, APictureAsANewOrnamentAndAnOldDocumentShowOnEveryFace) {
         << c.what;
     const OrnamentPreview& preview = p.window->Preview();
     for (int k = 0; k < 24; ++k) {
-      ASSERT_TRUE(preview.FaceTexture[static_cast<std::size_t>(k)]) << c.what << k;
-      EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(k)], preview.FaceTexture[0]) << c.what;
-      EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(k)], 1) << c.what;
+      ASSERT_TRUE(preview.Model().FaceTexture[static_cast<std::size_t>(k)]) << c.what << k;
+      EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(k)],
+                preview.Model().FaceTexture[0])
+          << c.what;
+      EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(k)], 1) << c.what;
     }
   }
 }
@@ -546,7 +548,7 @@ TEST(MainWindow, StartUpDrawsItsFirstFrameOnce) {
   ASSERT_TRUE(p.window->Form_Load({kRelease}));
   p.window->show();
   p.window->StartStuff_Timer();
-  const render3d::Device* device = p.window->Preview().d3d.D3DDevice();
+  const render3d::Device* device = p.window->Preview().Scene().d3d.D3DDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->PresentCount(), 2u);
   EXPECT_FALSE(p.c().Pic->Frame().isNull());
@@ -688,21 +690,21 @@ TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSav
   ASSERT_NE(p.window->Document(), nullptr);
   p.prompts.Color(QColor(10, 20, 200));
   p.window->findChild<QAction*>("mnuColor3")->trigger();
-  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
   EXPECT_EQ(p.c().Pic->Frame().pixel(2, 2) | 0xFF000000u, qRgb(10, 20, 200));
   const QString path = p.window->Folders().OrnamentsFolder + "/Blue.orn";
   ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
 
   p.window->Menus().mnuColor_Click(0);
-  EXPECT_EQ(p.window->Preview().ModelBackColor, 0xFFFFFF);
+  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0xFFFFFF);
   // The document keeps its background, so the change is one to save or give up.
   p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
-  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
   // The view took the document's colour, so the saves' snapshots give it back each time.
   ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
   ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
-  EXPECT_EQ(p.window->Preview().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
 }
 
 TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
@@ -729,13 +731,13 @@ TEST(MainWindow, AnimatedGifCellsSwitchTheWindowToItsSmallSizeAndTheSpinToRecord
   p.Start();
   QAction* item = p.window->findChild<QAction*>("mnuSaveGIF");
   item->trigger();
-  EXPECT_TRUE(p.window->Preview().GifCellMode);
+  EXPECT_TRUE(p.window->Preview().Spin().GifCellMode);
   EXPECT_EQ(p.window->frameGeometry().size(), QSize(480, 360));
   ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(p.prompts.MessageTexts()[0].contains(
       QDir::toNativeSeparators(p.window->Folders().CellsFolder) + " folder."));
   item->trigger();
-  EXPECT_FALSE(p.window->Preview().GifCellMode);
+  EXPECT_FALSE(p.window->Preview().Spin().GifCellMode);
 }
 
 TEST(MainWindow, EditPictureShowsTheNewThumbnailTheEditMade) {
@@ -857,7 +859,7 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
     p.window->findChild<QAction*>("mnuFancyModel")->trigger();
     ASSERT_TRUE(p.window->FaceAssignMode());
     OrnamentPreview& preview = p.window->Preview();
-    ASSERT_EQ(preview.TextureInfo[0], 1);
+    ASSERT_EQ(preview.Model().TextureInfo[0], 1);
     PreviewWidget* pic = p.c().Pic;
     const QPointF at(pic->width() / 2.0 + 1, pic->height() / 2.0 - pic->height() / 8.0);
     const PickResult pick = preview.MousePick(float(at.x()), float(at.y()));
@@ -869,15 +871,15 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
                     Qt::LeftButton, Qt::ControlModifier);
     QApplication::sendEvent(pic, &dbl);
     SendMouse(pic, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(face)], 0);
-    EXPECT_FALSE(preview.FaceTexture[static_cast<std::size_t>(face)]);
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(face)], 0);
+    EXPECT_FALSE(preview.Model().FaceTexture[static_cast<std::size_t>(face)]);
     p.window->close();
   }
   Program second;
   second.Start();
   const OrnamentPreview& preview = second.window->Preview();
   for (int f = 0; f < 24; ++f)
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], f == face ? 0 : 1) << f;
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], f == face ? 0 : 1) << f;
   second.window->close();
 }
 
@@ -888,15 +890,17 @@ TEST(MainWindow, TheModelMenuClearsAndSetsAllFaces) {
   OrnamentPreview& preview = p.window->Preview();
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
   for (int f = 0; f < 24; ++f) {
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 0) << f;
-    EXPECT_FALSE(preview.FaceTexture[static_cast<std::size_t>(f)]) << f;
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], 0) << f;
+    EXPECT_FALSE(preview.Model().FaceTexture[static_cast<std::size_t>(f)]) << f;
   }
   p.window->findChild<QAction*>("mnuModelSetAll")->trigger();
   for (int f = 0; f < 24; ++f) {
-    EXPECT_EQ(preview.TextureInfo[static_cast<std::size_t>(f)], 1) << f;
-    EXPECT_EQ(preview.FaceTexture[static_cast<std::size_t>(f)], preview.FaceTexture[0]) << f;
+    EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], 1) << f;
+    EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(f)],
+              preview.Model().FaceTexture[0])
+        << f;
   }
-  EXPECT_TRUE(preview.FaceTexture[0]);
+  EXPECT_TRUE(preview.Model().FaceTexture[0]);
   EXPECT_TRUE(p.prompts.shown.empty());
   p.window->close();
 }

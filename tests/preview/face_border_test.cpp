@@ -44,13 +44,13 @@ class FaceBorder : public ::testing::TestWithParam<Case> {};
 // Draws the ornament from a preset view with every face showing slice 1.
 const render3d::Image& Draw(PreviewRig& rig, OrnamentPreviewServices& services,
                             const QImage& texture, const std::array<float, 8>& coords) {
-  rig.preview.TextureInfo.fill(1);
+  PreviewPeer::Model(rig.preview).TextureInfo.fill(1);
   services.SetSliceTexture(texture, 1, rig.host.transparent);
   services.ModifyOrnamentSelection(coords);
-  rig.preview.Pieces[1].Rotation = {DegToRad(45), DegToRad(15), DegToRad(35)};
+  PreviewPeer::Scene(rig.preview).Pieces[1].Rotation = {DegToRad(45), DegToRad(15), DegToRad(35)};
   rig.preview.MakeTransformMatrix(1);
   rig.preview.UpdateScreen_Click();
-  return rig.preview.d3d.D3DDevice()->BackBuffer();
+  return rig.preview.Scene().d3d.D3DDevice()->BackBuffer();
 }
 
 TEST_P(FaceBorder, FacesShowTheBackgroundWithThePictureInPlace) {
@@ -93,7 +93,7 @@ TEST_P(FaceBorder, FacesShowTheBackgroundWithThePictureInPlace) {
 
   // Alike but for filtering along the picture's edge; the picture repeated (wrapping) or moved
   // would change a large part of every face.
-  const std::uint32_t back = 0xFF000000u | static_cast<std::uint32_t>(rig.preview.ModelBackColor);
+  const std::uint32_t back = 0xFF000000u | static_cast<std::uint32_t>(rig.preview.Scene().ModelBackColor);
   int face = 0, differ = 0, light = 0;
   for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
     if (expected.pixels[i] == back && frame.pixels[i] == back) continue;

@@ -33,13 +33,14 @@ std::shared_ptr<const Texture> FaceColourTexture(int k, bool greenLeft = false) 
 struct FrameRig : PreviewRig {
   FrameRig() : PreviewRig(128) {
     EXPECT_TRUE(Start());
-    for (int k = 0; k < 24; ++k) preview.FaceTexture[k] = FaceColourTexture(k);
+    for (int k = 0; k < 24; ++k) PreviewPeer::Model(preview).FaceTexture[k] = FaceColourTexture(k);
   }
   const Image& Draw(float xDeg, float yDeg, float zDeg) {
-    preview.Pieces[1].Rotation = {DegToRad(xDeg), DegToRad(yDeg), DegToRad(zDeg)};
+    PreviewPeer::Scene(preview).Pieces[1].Rotation = {DegToRad(xDeg), DegToRad(yDeg),
+                                                      DegToRad(zDeg)};
     preview.MakeTransformMatrix(1);
     preview.UpdateScreen_Click();
-    return preview.d3d.D3DDevice()->BackBuffer();
+    return preview.Scene().d3d.D3DDevice()->BackBuffer();
   }
 };
 
@@ -58,16 +59,17 @@ TEST(Frames, SquaresSeenEdgeOnLeaveNoSeamAtTheSquareViews) {
   ASSERT_TRUE(rig.Start());
   const std::uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};  // XY, XZ, YZ
   for (int k = 0; k < 24; ++k)
-    rig.preview.FaceTexture[k] = Texture::FromPixels(
+    PreviewPeer::Model(rig.preview).FaceTexture[k] = Texture::FromPixels(
         2, 2, std::vector<std::uint32_t>(4, colours[k / 8]), std::nullopt);
-  rig.preview.ModelBackColor = 0xFFFFFF;
+  rig.preview.SetModelBackColor(0xFFFFFF);
   // The square each view looks at: views 1 and 2 the XY square, 3 and 4 XZ, 5 and 6 YZ.
   auto channelsSeen = [&](int view) {
     const Vector3 degrees = PresetAngles(view);
-    rig.preview.Pieces[1].Rotation = {DegToRad(degrees.x), DegToRad(degrees.y), DegToRad(degrees.z)};
+    PreviewPeer::Scene(rig.preview).Pieces[1].Rotation = {DegToRad(degrees.x), DegToRad(degrees.y),
+                                                          DegToRad(degrees.z)};
     rig.preview.MakeTransformMatrix(1);
     rig.preview.UpdateScreen_Click();
-    const Image& frame = rig.preview.d3d.D3DDevice()->BackBuffer();
+    const Image& frame = rig.preview.Scene().d3d.D3DDevice()->BackBuffer();
     std::array<int, 3> counts{};  // pixels showing red, green, blue
     for (const std::uint32_t p : frame.pixels) {
       if ((p & 0xFFFFFF) == 0xFFFFFF) continue;
@@ -89,13 +91,13 @@ TEST(Frames, SquaresSeenEdgeOnLeaveNoSeamAtTheSquareViews) {
 
 TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
   FrameRig rig;
-  for (auto& t : rig.preview.FaceTexture) t.reset();
+  for (auto& t : PreviewPeer::Model(rig.preview).FaceTexture) t.reset();
   const Image& frame = rig.Draw(0, 0, 0);
   EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_untextured")));
   // Lit white paper only: every pixel is the background or grey-to-yellowish white.
   for (std::uint32_t p : frame.pixels) {
     const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    if (p == (0xFF000000u | static_cast<std::uint32_t>(rig.preview.ModelBackColor))) continue;
+    if (p == (0xFF000000u | static_cast<std::uint32_t>(rig.preview.Scene().ModelBackColor))) continue;
     EXPECT_GE(r, 178);
     EXPECT_GE(g, 178);
     EXPECT_GE(b, 178);
@@ -105,10 +107,11 @@ TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
 TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
   FrameRig rig;
   rig.host.transparent = true;
-  for (int k = 0; k < 24; ++k) rig.preview.FaceTexture[k] = FaceColourTexture(k, true);
+  for (int k = 0; k < 24; ++k)
+    PreviewPeer::Model(rig.preview).FaceTexture[k] = FaceColourTexture(k, true);
   const Image& frame = rig.Draw(45, 15, 35);
   EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_transparent")));
-  Device* d = rig.preview.d3d.D3DDevice();
+  Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaTestEnable), 1u);
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaRef), 8u);
@@ -120,9 +123,9 @@ TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
 TEST(Frames, WithoutGreaterOrEqualComparisonOnlyBlendingIsOn) {
   FrameRig rig;
   rig.host.transparent = true;
-  rig.preview.d3d.DeviceCaps.alphaCmpCaps = 0;
+  PreviewPeer::Scene(rig.preview).d3d.DeviceCaps.alphaCmpCaps = 0;
   rig.Draw(0, 0, 0);
-  Device* d = rig.preview.d3d.D3DDevice();
+  Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaTestEnable), 0u);
 }
@@ -137,47 +140,47 @@ TEST(Frames, FrameIsDrawnAtTheViewsNewSizeAfterAReset) {
 TEST(Frames, DragTurnsFasterTheFartherItGoes) {
   FrameRig rig;
   OrnamentPreview& p = rig.preview;
-  p.MotionMode = 1;
-  p.DragButton = 1;
-  p.DragSpeed = 0;
-  p.DragDeltaX = 30;
+  PreviewPeer::Spin(p).MotionMode = 1;
+  PreviewPeer::Spin(p).DragButton = 1;
+  PreviewPeer::Spin(p).DragSpeed = 0;
+  PreviewPeer::Spin(p).DragDeltaX = 30;
   p.AdvanceFrame();
-  EXPECT_NEAR(p.SpinStepY, -0.1f, 1e-6f);
-  EXPECT_EQ(p.DragDeltaX, 0.0f);
-  p.DragDeltaX = 30;
+  EXPECT_NEAR(p.Spin().SpinStepY, -0.1f, 1e-6f);
+  EXPECT_EQ(p.Spin().DragDeltaX, 0.0f);
+  PreviewPeer::Spin(p).DragDeltaX = 30;
   p.AdvanceFrame();
-  EXPECT_NEAR(p.SpinStepY, -0.2f, 1e-6f);
+  EXPECT_NEAR(p.Spin().SpinStepY, -0.2f, 1e-6f);
   // The right button tumbles.
-  p.DragButton = 2;
-  p.DragDeltaX = -30;
+  PreviewPeer::Spin(p).DragButton = 2;
+  PreviewPeer::Spin(p).DragDeltaX = -30;
   p.AdvanceFrame();
-  EXPECT_NEAR(p.SpinStepX, -0.1f, 1e-6f);
-  EXPECT_NEAR(p.SpinStepZ, -0.1f, 1e-6f);
+  EXPECT_NEAR(p.Spin().SpinStepX, -0.1f, 1e-6f);
+  EXPECT_NEAR(p.Spin().SpinStepZ, -0.1f, 1e-6f);
 }
 
 TEST(Frames, SettlingTiltLandsOnExactlyZero) {
   FrameRig rig;
   OrnamentPreview& p = rig.preview;
-  p.MotionMode = 1;
-  p.DragButton = 0;
-  p.TiltSettling = true;
-  p.SpinStepX = -DegToRad(2.5f);
-  p.SpinStepZ = -DegToRad(2.5f);
-  p.SpinStepY = 0;
-  p.Pieces[1].Rotation = {DegToRad(2.0f), 0, DegToRad(1.0f)};
+  PreviewPeer::Spin(p).MotionMode = 1;
+  PreviewPeer::Spin(p).DragButton = 0;
+  PreviewPeer::Spin(p).TiltSettling = true;
+  PreviewPeer::Spin(p).SpinStepX = -DegToRad(2.5f);
+  PreviewPeer::Spin(p).SpinStepZ = -DegToRad(2.5f);
+  PreviewPeer::Spin(p).SpinStepY = 0;
+  PreviewPeer::Scene(p).Pieces[1].Rotation = {DegToRad(2.0f), 0, DegToRad(1.0f)};
   p.AdvanceFrame();
-  EXPECT_FALSE(p.TiltSettling);
-  EXPECT_EQ(p.Pieces[1].Rotation.x, 0.0f);
-  EXPECT_EQ(p.Pieces[1].Rotation.z, 0.0f);
+  EXPECT_FALSE(p.Spin().TiltSettling);
+  EXPECT_EQ(p.Scene().Pieces[1].Rotation.x, 0.0f);
+  EXPECT_EQ(p.Scene().Pieces[1].Rotation.z, 0.0f);
 }
 
 TEST(Frames, EditorChangesDuringASpinAreRedrawnByTheFrameStep) {
   FrameRig rig;
-  rig.preview.MotionMode = 1;
-  rig.preview.EditorRedrawPending = true;
+  PreviewPeer::Spin(rig.preview).MotionMode = 1;
+  rig.preview.SetEditorRedrawPending();
   rig.preview.AdvanceFrame();
   EXPECT_EQ(rig.host.editorRedraws, 1);
-  EXPECT_FALSE(rig.preview.EditorRedrawPending);
+  EXPECT_FALSE(rig.preview.Spin().EditorRedrawPending);
 }
 
 TEST(Frames, RepaintWaitsAndGivesOneRedraw) {
@@ -185,9 +188,9 @@ TEST(Frames, RepaintWaitsAndGivesOneRedraw) {
   const int before = rig.view.frames;
   rig.preview.Pic_Paint();
   rig.preview.Pic_Paint();
-  EXPECT_TRUE(rig.preview.Repaint.isActive());
+  EXPECT_TRUE(rig.preview.RepaintTimer().isActive());
   rig.preview.Repaint_Timer();
-  EXPECT_FALSE(rig.preview.Repaint.isActive());
+  EXPECT_FALSE(rig.preview.RepaintTimer().isActive());
   EXPECT_EQ(rig.view.frames, before + 1);
   rig.host.startingUp = true;
   rig.preview.Repaint_Timer();

@@ -73,7 +73,7 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
 struct PickRig : PreviewRig {
   PickRig() : PreviewRig(200) { EXPECT_TRUE(Start()); }
   void Turn(const Vector3& degrees) {
-    preview.Pieces[1].Rotation = Radians(degrees);
+    PreviewPeer::Scene(preview).Pieces[1].Rotation = Radians(degrees);
     preview.MakeTransformMatrix(1);
     preview.UpdateScreen_Click();
   }
@@ -81,9 +81,9 @@ struct PickRig : PreviewRig {
   Vector3 CentreOnScreen(int face) {
     const FaceLayout& f = FaceLayoutOf(face);
     const Vector3 centre = Vec3Scale(Vec3Add(f.tipA, f.tipB), kModelScale / 3);
-    Device* d = preview.d3d.D3DDevice();
-    return Vec3Project(centre, d->GetViewport(), preview.ProjectionMatrix,
-                       d->GetTransform(TransformType::View), preview.Pieces[1].World);
+    Device* d = preview.Scene().d3d.D3DDevice();
+    return Vec3Project(centre, d->GetViewport(), preview.Scene().ProjectionMatrix,
+                       d->GetTransform(TransformType::View), preview.Scene().Pieces[1].World);
   }
 };
 
@@ -121,17 +121,17 @@ TEST(Picking, ATiltedModelStillPicksTheFaceUnderThePointer) {
   PickRig rig;
   rig.Turn(PresetAngles(3));
   rig.preview.SetModelTilt(true);
-  const auto vertices = rig.preview.ModelMesh->GetVertices();
+  const auto vertices = rig.preview.Model().ModelMesh->GetVertices();
   // The centre of triangle 0's three corners as the mesh now holds them.
   Vector3 c{};
-  const auto indices = rig.preview.ModelMesh->GetIndices();
+  const auto indices = rig.preview.Model().ModelMesh->GetIndices();
   for (int i = 0; i < 3; ++i) {
     const MeshVertex& v = vertices[indices[static_cast<std::size_t>(i)]];
     c = Vec3Add(c, Vec3Scale(Vector3{v.x, v.y, v.z}, 1.0f / 3));
   }
-  Device* d = rig.preview.d3d.D3DDevice();
-  const Vector3 at = Vec3Project(c, d->GetViewport(), rig.preview.ProjectionMatrix,
-                                 d->GetTransform(TransformType::View), rig.preview.Pieces[1].World);
+  Device* d = rig.preview.Scene().d3d.D3DDevice();
+  const Vector3 at = Vec3Project(c, d->GetViewport(), rig.preview.Scene().ProjectionMatrix,
+                                 d->GetTransform(TransformType::View), rig.preview.Scene().Pieces[1].World);
   const PickResult r = rig.preview.MousePick(at.x, at.y);
   ASSERT_TRUE(r.hit);
   EXPECT_EQ(r.triangle / 2 % 8, 0u);  // face 0 or the one behind it, never a far face
@@ -145,10 +145,10 @@ TEST(Presets, EachPresetTurnsItsViewTowardsTheEye) {
   for (int view = 1; view <= kPresetViews; ++view) {
     rig.Turn(PresetAngles(view));
     const Vector3 seen =
-        Vec3TransformNormal(towards[view - 1], rig.preview.Pieces[1].World);
+        Vec3TransformNormal(towards[view - 1], rig.preview.Scene().Pieces[1].World);
     // View 10's angles were set by eye and sit a little further off.
     const float limit = view == 10 ? 10.0f : 2.0f;
-    EXPECT_LT(AngleBetween(seen, rig.preview.EyePoint), limit) << view;
+    EXPECT_LT(AngleBetween(seen, rig.preview.Scene().EyePoint), limit) << view;
   }
 }
 
@@ -178,12 +178,12 @@ TEST(Presets, AStartUntiltsTheModelAndTheTimerFinishesOnTheView) {
   PickRig rig;
   rig.preview.SetModelTilt(true);
   rig.preview.RotateToSquareStart(6);
-  EXPECT_FALSE(rig.preview.ModelTilted);
-  EXPECT_TRUE(rig.preview.RotateToSquare.isActive());
-  for (int i = 0; i < 60 && rig.preview.RotateToSquare.isActive(); ++i)
+  EXPECT_FALSE(rig.preview.Model().ModelTilted);
+  EXPECT_TRUE(rig.preview.RotateToSquareTimer().isActive());
+  for (int i = 0; i < 60 && rig.preview.RotateToSquareTimer().isActive(); ++i)
     rig.preview.RotateToSquare_Timer();
-  EXPECT_FALSE(rig.preview.RotateToSquare.isActive());
-  EXPECT_EQ(rig.preview.Pieces[1].Rotation, Radians(PresetAngles(6)));
+  EXPECT_FALSE(rig.preview.RotateToSquareTimer().isActive());
+  EXPECT_EQ(rig.preview.Scene().Pieces[1].Rotation, Radians(PresetAngles(6)));
 }
 
 TEST(FaceAssignment, AFaceTakesTheCurrentSliceOrIsCleared) {
@@ -194,15 +194,15 @@ TEST(FaceAssignment, AFaceTakesTheCurrentSliceOrIsCleared) {
   img.fill(Qt::red);
   ASSERT_TRUE(img.save(file));
   EXPECT_TRUE(rig.preview.AssignFace(5, file, false));
-  EXPECT_EQ(rig.preview.TextureInfo[5], 3);
-  EXPECT_TRUE(rig.preview.FaceTexture[5]);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[5], 3);
+  EXPECT_TRUE(rig.preview.Model().FaceTexture[5]);
   EXPECT_FALSE(rig.preview.AssignFace(6, file + ".missing", false));
-  EXPECT_EQ(rig.preview.TextureInfo[6], 0);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[6], 0);
   EXPECT_FALSE(rig.preview.AssignFace(24, file, false));
   EXPECT_FALSE(rig.preview.AssignFace(-1, file, true));
   EXPECT_TRUE(rig.preview.AssignFace(5, file, true));
-  EXPECT_EQ(rig.preview.TextureInfo[5], 0);
-  EXPECT_FALSE(rig.preview.FaceTexture[5]);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[5], 0);
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[5]);
 }
 
 }  // namespace
@@ -245,36 +245,36 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.mouse.Pic_MouseDown(1, {50, 50});
   EXPECT_EQ(rig.caption, "Drag left and right to spin");
   EXPECT_TRUE(rig.hidden);
-  EXPECT_EQ(rig.preview.MotionMode, 1);
+  EXPECT_EQ(rig.preview.Spin().MotionMode, 1);
   rig.mouse.Pic_MouseMove(true, {60, 45});
   rig.mouse.Pic_MouseMove(true, {63, 45});
-  EXPECT_EQ(rig.preview.DragDeltaX, 13.0f);  // each move counts from the one before
-  EXPECT_EQ(rig.preview.DragDeltaY, 5.0f);   // upwards is positive
-  rig.preview.RenderLoopRunning = true;
+  EXPECT_EQ(rig.preview.Spin().DragDeltaX, 13.0f);  // each move counts from the one before
+  EXPECT_EQ(rig.preview.Spin().DragDeltaY, 5.0f);   // upwards is positive
+  PreviewPeer::Spin(rig.preview).RenderLoopRunning = true;
   rig.clock.Advance(0.1);
   rig.mouse.Pic_MouseUp({63, 45});
-  EXPECT_FALSE(rig.preview.RenderLoopRunning);
+  EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
   EXPECT_EQ(rig.caption, "Trinkora");
   EXPECT_FALSE(rig.hidden);
 
   rig.mouse.Pic_MouseDown(2, {50, 50});
   EXPECT_EQ(rig.caption, "Drag every way to tumble");
-  rig.preview.RenderLoopRunning = true;
+  PreviewPeer::Spin(rig.preview).RenderLoopRunning = true;
   rig.clock.Advance(0.3);
   rig.mouse.Pic_MouseUp({50, 50});
-  EXPECT_TRUE(rig.preview.RenderLoopRunning);  // a longer drag leaves it spinning
-  rig.preview.RenderLoopRunning = false;
+  EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning
+  rig.preview.StopSpin();
 
   rig.busy = true;
   rig.mouse.Pic_MouseDown(1, {50, 50});
   EXPECT_EQ(rig.beeps, 1);
-  EXPECT_EQ(rig.preview.DragButton, 0);
+  EXPECT_EQ(rig.preview.Spin().DragButton, 0);
 }
 
 // What the event loop does after a batch of input: the starter timer fires when it is armed,
 // then the loop runs its passes (each a little later) until it ends or limit passes ran.
 void RunEventLoop(MouseRig& rig, int limit = 20) {
-  if (rig.preview.StartShowPolyRunning.isActive()) rig.preview.StartShowPolyRunning_Timer();
+  if (rig.preview.Spin().StartShowPolyRunning.isActive()) rig.preview.StartShowPolyRunning_Timer();
   for (int i = 0; i < limit && rig.preview.LoopActive(); ++i) {
     rig.clock.Advance(0.05);
     rig.preview.ShowPolyPass();
@@ -298,7 +298,7 @@ TEST(ModelMouse, ATapStopsTheSpinAndStartsNoLoop) {
     rig.Click({100, 100});
     RunEventLoop(rig);
     EXPECT_FALSE(rig.preview.LoopActive());
-    EXPECT_FALSE(rig.preview.RenderLoopRunning);
+    EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
     EXPECT_EQ(rig.host.spinIcon, 0);
   }
 }
@@ -313,14 +313,14 @@ TEST(ModelMouse, AClickWithoutMovementNeverTurnsAStillModel) {
     rig.preview.SpinIcon_Click(1);
     RunEventLoop(rig);
     ASSERT_FALSE(rig.preview.LoopActive());
-    const Vector3 pose = rig.preview.Pieces[1].Rotation;
+    const Vector3 pose = rig.preview.Scene().Pieces[1].Rotation;
     rig.mouse.Pic_MouseDown(button, {100, 100});
     RunEventLoop(rig, 3);  // held for 0.15 s: the loop draws three frames
     EXPECT_TRUE(rig.preview.LoopActive());
     rig.mouse.Pic_MouseUp({100, 100});
     RunEventLoop(rig);
     EXPECT_FALSE(rig.preview.LoopActive());
-    EXPECT_EQ(rig.preview.Pieces[1].Rotation, pose);
+    EXPECT_EQ(rig.preview.Scene().Pieces[1].Rotation, pose);
   }
 }
 
@@ -329,12 +329,12 @@ TEST(ModelMouse, AClickWithoutMovementNeverTurnsAStillModel) {
 TEST(SpinLoop, ALoopThatEndsDrawsTheEditorRedrawItWasLeft) {
   MouseRig rig;
   StartSpin(rig);
-  rig.preview.RenderLoopRunning = false;
-  rig.preview.EditorRedrawPending = true;
+  rig.preview.StopSpin();
+  rig.preview.SetEditorRedrawPending();
   const int redraws = rig.host.editorRedraws;
   RunEventLoop(rig);
   EXPECT_FALSE(rig.preview.LoopActive());
-  EXPECT_FALSE(rig.preview.EditorRedrawPending);
+  EXPECT_FALSE(rig.preview.Spin().EditorRedrawPending);
   EXPECT_EQ(rig.host.editorRedraws, redraws + 1);
 }
 
@@ -346,19 +346,19 @@ TEST(ModelMouse, ADoubleClickAssignsTheFaceUnderThePointerOnce) {
   rig.Click({at.x, at.y});
   // Selection only while assignment is off.
   EXPECT_EQ(rig.mouse.Pic_DblClick(false).position, SquarePositionOfFace(5));
-  EXPECT_EQ(rig.preview.TextureInfo[5], 0);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[5], 0);
   rig.assign = true;
   rig.mouse.Pic_DblClick(false);
-  EXPECT_EQ(rig.preview.TextureInfo[5], 2);
-  EXPECT_TRUE(rig.preview.FaceTexture[5]);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[5], 2);
+  EXPECT_TRUE(rig.preview.Model().FaceTexture[5]);
   EXPECT_EQ(rig.recalcs, 1);
   for (int f = 0; f < 24; ++f)
     if (f != 5) {
-      EXPECT_EQ(rig.preview.TextureInfo[static_cast<std::size_t>(f)], 0) << f;
+      EXPECT_EQ(rig.preview.Model().TextureInfo[static_cast<std::size_t>(f)], 0) << f;
     }
   rig.mouse.Pic_DblClick(true);
-  EXPECT_EQ(rig.preview.TextureInfo[5], 0);
-  EXPECT_FALSE(rig.preview.FaceTexture[5]);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[5], 0);
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[5]);
   // Nothing under the pointer: nothing changes.
   rig.Click({1, 1});
   EXPECT_FALSE(rig.mouse.Pic_DblClick(false).hit);

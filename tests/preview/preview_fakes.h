@@ -3,6 +3,7 @@
 
 #include "fake_desktop.h"
 #include "preview/ornament_preview.h"
+#include "preview_peer.h"
 #include "scripted_prompts.h"
 
 #include <memory>

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 
 namespace trinkora::testing {
 namespace {
@@ -16,10 +18,10 @@ TEST(Scene, StartUpSetsCameraLightsAndTheOrnament) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
   OrnamentPreview& p = rig.preview;
-  Device* d = p.d3d.D3DDevice();
+  Device* d = p.Scene().d3d.D3DDevice();
   ASSERT_TRUE(d);
-  EXPECT_TRUE(p.D3DSceneReady);
-  EXPECT_EQ(p.ModelBackColor, 0x00102040);  // the window colour with red and blue exchanged
+  EXPECT_TRUE(p.Scene().D3DSceneReady);
+  EXPECT_EQ(p.Scene().ModelBackColor, 0x00102040);  // the window colour with red and blue exchanged
   EXPECT_EQ(d->GetRenderState(RenderState::Ambient), 0xFFB2B2B2u);
   EXPECT_FALSE(d->IsLightEnabled(0));
   ASSERT_TRUE(d->IsLightEnabled(1));
@@ -27,51 +29,51 @@ TEST(Scene, StartUpSetsCameraLightsAndTheOrnament) {
   EXPECT_NEAR(dir.x, -0.794f, 1e-3f);
   EXPECT_NEAR(dir.y, -0.568f, 1e-3f);
   EXPECT_NEAR(dir.z, 0.217f, 1e-3f);
-  EXPECT_NEAR(p.ProjectionMatrix.m[1][1], 2.4142107f, 1e-5f);
-  EXPECT_EQ(d->GetTransform(TransformType::Projection), p.ProjectionMatrix);
+  EXPECT_NEAR(p.Scene().ProjectionMatrix.m[1][1], 2.4142107f, 1e-5f);
+  EXPECT_EQ(d->GetTransform(TransformType::Projection), p.Scene().ProjectionMatrix);
   EXPECT_EQ(d->GetTextureStageState(0, TextureStageState::ColorOp), kTopModulate);
   EXPECT_EQ(d->GetTextureStageState(0, TextureStageState::AlphaOp), kTopSelectArg1);
-  EXPECT_EQ(p.EyePoint, (Vector3{-27, 27, -27}));
-  EXPECT_EQ(p.UpVector, (Vector3{0, 1, 0}));
+  EXPECT_EQ(p.Scene().EyePoint, (Vector3{-27, 27, -27}));
+  EXPECT_EQ(p.Scene().UpVector, (Vector3{0, 1, 0}));
   // The ornament is piece 1 and the mesh is drawn once as it is built.
-  EXPECT_EQ(p.PieceCount, 1);
-  EXPECT_EQ(p.OrnamentPiece, 1);
-  EXPECT_EQ(p.Pieces[1].Kind, kPieceOrnament);
-  EXPECT_EQ(p.Pieces[1].Translation, (Vector3{0, 0, 0}));
-  EXPECT_EQ(p.Pieces[1].Id6, 234);
-  ASSERT_TRUE(p.ModelMesh);
-  EXPECT_EQ(p.ModelMesh->NumFaces(), 48);
-  EXPECT_EQ(p.ModelMesh->NumVertices(), 96);
-  const auto attributes = p.ModelMesh->GetAttributes();
+  EXPECT_EQ(p.Scene().PieceCount, 1);
+  EXPECT_EQ(p.Model().OrnamentPiece, 1);
+  EXPECT_EQ(p.Scene().Pieces[1].Kind, kPieceOrnament);
+  EXPECT_EQ(p.Scene().Pieces[1].Translation, (Vector3{0, 0, 0}));
+  EXPECT_EQ(p.Scene().Pieces[1].Id6, 234);
+  ASSERT_TRUE(p.Model().ModelMesh);
+  EXPECT_EQ(p.Model().ModelMesh->NumFaces(), 48);
+  EXPECT_EQ(p.Model().ModelMesh->NumVertices(), 96);
+  const auto attributes = p.Model().ModelMesh->GetAttributes();
   EXPECT_EQ(attributes[46], 23u);
   EXPECT_EQ(attributes[47], 23u);
   EXPECT_EQ(attributes[45], 22u);
   EXPECT_EQ(rig.view.frames, 1);
-  EXPECT_EQ(p.ModelMaterial.diffuse, (ColorValue{1, 1, 1, 1}));
-  EXPECT_EQ(p.ModelMaterial.specular, (ColorValue{}));
+  EXPECT_EQ(p.Model().ModelMaterial.diffuse, (ColorValue{1, 1, 1, 1}));
+  EXPECT_EQ(p.Model().ModelMaterial.specular, (ColorValue{}));
   EXPECT_TRUE(rig.prompts.shown.empty());
 }
 
 TEST(Scene, SmallWindowNarrowsTheViewAndLowersTheOrnament) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start(true));
-  EXPECT_NEAR(rig.preview.ProjectionMatrix.m[1][1], 3.0776800f, 1e-5f);
-  EXPECT_EQ(rig.preview.Pieces[1].Translation, (Vector3{0, -1, 0}));
+  EXPECT_NEAR(rig.preview.Scene().ProjectionMatrix.m[1][1], 3.0776800f, 1e-5f);
+  EXPECT_EQ(rig.preview.Scene().Pieces[1].Translation, (Vector3{0, -1, 0}));
 }
 
 TEST(Scene, MeshIsBuiltOncePerRun) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
-  auto* mesh = rig.preview.ModelMesh.get();
+  auto* mesh = rig.preview.Model().ModelMesh.get();
   rig.preview.BuildOrnamentModel(false);
-  EXPECT_EQ(rig.preview.ModelMesh.get(), mesh);
-  EXPECT_EQ(rig.preview.PieceCount, 1);
+  EXPECT_EQ(rig.preview.Model().ModelMesh.get(), mesh);
+  EXPECT_EQ(rig.preview.Scene().PieceCount, 1);
 }
 
 TEST(Scene, TransformTurnsAboutXThenZThenYThenMoves) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
-  PieceRecord& piece = rig.preview.Pieces[1];
+  PieceRecord& piece = PreviewPeer::Scene(rig.preview).Pieces[1];
   piece.Rotation = {0.3f, 1.2f, -0.7f};
   piece.Translation = {1, 2, 3};
   rig.preview.MakeTransformMatrix(1);
@@ -90,9 +92,9 @@ TEST(Scene, TransformTurnsAboutXThenZThenYThenMoves) {
 TEST(Scene, AmbientSlotSwitchedOffGivesBlack) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
-  rig.preview.LightStates[0].Enabled = false;
+  PreviewPeer::Scene(rig.preview).LightStates[0].Enabled = false;
   rig.preview.UpdateLight(0);
-  EXPECT_EQ(rig.preview.d3d.D3DDevice()->GetRenderState(RenderState::Ambient), 0u);
+  EXPECT_EQ(rig.preview.Scene().d3d.D3DDevice()->GetRenderState(RenderState::Ambient), 0u);
 }
 
 TEST(Scene, RotateModelFileStartsTheModelTilted) {
@@ -100,8 +102,8 @@ TEST(Scene, RotateModelFileStartsTheModelTilted) {
   const QString data = TestPath(QStringLiteral("data"));
   WriteFile(QDir(data).filePath(QStringLiteral("RotateModel.txt")), "Rotate\r\n");
   ASSERT_TRUE(rig.Start(false, data));
-  EXPECT_TRUE(rig.preview.ModelTilted);
-  const auto tilted = rig.preview.ModelMesh->GetVertices();
+  EXPECT_TRUE(rig.preview.Model().ModelTilted);
+  const auto tilted = rig.preview.Model().ModelMesh->GetVertices();
   // Vertex 1 is the tip at (0, 16, 0): a = 45 turns it to (0, 11.31, 11.31) first.
   float x = 0, y = 16, z = 0;
   RotateModelVert(x, y, z, 45, 55, 90);
@@ -110,10 +112,10 @@ TEST(Scene, RotateModelFileStartsTheModelTilted) {
   EXPECT_NEAR(tilted[1].z, z, 1e-5f);
   // Tilting again gives the same mesh; untilting brings the positions back.
   rig.preview.SetModelTilt(true);
-  EXPECT_EQ(rig.preview.ModelMesh->GetVertices(), tilted);
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices(), tilted);
   rig.preview.SetModelTilt(false);
-  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].y, 16.0f);
-  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].x, 0.0f);
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].y, 16.0f);
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].x, 0.0f);
 }
 
 TEST(Scene, NoDeviceAtAllGivesTheMessageAndACleanStop) {
@@ -121,8 +123,8 @@ TEST(Scene, NoDeviceAtAllGivesTheMessageAndACleanStop) {
   EXPECT_FALSE(rig.Start());
   ASSERT_EQ(rig.prompts.shown.size(), 1u);
   EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("Could Not Start DirectX"));
-  EXPECT_FALSE(rig.preview.D3DSceneReady);
-  EXPECT_FALSE(rig.preview.ModelMesh);
+  EXPECT_FALSE(rig.preview.Scene().D3DSceneReady);
+  EXPECT_FALSE(rig.preview.Model().ModelMesh);
   rig.preview.UpdateScreen_Click();  // harmless without a device
   rig.preview.SpinIcon_Click(0);
   rig.preview.StartShowPolyRunning_Timer();
@@ -134,7 +136,7 @@ TEST(Scene, DeviceThatCannotBeMadeOnTheViewLeavesTheSceneNotReady) {
   // The check passes, but the view has no size.
   PreviewRig rig(0);
   EXPECT_FALSE(rig.Start());
-  EXPECT_FALSE(rig.preview.D3DSceneReady);
+  EXPECT_FALSE(rig.preview.Scene().D3DSceneReady);
   EXPECT_TRUE(rig.prompts.shown.empty());  // creation failures show no message themselves
 }
 
@@ -143,22 +145,22 @@ TEST(Scene, ResizeKeepsTheNewSizeAndRestoresTheStates) {
   ASSERT_TRUE(rig.Start());
   rig.view.size = QSize(150, 120);
   ASSERT_TRUE(rig.preview.FinishResize());
-  Device* d = rig.preview.d3d.D3DDevice();
+  Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->BackBuffer().width, 150);
   EXPECT_EQ(d->BackBuffer().height, 120);
-  EXPECT_EQ(rig.preview.d3d.ClientWidth, 150);
+  EXPECT_EQ(rig.preview.Scene().d3d.ClientWidth, 150);
   EXPECT_EQ(rig.view.last.width, 150);  // the redraw after the resize
   EXPECT_EQ(d->GetRenderState(RenderState::Ambient), 0xFFB2B2B2u);
   EXPECT_TRUE(d->IsLightEnabled(1));
   // A view that is not square is not stretched: x is scaled by height / width.
-  EXPECT_NEAR(rig.preview.ProjectionMatrix.m[0][0], 2.4142107f * 120 / 150, 1e-5f);
+  EXPECT_NEAR(rig.preview.Scene().ProjectionMatrix.m[0][0], 2.4142107f * 120 / 150, 1e-5f);
 }
 
 TEST(Scene, FailedResetShowsTheMessageAndShutsDownTheNormalWay) {
   PreviewRig rig(96);
   ASSERT_TRUE(rig.Start());
   int failures = 0;
-  rig.preview.d3d.OnDeviceFailed = [&] { ++failures; };
+  PreviewPeer::Scene(rig.preview).d3d.OnDeviceFailed = [&] { ++failures; };
   rig.view.size = QSize(Device::kMaxSize + 10, 50);
   EXPECT_FALSE(rig.preview.FinishResize());
   ASSERT_EQ(rig.prompts.shown.size(), 1u);
@@ -172,14 +174,14 @@ TEST(Scene, FailedResetShowsTheMessageAndShutsDownTheNormalWay) {
 
 TEST(Scene, ResizeWithoutADeviceChangesNothing) {
   PreviewRig rig(96);
-  EXPECT_FALSE(rig.preview.d3d.D3DResizeWindowed(&rig.view));
+  EXPECT_FALSE(PreviewPeer::Scene(rig.preview).d3d.D3DResizeWindowed(&rig.view));
   ASSERT_TRUE(rig.Start());
   rig.preview.ReleaseScene();
-  EXPECT_EQ(rig.preview.PieceCount, 0);
-  EXPECT_EQ(rig.preview.Pieces[1].Kind, kPieceUnused);
-  EXPECT_EQ(rig.preview.LightCount, 1);
-  EXPECT_FALSE(rig.preview.d3d.D3DResizeWindowed(&rig.view));
-  EXPECT_EQ(rig.preview.d3d.ClientWidth, 0);
+  EXPECT_EQ(rig.preview.Scene().PieceCount, 0);
+  EXPECT_EQ(rig.preview.Scene().Pieces[1].Kind, kPieceUnused);
+  EXPECT_EQ(rig.preview.Scene().LightCount, 1);
+  EXPECT_FALSE(PreviewPeer::Scene(rig.preview).d3d.D3DResizeWindowed(&rig.view));
+  EXPECT_EQ(rig.preview.Scene().d3d.ClientWidth, 0);
   EXPECT_TRUE(rig.prompts.shown.empty());
 }
 
@@ -224,12 +226,12 @@ TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
   EXPECT_TRUE(services.DeviceStarts());
   ASSERT_TRUE(services.CheckDevice());
   services.SetUpScene();
-  EXPECT_TRUE(rig.preview.D3DSceneReady);
+  EXPECT_TRUE(rig.preview.Scene().D3DSceneReady);
   services.BuildOrnamentModel(true);
   EXPECT_TRUE(services.ModelTilted());
-  EXPECT_EQ(rig.preview.Pieces[1].Translation.y, -1.0f);  // the small window
-  EXPECT_EQ(rig.preview.EyePoint, (render3d::Vector3{-27, 27, -27}));
-  EXPECT_NEAR(rig.preview.d3d.D3DDevice()->GetLight(1)->direction.x, -0.794f, 1e-3f);
+  EXPECT_EQ(rig.preview.Scene().Pieces[1].Translation.y, -1.0f);  // the small window
+  EXPECT_EQ(rig.preview.Scene().EyePoint, (render3d::Vector3{-27, 27, -27}));
+  EXPECT_NEAR(rig.preview.Scene().d3d.D3DDevice()->GetLight(1)->direction.x, -0.794f, 1e-3f);
 
   rig.preview.SpinIcon_Click(0);
   rig.preview.StartShowPolyRunning_Timer();
@@ -240,7 +242,81 @@ TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
   EXPECT_FALSE(services.RenderLoopRunning());
   EXPECT_EQ(rig.host.unloads, 1);
   services.ReleaseDevice();
-  EXPECT_FALSE(rig.preview.d3d.D3DDevice());
+  EXPECT_FALSE(rig.preview.Scene().d3d.D3DDevice());
+}
+
+// What the window asks of the preview reaches it through the adapter alone.
+TEST(PreviewServicesAdapter, TheWindowsCallsReachThePreview) {
+  PreviewRig rig(48);
+  ASSERT_TRUE(rig.Start());
+  OrnamentPreviewServices services(rig.preview, {});
+
+  // The spin: started by the spin picture, recording into the cells folder, stopped by StopSpin
+  // at the loop's next pass.
+  const QString cells = TestPath(QStringLiteral("AdapterCells"));
+  QDir().mkpath(cells);
+  const QString old = QDir(cells).filePath(QStringLiteral("old.png"));
+  QFile(old).open(QIODevice::WriteOnly);
+  services.SetCellsFolder(cells);
+  services.SetGifCellMode(true);
+  EXPECT_EQ(services.CellsFolder(), cells);
+  EXPECT_TRUE(services.GifCellMode());
+  services.SpinIcon_Click(0);
+  EXPECT_FALSE(QFile::exists(old));  // a recording start empties the folder
+  rig.preview.StartShowPolyRunning_Timer();
+  EXPECT_TRUE(services.RenderLoopRunning());
+  EXPECT_EQ(QDir(cells).entryList(QDir::Files), QStringList{QStringLiteral("Cell001.png")});
+  services.StopSpin();
+  rig.clock.Advance(0.05);
+  rig.preview.ShowPolyPass();
+  EXPECT_FALSE(services.RenderLoopRunning());
+  EXPECT_FALSE(rig.preview.LoopActive());
+
+  // The tilt, then a preset turn that sets the model upright first.
+  const auto upright = services.AllTexCoords();
+  ASSERT_EQ(upright.size(), 2 * rig.preview.Model().ModelMesh->GetVertices().size());
+  EXPECT_EQ(std::vector<float>(upright.begin(), upright.begin() + 2 * kModelVertexCount),
+            services.TexCoords());
+  const float y = rig.preview.Model().ModelMesh->GetVertices()[1].y;
+  services.SetModelTilt(true);
+  EXPECT_TRUE(services.ModelTilted());
+  EXPECT_NE(rig.preview.Model().ModelMesh->GetVertices()[1].y, y);
+  services.RotateToSquareStart(3);
+  EXPECT_FALSE(services.ModelTilted());
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].y, y);
+  EXPECT_TRUE(rig.preview.RotateToSquareTimer().isActive());
+
+  // A face given a picture and the current slice, then cleared.
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = TestPath(QStringLiteral("Texture1.png"));
+  ASSERT_TRUE(picture.save(file));
+  rig.slices.current = 2;
+  EXPECT_TRUE(services.AssignFace(3, file, false));
+  EXPECT_EQ(services.FaceSlices()[3], 2);
+  EXPECT_TRUE(rig.preview.Model().FaceTexture[3]);
+  EXPECT_FALSE(services.AssignFace(24, file, false));
+  EXPECT_TRUE(services.AssignFace(3, QString(), true));
+  EXPECT_EQ(services.FaceSlices()[3], 0);
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[3]);
+  EXPECT_FALSE(services.ModelPicture(0xFFFFFF).isNull());
+
+  // A paint asks for a frame after the pause; a reset takes the new size without a frame.
+  services.Pic_Paint();
+  EXPECT_TRUE(rig.preview.RepaintTimer().isActive());
+  const int frames = rig.view.frames;
+  rig.view.size = QSize(64, 40);
+  EXPECT_TRUE(services.ResetDevice());
+  EXPECT_EQ(rig.preview.Scene().d3d.D3DDevice()->BackBuffer().width, 64);
+  EXPECT_TRUE(rig.preview.Scene().d3d.D3DDevice()->IsLightEnabled(1));
+  EXPECT_EQ(rig.view.frames, frames);
+  // A size the device cannot take runs the window's handler.
+  int failures = 0;
+  services.SetDeviceFailedHandler([&] { ++failures; });
+  rig.view.size = QSize(Device::kMaxSize + 10, 50);
+  EXPECT_FALSE(services.ResetDevice());
+  EXPECT_EQ(failures, 1);
+  rig.preview.ReleaseScene();
 }
 
 TEST(PreviewServicesAdapter, NoDeviceIsReportedBeforeAndAtSetUp) {

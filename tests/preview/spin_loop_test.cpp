@@ -16,7 +16,7 @@ struct SpinRig : PreviewRig {
   // The spin button, then the starter timer firing.
   void StartSpin() {
     preview.SpinIcon_Click(0);
-    EXPECT_TRUE(preview.StartShowPolyRunning.isActive());
+    EXPECT_TRUE(preview.Spin().StartShowPolyRunning.isActive());
     preview.StartShowPolyRunning_Timer();
   }
   // Loop passes every step seconds until the loop ends or limit passes ran.
@@ -35,7 +35,7 @@ TEST(SpinLoop, FramesOnlyWhenMoreThanTheIntervalPassed) {
   SpinRig rig;
   const int start = rig.view.frames;
   rig.StartSpin();
-  EXPECT_TRUE(rig.preview.RenderLoopRunning);
+  EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);
   EXPECT_EQ(rig.host.spinIcon, 1);
   EXPECT_EQ(rig.view.frames, start + 1);  // the first pass draws at once
   struct Step {
@@ -48,16 +48,16 @@ TEST(SpinLoop, FramesOnlyWhenMoreThanTheIntervalPassed) {
     EXPECT_EQ(rig.view.frames, start + s.frames) << s.advance;
   }
   // Each frame turns the model by 2.5 degrees.
-  EXPECT_NEAR(rig.preview.Pieces[1].Rotation.y, 3 * DegToRad(2.5f), 1e-5f);
+  EXPECT_NEAR(rig.preview.Scene().Pieces[1].Rotation.y, 3 * DegToRad(2.5f), 1e-5f);
 }
 
 TEST(SpinLoop, SpinButtonStopsTheLoopAtItsNextPass) {
   SpinRig rig;
-  const std::int32_t background = rig.preview.ModelBackColor;
+  const std::int32_t background = rig.preview.Scene().ModelBackColor;
   rig.StartSpin();
   rig.preview.SpinIcon_Click(1);
-  EXPECT_FALSE(rig.preview.RenderLoopRunning);
-  EXPECT_EQ(rig.preview.ModelBackColor, background);  // the model keeps its background
+  EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
+  EXPECT_EQ(rig.preview.Scene().ModelBackColor, background);  // the model keeps its background
   EXPECT_TRUE(rig.preview.LoopActive());
   rig.clock.Advance(0.1);
   const int frames = rig.view.frames;
@@ -67,7 +67,7 @@ TEST(SpinLoop, SpinButtonStopsTheLoopAtItsNextPass) {
   EXPECT_EQ(rig.host.spinIcon, 0);
   // Clicking again starts a new spin with the tilt settling again.
   rig.preview.SpinIcon_Click(0);
-  EXPECT_TRUE(rig.preview.TiltSettling);
+  EXPECT_TRUE(rig.preview.Spin().TiltSettling);
   rig.preview.StartShowPolyRunning_Timer();
   EXPECT_TRUE(rig.preview.LoopActive());
 }
@@ -99,7 +99,7 @@ TEST(SpinLoop, BusyProgramBeepsAndDoesNotSpin) {
   rig.host.busy = true;
   rig.preview.SpinIcon_Click(0);
   EXPECT_EQ(rig.prompts.beeps, 1);
-  EXPECT_FALSE(rig.preview.StartShowPolyRunning.isActive());
+  EXPECT_FALSE(rig.preview.Spin().StartShowPolyRunning.isActive());
   EXPECT_EQ(rig.host.spinIcon, 0);
 }
 
@@ -114,43 +114,44 @@ TEST(SpinLoop, UpdateScreenDrawsNothingWhileTheLoopRuns) {
 TEST(SpinLoop, RecordingWritesEighteenCellsAndStops) {
   SpinRig rig;
   const QString cells = TestPath(QStringLiteral("Cells"));
-  rig.preview.CellsFolder = cells;
+  rig.preview.SetCellsFolder(cells);
   WriteFile(QDir(cells).filePath(QStringLiteral("old.png")), "x");
   WriteFile(QDir(cells).filePath(QStringLiteral("keep/inner.png")), "x");
   const QString outside = WriteFile(TestPath(QStringLiteral("outside.txt")), "x");
   QFile::link(outside, QDir(cells).filePath(QStringLiteral("link.txt")));
-  rig.preview.GifCellMode = true;
-  rig.preview.Pieces[1].Rotation.x = DegToRad(350.0f) - 2 * 3.1415926535f;  // -10 degrees
+  rig.preview.SetGifCellMode(true);
+  PreviewPeer::Scene(rig.preview).Pieces[1].Rotation.x =
+      DegToRad(350.0f) - 2 * 3.1415926535f;  // -10 degrees
   rig.StartSpin();
   // The old files went (the link itself, not what it points to); the sub-folder stayed.
   EXPECT_FALSE(QFile::exists(QDir(cells).filePath(QStringLiteral("old.png"))));
   EXPECT_TRUE(QFile::exists(QDir(cells).filePath(QStringLiteral("keep/inner.png"))));
   EXPECT_TRUE(QFile::exists(outside));
-  EXPECT_NEAR(rig.preview.SpinStepX, -DegToRad(2.5f), 1e-6f);
-  EXPECT_NEAR(rig.preview.SpinStepY, DegToRad(5.0f), 1e-6f);
+  EXPECT_NEAR(rig.preview.Spin().SpinStepX, -DegToRad(2.5f), 1e-6f);
+  EXPECT_NEAR(rig.preview.Spin().SpinStepY, DegToRad(5.0f), 1e-6f);
   rig.RunPasses(0.05, 100);
   EXPECT_FALSE(rig.preview.LoopActive());
-  EXPECT_EQ(rig.preview.GifCellCount, 19);
+  EXPECT_EQ(rig.preview.Spin().GifCellCount, 19);
   QStringList expected;
   for (int i = 1; i <= 18; ++i) expected << QStringLiteral("Cell%1.png").arg(i, 3, 10, QLatin1Char('0'));
   EXPECT_EQ(QDir(cells).entryList(QDir::Files, QDir::Name), expected);
   EXPECT_EQ(QImage(QDir(cells).filePath(QStringLiteral("Cell018.png"))).size(), QSize(48, 48));
   // The tilt of 350 degrees turned back by 2.5 degrees a frame.
-  EXPECT_NEAR(RadToDeg(rig.preview.Pieces[1].Rotation.x), 350.0f - 19 * 2.5f, 1e-3f);
+  EXPECT_NEAR(RadToDeg(rig.preview.Scene().Pieces[1].Rotation.x), 350.0f - 19 * 2.5f, 1e-3f);
 
   // A redraw after the recording writes no cell and starts no spin.
   rig.preview.UpdateScreen_Click();
   EXPECT_EQ(QDir(cells).entryList(QDir::Files).size(), 18);
-  EXPECT_FALSE(rig.preview.StartShowPolyRunning.isActive());
+  EXPECT_FALSE(rig.preview.Spin().StartShowPolyRunning.isActive());
 }
 
 TEST(SpinLoop, SpinStartedFromTheViewWritesNoCells) {
   SpinRig rig;
   const QString cells = TestPath(QStringLiteral("Cells"));
   QDir().mkpath(cells);
-  rig.preview.CellsFolder = cells;
-  rig.preview.GifCellMode = true;
-  rig.preview.MotionMode = 1;  // a press on the view arms the starter timer
+  rig.preview.SetCellsFolder(cells);
+  rig.preview.SetGifCellMode(true);
+  PreviewPeer::Spin(rig.preview).MotionMode = 1;  // a press on the view arms the starter timer
   rig.preview.StartShowPolyRunning_Timer();
   rig.RunPasses(0.05, 30);
   EXPECT_TRUE(QDir(cells).entryList(QDir::Files).isEmpty());

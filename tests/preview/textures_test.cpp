@@ -63,19 +63,19 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
   const QString file = WritePicture(QStringLiteral("Texture4.png"), "PNG");
   ASSERT_TRUE(rig.preview.SetAllTextures(file, 9));
   for (int k = 0; k < 24; ++k) {
-    EXPECT_EQ(rig.preview.FaceTexture[k], rig.preview.FaceTexture[0]);
-    EXPECT_EQ(rig.preview.TextureInfo[k], 4);
+    EXPECT_EQ(rig.preview.Model().FaceTexture[k], rig.preview.Model().FaceTexture[0]);
+    EXPECT_EQ(rig.preview.Model().TextureInfo[k], 4);
   }
-  EXPECT_TRUE(rig.preview.FaceTexture[0]);
-  EXPECT_FALSE(rig.preview.FaceTexture[24]);
+  EXPECT_TRUE(rig.preview.Model().FaceTexture[0]);
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[24]);
   // A file that cannot be read changes nothing.
-  auto before = rig.preview.FaceTexture[0];
+  auto before = rig.preview.Model().FaceTexture[0];
   rig.slices.current = 5;
   WriteFile(TestPath(QStringLiteral("broken.jpg")), "not a picture");
   EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("broken.jpg")), 5));
   EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("none.jpg")), 5));
-  EXPECT_EQ(rig.preview.FaceTexture[3], before);
-  EXPECT_EQ(rig.preview.TextureInfo[3], 4);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[3], before);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[3], 4);
 }
 
 // The editor's turned picture goes onto the faces that show its slice, and only those; a
@@ -83,16 +83,17 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
 TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   PreviewRig rig;
   OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
-  for (int k = 0; k < 24; ++k) rig.preview.TextureInfo[k] = static_cast<std::int16_t>(k % 3 == 0 ? 2 : 1);
-  const auto other = rig.preview.FaceTexture[1];
+  for (int k = 0; k < 24; ++k)
+    PreviewPeer::Model(rig.preview).TextureInfo[k] = static_cast<std::int16_t>(k % 3 == 0 ? 2 : 1);
+  const auto other = rig.preview.Model().FaceTexture[1];
   QImage picture(5000, 10, QImage::Format_RGB32);
   picture.fill(qRgb(200, 100, 50));
   services.SetSliceTexture(picture, 2, false);
-  ASSERT_TRUE(rig.preview.FaceTexture[0]);
-  EXPECT_EQ(rig.preview.FaceTexture[3], rig.preview.FaceTexture[0]);
-  EXPECT_EQ(rig.preview.FaceTexture[1], other);
-  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), kFaceTextureSide);  // at most the texture size
-  EXPECT_EQ(rig.preview.FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
+  ASSERT_TRUE(rig.preview.Model().FaceTexture[0]);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[3], rig.preview.Model().FaceTexture[0]);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[1], other);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[0]->Width(), kFaceTextureSide);  // at most the texture size
+  EXPECT_EQ(rig.preview.Model().FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
 // A texture made ahead for a picture is taken only for that very picture, opaque, and once;
@@ -100,7 +101,7 @@ TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
 TEST(FaceTextures, AnOfferedTextureServesOnlyItsOwnPictureOnce) {
   PreviewRig rig;
   OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
-  for (auto& slice : rig.preview.TextureInfo) slice = 1;
+  for (auto& slice : PreviewPeer::Model(rig.preview).TextureInfo) slice = 1;
   QImage picture(64, 32, QImage::Format_RGB32);
   picture.fill(qRgb(0, 200, 0));
   QImage lookalike = picture.copy();  // the same pixels, another picture
@@ -116,12 +117,12 @@ TEST(FaceTextures, AnOfferedTextureServesOnlyItsOwnPictureOnce) {
   for (const Case& c : cases) {
     services.OfferFaceTexture(picture, offered);
     services.SetSliceTexture(c.handed, 1, c.transparent);
-    ASSERT_TRUE(rig.preview.FaceTexture[0]) << c.what;
-    EXPECT_EQ(rig.preview.FaceTexture[0] == offered, c.takesOffer) << c.what;
-    EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 64) << c.what;
+    ASSERT_TRUE(rig.preview.Model().FaceTexture[0]) << c.what;
+    EXPECT_EQ(rig.preview.Model().FaceTexture[0] == offered, c.takesOffer) << c.what;
+    EXPECT_EQ(rig.preview.Model().FaceTexture[0]->Width(), 64) << c.what;
     // The offer is gone either way: the next texture is made afresh.
     services.SetSliceTexture(picture, 1, false);
-    EXPECT_NE(rig.preview.FaceTexture[0], offered) << c.what;
+    EXPECT_NE(rig.preview.Model().FaceTexture[0], offered) << c.what;
   }
 }
 
@@ -152,7 +153,7 @@ TEST(FaceTextures, PicturesOfAnySizeShowOnTheirFacesAtTheTextureSize) {
   };
   for (const Expect& e : {Expect{1, 1024, 68}, Expect{2, 57, 1024}, Expect{3, 40, 20}}) {
     SCOPED_TRACE(e.slice);
-    const auto& texture = rig.preview.FaceTexture[static_cast<std::size_t>(e.slice - 1)];
+    const auto& texture = rig.preview.Model().FaceTexture[static_cast<std::size_t>(e.slice - 1)];
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->Width(), e.width);
     EXPECT_EQ(texture->Height(), e.height);
@@ -167,7 +168,7 @@ TEST(FaceTextures, PicturesOfAnySizeShowOnTheirFacesAtTheTextureSize) {
     // Every face of the slice, near or far apart, shares the one texture made from its file.
     for (std::size_t k = 0; k < faces.size(); ++k) {
       if (faces[k] == e.slice) {
-        EXPECT_EQ(rig.preview.FaceTexture[k], texture);
+        EXPECT_EQ(rig.preview.Model().FaceTexture[k], texture);
       }
     }
   }
@@ -186,13 +187,13 @@ TEST(FaceTextures, PicturesDecodedAlreadyAreUsedAndNotDecodedAgain) {
   faces[7] = 2;
   faces[8] = 3;  // no file: no texture
   services.SetDecodedFaceTextures(faces, folder, {{folder + QStringLiteral("/Texture1.jpg"), decoded}});
-  ASSERT_TRUE(rig.preview.FaceTexture[0]);
-  EXPECT_EQ(rig.preview.FaceTexture[0]->Width(), 4);  // the picture handed in, not the file
-  EXPECT_EQ(rig.preview.FaceTexture[0]->Pixels()[0], 0xFF00FF00u);
-  EXPECT_EQ(rig.preview.FaceTexture[23], rig.preview.FaceTexture[0]);
-  ASSERT_TRUE(rig.preview.FaceTexture[7]);
-  EXPECT_EQ(rig.preview.FaceTexture[7]->Width(), 16);  // decoded from its file
-  EXPECT_FALSE(rig.preview.FaceTexture[8]);
+  ASSERT_TRUE(rig.preview.Model().FaceTexture[0]);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[0]->Width(), 4);  // the picture handed in, not the file
+  EXPECT_EQ(rig.preview.Model().FaceTexture[0]->Pixels()[0], 0xFF00FF00u);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[23], rig.preview.Model().FaceTexture[0]);
+  ASSERT_TRUE(rig.preview.Model().FaceTexture[7]);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[7]->Width(), 16);  // decoded from its file
+  EXPECT_FALSE(rig.preview.Model().FaceTexture[8]);
   EXPECT_EQ(services.FaceSlices(), faces);
 }
 
@@ -222,7 +223,7 @@ TEST(FaceTextures, BackBufferSnapshotCoversTheWholeBuffer) {
   const QImage saved(file, "BMP");
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(64, 64));
-  EXPECT_EQ(saved.pixel(0, 0), 0xFF000000u | static_cast<std::uint32_t>(rig.preview.ModelBackColor));
+  EXPECT_EQ(saved.pixel(0, 0), 0xFF000000u | static_cast<std::uint32_t>(rig.preview.Scene().ModelBackColor));
   // A folder that does not exist: nothing written, nothing said.
   rig.preview.SaveBackbufferToFile(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp")));
   EXPECT_FALSE(QFile::exists(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp"))));
@@ -233,13 +234,13 @@ TEST(FaceTextures, SelectionCoordinatesAskForARedraw) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
   rig.slices.current = 2;
-  rig.preview.TextureInfo.fill(0);
-  rig.preview.TextureInfo[7] = 2;
-  rig.preview.TriangleTexCoords.bu = 0.25f;
+  PreviewPeer::Model(rig.preview).TextureInfo.fill(0);
+  PreviewPeer::Model(rig.preview).TextureInfo[7] = 2;
+  PreviewPeer::Model(rig.preview).TriangleTexCoords.bu = 0.25f;
   const int before = rig.view.frames;
   rig.preview.ModifyOrnamentSelection();
-  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[29].tu, 0.25f);
-  EXPECT_EQ(rig.preview.ModelMesh->GetVertices()[1].tu, 1.0f);
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[29].tu, 0.25f);
+  EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].tu, 1.0f);
   EXPECT_EQ(rig.view.frames, before + 1);
 }
 

@@ -43,19 +43,20 @@ TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   faces[2] = 2;  // no Texture2.jpg
   services.SetFaceTextures(faces, folder);
   EXPECT_EQ(services.FaceSlices(), faces);
-  ASSERT_NE(rig.preview.FaceTexture[0], nullptr);
-  EXPECT_EQ(rig.preview.FaceTexture[1], rig.preview.FaceTexture[0]);  // one file, one texture
-  EXPECT_EQ(rig.preview.FaceTexture[2], nullptr);
-  EXPECT_EQ(rig.preview.FaceTexture[3], nullptr);
+  ASSERT_NE(rig.preview.Model().FaceTexture[0], nullptr);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[1],
+            rig.preview.Model().FaceTexture[0]);  // one file, one texture
+  EXPECT_EQ(rig.preview.Model().FaceTexture[2], nullptr);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[3], nullptr);
 
   std::vector<float> pairs = services.TexCoords();
   ASSERT_EQ(pairs.size(), 192u);
-  const auto positions = rig.preview.ModelMesh->GetVertices();
+  const auto positions = rig.preview.Model().ModelMesh->GetVertices();
   pairs[2 * 5] = 0.125f;
   pairs[2 * 95 + 1] = 0.875f;
   services.SetTexCoords(pairs);
   EXPECT_EQ(services.TexCoords(), pairs);
-  const auto after = rig.preview.ModelMesh->GetVertices();
+  const auto after = rig.preview.Model().ModelMesh->GetVertices();
   for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].x, positions[i].x);
 
   services.SetModelBackColor(0x00123456);
@@ -105,19 +106,19 @@ TEST(PreviewForDocuments, ALoadAndASaveGoThroughTheRealMeshAndFaces) {
   const QString path = folders.OrnamentsFolder + "/Tree.orn";
   ASSERT_TRUE(QFile::copy(testing::FixturePath("document/v11_basic.orn"), path));
   ASSERT_TRUE(document.LoadOrnament(path));
-  EXPECT_EQ(rig.preview.TextureInfo[0], 1);
-  EXPECT_EQ(rig.preview.TextureInfo[12], 2);
-  EXPECT_NE(rig.preview.FaceTexture[0], nullptr);
-  EXPECT_EQ(rig.preview.FaceTexture[23], nullptr);  // slice 0: no texture
-  const auto vertices = rig.preview.ModelMesh->GetVertices();
+  EXPECT_EQ(rig.preview.Model().TextureInfo[0], 1);
+  EXPECT_EQ(rig.preview.Model().TextureInfo[12], 2);
+  EXPECT_NE(rig.preview.Model().FaceTexture[0], nullptr);
+  EXPECT_EQ(rig.preview.Model().FaceTexture[23], nullptr);  // slice 0: no texture
+  const auto vertices = rig.preview.Model().ModelMesh->GetVertices();
   EXPECT_EQ(vertices[6].tu, 0.25f);
   EXPECT_EQ(vertices[6].tv, 6 / 128.0f);
-  EXPECT_EQ(rig.preview.ModelBackColor, 0x00332825);
+  EXPECT_EQ(rig.preview.Scene().ModelBackColor, 0x00332825);
 
   const QString copy = folders.OrnamentsFolder + "/Copy.orn";
   ASSERT_TRUE(document.SaveOrnament(copy));
   EXPECT_FALSE(QImage(folders.OrnamentsFolder + "/Copy.jpg").isNull());
-  EXPECT_EQ(rig.preview.ModelBackColor, 0x00FFFFFF);  // the view's colour after the snapshot
+  EXPECT_EQ(rig.preview.Scene().ModelBackColor, 0x00FFFFFF);  // the view's colour after the snapshot
   archive::ZipReader reader;
   ASSERT_TRUE(reader.OpenArchive(copy));
   EXPECT_TRUE(reader.HasMember("Model.jpg"));
@@ -157,11 +158,11 @@ TEST(PreviewForDocuments, HugeTexturesShowScaledDownAndEachFileIsDecodedOnce) {
     EXPECT_TRUE(r.rig.prompts.shown.empty());
     std::set<const render3d::Texture*> distinct;
     for (int k = 0; k < 24; ++k) {
-      const auto& texture = r.rig.preview.FaceTexture[static_cast<std::size_t>(k)];
+      const auto& texture = r.rig.preview.Model().FaceTexture[static_cast<std::size_t>(k)];
       ASSERT_TRUE(texture) << k;
       EXPECT_EQ(texture->Width(), c.width);
       EXPECT_EQ(texture->Height(), c.height);
-      EXPECT_EQ(texture, r.rig.preview.FaceTexture[static_cast<std::size_t>(k % c.slices)]);
+      EXPECT_EQ(texture, r.rig.preview.Model().FaceTexture[static_cast<std::size_t>(k % c.slices)]);
       distinct.insert(texture.get());
     }
     EXPECT_EQ(distinct.size(), static_cast<std::size_t>(c.slices));
@@ -169,7 +170,7 @@ TEST(PreviewForDocuments, HugeTexturesShowScaledDownAndEachFileIsDecodedOnce) {
               c.document == std::string("nine_thousand.orn") ? 9000 : 8192);
     // The nine-thousand picture is red on the left and blue on the right.
     if (c.slices == 1) {
-      const auto& pixels = r.rig.preview.FaceTexture[0]->Pixels();
+      const auto& pixels = r.rig.preview.Model().FaceTexture[0]->Pixels();
       EXPECT_GT(qRed(pixels[34 * 1024 + 10]), 180);
       EXPECT_GT(qBlue(pixels[34 * 1024 + 1010]), 180);
     }
@@ -209,7 +210,7 @@ TEST(PreviewForDocuments, ADocumentOfTooManyPixelsIsRefusedByNameAndTheOpenOneSt
   const QString tree = r.folders.OrnamentsFolder + "/Tree.orn";
   ASSERT_TRUE(QFile::copy(testing::FixturePath("document/v11_basic.orn"), tree));
   ASSERT_TRUE(r.document.LoadOrnament(tree));
-  const auto before = r.rig.preview.FaceTexture;
+  const auto before = r.rig.preview.Model().FaceTexture;
   const QString path = HeavyDocument("huge_pictures.orn");
   EXPECT_FALSE(r.document.LoadOrnament(path));
   ASSERT_EQ(r.rig.prompts.MessageTexts().size(), 1);
@@ -217,7 +218,7 @@ TEST(PreviewForDocuments, ADocumentOfTooManyPixelsIsRefusedByNameAndTheOpenOneSt
   EXPECT_TRUE(message.contains("\"huge_pictures.orn\" holds more picture data than can be loaded"))
       << message.toStdString();
   EXPECT_TRUE(message.contains("The open ornament is unchanged.")) << message.toStdString();
-  EXPECT_EQ(r.rig.preview.FaceTexture, before);
+  EXPECT_EQ(r.rig.preview.Model().FaceTexture, before);
   EXPECT_EQ(r.document.OrnamentPath(), tree);
 }
 
