@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -54,7 +55,7 @@ struct Rig {
       for (int f = 0; f < 24; ++f) faces[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f + 1);
       return faces;
     };
-    host.CellFor = [this](int slice) {
+    host.CellFor = [this](int slice, QSize) {
       return CellJob{1'000'000, [this, slice] { return cells[static_cast<std::size_t>(slice)]; }};
     };
     host.Title = [] { return QStringLiteral("Winter Garden"); };
@@ -132,6 +133,8 @@ BENCHMARK(BM_MontageReference)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace trinkora::sheets
 
 int main(int argc, char** argv) {
+  // As the program sets it at start (src/mainwindow/main.cpp).
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

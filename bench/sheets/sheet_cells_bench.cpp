@@ -1,5 +1,6 @@
 // Sheets of a document of 24 photos, each its own slice, from the picture files to the PDF:
-// the cells made from the slices' pictures and records on all cores (the program's path),
+// the cells made from the slices' pictures and records on all cores, each picture decoded no
+// larger than its cell is drawn needs (the program's path, with its allocator setting),
 // beside what gathering the cells by selecting each slice cost (decode, turn of the whole
 // photo, cell, texture file written; one slice after another) and beside ImageMagick making
 // the same page: montage of the six pieces, then convert to PDF. All in one run.
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -96,12 +98,12 @@ struct Rig {
       for (int f = 0; f < 24; ++f) faces[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f + 1);
       return faces;
     };
-    host.CellFor = [&document](int slice) {
+    host.CellFor = [&document](int slice, QSize drawn) {
       const SliceRecord record = document.records[static_cast<std::size_t>(slice)];
-      return CellJob{qint64(record.Width) * qint64(record.Height),
-                     [file = document.Picture(slice), record] {
+      const QString file = document.Picture(slice);
+      return CellJob{PrintCellPeakPixels(file, record, drawn), [file, record, drawn] {
                        imaging::KitImage cell;
-                       cell.LoadPicture(PrintCellFromFile(file, record, kBackground));
+                       cell.LoadPicture(PrintCellFromFile(file, record, kBackground, drawn));
                        return cell;
                      }};
     };
@@ -219,6 +221,8 @@ BENCHMARK(BM_MontageAndConvertReference)->Arg(12)->Arg(1)->ArgName("MP")
 }  // namespace trinkora::sheets
 
 int main(int argc, char** argv) {
+  // As the program sets it at start (src/mainwindow/main.cpp).
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

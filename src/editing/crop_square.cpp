@@ -1,10 +1,14 @@
 #include "editing/crop_square.h"
 
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
+
+#include <QFile>
 
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace trinkora {
@@ -142,8 +146,9 @@ QImage ViewPicture(const QImage& picture, QSize size) {
   return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb background) {
-  if (picture.isNull()) return {};
+PrintCellPlace PlacePrintCell(QSize picture, const SliceRecord& record) {
+  PrintCellPlace place;
+  if (picture.isEmpty()) return place;
   // The crop unit and the angle as selecting the slice takes them.
   const bool widthUsable = std::isfinite(record.Width) && record.Width >= 1 &&
                            record.Width <= static_cast<float>(imaging::kMaxPictureSide);
@@ -151,7 +156,7 @@ QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb 
   SliceRecord slice = record;
   if (!std::isfinite(slice.Rot)) slice.Rot = 0;
   auto turnedSize = [&] {
-    const QSize size = imaging::TurnedPictureSize(picture.size(), slice.Rot);
+    const QSize size = imaging::TurnedPictureSize(picture, slice.Rot);
     return TurnedSize{size.width(), size.height()};
   };
   TurnedSize turned = turnedSize();
@@ -172,11 +177,95 @@ QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb 
     if (!ok && geo.ZoomClamped) ok = CalculateSliceAndTriangles(slice, cropUnit, turned, geo);
   }
   if (!ok) WholePictureGeometry(slice.Type, turned, geo);
-  const QRect square = PrintCellSquare(geo, {turned.width, turned.height});
-  if (square.isEmpty() || !ValidSliceType(slice.Type)) return {};
+  place.rot = slice.Rot;
+  place.type = slice.Type;
+  place.turned = {turned.width, turned.height};
+  if (ValidSliceType(slice.Type)) place.square = PrintCellSquare(geo, place.turned);
+  return place;
+}
+
+QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb background) {
+  if (picture.isNull()) return {};
+  const PrintCellPlace place = PlacePrintCell(picture.size(), record);
+  if (place.square.isEmpty()) return {};
+  return PrintCellFromSquare(imaging::TurnedPictureWindow(picture, place.rot,
+                                                          imaging::RgbToBgr(background), place.square),
+                             place.type, background);
+}
+
+int PrintCellSquareFor(int type, QSize drawn) {
+  if (drawn.isEmpty()) return 0;
+  // Shapes 0 to 3 give 2S x S, shapes 4 to 7 S x ceil(S/2).
+  return type < 4 ? std::max(drawn.height(), (drawn.width() + 1) / 2)
+                  : std::max(drawn.width(), 2 * drawn.height());
+}
+
+QSize PrintCellDecodeSize(QSize full, const PrintCellPlace& place, QSize drawn) {
+  const int wanted = PrintCellSquareFor(place.type, drawn);
+  if (wanted < 1 || place.square.isEmpty()) return full;
+  const double scale = static_cast<double>(wanted) / place.square.width();
+  // Little is saved below a quarter off, and the full picture's cell is the exact one.
+  if (scale > 0.75) return full;
+  // Rounded up, so the square on the smaller picture is never below the side wanted.
+  return {std::max(1, static_cast<int>(std::ceil(full.width() * scale))),
+          std::max(1, static_cast<int>(std::ceil(full.height() * scale)))};
+}
+
+namespace {
+
+// The cell from a picture decoded at reduced size: the square placed on the full picture
+// (full, turned as place says), mapped about the turned canvas's centre onto the smaller
+// picture's turned canvas.
+QImage CellFromReduced(const QImage& picture, QSize full, const PrintCellPlace& place,
+                       QRgb background) {
+  const double kx = static_cast<double>(picture.width()) / full.width();
+  const double ky = static_cast<double>(picture.height()) / full.height();
+  const double k = std::min(kx, ky);
+  const QSize turned = imaging::TurnedPictureSize(picture.size(), place.rot);
+  const QRect& square = place.square;
+  const int side = std::max(1, static_cast<int>(std::lround(square.width() * k)));
+  const double centreX = (square.x() + square.width() / 2.0 - place.turned.width() / 2.0) * k +
+                         turned.width() / 2.0;
+  const double centreY = (square.y() + square.height() / 2.0 - place.turned.height() / 2.0) * k +
+                         turned.height() / 2.0;
+  const QRect window(static_cast<int>(std::lround(centreX - side / 2.0)),
+                     static_cast<int>(std::lround(centreY - side / 2.0)), side, side);
   return PrintCellFromSquare(
-      imaging::TurnedPictureWindow(picture, slice.Rot, imaging::RgbToBgr(background), square),
-      slice.Type, background);
+      imaging::TurnedPictureWindow(picture, place.rot, imaging::RgbToBgr(background), window),
+      place.type, background);
+}
+
+}  // namespace
+
+QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background,
+                         QSize drawn) {
+  if (drawn.isEmpty()) return PrintCellFromFile(pictureFile, record, background);
+  QSize full;
+  PrintCellPlace place;
+  const QImage picture = imaging::DecodePictureFileScaled(pictureFile, [&](QSize upright) {
+    full = upright;
+    place = PlacePrintCell(upright, record);
+    return PrintCellDecodeSize(upright, place, drawn);
+  });
+  if (picture.size() == full) return PrintCellForSlice(picture, record, background);
+  if (place.square.isEmpty()) return {};
+  return CellFromReduced(picture, full, place, background);
+}
+
+qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record, QSize drawn) {
+  const imaging::PictureInfo info = imaging::ProbePictureFile(pictureFile);
+  QFile file(pictureFile);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray start = file.read(64);
+  file.close();
+  const QSize full(info.width, info.height);
+  const PrintCellPlace place = PlacePrintCell(full, record);
+  const QSize target = drawn.isEmpty() ? full : PrintCellDecodeSize(full, place, drawn);
+  const qint64 decode = imaging::DecodePeakPixels(start, full, target);
+  // Beside the picture: the square cut from it and the cell made of that.
+  const double k = static_cast<double>(target.width()) / std::max(1, full.width());
+  const qint64 side = static_cast<qint64>(std::ceil(place.square.width() * k));
+  return decode + 3 * side * side;
 }
 
 }  // namespace trinkora

@@ -63,6 +63,35 @@ QImage PrintCellForSlice(const QImage& picture, const SliceRecord& record, QRgb 
 // The same from the picture's file, decoded as the editor decodes it; raises ImagingError when
 // the file cannot be read. The decoded picture is dropped before the cell is returned.
 QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background);
+// The same for a cell that will be drawn no larger than drawn (width x height): where the crop
+// square is well over the side that needs, the picture is decoded only that much larger
+// (PrintCellDecodeSize), so a sheet of large photos never holds a photo whole; the cell is
+// then that of the smaller picture, the same content up to a pixel of it. An empty drawn
+// size makes the exact cell above.
+QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background,
+                         QSize drawn);
+// The most pixels of four bytes PrintCellFromFile(file, record, background, drawn) holds at
+// once (the decode and the square and cell made from it), from the file's header; raises
+// ImagingError when the header cannot be read.
+qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record, QSize drawn);
+
+// Where a slice's print cell lies on a picture of that size: the turn and shape used and the
+// crop square on the turned canvas, after the editor's fallbacks (worked on a copy of the
+// record). The square is empty when none can be cut.
+struct PrintCellPlace {
+  float rot = 0;
+  std::int16_t type = 0;
+  QSize turned;
+  QRect square;
+};
+PrintCellPlace PlacePrintCell(QSize picture, const SliceRecord& record);
+// The side of crop square a cell of shape type needs so that drawing it at drawn only ever
+// shrinks it; 0 for an empty drawn.
+int PrintCellSquareFor(int type, QSize drawn);
+// The size a picture of upright size full is decoded at for a cell drawn at drawn: full
+// unless the crop square is over a third larger than PrintCellSquareFor, else the picture
+// scaled so that the square is just that side (rounded up).
+QSize PrintCellDecodeSize(QSize full, const PrintCellPlace& place, QSize drawn);
 
 // The square BuildPrintCell cuts, in whole pixels of a turned picture of size turned; an empty
 // rectangle when its side is below 1 or its area beyond kMaxCropPixels.

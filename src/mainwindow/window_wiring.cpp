@@ -166,21 +166,20 @@ void TrinkoraMain::MakeSheetBuilder() {
   host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
   host.FaceSlices = [this] { return preview_->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
-  host.CellFor = [this](int slice) {
+  host.CellFor = [this](int slice, QSize drawn) {
     sheets::CellJob job;
     const SliceRecord* record = slices_.Slice(slice);
     const QString file = SlicePictureFile(slices_.InstanceFolder(), slice);
     try {
-      const imaging::PictureInfo info = imaging::KitImage::FileInfo(file);
-      job.pixels = qint64(info.width) * info.height;
+      if (record) job.pixels = PrintCellPeakPixels(file, *record, drawn);
     } catch (const imaging::ImagingError&) {
       // The job reports it when it reads the file.
     }
     job.make = [file, copy = record ? std::optional(*record) : std::nullopt,
-                back = imaging::BgrToRgb(editorState_.RotateBackColor)] {
+                back = imaging::BgrToRgb(editorState_.RotateBackColor), drawn] {
       if (!copy) throw imaging::ImagingError(QStringLiteral("The document has no such slice."));
       imaging::KitImage cell;
-      const QImage made = PrintCellFromFile(file, *copy, back);
+      const QImage made = PrintCellFromFile(file, *copy, back, drawn);
       if (!made.isNull()) cell.LoadPicture(made);
       return cell;
     };

@@ -86,11 +86,17 @@ void AddAssemblyText(KitImage& image, int corner, const QString& text, int angle
   image.PlaceImage(label, x, y);
 }
 
-void MakeACellPic(KitImage& piece, const FaceCells& cells, const PieceRow& row, int piecePixels,
-                  bool singlePictureSheet) {
+QSize CellDrawnSize(int piecePixels) {
   const int dg = RoundToInt(piecePixels * 1.415);
   const int h = RoundToInt(dg / 2.0);
-  const int halfH = RoundToInt(h / 2.0);
+  return {h, RoundToInt(h / 2.0)};
+}
+
+void MakeACellPic(KitImage& piece, const FaceCells& cells, const PieceRow& row, int piecePixels,
+                  bool singlePictureSheet) {
+  const QSize drawn = CellDrawnSize(piecePixels);
+  const int h = drawn.width();
+  const int halfH = drawn.height();
 
   std::array<KitImage, 4> faces;  // A, B, C, D
   for (std::size_t i = 0; i < faces.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "sheets/sheet_tables.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -19,6 +20,10 @@ namespace trinkora::sheets {
 // The print cell picture of faces A, B, C and D of the row; a null cell (a face that shows
 // no slice) is blank white paper.
 using FaceCells = std::array<const imaging::KitImage*, 4>;
+
+// The size each face's cell is drawn at in a piece of piecePixels (a cell of another size is
+// resampled to it first).
+QSize CellDrawnSize(int piecePixels);
 
 // MakeACellPic: replaces piece with the piece of the row, built at piecePixels
 // (SheetPiecePixels). singlePictureSheet leaves the letters out.

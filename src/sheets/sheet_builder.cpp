@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
 #include <thread>
 
@@ -97,7 +98,7 @@ void SheetBuilder::Build() {
   const SheetGeometry size = GeometryFor(host_.settings.SheetSize);
   host_.state.SheetPiecePixels = size.piecePixels;
   pages_.clear();
-  GatherCells();
+  GatherCells(CellDrawnSize(size.piecePixels));
   singlePictureSheet_ = distinctSlices_ == 1;
   BuildPieces(size);
   Compose(size);
@@ -117,7 +118,7 @@ void SheetBuilder::Build() {
   if (OutputSheet(host_.settings, pages, output)) host_.state.TitleAuthorConfirmed = true;
 }
 
-void SheetBuilder::GatherCells() {
+void SheetBuilder::GatherCells(QSize drawn) {
   CellCached.fill(false);
   FacesPerSlice.fill(0);
   for (auto& left : piecesLeft_) left = 0;
@@ -135,7 +136,7 @@ void SheetBuilder::GatherCells() {
   for (const PieceRow& row : kPieceTable)
     for (int slice : DistinctSlicesOf(row))
       if (slice > 0) ++piecesLeft_[static_cast<std::size_t>(slice)];
-  MakeCells(slices);
+  MakeCells(slices, drawn);
   for (int slice : slices) {
     if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
       throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
@@ -147,10 +148,12 @@ void SheetBuilder::GatherCells() {
   distinctSlices_ = static_cast<int>(slices.size());
 }
 
-// The cells are made on several threads, started in the order of the slices while the
-// pictures being decoded stay within kCellPixelBudget; a failure stops the starting of more,
-// and the first failing slice in that order is the one reported.
-void SheetBuilder::MakeCells(const std::vector<int>& slices) {
+// The cells are made on several threads, started in the order of the slices while the jobs
+// under way stay within kCellPixelBudget; a failure stops the starting of more, and the first
+// failing slice in that order is the one reported. A cell larger than the pieces draw it is
+// shrunk to that size on its own thread (the same resampling the piece would do), so the
+// cells kept for the pieces are small whatever the pictures.
+void SheetBuilder::MakeCells(const std::vector<int>& slices, QSize drawn) {
   struct Job {
     int slice;
     CellJob work;
@@ -160,7 +163,7 @@ void SheetBuilder::MakeCells(const std::vector<int>& slices) {
   for (int slice : slices) {
     // A failure leaves no picture behind: a stale cell of another slice is never used.
     CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
-    jobs.push_back({slice, host_.CellFor ? host_.CellFor(slice) : CellJob{}, nullptr});
+    jobs.push_back({slice, host_.CellFor ? host_.CellFor(slice, drawn) : CellJob{}, nullptr});
   }
   std::mutex lock;
   std::condition_variable freed;
@@ -183,6 +186,9 @@ void SheetBuilder::MakeCells(const std::vector<int>& slices) {
       std::exception_ptr failure;
       try {
         if (job.work.make) cell = job.work.make();
+        if (!cell.IsEmpty() &&
+            qint64(cell.Width()) * cell.Height() > qint64(drawn.width()) * drawn.height())
+          cell.Resample(drawn.width(), drawn.height());
       } catch (...) {
         failure = std::current_exception();
       }
@@ -243,11 +249,22 @@ void SheetBuilder::BuildPieces(const SheetGeometry& size) {
     for (std::size_t n = 1; n < pieces_.size(); ++n) pieces_[n].LoadImage(pieces_[0]);
     return;
   }
-  // The pieces read the cache and write only their own image: build them side by side.
+  // The pieces read the cache and write only their own image: build them side by side, as
+  // many at once as kCellPixelBudget holds (a piece's drawing holds about three times its own
+  // pixels: the faces, the turned quadrant and the piece), so a Large sheet's pieces do not
+  // all draw at once.
+  const qint64 perPiece = 3 * qint64(size.piecePixels) * size.piecePixels;
+  std::counting_semaphore<6> slots(
+      static_cast<std::ptrdiff_t>(std::clamp<qint64>(kCellPixelBudget / perPiece, 1, 6)));
+  auto buildInSlot = [&build, &slots](int n) {
+    slots.acquire();
+    AtScopeEnd release([&slots] { slots.release(); });
+    build(n);
+  };
   std::vector<std::future<void>> running;
   for (int n = 0; n < 6; ++n)
     running.push_back(std::async(host_.parallel ? std::launch::async : std::launch::deferred,
-                                 build, n));
+                                 buildInSlot, n));
   std::exception_ptr failure;
   for (int n = 0; n < 6; ++n) {
     if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(n + 1));

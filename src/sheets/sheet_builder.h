@@ -21,15 +21,15 @@ namespace trinkora::sheets {
 
 inline constexpr int kMaxSlices = 99;
 
-// One slice's print cell still to be made: the pixels its picture holds (for the memory budget
-// of the cells made at once) and the work itself.
+// One slice's print cell still to be made: the most pixels its making holds at once (for the
+// memory budget of the cells made at once) and the work itself.
 struct CellJob {
   qint64 pixels = 0;
   std::function<imaging::KitImage()> make = {};
 };
 
-// Cells are made side by side while the pictures being decoded for them hold at most this
-// many pixels together (about 190 MB); a larger picture is decoded alone.
+// Cells are made side by side while the jobs making them hold at most this many pixels
+// together (about 190 MB); a larger one runs alone.
 inline constexpr qint64 kCellPixelBudget = 48'000'000;
 
 struct SheetHost {
@@ -42,13 +42,15 @@ struct SheetHost {
   std::function<void()> SaveOrnament = {};
   // The slice each of the 24 faces shows, 0 for none.
   std::function<std::vector<std::int16_t>()> FaceSlices = {};
-  // The maker of a slice's print cell, at the resolution of its crop in the full picture.
-  // Called on the builder's thread once per slice the faces show, it takes what the cell
-  // needs (the picture's file, a copy of the slice's record); the job it returns makes the
-  // cell on another thread and reads nothing of the window, so no slice is selected, no file
-  // is written and the current slice and views stay as they are. A job throws std::exception,
-  // with a message naming the picture, when the cell cannot be made.
-  std::function<CellJob(int slice)> CellFor = {};
+  // The maker of a slice's print cell for drawing at drawn (the pieces draw every cell at
+  // that size, so a cell made larger is shrunk to it as soon as it is made; the maker may
+  // decode the picture no larger than that needs). Called on the builder's thread once per
+  // slice the faces show, it takes what the cell needs (the picture's file, a copy of the
+  // slice's record); the job it returns makes the cell on another thread and reads nothing of
+  // the window, so no slice is selected, no file is written and the current slice and views
+  // stay as they are. A job throws std::exception, with a message naming the picture, when
+  // the cell cannot be made.
+  std::function<CellJob(int slice, QSize drawn)> CellFor = {};
   std::function<void()> StopSpin = {};
   std::function<void(bool busy)> SetHourglass = {};
   std::function<QString()> Caption = {};
@@ -89,8 +91,8 @@ class SheetBuilder final : public SheetServices {
 
  private:
   void Build();
-  void GatherCells();
-  void MakeCells(const std::vector<int>& slices);
+  void GatherCells(QSize drawn);
+  void MakeCells(const std::vector<int>& slices, QSize drawn);
   // The slices of a piece's four faces, each once (0 in place of a repeat or no slice).
   std::array<int, 4> DistinctSlicesOf(const PieceRow& row) const;
   void BuildPieces(const SheetGeometry& size);

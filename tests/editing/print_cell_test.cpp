@@ -123,11 +123,111 @@ TEST(PrintCellForSlice, SquarePastTheTurnedPictureShowsTheBackground) {
   EXPECT_EQ(cell.pixel(600, 2), qRgb(255, 255, 255));
 }
 
+// Broad shapes of colour with sharp edges: a cell cut a few pixels off its place shows along
+// every edge, while the resampling of a smaller decode only softens them.
+QImage Blocks(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < w; ++x)
+      line[x] = qRgb(((x / 97) % 2) * 200 + 20, ((y / 83) % 2) * 180 + 40, (x + y) * 255 / (w + h));
+  }
+  return picture;
+}
+
+// The record of a w x h picture at its centre, turned by rot.
+SliceRecord Unplaced(int w, int h, std::int16_t type, float rot = 0) {
+  SliceRecord record;
+  record.Width = static_cast<float>(w);
+  record.Height = static_cast<float>(h);
+  record.Rot = rot;
+  record.Type = type;
+  return record;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  return sum / (3.0 * a.width() * a.height());
+}
+
+// A cell wanted at a size well below its crop square comes from the picture decoded smaller:
+// shrunk to the size drawn, it is the exact cell shrunk to that size, in place to a pixel of
+// the smaller picture, for every shape and turn, and the square off the picture on the
+// background as before.
+TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
+  const Case cases[] = {
+      {0, 0, 0, 1, 0},        {40, -30, 30, 1.3f, 1},  {-120, 60, 90, 0.8f, 2},
+      {10, 20, 180, 1, 3},    {0, 0, 270, 1, 4},       {25, -15, -45, 1.1f, 5},
+      {0, 0, 12.5f, 2, 6},    {150, 0, 200, 1, 7},     {0, 0, 45, 3.2f, 4},
+      {0, -300, 10, 2 * 600 / 45.0f, 4, 300, 600},
+  };
+  const QSize drawn(120, 60);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type);
+    // The placements are those of an 800 x 600 picture; this one is three times larger.
+    const int w = 3 * c.width, h = 3 * c.height;
+    EditorRig rig(w, h);
+    Blocks(w, h).save(rig.table.CurrentPictureFile, "PNG");
+    SliceRecord record = Unplaced(w, h, c.type, c.rot);
+    record.X = 3 * c.x;
+    record.Y = 3 * c.y;
+    record.Zoom = c.zoom;
+    const QRgb back = qRgb(0x33, 0x66, 0xCC);
+    const PrintCellPlace place = PlacePrintCell({w, h}, record);
+    const QSize decoded = PrintCellDecodeSize({w, h}, place, drawn);
+    ASSERT_LT(decoded.width(), w / 2);
+    EXPECT_GE(decoded.width() * place.square.width(), PrintCellSquareFor(place.type, drawn) * w);
+    const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+    const QImage small = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+    ASSERT_FALSE(small.isNull());
+    EXPECT_LT(small.width(), exact.width() / 2);
+    EXPECT_GE(small.width(), drawn.width());
+    const QImage a = exact.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = small.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(MeanDifference(a, b), 4.0);
+  }
+}
+
+// A cell drawn about as large as its square, or without a size, is the exact cell.
+TEST(PrintCellFromFile, ACellDrawnNearItsSquaresSizeIsTheExactCell) {
+  EditorRig rig(800, 600);
+  Grain(800, 600).save(rig.table.CurrentPictureFile, "PNG");
+  const SliceRecord record = Unplaced(800, 600, 5, 30);
+  const QRgb back = qRgb(255, 255, 255);
+  const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+  const QSize nearly(exact.width() * 4 / 5, exact.height() * 4 / 5);
+  for (QSize drawn : {QSize(), nearly, exact.size() * 2}) {
+    EXPECT_EQ(PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn), exact);
+  }
+}
+
+// What a cell's making holds at once: a picture decoded smaller for a small cell holds far less
+// than the whole picture, which a cell drawn at full size needs.
+TEST(PrintCellPeakPixels, FollowsTheDecodedSize) {
+  EditorRig rig(2400, 1800);
+  Blocks(2400, 1800).save(rig.table.CurrentPictureFile, "PNG");
+  const SliceRecord record = Unplaced(2400, 1800, 0);
+  const qint64 whole = 2400 * 1800;
+  EXPECT_GE(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, {}), whole);
+  EXPECT_LT(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, {200, 100}), whole / 4);
+  EXPECT_THROW(PrintCellPeakPixels(rig.table.CurrentPictureFile + "x", record, {200, 100}),
+               imaging::ImagingError);
+}
+
 // A picture that cannot be read is an error naming nothing else; the cell is not made.
 TEST(PrintCellFromFile, UnreadablePictureRaises) {
   EditorRig rig;
   testing::WriteFile(rig.table.CurrentPictureFile, "not a picture");
   EXPECT_THROW(PrintCellFromFile(rig.table.CurrentPictureFile, rig.Slice(), qRgb(255, 255, 255)),
+               imaging::ImagingError);
+  EXPECT_THROW(PrintCellFromFile(rig.table.CurrentPictureFile, rig.Slice(), qRgb(255, 255, 255),
+                                 {100, 50}),
                imaging::ImagingError);
 }
 

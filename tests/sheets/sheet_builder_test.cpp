@@ -42,15 +42,16 @@ class Builder : public ::testing::Test {
     };
     host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
     host.FaceSlices = [this] { return faces; };
-    host.CellFor = [this](int slice) {
+    host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
+      drawnSizes << drawn;
       EXPECT_TRUE(state.PrintingSheet);
       CellJob job;
       job.pixels = 90'000;
-      job.make = [slice, bad = badSlices] {
+      job.make = [slice, bad = badSlices, cell = cell] {
         if (bad.contains(slice))
           throw std::runtime_error(QStringLiteral("Picture%1.png cannot be read.").arg(slice).toStdString());
-        return testing::SolidCell(SliceColor(slice), 300, 300);
+        return cell.IsEmpty() ? testing::SolidCell(SliceColor(slice), 300, 300) : cell;
       };
       return job;
     };
@@ -97,6 +98,8 @@ class Builder : public ::testing::Test {
   QString caption = "Trinkora - Snowflakes";
   QStringList captions;
   QStringList log;
+  QList<QSize> drawnSizes;
+  KitImage cell;  // every slice's cell when set
   QStringList opened;
   std::unique_ptr<SheetBuilder> builder;
 };
@@ -205,6 +208,33 @@ TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
   EXPECT_FALSE(BoxOf(page, 0x000000, QRect(40, 20, w / 2 - 80, 120)).isEmpty());
   EXPECT_GT(BoxOf(page, 0x141414, QRect(w + 600, 2 * w + 600, 380, 380)).width(), 250);
   EXPECT_TRUE(BoxOf(page, 0x141414, QRect(600, 600, 380, 380)).isEmpty());
+}
+
+// Each cell is asked for at the size the pieces draw it, which the maker may decode its picture
+// for; a cell made larger is shrunk to that size as soon as it is made, and the pieces are
+// those the larger cell always gave.
+TEST_F(Builder, CellsAreAskedForAtTheirDrawnSizeAndALargeCellGivesTheSamePieces) {
+  const struct {
+    std::int16_t size;
+    QSize drawn;
+  } sizes[] = {{kStandardSheet, {743, 372}}, {kMediumSheet, {1114, 557}}, {kLargeSheet, {1486, 743}}};
+  for (const auto& c : sizes) {
+    drawnSizes.clear();
+    Print(c.size, true, true);
+    EXPECT_EQ(drawnSizes, QList<QSize>({c.drawn})) << c.size;
+  }
+  TwoSlices();
+  QImage large(2000, 1000, QImage::Format_RGB32);
+  for (int y = 0; y < large.height(); ++y)
+    for (int x = 0; x < large.width(); ++x)
+      large.setPixel(x, y, qRgb(x * 255 / 2000, ((x / 50 + y / 50) % 2) * 255, y * 255 / 1000));
+  cell.LoadPicture(large);
+  Print(kStandardSheet, true, true);
+  ASSERT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
+  const QImage fromLarge = builder->PieceImage(2).Picture();
+  cell.Resample(743, 372);
+  Print(kStandardSheet, true, true);
+  EXPECT_EQ(builder->PieceImage(2).Picture(), fromLarge);
 }
 
 TEST_F(Builder, SinglePictureSheetCopiesPieceOneWithoutLettersOrCaption) {
