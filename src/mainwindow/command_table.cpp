@@ -98,6 +98,7 @@ const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::OrientBut, kRefusedWhileBusy},
     {C::AdjustIcon, kRefusedWhileBusy},
     {C::TriIcon, kRefusedWhileBusy},
+    {C::NewDirLab, kRunsAlways},
 }};
 
 namespace {
@@ -218,6 +219,8 @@ const std::vector<CommandRow> kCommandRows = {
     Icon(C::OrientBut, "OrientBut", 1, kOwnPreviewOnly),
     Icon(C::AdjustIcon, "AdjustIcon", 3, kOwnEditorOnly),
     Icon(C::TriIcon, "TriIcon", 8, kOwnEditorOnly),
+    // The direction panel's eight compass labels, clockwise from the top.
+    Icon(C::NewDirLab, "NewDirLab", 8, kOwnEditorOnly | kPressLabel),
 };
 
 std::vector<const CommandRow*> RowsOf(CommandPlace place) {

@@ -39,7 +39,7 @@ enum class WindowCommand : std::uint8_t {
   NudgeDown, NudgeUpLeft, NudgeUpRight, NudgeDownLeft, NudgeDownRight,
   // The tool icons
   ShowPicIcon, RotateSet, SelectHelp, ZoomIcon, SpinIcon, PrintBut, AnimateIcon, OrientBut,
-  AdjustIcon, TriIcon,
+  AdjustIcon, TriIcon, NewDirLab,
   Count
 };
 inline constexpr std::size_t kWindowCommandCount = static_cast<std::size_t>(WindowCommand::Count);
@@ -83,6 +83,7 @@ enum RowFlag : std::uint8_t {
   kOwnPreviewOnly = 8,   // made only over the window's own 3D preview
   kOwnEditorOnly = 16,   // wired only to the window's own slice editor
   kOffWhileBusy = 32,    // a menu switched off while busy and hidden during start-up
+  kPressLabel = 64,      // an Icon row of labels whose presses the window hands over
 };
 
 struct CommandRow {

@@ -566,7 +566,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);
     if (it != labels.end()) {
-      ownEditor_->NewDirLab_Click(static_cast<int>(it - labels.begin()));
+      commands_.Run(WindowCommand::NewDirLab, static_cast<int>(it - labels.begin()));
       return true;
     }
   }

@@ -69,6 +69,7 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::OrientBut, [this](int i) { OrientBut_Click(i); });
   r.Bind(C::AdjustIcon, [this](int i) { ownEditor_->AdjustIcon_Click(i); });
   r.Bind(C::TriIcon, [this](int i) { ownEditor_->TriIcon_Click(i); });
+  r.Bind(C::NewDirLab, [this](int i) { ownEditor_->NewDirLab_Click(i); });
 }
 
 void TrinkoraMain::BuildMenus() {
@@ -131,6 +132,12 @@ void TrinkoraMain::WireControls() {
     if ((row->flags & kOwnPreviewOnly) && !OwnPreview()) continue;
     if ((row->flags & kOwnEditorOnly) && services_.editor) continue;
     const WindowCommand command = row->command;
+    if (row->flags & kPressLabel) {  // their presses reach eventFilter
+      for (int i = 0; i < row->count; ++i)
+        if (auto* label = client_->findChild<QLabel*>(QLatin1String(row->name) + QString::number(i)))
+          label->installEventFilter(this);
+      continue;
+    }
     if (row->count == 1) {
       if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name)))
         connect(icon, &IconPair::Clicked, this,
@@ -148,7 +155,6 @@ void TrinkoraMain::WireControls() {
     animation_->Stop();
     if (press) press(b, p, ctrl);
   };
-  for (QLabel* label : c.NewDirLab) label->installEventFilter(this);
   c.OText->installEventFilter(this);
 }
 

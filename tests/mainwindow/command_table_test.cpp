@@ -8,6 +8,7 @@
 #include "window_program.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QSet>
 
@@ -106,10 +107,14 @@ TEST(CommandTable, TheWindowsMenusPopUpsLabelsAndIconsAreTheRows) {
       EXPECT_EQ(menu->title(), QLatin1String(row.caption));
     } else if (row.kind == RowKind::Item && row.place == CommandPlace::Icon) {
       const QString name = QLatin1String(row.name);
-      for (int i = 0; i < row.count; ++i)
-        EXPECT_NE(p.window->findChild<IconPair*>(row.count == 1 ? name : name + QString::number(i)),
-                  nullptr)
-            << row.name;
+      for (int i = 0; i < row.count; ++i) {
+        const QString icon = row.count == 1 ? name : name + QString::number(i);
+        if (row.flags & kPressLabel) {
+          EXPECT_NE(p.window->findChild<QLabel*>(icon), nullptr) << row.name;
+        } else {
+          EXPECT_NE(p.window->findChild<IconPair*>(icon), nullptr) << row.name;
+        }
+      }
     } else if (row.kind == RowKind::Item && row.place != CommandPlace::Key &&
                row.place != CommandPlace::CommandBar) {
       const auto* action = p.window->findChild<QAction*>(QLatin1String(row.name));
