@@ -110,8 +110,9 @@ class TrinkoraMain final : public QMainWindow,
   void HideSplashRaft_Timer();
 
   // Runs a command of the window's table (command_table.h) as its menu item, icon or key
-  // does: behind its guard, so a command refused while busy only beeps.
-  void RunCommand(WindowCommand command, int arg = 0) { commands_.Run(command, arg); }
+  // does: behind its guard, so a command refused while busy only beeps. The slice commands
+  // run in SliceCommands.
+  void RunCommand(WindowCommand command, int arg = 0);
 
   void mnuExit_Click();
   void mnuExit2_Click();

@@ -72,6 +72,13 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::NewDirLab, [this](int i) { ownEditor_->NewDirLab_Click(i); });
 }
 
+void TrinkoraMain::RunCommand(WindowCommand command, int arg) {
+  if (commands_.Bound(command))
+    commands_.Run(command, arg);
+  else
+    sliceCommands_->PicButB_Click(command);
+}
+
 void TrinkoraMain::BuildMenus() {
   // The document keeps the cut-line colour: choosing another one marks it changed (a load
   // setting the document's own colour does not).

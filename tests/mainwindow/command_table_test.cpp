@@ -161,7 +161,7 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
     }
     for (C command : sliceCommands) {
       const int beeps = p.prompts.beeps;
-      p.window->Commands().PicButB_Click(command);
+      p.window->RunCommand(command);
       EXPECT_EQ(p.prompts.beeps, beeps + 1) << static_cast<int>(command);
     }
     // The menus whose items would start work are off.
