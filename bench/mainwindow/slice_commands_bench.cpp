@@ -75,7 +75,7 @@ void BM_AddSliceFromJpeg4000x3000(benchmark::State& state) {
   }
   for (auto _ : state) {
     const int before = w.window->Strip().ThumbCount();
-    w.window->Commands().PicButB_Click(0);
+    w.window->Commands().PicButB_Click(WindowCommand::AddPicFile);
     if (w.window->Strip().ThumbCount() != before + 1) state.SkipWithError("no slice was added");
   }
   w.window->close();
@@ -89,7 +89,7 @@ void BM_PasteClipboard4000x3000OverTheSlice(benchmark::State& state) {
     state.SkipWithError("start-up refused");
     return;
   }
-  for (auto _ : state) w.window->Commands().PicButB_Click(44);
+  for (auto _ : state) w.window->Commands().PicButB_Click(WindowCommand::PasteOver);
   w.window->close();
 }
 BENCHMARK(BM_PasteClipboard4000x3000OverTheSlice)

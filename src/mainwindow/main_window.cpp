@@ -59,6 +59,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       busy_([this](bool busy) { ShowBusy(busy); }),
+      commands_({.busy = [this] { return busy_.BusyFlag(); },
+                 .beep = [this] { services_.prompts.Beep(); },
+                 .hasCurrentSlice = {}}),
       slices_(QString(), services_.prompts) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
@@ -222,6 +225,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
 
   MakeSheetBuilder();
   MakePublishing();
+  BindCommands();
   BuildMenus();
 
   OneShotTimer* finishResize = services_.finishResize;
@@ -290,8 +294,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   startingUp_ = true;
   modelNotReady_ = true;
 
-  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
-    menu->menuAction()->setVisible(false);
+  for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
   editorState_ = EditorState{};
   sheetState_ = SheetState{};
   if (!services_.editor) ownEditor_->EditorReady = true;
@@ -343,7 +346,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   }
   if (developerMode_) {
     controls_->DumpInfoRaft->show();
-    mnuDeveloper_->menuAction()->setVisible(true);
+    if (auto* developer = menuBar()->findChild<QMenu*>(QStringLiteral("mnuDeveloper")))
+      developer->menuAction()->setVisible(true);
     splashRaft_->hide();
     hideSplashRaft_.setInterval(1);
   } else {
@@ -489,8 +493,7 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   hideSplashRaft_.stop();
   splashRaft_->hide();
   startOuterSize_ = QSize();  // from now on the size is the user's
-  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
-    menu->menuAction()->setVisible(true);
+  for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(true);
   UpdateCaption();
 }
 
@@ -554,7 +557,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);
     if (it != labels.end()) {
-      ownEditor_->NewDirLab_Click(static_cast<int>(it - labels.begin()));
+      commands_.Run(WindowCommand::NewDirLab, static_cast<int>(it - labels.begin()));
       return true;
     }
   }
@@ -573,12 +576,7 @@ void TrinkoraMain::ShowBusy(bool busy) {
     QApplication::restoreOverrideCursor();
     busyCursor_ = false;
   }
-  for (QMenu* menu : {mnuFile_, sheetMenus_.mnuPrintBase, mnuFlickr_, mnuHelp_})
-    if (menu) menu->setEnabled(!busy);
-}
-
-bool TrinkoraMain::RefuseWhileBusy() {
-  return busy_.RefuseWhileBusy([this] { services_.prompts.Beep(); });
+  for (QMenu* menu : busyMenus_) menu->setEnabled(!busy);
 }
 
 // ---- Slices -------------------------------------------------------------------------------
@@ -615,14 +613,13 @@ void TrinkoraMain::RedrawEditor() { editor_->DrawCRTPicture_Click(); }
 
 // ---- Tool icons ---------------------------------------------------------------------------
 
+// The icons' guards (busy) are the command table's.
 void TrinkoraMain::ShowPicIcon_Click(int index) {
-  if (RefuseWhileBusy()) return;
   controls_->ShowPicIcon->SetState(index == 1 ? 0 : 1);
   LayoutScreen(true);
 }
 
 void TrinkoraMain::RotateSet_Click(int) {
-  if (RefuseWhileBusy()) return;
   WindowControls& c = *controls_;
   const QRect bar = c.SelectionControlRaft->geometry();
   c.DirRaft->move(bar.left() + bar.width() / 2 - c.DirRaft->width() / 2, bar.top() + bar.height());
@@ -646,7 +643,6 @@ void TrinkoraMain::RotateSet_Click(int) {
 }
 
 void TrinkoraMain::SelectHelp_Click(int) {
-  if (RefuseWhileBusy()) return;
   animation_->Stop();
   editorState_.EditPictureFile = slices_.CurrentPictureFile;
   try {

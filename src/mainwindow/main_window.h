@@ -6,6 +6,7 @@
 #include "document/busy_state.h"
 #include "document/slice_table.h"
 #include "document/startup.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/stock_picture_prefetch.h"
@@ -108,6 +109,11 @@ class TrinkoraMain final : public QMainWindow,
   // The second stage, about a millisecond after the window shows.
   void StartStuff_Timer();
   void HideSplashRaft_Timer();
+
+  // Runs a command of the window's table (command_table.h) as its menu item, icon or key
+  // does: behind its guard, so a command refused while busy only beeps. The slice commands
+  // run in SliceCommands.
+  void RunCommand(WindowCommand command, int arg = 0);
 
   void mnuExit_Click();
   void mnuExit2_Click();
@@ -222,7 +228,11 @@ class TrinkoraMain final : public QMainWindow,
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
+  // The handlers of the window's commands, the menus made from the command table and what
+  // other tables add to them (window_wiring.cpp).
+  void BindCommands();
   void BuildMenus();
+  void FillMenu(Fill fill, QMenu& menu);
   void WireControls();
   void PlaceWindow();
   // Until the splash goes: the outer size WindowData.txt gave, kept when the borders arrive.
@@ -230,14 +240,12 @@ class TrinkoraMain final : public QMainWindow,
   void PlaceSplash();
   void UpdateCaption();
   void ShowBusy(bool busy);
-  bool RefuseWhileBusy();
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
-  // The Model menu (set all faces to the current slice, clear the model), "Copy Model
-  // Picture to Clipboard" in the File menu and "Pure Green is Transparent" in Preferences.
-  void AddModelMenu();
+  // The Model menu: every face to the current slice, or none.
   void mnuModelSetAll_Click();
+  void mnuModelReset_Click();
   // The current slice's texture file; empty when the current slice is deleted or there is
   // none, so that nothing puts a slice the document no longer has on a face.
   QString LiveSliceTextureFile() const;
@@ -265,9 +273,8 @@ class TrinkoraMain final : public QMainWindow,
   bool OwnPreview() const { return !services_.preview; }
   // The sheet builder with everything it reaches in the window.
   void MakeSheetBuilder();
-  // The publish command, its menu item and the Developer menu (publish_wiring.cpp).
+  // The publish command (publish_wiring.cpp).
   void MakePublishing();
-  void AddPublishingMenus();
   // Opens a file in the desktop's default application for mimeType; false when there is none.
   bool OpenInViewer(const QString& path, const QString& mimeType);
   // The slice of each thumbnail, thumbnail 1 first.
@@ -285,6 +292,8 @@ class TrinkoraMain final : public QMainWindow,
   SheetMenus sheetMenus_;
   desktop::QtShellOpener ownShell_;
   BusyState busy_;
+  // The window's commands: their handlers behind their guards.
+  CommandRunner commands_;
 
   bool startingUp_ = true;
   bool modelNotReady_ = true;
@@ -314,10 +323,8 @@ class TrinkoraMain final : public QMainWindow,
   QWidget* client_ = nullptr;
   QWidget* splashRaft_ = nullptr;
   QLabel* ornaImage_ = nullptr;
-  QMenu* mnuFile_ = nullptr;
-  QMenu* mnuFlickr_ = nullptr;
-  QMenu* mnuHelp_ = nullptr;
-  QMenu* mnuDeveloper_ = nullptr;
+  // The File, Print, Flickr and Help menus: off while busy, hidden while the splash shows.
+  std::vector<QMenu*> busyMenus_;
   QAction* mnuFancyModel_ = nullptr;
 
   std::unique_ptr<WindowControls> controls_;

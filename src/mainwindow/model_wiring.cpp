@@ -78,7 +78,6 @@ void TrinkoraMain::WireModelMouse() {
   pic->OnMouseMove = [this](bool down, QPointF pos) { modelMouse_->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { modelMouse_->Pic_MouseUp(pos); };
   pic->OnDoubleClick = [this](bool ctrl) { modelMouse_->Pic_DblClick(ctrl); };
-  connect(controls_->OrientBut, &IconPair::Clicked, this, &TrinkoraMain::OrientBut_Click);
   // Moves over the bare window reach it without a button held.
   client_->setMouseTracking(true);
 }
@@ -128,7 +127,7 @@ void TrinkoraMain::Form_MouseMove(QPoint at) {
 }
 
 void TrinkoraMain::OrientBut_Click(int index) {
-  if (RefuseWhileBusy() || !OwnPreview()) return;
+  if (!OwnPreview()) return;  // the busy guard is the command table's
   ownPreviewServices_->SetModelTilt(index != 0);
   ShowOrientBut();
 }
@@ -146,42 +145,12 @@ QString TrinkoraMain::LiveSliceTextureFile() const {
 
 // What the Model commands change on the faces is saved with the document, so each marks it as
 // changed; copying the model's picture changes nothing.
-void TrinkoraMain::AddModelMenu() {
-  // A pop-up menu: the slice command bar's "Model" label opens it; the menu bar hides it.
-  QMenu* model = menuBar()->addMenu(QStringLiteral("Model"));
-  model->setObjectName(QStringLiteral("mnuModel"));
-  model->menuAction()->setVisible(false);
-  QAction* setAll = model->addAction(QStringLiteral("Set All Faces to Current Slice"));
-  setAll->setObjectName(QStringLiteral("mnuModelSetAll"));
-  connect(setAll, &QAction::triggered, this, &TrinkoraMain::mnuModelSetAll_Click);
-  QAction* reset = model->addAction(QStringLiteral("Clear Model"));
-  reset->setObjectName(QStringLiteral("mnuModelReset"));
-  connect(reset, &QAction::triggered, this, [this] {
-    for (int face = 0; face < kFaceCount; ++face)
-      ownPreviewServices_->AssignFace(face, QString(), true);
-    editor_->RecalcSlice();
-    preview_->UpdateScreen_Click();
-    MarkOrnamentAsChanged();
-  });
-
-  // "Copy Model Picture to Clipboard" follows the File menu's other clipboard items.
-  QAction* toClipboard = new QAction(QStringLiteral("Copy Model Picture to Clipboard"), mnuFile_);
-  toClipboard->setObjectName(QStringLiteral("mnuModel2Clip"));
-  const QList<QAction*> fileItems = mnuFile_->actions();
-  const auto paste = std::find_if(fileItems.begin(), fileItems.end(), [](const QAction* a) {
-    return a->objectName() == QLatin1String("mnuPaste2");
-  });
-  mnuFile_->insertAction(paste != fileItems.end() && paste + 1 != fileItems.end() ? *(paste + 1)
-                                                                                 : nullptr,
-                         toClipboard);
-  connect(toClipboard, &QAction::triggered, this, &TrinkoraMain::mnuModel2Clip_Click);
-
-  QMenu* preferences = mnuFile_->findChild<QMenu*>(QStringLiteral("mnuPreferences"));
-  mnuTransparent_ = (preferences ? preferences : mnuFile_)
-                        ->addAction(QStringLiteral("Pure Green is Transparent"));
-  mnuTransparent_->setObjectName(QStringLiteral("mnuTransparent"));
-  mnuTransparent_->setCheckable(true);
-  connect(mnuTransparent_, &QAction::triggered, this, &TrinkoraMain::mnuTransparent_Click);
+void TrinkoraMain::mnuModelReset_Click() {
+  for (int face = 0; face < kFaceCount; ++face)
+    ownPreviewServices_->AssignFace(face, QString(), true);
+  editor_->RecalcSlice();
+  preview_->UpdateScreen_Click();
+  MarkOrnamentAsChanged();
 }
 
 void TrinkoraMain::mnuModelSetAll_Click() {

@@ -1,6 +1,7 @@
 // The window's publishing and developer commands: the publish command with everything it
-// reaches in the window, the "Publish Ornament..." item of the Flickr menu, and the Developer
-// menu with the two dumps. The commands themselves live in publishing/ and sheets/.
+// reaches in the window ("Flickr" > "Publish Ornament...") and the Developer menu's two
+// dumps; their menu items are rows of the command table. The commands themselves live in
+// publishing/ and sheets/.
 
 #include "mainwindow/main_window.h"
 
@@ -47,24 +48,7 @@ void TrinkoraMain::MakePublishing() {
       }});
 }
 
-void TrinkoraMain::AddPublishingMenus() {
-  QAction* publish = mnuFlickr_->addAction(QStringLiteral("Publish Ornament..."));
-  publish->setObjectName(QStringLiteral("mnuPublish"));
-  connect(publish, &QAction::triggered, this, &TrinkoraMain::mnuPublish_Click);
-
-  mnuDeveloper_ = menuBar()->addMenu(QStringLiteral("Developer"));
-  mnuDeveloper_->setObjectName(QStringLiteral("mnuDeveloper"));
-  QAction* dump = mnuDeveloper_->addAction(QStringLiteral("Dump Tables to PDF"));
-  dump->setObjectName(QStringLiteral("mnuDumpToPDF"));
-  connect(dump, &QAction::triggered, this, &TrinkoraMain::DumpToPDF);
-  QAction* verts = mnuDeveloper_->addAction(QStringLiteral("Write Vertex Codes"));
-  verts->setObjectName(QStringLiteral("mnuPrintVerts"));
-  connect(verts, &QAction::triggered, this, &TrinkoraMain::PrintVerts);
-  mnuDeveloper_->menuAction()->setVisible(false);  // developer mode shows it
-}
-
 void TrinkoraMain::mnuPublish_Click() {
-  if (RefuseWhileBusy()) return;
   QuitGate::Scope working(*quitGate_);
   animation_->Stop();
   publish_->mnuPublish_Click();

@@ -18,25 +18,35 @@ QMenu* NamedMenu(const QString& title, const char* name, QWidget* parent) {
 
 }  // namespace
 
-SheetMenus AddSheetMenus(QMenuBar& bar, QAction* before, QMenu& file, QAction* fileBefore,
-                         sheets::SheetCommands& commands, std::function<void(int)> cutLineColor) {
-  SheetMenus menus;
-  menus.mnuPrintBase = NamedMenu(QStringLiteral("Print"), "mnuPrintBase", &bar);
+QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, sheets::SheetCommands& commands) {
   menus.mnuSaveSheet = NamedMenu(QStringLiteral("Save Ornament Sheet as"), "mnuSaveSheet", &file);
   QMenu* sizes[] = {NamedMenu(QStringLiteral("Standard Size"), "mnuStdSize", menus.mnuSaveSheet),
                     NamedMenu(QStringLiteral("Medium Size"), "mnuMediumSave", menus.mnuSaveSheet),
                     NamedMenu(QStringLiteral("Large Size"), "mnuLargeSave", menus.mnuSaveSheet)};
   for (QMenu* size : sizes) menus.mnuSaveSheet->addMenu(size);
-
   for (std::size_t row = 0; row < sheets::kSheetCommands.size(); ++row) {
     const sheets::SheetCommand& command = sheets::kSheetCommands[row];
-    QMenu* menu = command.menu == sheets::SheetMenu::Print ? menus.mnuPrintBase
-                  : command.menu == sheets::SheetMenu::SaveStandard ? sizes[0]
-                  : command.menu == sheets::SheetMenu::SaveMedium  ? sizes[1]
-                                                                   : sizes[2];
-    // The print items come in threes: via PDF, then via JPG.
-    if (menu == menus.mnuPrintBase && row == 3) menu->addSeparator();
+    if (command.menu == sheets::SheetMenu::Print) continue;
+    QMenu* menu = command.menu == sheets::SheetMenu::SaveStandard ? sizes[0]
+                  : command.menu == sheets::SheetMenu::SaveMedium ? sizes[1]
+                                                                  : sizes[2];
     QAction* action = menu->addAction(QLatin1String(command.caption));
+    action->setObjectName(QLatin1String(command.name));
+    QObject::connect(action, &QAction::triggered, &file, [&commands, row] { commands.Run(row); });
+  }
+  file.addMenu(menus.mnuSaveSheet);
+  return menus.mnuSaveSheet;
+}
+
+QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, sheets::SheetCommands& commands,
+                     std::function<void(int)> cutLineColor) {
+  menus.mnuPrintBase = NamedMenu(QStringLiteral("Print"), "mnuPrintBase", &bar);
+  for (std::size_t row = 0; row < sheets::kSheetCommands.size(); ++row) {
+    const sheets::SheetCommand& command = sheets::kSheetCommands[row];
+    if (command.menu != sheets::SheetMenu::Print) continue;
+    // The print items come in threes: via PDF, then via JPG.
+    if (row == 3) menus.mnuPrintBase->addSeparator();
+    QAction* action = menus.mnuPrintBase->addAction(QLatin1String(command.caption));
     action->setObjectName(QLatin1String(command.name));
     QObject::connect(action, &QAction::triggered, &bar, [&commands, row] { commands.Run(row); });
   }
@@ -55,10 +65,7 @@ SheetMenus AddSheetMenus(QMenuBar& bar, QAction* before, QMenu& file, QAction* f
     QObject::connect(item, &QAction::triggered, &bar, [cutLineColor, i] { cutLineColor(i); });
     menus.mnuCutLineColor[static_cast<std::size_t>(i)] = item;
   }
-
-  bar.insertMenu(before, menus.mnuPrintBase);
-  file.insertMenu(fileBefore, menus.mnuSaveSheet);
-  return menus;
+  return menus.mnuPrintBase;
 }
 
 void CheckCutLineColor(const SheetMenus& menus, int index) {

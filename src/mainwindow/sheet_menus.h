@@ -24,10 +24,12 @@ struct SheetMenus {
   std::array<QAction*, 6> mnuCutLineColor{};
 };
 
-// Adds the Print menu to bar before the action before, and the save submenu to file before
-// its action fileBefore. cutLineColor is called with the index of a chosen cut-line colour.
-SheetMenus AddSheetMenus(QMenuBar& bar, QAction* before, QMenu& file, QAction* fileBefore,
-                         sheets::SheetCommands& commands, std::function<void(int)> cutLineColor);
+// Makes the Print menu (a child of bar, not yet added to it) and the save submenu (added at
+// the end of file); the command table places the Print menu in the bar. cutLineColor is
+// called with the index of a chosen cut-line colour.
+QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, sheets::SheetCommands& commands,
+                     std::function<void(int)> cutLineColor);
+QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, sheets::SheetCommands& commands);
 
 // Sets the check mark on the cut-line colour of index and clears it on the others.
 void CheckCutLineColor(const SheetMenus& menus, int index);

@@ -1,5 +1,6 @@
-// The main window's menus and the wiring of its tool icons and views: which item or icon
-// calls which command. The commands themselves live with their subsystems.
+// The main window's commands: the handler of each command of the table (command_table.h), the
+// menus and icons made from its rows, what other tables add to the menus, and the wiring of
+// the views. The commands themselves live with their subsystems.
 
 #include "mainwindow/main_window.h"
 
@@ -9,6 +10,7 @@
 #include "editing/picture_import.h"
 #include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
+#include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
@@ -23,82 +25,74 @@
 
 namespace trinkora {
 
-void TrinkoraMain::BuildMenus() {
-  mnuFile_ = menuBar()->addMenu(QStringLiteral("File"));
-  mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-  auto add = [this](QMenu* menu, const char* name, const QString& caption, auto slot) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, slot);
-    return action;
-  };
-  add(mnuFile_, "mnuLoadOrnament", QStringLiteral("Load Ornament..."),
-      &TrinkoraMain::mnuLoadOrnament_Click);
-  add(mnuFile_, "mnuSaveOrnament", QStringLiteral("Save Ornament..."),
-      &TrinkoraMain::mnuSaveOrnament_Click);
-  QAction* afterSave = mnuFile_->addSeparator();
-  menuCommands_->AddBrowseMenu(mnuFile_);
-  menuCommands_->AddSaveGifItem(mnuFile_);
-  mnuFile_->addSeparator();
-  add(mnuFile_, "mnuLoadPic", QStringLiteral("Load Picture as New Ornament..."), [this] {
+// The handler of each command of the table; the table says when each may run.
+void TrinkoraMain::BindCommands() {
+  using C = WindowCommand;
+  CommandRunner& r = commands_;
+  r.Bind(C::LoadOrnament, [this] { mnuLoadOrnament_Click(); });
+  r.Bind(C::SaveOrnament, [this] { mnuSaveOrnament_Click(); });
+  r.Bind(C::LoadPic, [this] {
     import_->mnuLoadPic_Click();
     AfterDocumentChange();
   });
-  add(mnuFile_, "mnuPaste", QStringLiteral("Paste Picture as New Ornament"), [this] {
+  r.Bind(C::PastePic, [this] {
     import_->mnuPaste_Click();
     AfterDocumentChange();
   });
-  // The photo commands are reached from publishing; their items stay hidden here.
-  add(mnuFile_, "mnuLoadPhoto", QStringLiteral("Load Photo of Ornament..."),
-      [this] { import_->mnuLoadPhoto_Click(); })->setVisible(false);
-  add(mnuFile_, "mnuPastePhoto", QStringLiteral("Paste Photo of Ornament..."),
-      [this] { import_->mnuPastePhoto_Click(); })->setVisible(false);
-  if (!services_.document) {
-    documentFiles_->FillRecentMenu(mnuFile_);
-    for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
-      connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
-              [this] { AfterDocumentChange(); });
-  }
-  mnuFile_->addSeparator();
-  add(mnuFile_, "mnuCopyPic2", QStringLiteral("Copy Picture to Clipboard (Ctrl+C)"),
-      [this] { sliceCommands_->PicButB_Click(66); });
-  add(mnuFile_, "mnuPaste2", QStringLiteral("Paste Picture from Clipboard (Ctrl+V)"), [this] {
+  r.Bind(C::LoadPhoto, [this] { import_->mnuLoadPhoto_Click(); });
+  r.Bind(C::PastePhoto, [this] { import_->mnuPastePhoto_Click(); });
+  r.Bind(C::FileCopyPicture, [this] { sliceCommands_->PicButB_Click(C::CopyPicture); });
+  r.Bind(C::FilePasteOver, [this] {
     sheetState_.TitleAuthorConfirmed = false;
-    sliceCommands_->PicButB_Click(44);
+    sliceCommands_->PicButB_Click(C::PasteOver);
   });
-  mnuFile_->addSeparator();
-  add(mnuFile_, "mnuDefAuthor", QStringLiteral("Set Default Author..."),
-      &TrinkoraMain::mnuDefAuthor_Click);
-  QMenu* preferences = mnuFile_->addMenu(QStringLiteral("Preferences"));
-  preferences->setObjectName(QStringLiteral("mnuPreferences"));
-  menuCommands_->AddBackgroundMenu(preferences);
-  mnuFancyModel_ = add(preferences, "mnuFancyModel", QStringLiteral("Show Advanced Controls (Ctrl+A)"),
-                       &TrinkoraMain::mnuFancyModel_Click);
-  mnuFancyModel_->setCheckable(true);
-  QMenu* sizes = preferences->addMenu(QStringLiteral("Window Size"));
-  sizes->setObjectName(QStringLiteral("mnuWidSz"));
-  for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
-    const StandardWindowSize& size = kStandardWindowSizes[static_cast<std::size_t>(i)];
-    QAction* action = sizes->addAction(QLatin1String(size.caption));
-    action->setObjectName(QLatin1String(size.menuName));
-    connect(action, &QAction::triggered, this, [this, i] { mnuWindowSize_Click(i); });
-  }
-  mnuFile_->addSeparator();
-  add(mnuFile_, "mnuExit", QStringLiteral("Exit"), &TrinkoraMain::mnuExit_Click);
-  add(mnuFile_, "mnuExit2", QStringLiteral("Exit without Saving"), &TrinkoraMain::mnuExit2_Click);
-  add(mnuFile_, "mnuResetProg", QStringLiteral("Reset Program to Just Installed State"),
-      &TrinkoraMain::mnuResetProg_Click);
-  mnuFlickr_ = menuBar()->addMenu(QStringLiteral("Flickr"));
-  mnuFlickr_->setObjectName(QStringLiteral("mnuFlickr"));
-  sheetMenus_ = AddSheetMenus(*menuBar(), mnuFlickr_->menuAction(), *mnuFile_, afterSave,
-                              *sheetCommands_, [this](int index) { mnuCutLineColor_Click(index); });
-  menuCommands_->AddFlickrItems(mnuFlickr_);
-  AddPublishingMenus();
-  if (OwnPreview()) AddModelMenu();
-  mnuHelp_ = menuBar()->addMenu(QStringLiteral("Help"));
-  mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
-  menuCommands_->AddHelpItems(mnuHelp_);
-  add(mnuHelp_, "mnuAbout", QStringLiteral("About"), &TrinkoraMain::mnuAbout_Click);
+  r.Bind(C::CopyModelPicture, [this] { mnuModel2Clip_Click(); });
+  r.Bind(C::DefAuthor, [this] { mnuDefAuthor_Click(); });
+  r.Bind(C::FancyModel, [this] { mnuFancyModel_Click(); });
+  r.Bind(C::Transparent, [this] { mnuTransparent_Click(); });
+  r.Bind(C::Exit, [this] { mnuExit_Click(); });
+  r.Bind(C::ExitWithoutSaving, [this] { mnuExit2_Click(); });
+  r.Bind(C::ResetProg, [this] { mnuResetProg_Click(); });
+  r.Bind(C::Publish, [this] { mnuPublish_Click(); });
+  r.Bind(C::DumpToPDF, [this] { DumpToPDF(); });
+  r.Bind(C::PrintVerts, [this] { PrintVerts(); });
+  r.Bind(C::About, [this] { mnuAbout_Click(); });
+  r.Bind(C::ModelSetAll, [this] { mnuModelSetAll_Click(); });
+  r.Bind(C::ModelReset, [this] { mnuModelReset_Click(); });
+  r.Bind(C::ShowPicIcon, [this](int i) { ShowPicIcon_Click(i); });
+  r.Bind(C::RotateSet, [this](int i) { RotateSet_Click(i); });
+  r.Bind(C::SelectHelp, [this](int i) { SelectHelp_Click(i); });
+  r.Bind(C::ZoomIcon, [this](int i) { ZoomIcon_Click(i); });
+  r.Bind(C::SpinIcon, [this](int i) { SpinIcon_Click(i); });
+  r.Bind(C::PrintBut, [this](int i) { PrintBut_Click(i); });
+  r.Bind(C::AnimateIcon, [this](int i) { animation_->AnimateIcon_Click(i); });
+  r.Bind(C::OrientBut, [this](int i) { OrientBut_Click(i); });
+  r.Bind(C::AdjustIcon, [this](int i) { ownEditor_->AdjustIcon_Click(i); });
+  r.Bind(C::TriIcon, [this](int i) { ownEditor_->TriIcon_Click(i); });
+  r.Bind(C::NewDirLab, [this](int i) { ownEditor_->NewDirLab_Click(i); });
+}
+
+void TrinkoraMain::RunCommand(WindowCommand command, int arg) {
+  if (commands_.Bound(command))
+    commands_.Run(command, arg);
+  else
+    sliceCommands_->PicButB_Click(command);
+}
+
+void TrinkoraMain::BuildMenus() {
+  busyMenus_ = BuildMenuBar(
+      *menuBar(),
+      MenuBuild{.runner = commands_,
+                .context = this,
+                .ownPreview = OwnPreview(),
+                .fill = [this](Fill fill, QMenu& menu) { FillMenu(fill, menu); },
+                .barMenu = [this](Fill fill) -> QMenu* {
+                  if (fill != Fill::PrintMenu) return nullptr;
+                  return MakePrintMenu(*menuBar(), sheetMenus_, *sheetCommands_,
+                                       [this](int index) { mnuCutLineColor_Click(index); });
+                }});
+  mnuFancyModel_ = menuBar()->findChild<QAction*>(QStringLiteral("mnuFancyModel"));
+  mnuTransparent_ = menuBar()->findChild<QAction*>(QStringLiteral("mnuTransparent"));
   BindDocumentSettings();
 }
 
@@ -128,33 +122,65 @@ void TrinkoraMain::ShowDocumentSettings() {
   CheckCutLineColor(sheetMenus_, settings.CutLineColorIndex());
 }
 
+void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
+  switch (fill) {
+    case Fill::SaveSheetMenu: AddSaveSheetMenu(menu, sheetMenus_, *sheetCommands_); break;
+    case Fill::BrowseMenu: menuCommands_->AddBrowseMenu(&menu); break;
+    case Fill::SaveGifItem: menuCommands_->AddSaveGifItem(&menu); break;
+    case Fill::BackgroundMenu: menuCommands_->AddBackgroundMenu(&menu); break;
+    case Fill::FlickrPages: menuCommands_->AddFlickrItems(&menu); break;
+    case Fill::HelpPages: menuCommands_->AddHelpItems(&menu); break;
+    case Fill::RecentItems:
+      if (services_.document) break;
+      documentFiles_->FillRecentMenu(&menu);
+      for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
+        connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
+                [this] { AfterDocumentChange(); });
+      break;
+    case Fill::WindowSizes:
+      for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
+        const StandardWindowSize& size = kStandardWindowSizes[static_cast<std::size_t>(i)];
+        QAction* action = menu.addAction(QLatin1String(size.caption));
+        action->setObjectName(QLatin1String(size.menuName));
+        connect(action, &QAction::triggered, this, [this, i] { mnuWindowSize_Click(i); });
+      }
+      break;
+    case Fill::None:
+    case Fill::PrintMenu: break;
+  }
+}
+
 void TrinkoraMain::WireControls() {
   WindowControls& c = *controls_;
-  connect(c.ShowPicIcon, &IconPair::Clicked, this, &TrinkoraMain::ShowPicIcon_Click);
-  connect(c.RotateSet, &IconPair::Clicked, this, &TrinkoraMain::RotateSet_Click);
-  connect(c.SelectHelp, &IconPair::Clicked, this, [this] { SelectHelp_Click(0); });
-  connect(c.ZoomIcon, &IconPair::Clicked, this, &TrinkoraMain::ZoomIcon_Click);
-  connect(c.SpinIcon, &IconPair::Clicked, this, &TrinkoraMain::SpinIcon_Click);
-  for (int i = 0; i < 2; ++i)
-    connect(c.PrintBut[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
-            [this, i] { PrintBut_Click(i); });
-  connect(c.AnimateIcon, &IconPair::Clicked, this,
-          [this](int index) { animation_->AnimateIcon_Click(index); });
+  // The tool icons run their commands of the table: a row of icons hands its index over, a
+  // single icon the picture it showed.
+  for (const CommandRow* row : RowsOf(CommandPlace::Icon)) {
+    if ((row->flags & kOwnPreviewOnly) && !OwnPreview()) continue;
+    if ((row->flags & kOwnEditorOnly) && services_.editor) continue;
+    const WindowCommand command = row->command;
+    if (row->flags & kPressLabel) {  // their presses reach eventFilter
+      for (int i = 0; i < row->count; ++i)
+        if (auto* label = client_->findChild<QLabel*>(QLatin1String(row->name) + QString::number(i)))
+          label->installEventFilter(this);
+      continue;
+    }
+    if (row->count == 1) {
+      if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name)))
+        connect(icon, &IconPair::Clicked, this,
+                [this, command](int index) { commands_.Run(command, index); });
+      continue;
+    }
+    for (int i = 0; i < row->count; ++i)
+      if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name) + QString::number(i)))
+        connect(icon, &IconPair::Clicked, this, [this, command, i] { commands_.Run(command, i); });
+  }
   if (services_.editor) return;
-  SliceEditor& editor = *ownEditor_;
-  editorViews_->Connect(editor);
+  editorViews_->Connect(*ownEditor_);
   // A press on the triangle view takes the picture back from the animation.
   c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
     animation_->Stop();
     if (press) press(b, p, ctrl);
   };
-  for (int i = 0; i < 3; ++i)
-    connect(c.AdjustIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
-            [&editor, i] { editor.AdjustIcon_Click(i); });
-  for (int i = 0; i < 8; ++i)
-    connect(c.TriIcon[static_cast<std::size_t>(i)], &IconPair::Clicked, this,
-            [&editor, i] { editor.TriIcon_Click(i); });
-  for (QLabel* label : c.NewDirLab) label->installEventFilter(this);
   c.OText->installEventFilter(this);
 }
 

@@ -139,7 +139,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
     {
       BusyScope busy(p.window->Busy());
-      p.window->OrientBut_Click(1);
+      p.window->RunCommand(WindowCommand::OrientBut, 1);
     }
     EXPECT_EQ(p.prompts.beeps, 1);
     EXPECT_FALSE(preview.Model().ModelTilted);

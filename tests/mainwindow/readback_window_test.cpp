@@ -144,7 +144,7 @@ TEST(ReadBack, APictureThatCannotTakeTheSlicesTurnIsPastedUnturnedAndTheRecordSa
   QImage pole(200, 23000, QImage::Format_RGB32);
   pole.fill(Qt::blue);
   p.clipboard.image = pole;
-  p.window->Commands().PicButB_Click(44);  // paste over
+  p.window->Commands().PicButB_Click(WindowCommand::PasteOver);  // paste over
   EXPECT_EQ(table.Slices[1].Width, 200.0f);
   EXPECT_EQ(table.Slices[1].Rot, 0.0f);
   EXPECT_EQ(p.window->Editor()->ImgX_Rotate.size(), QSize(200, 23000));

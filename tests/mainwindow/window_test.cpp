@@ -318,9 +318,9 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
   {
     BusyScope busy(p.window->Busy());
     EXPECT_FALSE(file->isEnabled());
-    p.window->ShowPicIcon_Click(0);
-    p.window->RotateSet_Click(0);
-    p.window->SpinIcon_Click(0);
+    p.window->RunCommand(WindowCommand::ShowPicIcon, 0);
+    p.window->RunCommand(WindowCommand::RotateSet, 0);
+    p.window->RunCommand(WindowCommand::SpinIcon, 0);
     EXPECT_EQ(p.prompts.beeps, 3);
     EXPECT_TRUE(p.c().ShowPicIcon->Shows(0));
     EXPECT_FALSE(p.c().DirRaft->isVisible());
@@ -768,7 +768,7 @@ TEST(MainWindow, EditPictureShowsTheNewThumbnailTheEditMade) {
   const int beeps = p.prompts.beeps;
   {
     BusyScope busy(p.window->Busy());
-    p.window->SelectHelp_Click(0);
+    p.window->RunCommand(WindowCommand::SelectHelp, 0);
   }
   EXPECT_EQ(p.prompts.beeps, beeps + 1);
   EXPECT_EQ(p.log.count("mnuEditPic_Click"), 2);

@@ -21,20 +21,11 @@ namespace trinkora {
 
 namespace {
 
-struct CommandLabel {
-  const char* caption;
-  const char* tip;
-};
-constexpr std::array<CommandLabel, 10> kLabels{{{"Add Pic File", "Add a Picture File as a New Slice"},
-                                                {"Add Pic Paste", "Paste a Picture as a New Slice"},
-                                                {"Add Ornament", "Add a Picture of an Ornament"},
-                                                {"Load", "Add Picture"},
-                                                {"Paste", "Paste Picture"},
-                                                {"Model", "Model"},
-                                                {"Copy", "Copy Picture"},
-                                                {"Delete", "Delete the Current Slice"},
-                                                {"Move>", "Move the Thumbnail Right"},
-                                                {"Move<", "Move the Thumbnail Left"}}};
+// The command bar's labels, left to right: PicButB(i) is row i.
+const std::vector<const CommandRow*>& Labels() {
+  static const std::vector<const CommandRow*> rows = RowsOf(CommandPlace::CommandBar);
+  return rows;
+}
 
 // Raises a flag for its lifetime and lowers it however the scope ends.
 class FlagScope {
@@ -77,7 +68,11 @@ SliceCommands::SliceCommands(SliceDocument& document, EditorServices& editor,
       clipboard_(clipboard),
       busy_(busy),
       sheet_(sheet),
-      calls_(std::move(calls)) {
+      calls_(std::move(calls)),
+      runner_({.busy = [this] { return busy_.BusyFlag(); },
+               .beep = [this] { prompts_.Beep(); },
+               .hasCurrentSlice = [this] { return HasCurrentThumb(); }}) {
+  BindCommands();
   CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
   CopiedOff.setInterval(100);
   CopiedOff.setSingleShot(true);
@@ -102,10 +97,11 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
   palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEF, 0xF3));
   QFont font = bar->font();
   font.setPointSizeF(kCaptionPoints);
+  Q_ASSERT(Labels().size() == labels_.size());
   for (std::size_t i = 0; i < labels_.size(); ++i) {
-    auto* label = new QLabel(QLatin1String(kLabels[i].caption), bar);
+    auto* label = new QLabel(QLatin1String(Labels()[i]->caption), bar);
     label->setObjectName(QStringLiteral("PicButB%1").arg(i));
-    label->setToolTip(QLatin1String(kLabels[i].tip));
+    label->setToolTip(QLatin1String(Labels()[i]->tip));
     label->setAlignment(Qt::AlignCenter);
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
@@ -134,20 +130,16 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
     m->setObjectName(QLatin1String(name));
     return m;
   };
-  auto item = [this](QMenu* m, const char* name, const char* caption, int code) {
-    QAction* action = m->addAction(QLatin1String(caption));
-    action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, [this, code] { PicButB_Click(code); });
-  };
   mnuAddPic_ = menu("mnuAddPic", "Add Picture");
-  item(mnuAddPic_, "mnuAddPicFromFile", "Load Picture as New Slice...", 0);
-  item(mnuAddPic_, "mnuAddPicFromOrn", "Load Ornament as New Slice...", 2);
+  AddMenuRows(mnuAddPic_, CommandPlace::AddPicPopup);
   mnuPasteSlice_ = menu("mnuPasteSlice", "Paste Picture");
-  item(mnuPasteSlice_, "mnuPasteSliceNew", "Paste Picture as New Slice", 1);
-  item(mnuPasteSlice_, "mnuPasteSliceOver", "Paste Picture to Current Slice (Ctrl+V)", 44);
+  AddMenuRows(mnuPasteSlice_, CommandPlace::PastePopup);
   mnuCopy_ = menu("mnuCopy", "Copy Pic");
-  item(mnuCopy_, "mnuCopyPic", "Copy Current Picture to Clipboard (Ctrl+C)", 66);
-  item(mnuCopy_, "mnuCopySlice", "Copy Current Slice to Clipboard", 10);
+  AddMenuRows(mnuCopy_, CommandPlace::CopyPopup);
+}
+
+void SliceCommands::AddMenuRows(QMenu* menu, CommandPlace place) {
+  AddRows(*menu, place, MenuBuild{.runner = runner_, .context = this});
 }
 
 QLabel* SliceCommands::PicButB(int i) const {
@@ -158,8 +150,8 @@ QLabel* SliceCommands::PicButB(int i) const {
 int SliceCommands::CaptionsWidth(const QFont& font) {
   const QFontMetrics metrics(font);
   int width = 0;
-  for (const CommandLabel& label : kLabels)
-    width += metrics.horizontalAdvance(QLatin1String(label.caption)) + kCaptionPad;
+  for (const CommandRow* label : Labels())
+    width += metrics.horizontalAdvance(QLatin1String(label->caption)) + kCaptionPad;
   return width;
 }
 
@@ -185,7 +177,7 @@ void SliceCommands::FitCaptions() {
     shown = 0;
     while (shown < labels_.size()) {
       const int next =
-          metrics.horizontalAdvance(QLatin1String(kLabels[shown].caption)) + kCaptionPad + spacing;
+          metrics.horizontalAdvance(QLatin1String(Labels()[shown]->caption)) + kCaptionPad + spacing;
       if (used + next > room) break;
       used += next;
       ++shown;
@@ -199,11 +191,12 @@ void SliceCommands::FitCaptions() {
     labels_[i]->setFont(font);
     labels_[i]->setVisible(i < shown);
     row_->setStretchFactor(
-        labels_[i], metrics.horizontalAdvance(QLatin1String(kLabels[i].caption)) + kCaptionPad);
+        labels_[i], metrics.horizontalAdvance(QLatin1String(Labels()[i]->caption)) + kCaptionPad);
     if (i >= shown) {
-      QAction* action = mnuMoreCommands_->addAction(QLatin1String(kLabels[i].caption));
-      action->setToolTip(QLatin1String(kLabels[i].tip));
-      connect(action, &QAction::triggered, this, [this, i] { PicButB_Click(static_cast<int>(i)); });
+      QAction* action = mnuMoreCommands_->addAction(QLatin1String(Labels()[i]->caption));
+      action->setToolTip(QLatin1String(Labels()[i]->tip));
+      const WindowCommand command = Labels()[i]->command;
+      connect(action, &QAction::triggered, this, [this, command] { PicButB_Click(command); });
     }
   }
 }
@@ -214,7 +207,7 @@ bool SliceCommands::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (std::size_t i = 0; i < labels_.size(); ++i)
       if (labels_[i] == watched) {
-        PicButB_Click(static_cast<int>(i));
+        PicButB_Click(Labels()[i]->command);
         return true;
       }
     if (watched == more_) {
@@ -230,29 +223,49 @@ bool SliceCommands::HasCurrentThumb() const {
   return c >= 1 && c <= document_.ThumbCount();
 }
 
-void SliceCommands::PicButB_Click(int index) {
-  if (busy_.RefuseWhileBusy([this] { prompts_.Beep(); })) return;
-  switch (index) {
-    case 0: AddPictureFile(false); break;
-    case 1: AddClipboardPicture(); break;
-    case 2: AddPictureFile(true); break;
-    case 3: Popup(mnuAddPic_); break;
-    case 4: Popup(mnuPasteSlice_); break;
-    case 5: Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); break;
-    case 6: Popup(mnuCopy_); break;
-    case 7: DeleteSlice(); break;
-    case 8:
-    case 9: {
-      const int before = document_.Strip().CurrentThumb();
-      document_.MoveCurrentThumb(index == 8 ? 1 : -1);
-      if (document_.Strip().CurrentThumb() != before) Changed();
-      break;
-    }
-    case 10: CopyCell(); break;
-    case 44: PasteOver(); break;
-    case 66: CopyPicture(); break;
-    default: break;
-  }
+void SliceCommands::BindCommands() {
+  using C = WindowCommand;
+  runner_.Bind(C::AddPicFile, [this] { AddPictureFile(false); });
+  runner_.Bind(C::AddPicPaste, [this] { AddClipboardPicture(); });
+  runner_.Bind(C::AddOrnament, [this] { AddPictureFile(true); });
+  runner_.Bind(C::AddPicMenu, [this] { Popup(mnuAddPic_); });
+  runner_.Bind(C::PasteMenu, [this] { Popup(mnuPasteSlice_); });
+  runner_.Bind(C::ModelMenu, [this] { Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); });
+  runner_.Bind(C::CopyMenu, [this] { Popup(mnuCopy_); });
+  runner_.Bind(C::DeleteSlice, [this] { DeleteSlice(); });
+  runner_.Bind(C::MoveRight, [this] { MoveThumb(1); });
+  runner_.Bind(C::MoveLeft, [this] { MoveThumb(-1); });
+  runner_.Bind(C::CopySlice, [this] { CopyCell(); });
+  runner_.Bind(C::PasteOver, [this] { PasteOver(); });
+  runner_.Bind(C::CopyPicture, [this] { CopyPicture(); });
+  runner_.Bind(C::StepLeft, [this] { StepThumb(-1); });
+  runner_.Bind(C::StepRight, [this] { StepThumb(1); });
+  runner_.Bind(C::NudgeUp, [this] { Nudge(0, -1); });
+  runner_.Bind(C::NudgeDown, [this] { Nudge(0, 1); });
+  runner_.Bind(C::NudgeUpLeft, [this] { Nudge(-1, -1); });
+  runner_.Bind(C::NudgeUpRight, [this] { Nudge(1, -1); });
+  runner_.Bind(C::NudgeDownLeft, [this] { Nudge(-1, 1); });
+  runner_.Bind(C::NudgeDownRight, [this] { Nudge(1, 1); });
+  // Ctrl+A switches the advanced controls, whose menu item the window owns.
+  runner_.Bind(C::FancyModel, [this] {
+    if (calls_.mnuFancyModel_Click) calls_.mnuFancyModel_Click();
+  });
+}
+
+void SliceCommands::MoveThumb(int step) {
+  const int before = document_.Strip().CurrentThumb();
+  document_.MoveCurrentThumb(step);
+  if (document_.Strip().CurrentThumb() != before) Changed();
+}
+
+void SliceCommands::StepThumb(int step) {
+  // The thumbnail beside the current one; past either end, a nudge that way.
+  const int thumb = document_.Strip().CurrentThumb();
+  const int next = thumb + step;
+  if (next >= 1 && next <= document_.ThumbCount())
+    document_.Thumb_Click(next);
+  else
+    Nudge(static_cast<float>(step), 0);
 }
 
 void SliceCommands::Popup(QMenu* menu) {
@@ -326,7 +339,6 @@ void SliceCommands::AddClipboardPicture() {
 }
 
 void SliceCommands::DeleteSlice() {
-  if (!HasCurrentThumb()) return;
   const int n = document_.CurrentSlice();
   if (prompts_.Msg(QStringLiteral("Are you sure you want to delete this slice and remove it\r\n"
                                   "entirely from the model?"),
@@ -359,7 +371,6 @@ void SliceCommands::CopyBlink() {
 }
 
 void SliceCommands::CopyCell() {
-  if (!HasCurrentThumb()) return;
   CopyBlink();
   QImage cell;
   {
@@ -379,7 +390,6 @@ void SliceCommands::CopyCell() {
 }
 
 void SliceCommands::PasteOver() {
-  if (!HasCurrentThumb()) return;
   if (clipboard_.Image().isNull()) {
     prompts_.Beep();
     return;
@@ -396,7 +406,6 @@ void SliceCommands::PasteOver() {
 }
 
 void SliceCommands::CopyPicture() {
-  if (!HasCurrentThumb()) return;
   const QImage picture = editor_.BasePicture();
   if (picture.isNull()) {
     prompts_.Beep();
@@ -407,7 +416,6 @@ void SliceCommands::CopyPicture() {
 }
 
 void SliceCommands::Nudge(float dx, float dy) {
-  if (!HasCurrentThumb()) return;
   SliceRecord* slice = document_.Table().Slice(document_.CurrentSlice());
   if (!slice) return;
   slice->X += dx;
@@ -419,44 +427,12 @@ void SliceCommands::Nudge(float dx, float dy) {
 bool SliceCommands::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
   // The event's own state decides, so a Ctrl released in another window is never held here.
   CtrlHeld = qtKey == Qt::Key_Control || modifiers.testFlag(Qt::ControlModifier);
-  const int thumb = document_.Strip().CurrentThumb();
-  const int count = document_.ThumbCount();
-  switch (qtKey) {
-    case Qt::Key_Control: return false;
-    case Qt::Key_A:
-      if (CtrlHeld && calls_.mnuFancyModel_Click) calls_.mnuFancyModel_Click();
-      return CtrlHeld;
-    case Qt::Key_C:
-      if (CtrlHeld) PicButB_Click(66);
-      return CtrlHeld;
-    case Qt::Key_V:
-      if (CtrlHeld) PicButB_Click(44);
-      return CtrlHeld;
-    case Qt::Key_Delete: PicButB_Click(7); return true;
-    case Qt::Key_Period:
-    case Qt::Key_Greater: PicButB_Click(8); return true;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: PicButB_Click(9); return true;
-    case Qt::Key_Left:
-      if (thumb > 1 && thumb <= count)
-        document_.Thumb_Click(thumb - 1);
-      else
-        Nudge(-1, 0);
-      return true;
-    case Qt::Key_Right:
-      if (thumb >= 1 && thumb < count)
-        document_.Thumb_Click(thumb + 1);
-      else
-        Nudge(1, 0);
-      return true;
-    case Qt::Key_Up: Nudge(0, -1); return true;
-    case Qt::Key_Down: Nudge(0, 1); return true;
-    case Qt::Key_Home: Nudge(-1, -1); return true;
-    case Qt::Key_PageUp: Nudge(1, -1); return true;
-    case Qt::Key_End: Nudge(-1, 1); return true;
-    case Qt::Key_PageDown: Nudge(1, 1); return true;
-    default: return false;
-  }
+  const CommandRow* row = KeyRow(qtKey);
+  if (!row) return false;
+  // A letter without Ctrl is not the window's: it goes on to the control with the focus.
+  if ((row->flags & kNeedsCtrl) && !CtrlHeld) return false;
+  PicButB_Click(row->command);
+  return true;
 }
 
 void SliceCommands::Form_KeyUp(int qtKey, Qt::KeyboardModifiers modifiers) {

@@ -1,17 +1,20 @@
 #pragma once
 // The slice commands: the command bar over the thumbnail strip (PicRaft2 with the labels
-// PicButB(0) to PicButB(9)), the pop-up menus it opens, the menu items and the keys that
-// call the same dispatcher, PicButB_Click.
+// PicButB(0) to PicButB(9)), the pop-up menus it opens and the keys. Their rows (captions,
+// tips, keys) and their guards are the window's command table (mainwindow/command_table.h);
+// each runs through PicButB_Click, which names the command:
 //
-//   0 add a picture file as a new slice      7 delete the current slice
-//   1 add the clipboard picture              8 move the current thumbnail right ("Move>")
-//   2 add a picture of another ornament      9 move it left ("Move<")
-//   3-6 pop up "Add Picture", "Paste         10 copy the current slice's cut-out cell
-//       Picture", "Model", "Copy Pic"        44 paste the clipboard over the current picture
-//                                            66 copy the current picture
+//   AddPicFile, AddPicPaste, AddOrnament   add a picture file, the clipboard picture or a
+//                                          picture of another ornament as a new slice
+//   AddPicMenu, PasteMenu, ModelMenu,      pop up "Add Picture", "Paste Picture", "Model"
+//   CopyMenu                               and "Copy Pic"
+//   DeleteSlice, MoveRight, MoveLeft       delete the current slice, move its thumbnail
+//   CopySlice, PasteOver, CopyPicture      copy the cut-out cell, paste the clipboard over the
+//                                          current picture, copy the current picture
+//   StepLeft, StepRight, Nudge...          the arrow and paging keys
 //
-// Every command beeps and does nothing while the program is busy. None marks the document as
-// changed. Choices made here:
+// Every command but the stepping and nudging keys beeps and does nothing while the program is
+// busy (the table's guard). Choices made here:
 // - With an empty strip the commands that work on the current slice (and the nudge keys) do
 //   nothing: there is no current thumbnail to work on.
 // - Ctrl is taken from the key event's own modifiers and is forgotten when the window loses
@@ -23,6 +26,7 @@
 // - A deleted slice's files all go, the lossless texture included.
 
 #include "document/app_folders.h"
+#include "mainwindow/command_table.h"
 #include "document/busy_state.h"
 #include "document/file_dialogs.h"
 #include "platform/desktop/clipboard.h"
@@ -91,8 +95,9 @@ class SliceCommands final : public QObject {
   QMenu* mnuMoreCommands() const { return mnuMoreCommands_; }
   QLabel* PicButMore() const { return more_; }
 
-  // The dispatcher: the labels' clicks, the menu items and the keys.
-  void PicButB_Click(int index);
+  // The dispatcher: the labels' clicks, the pop-up and menu items and the keys run command
+  // here, behind its guard.
+  void PicButB_Click(WindowCommand command) { runner_.Run(command); }
 
   // The window's key events. true when the key is one of the window's commands.
   bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -125,6 +130,11 @@ class SliceCommands final : public QObject {
     if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
   }
   bool HasCurrentThumb() const;
+  // The handlers of the table's slice commands.
+  void BindCommands();
+  void AddMenuRows(QMenu* menu, CommandPlace place);
+  void MoveThumb(int step);
+  void StepThumb(int step);
   void AddPictureFile(bool fromOrnament);
   void AddClipboardPicture();
   void DeleteSlice();
@@ -144,6 +154,7 @@ class SliceCommands final : public QObject {
   SheetState& sheet_;
   SliceCommandCalls calls_;
   AppFolders folders_;
+  CommandRunner runner_;
 
   QWidget* bar_ = nullptr;
   QHBoxLayout* row_ = nullptr;

@@ -143,28 +143,29 @@ class SliceCommandsTest : public ::testing::Test {
 
 struct StripCase {
   const char* name;
-  int count, current, code;
+  int count, current;
+  WindowCommand command;
   std::vector<int> order;  // the strip after the command
   int currentThumb;
 };
 
 TEST_F(SliceCommandsTest, TheStripCommandsOverStripsOfNoneOneAndThree) {
   const std::vector<StripCase> cases = {
-      {"empty Move>", 0, 0, 8, {}, 0},
-      {"empty Move<", 0, 0, 9, {}, 0},
-      {"empty delete", 0, 0, 7, {}, 0},
-      {"empty copy", 0, 0, 66, {}, 0},
-      {"empty cell copy", 0, 0, 10, {}, 0},
-      {"empty paste over", 0, 0, 44, {}, 0},
-      {"one Move>", 1, 1, 8, {1}, 1},
-      {"one Move<", 1, 1, 9, {1}, 1},
-      {"one delete", 1, 1, 7, {}, 0},
-      {"three Move> middle", 3, 2, 8, {1, 3, 2}, 3},
-      {"three Move< middle", 3, 2, 9, {2, 1, 3}, 1},
-      {"three Move> last", 3, 3, 8, {1, 2, 3}, 3},
-      {"three Move< first", 3, 1, 9, {1, 2, 3}, 1},
-      {"three delete middle", 3, 2, 7, {1, 3}, 2},
-      {"three delete last", 3, 3, 7, {1, 2}, 2},
+      {"empty Move>", 0, 0, WindowCommand::MoveRight, {}, 0},
+      {"empty Move<", 0, 0, WindowCommand::MoveLeft, {}, 0},
+      {"empty delete", 0, 0, WindowCommand::DeleteSlice, {}, 0},
+      {"empty copy", 0, 0, WindowCommand::CopyPicture, {}, 0},
+      {"empty cell copy", 0, 0, WindowCommand::CopySlice, {}, 0},
+      {"empty paste over", 0, 0, WindowCommand::PasteOver, {}, 0},
+      {"one Move>", 1, 1, WindowCommand::MoveRight, {1}, 1},
+      {"one Move<", 1, 1, WindowCommand::MoveLeft, {1}, 1},
+      {"one delete", 1, 1, WindowCommand::DeleteSlice, {}, 0},
+      {"three Move> middle", 3, 2, WindowCommand::MoveRight, {1, 3, 2}, 3},
+      {"three Move< middle", 3, 2, WindowCommand::MoveLeft, {2, 1, 3}, 1},
+      {"three Move> last", 3, 3, WindowCommand::MoveRight, {1, 2, 3}, 3},
+      {"three Move< first", 3, 1, WindowCommand::MoveLeft, {1, 2, 3}, 1},
+      {"three delete middle", 3, 2, WindowCommand::DeleteSlice, {1, 3}, 2},
+      {"three delete last", 3, 3, WindowCommand::DeleteSlice, {1, 2}, 2},
   };
   for (const StripCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,10 +175,10 @@ TEST_F(SliceCommandsTest, TheStripCommandsOverStripsOfNoneOneAndThree) {
     clipboard.image = QImage(40, 30, QImage::Format_RGB32);
     clipboard.image.fill(Qt::green);
     const int beeps = prompts.beeps;
-    if (c.code == 7 && c.count > 0) prompts.Answer(desktop::Answer::Yes);
+    if (c.command == WindowCommand::DeleteSlice && c.count > 0) prompts.Answer(desktop::Answer::Yes);
     noSliceShown = 0;
 
-    commands.PicButB_Click(c.code);
+    commands.PicButB_Click(c.command);
 
     EXPECT_EQ(Order(), c.order);
     EXPECT_EQ(strip.CurrentThumb(), c.currentThumb);
@@ -185,7 +186,7 @@ TEST_F(SliceCommandsTest, TheStripCommandsOverStripsOfNoneOneAndThree) {
     if (c.currentThumb > 0) {
       EXPECT_EQ(table.CurrentSlice, strip.Thumb2Slice(c.currentThumb));
     }
-    if (c.code == 7 && c.count > 0) {
+    if (c.command == WindowCommand::DeleteSlice && c.count > 0) {
       EXPECT_NE(table.Slices[static_cast<std::size_t>(deleted)].Deleted, 0);
       for (const char* name : {"Picture%1.png", "ThumbPic%1.jpg", "Texture%1.jpg", "Texture%1.png"})
         EXPECT_FALSE(HasFile(QString::fromLatin1(name).arg(deleted))) << name;
@@ -205,13 +206,13 @@ TEST_F(SliceCommandsTest, DeletingTakesTheSliceOffItsFacesAndNoKeepsIt) {
   preview.faces[3] = 2;
   preview.faces[4] = 1;
   prompts.Answer(desktop::Answer::No);
-  commands.PicButB_Click(7);
+  commands.PicButB_Click(WindowCommand::DeleteSlice);
   EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
   EXPECT_TRUE(HasFile(QStringLiteral("Picture2.png")));
   EXPECT_EQ(prompts.shown.back().title, QStringLiteral("Delete Slice?"));
 
   prompts.Answer(desktop::Answer::Yes);
-  commands.PicButB_Click(7);
+  commands.PicButB_Click(WindowCommand::DeleteSlice);
   EXPECT_EQ(preview.faces[3], 0);
   EXPECT_EQ(preview.faces[4], 1);
 }
@@ -220,7 +221,7 @@ TEST_F(SliceCommandsTest, AddingAFileInsertsBehindTheCurrentThumbnailWithItsPlac
   MakeStrip(5, 2);
   Place(table.Slices[2], 3.5f, -2, 0, 1.5f, 5);
   prompts.Text(MakePicture(QStringLiteral("PHOTO.PNG"), 120, 90));
-  commands.PicButB_Click(0);
+  commands.PicButB_Click(WindowCommand::AddPicFile);
   EXPECT_EQ(Order(), (std::vector<int>{1, 2, 6, 3, 4, 5}));
   EXPECT_EQ(strip.CurrentThumb(), 3);
   EXPECT_EQ(table.CurrentSlice, 6);
@@ -234,7 +235,7 @@ TEST_F(SliceCommandsTest, AddingAFileInsertsBehindTheCurrentThumbnailWithItsPlac
   // Cancelling beeps and adds nothing.
   prompts.Text(std::nullopt);
   const int beeps = prompts.beeps;
-  commands.PicButB_Click(0);
+  commands.PicButB_Click(WindowCommand::AddPicFile);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_EQ(strip.ThumbCount(), 6);
 }
@@ -260,7 +261,7 @@ TEST_F(SliceCommandsTest, AddingAPictureTheKitRefusesSaysWhy) {
     prompts.shown.clear();
     prompts.Text(c.path);
     const int beeps = prompts.beeps;
-    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { commands.PicButB_Click(0); }));
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { commands.PicButB_Click(WindowCommand::AddPicFile); }));
     EXPECT_EQ(prompts.beeps, beeps + 1);
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts().front().contains(QString::fromUtf8(c.says)))
@@ -275,7 +276,7 @@ TEST_F(SliceCommandsTest, AtTheSliceLimitAnAddBeepsAndChangesNothing) {
   table.SliceCount = MaxSlices;
   prompts.Text(MakePicture(QStringLiteral("new.png")));
   const int beeps = prompts.beeps;
-  commands.PicButB_Click(0);
+  commands.PicButB_Click(WindowCommand::AddPicFile);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
   EXPECT_EQ(strip.CurrentThumb(), 1);
@@ -292,7 +293,7 @@ TEST_F(SliceCommandsTest, AddingFromAnotherOrnamentTakesAPictureFromTheWorkFolde
     return true;
   };
   prompts.Text(folders.WorkFolder + QStringLiteral("/Picture1.png"));
-  commands.PicButB_Click(2);
+  commands.PicButB_Click(WindowCommand::AddOrnament);
   EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
   EXPECT_EQ(prompts.lastFileRequest.folder, folders.WorkFolder);
   EXPECT_TRUE(QDir(folders.WorkFolder).isEmpty(QDir::Files));
@@ -301,7 +302,7 @@ TEST_F(SliceCommandsTest, AddingFromAnotherOrnamentTakesAPictureFromTheWorkFolde
   // No ornament chosen: a beep and no picture dialog.
   loadForAdd = [] { return false; };
   const std::size_t shown = prompts.shown.size();
-  commands.PicButB_Click(2);
+  commands.PicButB_Click(WindowCommand::AddOrnament);
   EXPECT_EQ(prompts.shown.size(), shown);
   EXPECT_EQ(strip.ThumbCount(), 2);
 }
@@ -310,7 +311,7 @@ TEST_F(SliceCommandsTest, PastingAsANewSliceGoesThroughTempPngAndRefusesAHugePic
   MakeStrip(1, 1);
   clipboard.image = QImage(70, 50, QImage::Format_RGB32);
   clipboard.image.fill(Qt::blue);
-  commands.PicButB_Click(1);
+  commands.PicButB_Click(WindowCommand::AddPicPaste);
   EXPECT_EQ(Order(), (std::vector<int>{1, 2}));
   EXPECT_EQ(table.Slices[2].Width, 70);
   EXPECT_FALSE(HasFile(QStringLiteral("Temp.png")));
@@ -320,13 +321,13 @@ TEST_F(SliceCommandsTest, PastingAsANewSliceGoesThroughTempPngAndRefusesAHugePic
   // Nothing on the clipboard: a beep.
   clipboard.image = QImage();
   int beeps = prompts.beeps;
-  commands.PicButB_Click(1);
+  commands.PicButB_Click(WindowCommand::AddPicPaste);
   EXPECT_EQ(prompts.beeps, beeps + 1);
 
   // Beyond what the imaging kit decodes: a message, nothing added, no Temp.png.
   clipboard.image = QImage(imaging::kMaxPictureSide + 1, 1, QImage::Format_RGB32);
   beeps = prompts.beeps;
-  commands.PicButB_Click(1);
+  commands.PicButB_Click(WindowCommand::AddPicPaste);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_TRUE(prompts.MessageTexts().back().contains(QStringLiteral("too large")));
   EXPECT_EQ(strip.ThumbCount(), 2);
@@ -339,7 +340,7 @@ TEST_F(SliceCommandsTest, PastingOverKeepsThePlacementAndRefusesAHugePicture) {
   Place(slice, 4, -3, 30, 1.25f, 2);
   clipboard.image = QImage(1500, 900, QImage::Format_RGB32);
   clipboard.image.fill(Qt::yellow);
-  commands.PicButB_Click(44);
+  commands.PicButB_Click(WindowCommand::PasteOver);
   EXPECT_EQ(slice.Width, 1500);  // no width cap on this path
   EXPECT_EQ(slice.Height, 900);
   EXPECT_EQ(slice.X, 4);
@@ -356,7 +357,7 @@ TEST_F(SliceCommandsTest, PastingOverKeepsThePlacementAndRefusesAHugePicture) {
 
   clipboard.image = QImage(imaging::kMaxPictureSide + 1, 1, QImage::Format_RGB32);
   const int beeps = prompts.beeps;
-  commands.PicButB_Click(44);
+  commands.PicButB_Click(WindowCommand::PasteOver);
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_EQ(KitImage::FileInfo(folder + QStringLiteral("/Picture2.png")).width, 1500);
 }
@@ -377,7 +378,7 @@ TEST_F(SliceCommandsTest, APasteThatCannotBeWrittenPutsTheOldPictureBack) {
   const int beeps = prompts.beeps;
   {
     testing::DiskFull full(60000);
-    commands.PicButB_Click(44);
+    commands.PicButB_Click(WindowCommand::PasteOver);
   }
   EXPECT_EQ(prompts.beeps, beeps + 1);
   EXPECT_TRUE(prompts.MessageTexts().back().contains(QStringLiteral("Picture2.png")));
@@ -395,7 +396,7 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
   MakeStrip(1, 1);
   editor.base = QImage(30, 20, QImage::Format_RGB32);
   editor.base.fill(Qt::cyan);
-  commands.PicButB_Click(66);
+  commands.PicButB_Click(WindowCommand::CopyPicture);
   EXPECT_EQ(clipboard.image, editor.base);
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));
   EXPECT_TRUE(commands.CopiedOff.isActive());
@@ -406,7 +407,7 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral("Copy"));
 
   editor.recalcs.clear();
-  commands.PicButB_Click(10);
+  commands.PicButB_Click(WindowCommand::CopySlice);
   // Drawn once with the sheet flag up, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
   EXPECT_FALSE(sheet.PrintingSheet);

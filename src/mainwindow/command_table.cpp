@@ -1,0 +1,335 @@
+#include "mainwindow/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace trinkora {
+
+namespace {
+
+using C = WindowCommand;
+constexpr std::uint8_t kBusySlice = kRefusedWhileBusy | kNeedsCurrentSlice;
+
+CommandRow Item(CommandPlace place, C command, const char* name, const char* caption,
+                std::uint8_t flags = 0) {
+  return {.place = place, .kind = RowKind::Item, .command = command, .name = name,
+          .caption = caption, .flags = flags};
+}
+CommandRow Separator(CommandPlace place) { return {.place = place, .kind = RowKind::Separator}; }
+CommandRow Submenu(CommandPlace place, CommandPlace opens, const char* name, const char* caption,
+                   std::uint8_t flags = 0) {
+  return {.place = place, .kind = RowKind::Submenu, .name = name, .caption = caption,
+          .flags = flags, .opens = opens};
+}
+CommandRow Filled(CommandPlace place, Fill fill, std::uint8_t flags = 0) {
+  return {.place = place, .kind = RowKind::Fill, .flags = flags, .fill = fill};
+}
+CommandRow Label(C command, const char* caption, const char* tip) {
+  return {.place = CommandPlace::CommandBar, .kind = RowKind::Item, .command = command,
+          .caption = caption, .tip = tip};
+}
+CommandRow Key(int key, C command, std::uint8_t flags = 0) {
+  return {.place = CommandPlace::Key, .kind = RowKind::Item, .command = command, .key = key,
+          .flags = flags};
+}
+CommandRow Icon(C command, const char* name, int count = 1, std::uint8_t flags = 0) {
+  return {.place = CommandPlace::Icon, .kind = RowKind::Item, .command = command, .name = name,
+          .flags = flags, .count = count};
+}
+
+}  // namespace
+
+// Handlers that live in other subsystems (the preview's spin, the editor's icons, the
+// animation, the sheets' print icon) refuse while busy themselves as well; here their one
+// refusal comes first, so the window beeps once.
+const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
+    {C::None, kRunsAlways},
+    {C::LoadOrnament, kRunsAlways},
+    {C::SaveOrnament, kRunsAlways},
+    {C::LoadPic, kRunsAlways},
+    {C::PastePic, kRunsAlways},
+    {C::LoadPhoto, kRunsAlways},
+    {C::PastePhoto, kRunsAlways},
+    {C::FileCopyPicture, kRunsAlways},  // runs CopyPicture, which has its own guard
+    {C::FilePasteOver, kRunsAlways},    // runs PasteOver, which has its own guard
+    {C::CopyModelPicture, kRunsAlways},
+    {C::DefAuthor, kRunsAlways},
+    {C::FancyModel, kRunsAlways},
+    {C::Transparent, kRunsAlways},
+    {C::Exit, kRunsAlways},
+    {C::ExitWithoutSaving, kRunsAlways},
+    {C::ResetProg, kRunsAlways},
+    {C::Publish, kRefusedWhileBusy},
+    {C::DumpToPDF, kRunsAlways},
+    {C::PrintVerts, kRunsAlways},
+    {C::About, kRunsAlways},
+    {C::ModelSetAll, kRunsAlways},
+    {C::ModelReset, kRunsAlways},
+    {C::AddPicFile, kRefusedWhileBusy},
+    {C::AddPicPaste, kRefusedWhileBusy},
+    {C::AddOrnament, kRefusedWhileBusy},
+    {C::AddPicMenu, kRefusedWhileBusy},
+    {C::PasteMenu, kRefusedWhileBusy},
+    {C::ModelMenu, kRefusedWhileBusy},
+    {C::CopyMenu, kRefusedWhileBusy},
+    {C::DeleteSlice, kBusySlice},
+    {C::MoveRight, kRefusedWhileBusy},
+    {C::MoveLeft, kRefusedWhileBusy},
+    {C::CopySlice, kBusySlice},
+    {C::PasteOver, kBusySlice},
+    {C::CopyPicture, kBusySlice},
+    // The stepping and nudging keys stay live while busy.
+    {C::StepLeft, kNeedsCurrentSlice},
+    {C::StepRight, kNeedsCurrentSlice},
+    {C::NudgeUp, kNeedsCurrentSlice},
+    {C::NudgeDown, kNeedsCurrentSlice},
+    {C::NudgeUpLeft, kNeedsCurrentSlice},
+    {C::NudgeUpRight, kNeedsCurrentSlice},
+    {C::NudgeDownLeft, kNeedsCurrentSlice},
+    {C::NudgeDownRight, kNeedsCurrentSlice},
+    {C::ShowPicIcon, kRefusedWhileBusy},
+    {C::RotateSet, kRefusedWhileBusy},
+    {C::SelectHelp, kRefusedWhileBusy},
+    {C::ZoomIcon, kRefusedWhileBusy},
+    {C::SpinIcon, kRefusedWhileBusy},
+    {C::PrintBut, kRefusedWhileBusy},
+    {C::AnimateIcon, kRefusedWhileBusy},
+    {C::OrientBut, kRefusedWhileBusy},
+    {C::AdjustIcon, kRefusedWhileBusy},
+    {C::TriIcon, kRefusedWhileBusy},
+    {C::NewDirLab, kRunsAlways},
+}};
+
+namespace {
+constexpr bool GuardsInOrder() {
+  for (std::size_t i = 0; i < kWindowCommandCount; ++i)
+    if (static_cast<std::size_t>(kCommandGuards[i].command) != i) return false;
+  return true;
+}
+}  // namespace
+
+std::uint8_t GuardOf(WindowCommand command) {
+  static_assert(kCommandGuards.size() == kWindowCommandCount);
+  static const bool inOrder = GuardsInOrder();
+  Q_ASSERT(inOrder);
+  (void)inOrder;
+  const auto i = static_cast<std::size_t>(command);
+  return i < kCommandGuards.size() ? kCommandGuards[i].guard : std::uint8_t{kRunsAlways};
+}
+
+const std::vector<CommandRow> kCommandRows = {
+    // The menu bar. The File, Print, Flickr and Help menus are off while busy and hidden
+    // while the splash shows; the Model menu is the pop-up of the command bar's "Model".
+    Submenu(CommandPlace::MenuBar, CommandPlace::File, "mnuFile", "File", kOffWhileBusy),
+    Filled(CommandPlace::MenuBar, Fill::PrintMenu, kOffWhileBusy),  // sheet_menus.h
+    Submenu(CommandPlace::MenuBar, CommandPlace::Flickr, "mnuFlickr", "Flickr", kOffWhileBusy),
+    Submenu(CommandPlace::MenuBar, CommandPlace::Developer, "mnuDeveloper", "Developer", kHidden),
+    Submenu(CommandPlace::MenuBar, CommandPlace::Model, "mnuModel", "Model", kHidden | kOwnPreviewOnly),
+    Submenu(CommandPlace::MenuBar, CommandPlace::Help, "mnuHelp", "Help", kOffWhileBusy),
+
+    Item(CommandPlace::File, C::LoadOrnament, "mnuLoadOrnament", "Load Ornament..."),
+    Item(CommandPlace::File, C::SaveOrnament, "mnuSaveOrnament", "Save Ornament..."),
+    Filled(CommandPlace::File, Fill::SaveSheetMenu),
+    Separator(CommandPlace::File),
+    Filled(CommandPlace::File, Fill::BrowseMenu),
+    Filled(CommandPlace::File, Fill::SaveGifItem),
+    Separator(CommandPlace::File),
+    Item(CommandPlace::File, C::LoadPic, "mnuLoadPic", "Load Picture as New Ornament..."),
+    Item(CommandPlace::File, C::PastePic, "mnuPaste", "Paste Picture as New Ornament"),
+    // The photo commands are reached from publishing; their items stay hidden here.
+    Item(CommandPlace::File, C::LoadPhoto, "mnuLoadPhoto", "Load Photo of Ornament...", kHidden),
+    Item(CommandPlace::File, C::PastePhoto, "mnuPastePhoto", "Paste Photo of Ornament...", kHidden),
+    Filled(CommandPlace::File, Fill::RecentItems),
+    Separator(CommandPlace::File),
+    Item(CommandPlace::File, C::FileCopyPicture, "mnuCopyPic2", "Copy Picture to Clipboard (Ctrl+C)"),
+    Item(CommandPlace::File, C::FilePasteOver, "mnuPaste2", "Paste Picture from Clipboard (Ctrl+V)"),
+    Item(CommandPlace::File, C::CopyModelPicture, "mnuModel2Clip", "Copy Model Picture to Clipboard",
+         kOwnPreviewOnly),
+    Separator(CommandPlace::File),
+    Item(CommandPlace::File, C::DefAuthor, "mnuDefAuthor", "Set Default Author..."),
+    Submenu(CommandPlace::File, CommandPlace::Preferences, "mnuPreferences", "Preferences"),
+    Separator(CommandPlace::File),
+    Item(CommandPlace::File, C::Exit, "mnuExit", "Exit"),
+    Item(CommandPlace::File, C::ExitWithoutSaving, "mnuExit2", "Exit without Saving"),
+    Item(CommandPlace::File, C::ResetProg, "mnuResetProg", "Reset Program to Just Installed State"),
+
+    Filled(CommandPlace::Preferences, Fill::BackgroundMenu),
+    // Ctrl+A has one owner, the key below: the caption only names it.
+    Item(CommandPlace::Preferences, C::FancyModel, "mnuFancyModel", "Show Advanced Controls (Ctrl+A)",
+         kCheckable),
+    Submenu(CommandPlace::Preferences, CommandPlace::WindowSize, "mnuWidSz", "Window Size"),
+    Item(CommandPlace::Preferences, C::Transparent, "mnuTransparent", "Pure Green is Transparent",
+         kCheckable | kOwnPreviewOnly),
+    Filled(CommandPlace::WindowSize, Fill::WindowSizes),
+
+    Filled(CommandPlace::Flickr, Fill::FlickrPages),
+    Item(CommandPlace::Flickr, C::Publish, "mnuPublish", "Publish Ornament..."),
+    Item(CommandPlace::Developer, C::DumpToPDF, "mnuDumpToPDF", "Dump Tables to PDF"),
+    Item(CommandPlace::Developer, C::PrintVerts, "mnuPrintVerts", "Write Vertex Codes"),
+    // What the Model commands change on the faces is saved with the document.
+    Item(CommandPlace::Model, C::ModelSetAll, "mnuModelSetAll", "Set All Faces to Current Slice"),
+    Item(CommandPlace::Model, C::ModelReset, "mnuModelReset", "Clear Model"),
+    Filled(CommandPlace::Help, Fill::HelpPages),
+    Item(CommandPlace::Help, C::About, "mnuAbout", "About"),
+
+    Label(C::AddPicFile, "Add Pic File", "Add a Picture File as a New Slice"),
+    Label(C::AddPicPaste, "Add Pic Paste", "Paste a Picture as a New Slice"),
+    Label(C::AddOrnament, "Add Ornament", "Add a Picture of an Ornament"),
+    Label(C::AddPicMenu, "Load", "Add Picture"),
+    Label(C::PasteMenu, "Paste", "Paste Picture"),
+    Label(C::ModelMenu, "Model", "Model"),
+    Label(C::CopyMenu, "Copy", "Copy Picture"),
+    Label(C::DeleteSlice, "Delete", "Delete the Current Slice"),
+    Label(C::MoveRight, "Move>", "Move the Thumbnail Right"),
+    Label(C::MoveLeft, "Move<", "Move the Thumbnail Left"),
+
+    Item(CommandPlace::AddPicPopup, C::AddPicFile, "mnuAddPicFromFile", "Load Picture as New Slice..."),
+    Item(CommandPlace::AddPicPopup, C::AddOrnament, "mnuAddPicFromOrn", "Load Ornament as New Slice..."),
+    Item(CommandPlace::PastePopup, C::AddPicPaste, "mnuPasteSliceNew", "Paste Picture as New Slice"),
+    Item(CommandPlace::PastePopup, C::PasteOver, "mnuPasteSliceOver",
+         "Paste Picture to Current Slice (Ctrl+V)"),
+    Item(CommandPlace::CopyPopup, C::CopyPicture, "mnuCopyPic", "Copy Current Picture to Clipboard (Ctrl+C)"),
+    Item(CommandPlace::CopyPopup, C::CopySlice, "mnuCopySlice", "Copy Current Slice to Clipboard"),
+
+    Key(Qt::Key_A, C::FancyModel, kNeedsCtrl),
+    Key(Qt::Key_C, C::CopyPicture, kNeedsCtrl),
+    Key(Qt::Key_V, C::PasteOver, kNeedsCtrl),
+    Key(Qt::Key_Delete, C::DeleteSlice),
+    Key(Qt::Key_Period, C::MoveRight),
+    Key(Qt::Key_Greater, C::MoveRight),
+    Key(Qt::Key_Comma, C::MoveLeft),
+    Key(Qt::Key_Less, C::MoveLeft),
+    Key(Qt::Key_Left, C::StepLeft),  // the thumbnail before; at the first, a nudge left
+    Key(Qt::Key_Right, C::StepRight),  // the thumbnail after; at the last, a nudge right
+    Key(Qt::Key_Up, C::NudgeUp),
+    Key(Qt::Key_Down, C::NudgeDown),
+    Key(Qt::Key_Home, C::NudgeUpLeft),
+    Key(Qt::Key_PageUp, C::NudgeUpRight),
+    Key(Qt::Key_End, C::NudgeDownLeft),
+    Key(Qt::Key_PageDown, C::NudgeDownRight),
+
+    Icon(C::ShowPicIcon, "ShowPicIcon"),
+    Icon(C::RotateSet, "RotateSet"),
+    Icon(C::SelectHelp, "SelectHelp0"),
+    Icon(C::ZoomIcon, "ZoomIcon"),
+    Icon(C::SpinIcon, "SpinIcon", 1, kOwnPreviewOnly),
+    Icon(C::PrintBut, "PrintBut", 2),  // the printer and the menu arrow
+    Icon(C::AnimateIcon, "AnimateIcon"),
+    Icon(C::OrientBut, "OrientBut", 1, kOwnPreviewOnly),
+    Icon(C::AdjustIcon, "AdjustIcon", 3, kOwnEditorOnly),
+    Icon(C::TriIcon, "TriIcon", 8, kOwnEditorOnly),
+    // The direction panel's eight compass labels, clockwise from the top.
+    Icon(C::NewDirLab, "NewDirLab", 8, kOwnEditorOnly | kPressLabel),
+};
+
+std::vector<const CommandRow*> RowsOf(CommandPlace place) {
+  std::vector<const CommandRow*> rows;
+  for (const CommandRow& row : kCommandRows)
+    if (row.place == place) rows.push_back(&row);
+  return rows;
+}
+
+const CommandRow* KeyRow(int qtKey) {
+  for (const CommandRow& row : kCommandRows)
+    if (row.place == CommandPlace::Key && row.key == qtKey) return &row;
+  return nullptr;
+}
+
+// ---- The runner ---------------------------------------------------------------------------
+
+CommandRunner::CommandRunner(Guards guards) : guards_(std::move(guards)) {}
+
+void CommandRunner::Bind(WindowCommand command, std::function<void(int)> handler) {
+  handlers_[static_cast<std::size_t>(command)] = std::move(handler);
+}
+
+void CommandRunner::Bind(WindowCommand command, std::function<void()> handler) {
+  Bind(command, [handler = std::move(handler)](int) { handler(); });
+}
+
+bool CommandRunner::Bound(WindowCommand command) const {
+  return static_cast<bool>(handlers_[static_cast<std::size_t>(command)]);
+}
+
+bool CommandRunner::Allows(WindowCommand command) const {
+  const std::uint8_t guard = GuardOf(command);
+  if ((guard & kRefusedWhileBusy) && guards_.busy && guards_.busy()) {
+    if (guards_.beep) guards_.beep();
+    return false;
+  }
+  if ((guard & kNeedsCurrentSlice) && guards_.hasCurrentSlice && !guards_.hasCurrentSlice())
+    return false;
+  return true;
+}
+
+void CommandRunner::Run(WindowCommand command, int arg) const {
+  const auto& handler = handlers_[static_cast<std::size_t>(command)];
+  if (!handler || !Allows(command)) return;
+  handler(arg);
+}
+
+// ---- The menus ----------------------------------------------------------------------------
+
+namespace {
+
+QMenu* MakeSubmenu(const CommandRow& row, QWidget* parent, const MenuBuild& build) {
+  auto* menu = new QMenu(QLatin1String(row.caption), parent);
+  menu->setObjectName(QLatin1String(row.name));
+  AddRows(*menu, row.opens, build);
+  return menu;
+}
+
+}  // namespace
+
+void AddRows(QMenu& menu, CommandPlace place, const MenuBuild& build) {
+  for (const CommandRow* row : RowsOf(place)) {
+    if ((row->flags & kOwnPreviewOnly) && !build.ownPreview) continue;
+    switch (row->kind) {
+      case RowKind::Separator: menu.addSeparator(); break;
+      case RowKind::Fill:
+        if (build.fill) build.fill(row->fill, menu);
+        break;
+      case RowKind::Submenu: {
+        QMenu* sub = MakeSubmenu(*row, &menu, build);
+        menu.addMenu(sub);
+        if (row->flags & kHidden) sub->menuAction()->setVisible(false);
+        break;
+      }
+      case RowKind::Item: {
+        QAction* action = menu.addAction(QLatin1String(row->caption));
+        action->setObjectName(QLatin1String(row->name));
+        action->setCheckable((row->flags & kCheckable) != 0);
+        if (row->flags & kHidden) action->setVisible(false);
+        // Handlers run on triggered, so a check mark set by code never runs them.
+        QObject::connect(action, &QAction::triggered, build.context,
+                         [&runner = build.runner, command = row->command] { runner.Run(command); });
+        break;
+      }
+    }
+  }
+}
+
+std::vector<QMenu*> BuildMenuBar(QMenuBar& bar, const MenuBuild& build) {
+  std::vector<QMenu*> offWhileBusy;
+  for (const CommandRow* row : RowsOf(CommandPlace::MenuBar)) {
+    if ((row->flags & kOwnPreviewOnly) && !build.ownPreview) continue;
+    QMenu* menu = nullptr;
+    if (row->kind == RowKind::Fill) {
+      menu = build.barMenu ? build.barMenu(row->fill) : nullptr;
+      if (!menu) continue;
+      bar.addMenu(menu);
+      if (row->flags & kOffWhileBusy) offWhileBusy.push_back(menu);
+      continue;
+    }
+    if (row->kind != RowKind::Submenu) continue;
+    menu = bar.addMenu(QLatin1String(row->caption));
+    menu->setObjectName(QLatin1String(row->name));
+    AddRows(*menu, row->opens, build);
+    if (row->flags & kHidden) menu->menuAction()->setVisible(false);
+    if (row->flags & kOffWhileBusy) offWhileBusy.push_back(menu);
+  }
+  return offWhileBusy;
+}
+
+}  // namespace trinkora
