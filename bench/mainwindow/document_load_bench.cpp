@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <string>
 #include <memory>
 #include <spawn.h>
@@ -107,32 +108,33 @@ struct Rig {
   bool Load(const QString& path) { return document.LoadOrnament(path); }
 };
 
-// Writes a 24-slice document of width x height pictures.
-QString WriteDocument(const QString& folder, int width, int height) {
+// Writes a document of `slices` slices of width x height pictures, shown on the faces in turn.
+QString WriteDocument(const QString& folder, int width, int height, int slices) {
   const QString files = folder + QStringLiteral("/files");
   QDir().mkpath(files);
   OrnamentDocument d;
-  d.SliceCount = kSlices;
+  d.SliceCount = static_cast<std::int16_t>(slices);
   d.CurrentSlice = 1;
   d.Info.InfoName = QStringLiteral("Heavy");
-  d.Slices.resize(kSlices + 1);
-  std::vector<QImage> thumbs(kSlices);
-  ParallelFor(kSlices, [&](std::size_t i) {
+  d.Slices.resize(static_cast<std::size_t>(slices) + 1);
+  std::vector<QImage> thumbs(static_cast<std::size_t>(slices));
+  ParallelFor(static_cast<std::size_t>(slices), [&](std::size_t i) {
     const int n = static_cast<int>(i) + 1;
     const QImage picture = bench::PhotoLike(width, height, n);
     picture.save(files + QLatin1Char('/') + SlicePictureName(n), "PNG");
     picture.save(files + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
     thumbs[i] = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   });
-  for (int n = 1; n <= kSlices; ++n) {
+  for (int n = 1; n <= slices; ++n) {
     d.Slices[static_cast<std::size_t>(n)] = {static_cast<float>(width), static_cast<float>(height),
                                              0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
     d.Thumb2Slice.push_back(static_cast<std::int16_t>(n));
     WriteThumbPicture(files, n, thumbs[static_cast<std::size_t>(n - 1)]);
   }
-  for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k + 1);
+  for (int k = 0; k < OrnamentFaces; ++k)
+    d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   d.CutLineColorIndex = 0;
-  const QString path = folder + QStringLiteral("/Heavy%1x%2.orn").arg(width).arg(height);
+  const QString path = folder + QStringLiteral("/Heavy%1x%2x%3.orn").arg(slices).arg(width).arg(height);
   if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
   QDir(files).removeRecursively();
   return path;
@@ -143,10 +145,10 @@ QTemporaryDir& Scratch() {
   return dir;
 }
 
-const QString& Document(int width, int height) {
-  static std::map<std::pair<int, int>, QString> documents;
-  QString& path = documents[{width, height}];
-  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height);
+const QString& Document(int width, int height, int slices = kSlices) {
+  static std::map<std::tuple<int, int, int>, QString> documents;
+  QString& path = documents[{width, height, slices}];
+  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height, slices);
   return path;
 }
 
@@ -294,6 +296,24 @@ void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
+// ---- 6 x 8000 x 6000 (48 megapixels)
+
+void BM_LoadCommand_6x8000x6000(benchmark::State& state) {
+  LoadWithPeak(state, Document(8000, 6000, 6));
+}
+BENCHMARK(BM_LoadCommand_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_UnzipQ_6x8000x6000(benchmark::State& state) {
+  const QString& path = Document(8000, 6000, 6);
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+BENCHMARK(BM_UnzipQ_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
 
 const QString& HeavyDocument(const char* name) {
@@ -316,6 +336,12 @@ void BM_LoadCommand_8FaceTextures10000x12000(benchmark::State& state) {
   LoadWithPeak(state, HeavyDocument("huge_face_textures.orn"));
 }
 BENCHMARK(BM_LoadCommand_8FaceTextures10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// 6 slices whose textures are 8192 x 8192 PNGs, on all 24 faces (about 70 KB).
+void BM_LoadCommand_6Textures8192x8192(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("huge_textures.orn"));
+}
+BENCHMARK(BM_LoadCommand_6Textures8192x8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace trinkora

@@ -1,0 +1,343 @@
+#include "platform/imaging/png_reader.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace trinkora::imaging {
+
+namespace {
+
+constexpr uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t Big32(const uchar* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+struct Header {
+  int width = 0;
+  int height = 0;
+  int channels = 0;  // 3 RGB, 4 RGBA
+};
+
+// The header chunk's fields, when they are of the kind read here.
+bool ReadHeader(const uchar* d, std::int64_t n, Header* header) {
+  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || Big32(d + 8) != 13 ||
+      std::memcmp(d + 12, "IHDR", 4) != 0)
+    return false;
+  const std::uint32_t width = Big32(d + 16), height = Big32(d + 20);
+  if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return false;
+  if (d[24] != 8 || (d[25] != 2 && d[25] != 6) || d[26] != 0 || d[27] != 0 || d[28] != 0)
+    return false;
+  header->width = static_cast<int>(width);
+  header->height = static_cast<int>(height);
+  header->channels = d[25] == 6 ? 4 : 3;
+  return true;
+}
+
+struct Span {
+  const uchar* data;
+  std::size_t size;
+};
+
+bool IsType(const uchar* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// Ancillary chunks that change what the general decoder makes of the pixels: a transparent
+// colour and an orientation. Any of them sends the file there.
+bool ChangesPixels(const uchar* type) {
+  return IsType(type, "tRNS") || IsType(type, "eXIf") || IsType(type, "exIf");
+}
+
+// Walks the chunks after the header: every CRC must hold; the image data comes in one run of
+// IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends
+// with IEND. The IDAT contents in order go to spans.
+bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans) {
+  std::int64_t at = 8;
+  bool sawData = false, dataEnded = false;
+  for (;;) {
+    if (at + 12 > n) return false;
+    const std::uint32_t length = Big32(d + at);
+    if (length > 0x7fffffff || at + 12 + std::int64_t(length) > n) return false;
+    const uchar* type = d + at + 4;
+    const uchar* body = d + at + 8;
+    const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, type, 4 + length));
+    if (crc != Big32(body + length)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+    at += 12 + std::int64_t(length);
+    if (type == d + 12) continue;  // the header, read by ReadHeader
+    if (IsType(type, "IDAT")) {
+      if (dataEnded) return false;
+      sawData = true;
+      if (length > 0) spans->push_back({body, length});
+      continue;
+    }
+    if (sawData) dataEnded = true;
+    if (IsType(type, "IEND")) return sawData && length == 0;
+    const bool ancillary = (type[0] & 0x20) != 0;
+    if (!ancillary || ChangesPixels(type)) return false;
+  }
+}
+
+// Receives the pictures's rows as they are decoded, each as 8-bit RGB or RGBA.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Row(int y, const uchar* pixels) = 0;
+};
+
+class CheckOnly final : public RowSink {
+ public:
+  void Row(int, const uchar*) override {}
+};
+
+// Qt's rounding of a product of two bytes divided by 255.
+inline uint DivideBy255(uint x) { return (x + (x >> 8) + 0x80) >> 8; }
+
+// A pixel of RGBA laid over white as the kit's painter does it (premultiplied, then source over).
+inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
+  const uint a = p[3];
+  *r = DivideBy255(p[0] * a) + 255 - a;
+  *g = DivideBy255(p[1] * a) + 255 - a;
+  *b = DivideBy255(p[2] * a) + 255 - a;
+}
+
+// Keeps every row: the picture at its own size.
+class WholeRows final : public RowSink {
+ public:
+  WholeRows(QImage* image, int channels) : image_(image), channels_(channels) {}
+  void Row(int y, const uchar* p) override {
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
+    const int width = image_->width();
+    if (channels_ == 3) {
+      for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
+    } else {
+      for (int x = 0; x < width; ++x, p += 4) {
+        uint r, g, b;
+        OverWhite(p, &r, &g, &b);
+        line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+      }
+    }
+  }
+
+ private:
+  QImage* image_;
+  int channels_;
+};
+
+// Averages each block of factor x factor pixels into one pixel of image (the blocks at the
+// right and bottom edges may be smaller).
+class BlockAverage final : public RowSink {
+ public:
+  BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
+      : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
+        channels_(channels), sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
+
+  void Row(int y, const uchar* p) override {
+    std::uint64_t* sum = sums_.data();
+    for (int x = 0; x < width_; ++x, p += channels_) {
+      uint r = p[0], g = p[1], b = p[2];
+      if (channels_ == 4) OverWhite(p, &r, &g, &b);
+      std::uint64_t* s = sum + static_cast<std::size_t>(x / factor_) * 3;
+      s[0] += r, s[1] += g, s[2] += b;
+    }
+    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
+    const int rows = y % factor_ + 1;
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
+    for (int tx = 0; tx < image_->width(); ++tx) {
+      const int columns = std::min(factor_, width_ - tx * factor_);
+      const std::uint64_t count = std::uint64_t(columns) * rows;
+      const std::uint64_t* s = sum + static_cast<std::size_t>(tx) * 3;
+      line[tx] = qRgb(static_cast<int>((s[0] + count / 2) / count),
+                      static_cast<int>((s[1] + count / 2) / count),
+                      static_cast<int>((s[2] + count / 2) / count));
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+  }
+
+ private:
+  QImage* image_;
+  int width_, height_, factor_, channels_;
+  std::vector<std::uint64_t> sums_;
+};
+
+inline uchar Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return static_cast<uchar>(a);
+  return static_cast<uchar>(pb <= pc ? b : c);
+}
+
+// Undoes the filter of one row (filter byte first, then stride bytes) in place; up is the
+// previous row's pixels, unfiltered (null for the first row). False for an unknown filter.
+bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
+  const uchar filter = row[0];
+  uchar* p = row + 1;
+  switch (filter) {
+    case 0: return true;
+    case 1:
+      for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
+      return true;
+    case 2:
+      if (up) for (std::size_t i = 0; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < stride; ++i) {
+        const int left = i >= std::size_t(bpp) ? p[i - bpp] : 0;
+        const int above = up ? up[i] : 0;
+        p[i] = static_cast<uchar>(p[i] + ((left + above) >> 1));
+      }
+      return true;
+    case 4:
+      if (!up) {  // Paeth of a first row is the left neighbour
+        for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
+        return true;
+      }
+      for (int i = 0; i < bpp; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
+      for (std::size_t i = bpp; i < stride; ++i)
+        p[i] = static_cast<uchar>(p[i] + Paeth(p[i - bpp], up[i], up[i - bpp]));
+      return true;
+    default: return false;
+  }
+}
+
+// Inflates the spans with zlib a few rows at a time, handing on each row once unfiltered. The
+// stream must end exactly after the last row, with no data left over.
+bool InflateStreaming(const std::vector<Span>& spans, const Header& h, RowSink& sink) {
+  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
+  const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
+  std::vector<uchar> buffer(batch * rowBytes), previous(stride);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+  std::size_t next = 0;
+  bool ended = false;
+  auto feed = [&] {
+    while (z.avail_in == 0 && next < spans.size()) {
+      z.next_in = const_cast<Bytef*>(spans[next].data);
+      z.avail_in = static_cast<uInt>(spans[next].size);
+      ++next;
+    }
+    return z.avail_in > 0;
+  };
+  for (int y = 0; y < h.height;) {
+    const int rows = static_cast<int>(std::min<std::size_t>(batch, std::size_t(h.height - y)));
+    z.next_out = buffer.data();
+    z.avail_out = static_cast<uInt>(rows * rowBytes);
+    while (z.avail_out > 0) {
+      if (ended || !feed()) return false;
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) ended = true;
+      else if (result != Z_OK) return false;
+    }
+    for (int r = 0; r < rows; ++r, ++y) {
+      uchar* row = buffer.data() + std::size_t(r) * rowBytes;
+      const uchar* up = r > 0 ? row - stride : (y > 0 ? previous.data() : nullptr);
+      if (!Unfilter(row, up, stride, h.channels)) return false;
+      sink.Row(y, row + 1);
+    }
+    std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
+  }
+  if (!ended) {  // the end of the stream (and its checksum) may lie beyond the last row
+    uchar spare = 0;
+    while (!ended) {
+      z.next_out = &spare;
+      z.avail_out = 1;
+      if (!feed()) return false;
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) ended = z.avail_out == 1;
+      if ((result != Z_OK && result != Z_STREAM_END) || z.avail_out == 0) return false;
+    }
+  }
+  return z.avail_in == 0 && next == spans.size();
+}
+
+// Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows.
+bool InflateWhole(const std::vector<Span>& spans, const Header& h, RowSink& sink) {
+  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
+  const std::size_t total = rowBytes * std::size_t(h.height);
+  std::vector<uchar> gathered;
+  const uchar* in = spans.empty() ? nullptr : spans.front().data;
+  std::size_t inSize = spans.empty() ? 0 : spans.front().size;
+  if (spans.size() > 1) {
+    inSize = 0;
+    for (const Span& s : spans) inSize += s.size;
+    gathered.resize(inSize);
+    std::size_t at = 0;
+    for (const Span& s : spans) std::memcpy(gathered.data() + at, s.data, s.size), at += s.size;
+    in = gathered.data();
+  }
+  if (in == nullptr) return false;
+  std::vector<uchar> raw(total);
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!decompressor) return false;
+  std::size_t usedIn = 0, madeOut = 0;
+  if (libdeflate_zlib_decompress_ex(decompressor.get(), in, inSize, raw.data(), total, &usedIn,
+                                    &madeOut) != LIBDEFLATE_SUCCESS ||
+      usedIn != inSize || madeOut != total)
+    return false;
+  for (int y = 0; y < h.height; ++y) {
+    uchar* row = raw.data() + std::size_t(y) * rowBytes;
+    if (!Unfilter(row, y > 0 ? row - stride : nullptr, stride, h.channels)) return false;
+    sink.Row(y, row + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSimplePng(const QByteArray& start) {
+  Header header;
+  return ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header);
+}
+
+std::int64_t SimplePngDataBytes(QSize size, bool alpha) {
+  return (std::int64_t(size.width()) * (alpha ? 4 : 3) + 1) * size.height();
+}
+
+bool InflatesWhole(QSize size, bool alpha) {
+  return SimplePngDataBytes(size, alpha) <= kWholeInflateBytes;
+}
+
+int SimplePngBlockFactor(QSize full, QSize target) {
+  return std::max(1, std::min(full.width() / std::max(1, target.width()),
+                              full.height() / std::max(1, target.height())));
+}
+
+bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
+                   PngInflate inflate) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans)) return false;
+  const QSize full(h.width, h.height);
+  QImage made;
+  std::unique_ptr<RowSink> sink;
+  if (!keep) {
+    sink = std::make_unique<CheckOnly>();
+  } else if (const int factor = SimplePngBlockFactor(full, target); factor > 1) {
+    made = QImage((h.width + factor - 1) / factor, (h.height + factor - 1) / factor,
+                  QImage::Format_RGB32);
+    if (made.isNull()) return false;
+    sink = std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+  } else {
+    made = QImage(h.width, h.height, QImage::Format_RGB32);
+    if (made.isNull()) return false;
+    sink = std::make_unique<WholeRows>(&made, h.channels);
+  }
+  const bool whole = inflate == PngInflate::Libdeflate ||
+                     (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
+  if (!(whole ? InflateWhole(spans, h, *sink) : InflateStreaming(spans, h, *sink))) return false;
+  if (keep) {
+    if (made.size() != target)
+      made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    *image = std::move(made);
+  }
+  return true;
+}
+
+}  // namespace trinkora::imaging
