@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
@@ -355,6 +356,15 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (!trinkora::Unzip(path, out.path()) || !trinkora::DecodeAll(out.path())) return 1;
     std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
+  }
+  // Writes a document of the benchmarks into a folder and names it, for a profiler to run
+  // --peak-load on: --write-document FOLDER WIDTH HEIGHT SLICES.
+  if (argc == 6 && std::strcmp(argv[1], "--write-document") == 0) {
+    QGuiApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(trinkora::WriteDocument(QString::fromLocal8Bit(argv[2]),
+                                                            std::atoi(argv[3]), std::atoi(argv[4]),
+                                                            std::atoi(argv[5]))));
     return 0;
   }
   QApplication app(argc, argv);

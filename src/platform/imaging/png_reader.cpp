@@ -3,7 +3,12 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -171,18 +176,103 @@ inline uchar Paeth(int a, int b, int c) {
   return static_cast<uchar>(pb <= pc ? b : c);
 }
 
+#if defined(__SSE2__)
+// The filters that depend on the pixel to the left, a pixel (3 or 4 bytes) at a time in the
+// lanes of a vector: Sub, Average and Paeth are most of a PNG's rows and, byte by byte, cost
+// as much as the inflate.
+template <int bpp>
+__m128i LoadPixel(const uchar* p) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, p, bpp);
+  return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+template <int bpp>
+void StorePixel(uchar* p, __m128i v) {
+  const auto bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+  std::memcpy(p, &bits, bpp);
+}
+
+template <int bpp>
+void UndoSub(uchar* p, std::size_t pixels) {
+  __m128i left = _mm_setzero_si128();
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp) {
+    left = _mm_add_epi8(left, LoadPixel<bpp>(p));
+    StorePixel<bpp>(p, left);
+  }
+}
+
+template <int bpp>
+void UndoAverage(uchar* p, const uchar* up, std::size_t pixels) {
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i left = _mm_setzero_si128();
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp, up += bpp) {
+    const __m128i above = LoadPixel<bpp>(up);
+    // _mm_avg_epu8 rounds up; the filter rounds down.
+    __m128i mean = _mm_avg_epu8(left, above);
+    mean = _mm_sub_epi8(mean, _mm_and_si128(_mm_xor_si128(left, above), one));
+    left = _mm_add_epi8(LoadPixel<bpp>(p), mean);
+    StorePixel<bpp>(p, left);
+  }
+}
+
+inline __m128i Absolute16(__m128i x) {
+  const __m128i negative = _mm_cmplt_epi16(x, _mm_setzero_si128());
+  return _mm_add_epi16(_mm_xor_si128(x, negative), _mm_srli_epi16(negative, 15));
+}
+inline __m128i Choose(__m128i condition, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(condition, yes), _mm_andnot_si128(condition, no));
+}
+
+template <int bpp>
+void UndoPaeth(uchar* p, const uchar* up, std::size_t pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, b = zero, c = zero, d = zero;
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp, up += bpp) {
+    c = b;
+    b = _mm_unpacklo_epi8(LoadPixel<bpp>(up), zero);
+    a = d;
+    d = _mm_unpacklo_epi8(LoadPixel<bpp>(p), zero);
+    // With p = a + b - c: p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c).
+    __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = Absolute16(pa), pb = Absolute16(pb), pc = Absolute16(pc);
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i nearest = Choose(_mm_cmpeq_epi16(smallest, pa), a,
+                                   Choose(_mm_cmpeq_epi16(smallest, pb), b, c));
+    d = _mm_and_si128(_mm_add_epi16(d, nearest), _mm_set1_epi16(0xff));
+    StorePixel<bpp>(p, _mm_packus_epi16(d, d));
+  }
+}
+
+template <int bpp>
+void UndoLeftFilter(uchar filter, uchar* p, const uchar* up, std::size_t pixels) {
+  if (filter == 1) UndoSub<bpp>(p, pixels);
+  else if (filter == 3) UndoAverage<bpp>(p, up, pixels);
+  else UndoPaeth<bpp>(p, up, pixels);
+}
+#endif
+
 // Undoes the filter of one row (filter byte first, then stride bytes) in place; up is the
 // previous row's pixels, unfiltered (null for the first row). False for an unknown filter.
 bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
   const uchar filter = row[0];
   uchar* p = row + 1;
+  if (filter > 4) return false;
+  if (filter == 0 || (filter == 2 && up == nullptr)) return true;
+  if (filter == 2) {
+    for (std::size_t i = 0; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
+    return true;
+  }
+#if defined(__SSE2__)
+  if (up != nullptr || filter == 1) {
+    if (bpp == 3) UndoLeftFilter<3>(filter, p, up, stride / 3);
+    else UndoLeftFilter<4>(filter, p, up, stride / 4);
+    return true;
+  }
+#endif
   switch (filter) {
-    case 0: return true;
     case 1:
       for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
-      return true;
-    case 2:
-      if (up) for (std::size_t i = 0; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
       return true;
     case 3:
       for (std::size_t i = 0; i < stride; ++i) {
@@ -191,8 +281,8 @@ bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
         p[i] = static_cast<uchar>(p[i] + ((left + above) >> 1));
       }
       return true;
-    case 4:
-      if (!up) {  // Paeth of a first row is the left neighbour
+    default:  // Paeth
+      if (!up) {  // of a first row it is the left neighbour
         for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
         return true;
       }
@@ -200,21 +290,43 @@ bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
       for (std::size_t i = bpp; i < stride; ++i)
         p[i] = static_cast<uchar>(p[i] + Paeth(p[i - bpp], up[i], up[i - bpp]));
       return true;
-    default: return false;
   }
+}
+
+// Takes the zlib wrapper off the image data: its two header bytes (deflate, no preset
+// dictionary) and the four bytes of the checksum at the end, which go to *checksum. The
+// checksum is then computed by libdeflate, several times faster than zlib does it.
+bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
+  if (spans->empty() || spans->front().size < 2) return false;
+  const uchar cmf = spans->front().data[0], flg = spans->front().data[1];
+  if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0)
+    return false;
+  spans->front().data += 2;
+  spans->front().size -= 2;
+  uchar trailer[4];
+  int missing = 4;
+  while (missing > 0 && !spans->empty()) {
+    Span& last = spans->back();
+    while (missing > 0 && last.size > 0) trailer[--missing] = last.data[--last.size];
+    if (last.size == 0) spans->pop_back();
+  }
+  *checksum = Big32(trailer);
+  return missing == 0;
 }
 
 // Inflates the spans with zlib a few rows at a time, handing on each row once unfiltered. The
 // stream must end exactly after the last row, with no data left over.
-bool InflateStreaming(const std::vector<Span>& spans, const Header& h, RowSink& sink) {
+bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
+                      RowSink& sink) {
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
   std::vector<uchar> buffer(batch * rowBytes), previous(stride);
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
+  if (inflateInit2(&z, -15) != Z_OK) return false;
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
   std::size_t next = 0;
   bool ended = false;
+  std::uint32_t adler = 1;
   auto feed = [&] {
     while (z.avail_in == 0 && next < spans.size()) {
       z.next_in = const_cast<Bytef*>(spans[next].data);
@@ -233,6 +345,7 @@ bool InflateStreaming(const std::vector<Span>& spans, const Header& h, RowSink& 
       if (result == Z_STREAM_END) ended = true;
       else if (result != Z_OK) return false;
     }
+    adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, buffer.data(), rows * rowBytes));
     for (int r = 0; r < rows; ++r, ++y) {
       uchar* row = buffer.data() + std::size_t(r) * rowBytes;
       const uchar* up = r > 0 ? row - stride : (y > 0 ? previous.data() : nullptr);
@@ -252,11 +365,12 @@ bool InflateStreaming(const std::vector<Span>& spans, const Header& h, RowSink& 
       if ((result != Z_OK && result != Z_STREAM_END) || z.avail_out == 0) return false;
     }
   }
-  return z.avail_in == 0 && next == spans.size();
+  return z.avail_in == 0 && next == spans.size() && adler == checksum;
 }
 
 // Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows.
-bool InflateWhole(const std::vector<Span>& spans, const Header& h, RowSink& sink) {
+bool InflateWhole(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
+                  RowSink& sink) {
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t total = rowBytes * std::size_t(h.height);
   std::vector<uchar> gathered;
@@ -276,9 +390,10 @@ bool InflateWhole(const std::vector<Span>& spans, const Header& h, RowSink& sink
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   if (!decompressor) return false;
   std::size_t usedIn = 0, madeOut = 0;
-  if (libdeflate_zlib_decompress_ex(decompressor.get(), in, inSize, raw.data(), total, &usedIn,
-                                    &madeOut) != LIBDEFLATE_SUCCESS ||
-      usedIn != inSize || madeOut != total)
+  if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, raw.data(), total, &usedIn,
+                                       &madeOut) != LIBDEFLATE_SUCCESS ||
+      usedIn != inSize || madeOut != total ||
+      libdeflate_adler32(1, raw.data(), total) != checksum)
     return false;
   for (int y = 0; y < h.height; ++y) {
     uchar* row = raw.data() + std::size_t(y) * rowBytes;
@@ -329,9 +444,13 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
     if (made.isNull()) return false;
     sink = std::make_unique<WholeRows>(&made, h.channels);
   }
+  std::uint32_t checksum = 0;
+  if (!StripZlibWrapper(&spans, &checksum)) return false;
   const bool whole = inflate == PngInflate::Libdeflate ||
                      (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
-  if (!(whole ? InflateWhole(spans, h, *sink) : InflateStreaming(spans, h, *sink))) return false;
+  if (!(whole ? InflateWhole(spans, checksum, h, *sink)
+              : InflateStreaming(spans, checksum, h, *sink)))
+    return false;
   if (keep) {
     if (made.size() != target)
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -242,5 +242,26 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
   }
 }
 
+TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
+  // The zlib stream's own checksum (its last four bytes) wrong, the chunk's CRC made to fit.
+  QByteArray raw;
+  for (int y = 0; y < 30; ++y) raw += char(0) + QByteArray(120, char(y * 7));
+  QByteArray data = qCompress(raw).mid(4);
+  data[data.size() - 1] = char(data[data.size() - 1] ^ 0x5a);
+  const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                         Chunk("IHDR", Big32(40) + Big32(30) + QByteArray("\x08\x02\0\0\0", 5)) +
+                         Chunk("IDAT", data) + Chunk("IEND", {});
+  const QImage toolkit = ToolkitRead(png);
+  for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
+    EXPECT_FALSE(OwnRead(png, {40, 30}, inflate).has_value());
+  }
+  // The toolkit refuses this one (its decoder meets the checksum while it makes the last row),
+  // and so does the kit.
+  EXPECT_TRUE(toolkit.isNull());
+  const QString path = WriteFile(TestPath("wrong-checksum.png"), png);
+  EXPECT_THROW(DecodePictureFile(path), ImagingError);
+  EXPECT_THROW(CheckPictureFile(path, 8), ImagingError);
+}
+
 }  // namespace
 }  // namespace trinkora::imaging
