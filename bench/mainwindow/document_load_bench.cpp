@@ -1,7 +1,8 @@
 // The Load command on documents from outside, each figure beside its reference from the same
-// run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file) and 24
+// run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file), 24
 // slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
-// once on 8 threads", and `unzip -q` alone). The load is the whole command as the window runs
+// once on 8 threads", and `unzip -q` alone) and 6 slices of 8000 x 6000 (48-megapixel)
+// pictures (reference: `unzip -q`). The load is the whole command as the window runs
 // it, 3D preview included: staging with every check, the folder swap, the slice table, the
 // strip's 24 thumbnails and the 24 face textures.
 //
@@ -14,8 +15,9 @@
 // PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
 // and a 64-pixel thumbnail.
 //
-// Two small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
-// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole). The load keeps
+// Three small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
+// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole), and 6 face
+// textures of 8192 x 8192. The load keeps
 // the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
 
 #include "bench_support.h"

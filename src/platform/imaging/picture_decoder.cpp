@@ -20,6 +20,9 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace trinkora::imaging {
 
 namespace {
@@ -257,8 +260,19 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
+  // The pages read are given back as the reader goes (they stay in the system's cache), so a
+  // large picture's file is not held whole in memory while it is read row by row.
+  const auto page = static_cast<qint64>(sysconf(_SC_PAGESIZE));
+  const uchar* given = mapped;
+  const auto done = [&](const uchar* before) {
+    const uchar* upTo = mapped + (before - mapped) / page * page;
+    if (upTo < given) given = mapped;  // a second pass over the file, from its start
+    if (upTo - given < 4 * 1024 * 1024) return;
+    madvise(const_cast<uchar*>(given), static_cast<size_t>(upTo - given), MADV_DONTNEED);
+    given = upTo;
+  };
   QImage image;
-  const bool read = ReadSimplePng(mapped, size, target, keep, &image);
+  const bool read = ReadSimplePng(mapped, size, target, keep, &image, PngInflate::Automatic, done);
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   if (keep && image.isNull())

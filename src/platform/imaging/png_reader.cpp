@@ -60,7 +60,7 @@ bool ChangesPixels(const uchar* type) {
 // Walks the chunks after the header: every CRC must hold; the image data comes in one run of
 // IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends
 // with IEND. The IDAT contents in order go to spans.
-bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans) {
+bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done) {
   std::int64_t at = 8;
   bool sawData = false, dataEnded = false;
   for (;;) {
@@ -74,6 +74,7 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans) {
     for (int i = 0; i < 4; ++i)
       if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
     at += 12 + std::int64_t(length);
+    if (done) done(d + at);
     if (type == d + 12) continue;  // the header, read by ReadHeader
     if (IsType(type, "IDAT")) {
       if (dataEnded) return false;
@@ -180,16 +181,30 @@ inline uchar Paeth(int a, int b, int c) {
 // The filters that depend on the pixel to the left, a pixel (3 or 4 bytes) at a time in the
 // lanes of a vector: Sub, Average and Paeth are most of a PNG's rows and, byte by byte, cost
 // as much as the inflate.
+// The bytes are put together in a register: copied into a word in memory, a three-byte pixel
+// would be read back before its parts had arrived, a stall on every pixel.
 template <int bpp>
 __m128i LoadPixel(const uchar* p) {
   std::uint32_t v = 0;
-  std::memcpy(&v, p, bpp);
+  if constexpr (bpp == 4) {
+    std::memcpy(&v, p, 4);
+  } else {
+    std::uint16_t low = 0;
+    std::memcpy(&low, p, 2);
+    v = low | std::uint32_t(p[2]) << 16;
+  }
   return _mm_cvtsi32_si128(static_cast<int>(v));
 }
 template <int bpp>
 void StorePixel(uchar* p, __m128i v) {
   const auto bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
-  std::memcpy(p, &bits, bpp);
+  if constexpr (bpp == 4) {
+    std::memcpy(p, &bits, 4);
+  } else {
+    const auto low = static_cast<std::uint16_t>(bits);
+    std::memcpy(p, &low, 2);
+    p[2] = static_cast<uchar>(bits >> 16);
+  }
 }
 
 template <int bpp>
@@ -317,7 +332,7 @@ bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
 // Inflates the spans with zlib a few rows at a time, handing on each row once unfiltered. The
 // stream must end exactly after the last row, with no data left over.
 bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
-                      RowSink& sink) {
+                      RowSink& sink, const BytesDone& done) {
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
   std::vector<uchar> buffer(batch * rowBytes), previous(stride);
@@ -329,6 +344,7 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
   std::uint32_t adler = 1;
   auto feed = [&] {
     while (z.avail_in == 0 && next < spans.size()) {
+      if (done && next > 0) done(spans[next - 1].data + spans[next - 1].size);
       z.next_in = const_cast<Bytef*>(spans[next].data);
       z.avail_in = static_cast<uInt>(spans[next].size);
       ++next;
@@ -424,11 +440,11 @@ int SimplePngBlockFactor(QSize full, QSize target) {
 }
 
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
-                   PngInflate inflate) {
+                   PngInflate inflate, const BytesDone& done) {
   Header h;
   if (!ReadHeader(data, size, &h)) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans)) return false;
+  if (!ReadChunks(data, size, &spans, done)) return false;
   const QSize full(h.width, h.height);
   QImage made;
   std::unique_ptr<RowSink> sink;
@@ -449,7 +465,7 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   const bool whole = inflate == PngInflate::Libdeflate ||
                      (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
   if (!(whole ? InflateWhole(spans, checksum, h, *sink)
-              : InflateStreaming(spans, checksum, h, *sink)))
+              : InflateStreaming(spans, checksum, h, *sink, done)))
     return false;
   if (keep) {
     if (made.size() != target)

@@ -15,6 +15,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 
 namespace trinkora::imaging {
 
@@ -50,7 +51,12 @@ int SimplePngBlockFactor(QSize full, QSize target);
 // False when the file is not of that kind or anything in it is out of the ordinary, damage
 // included: then the general decoder must read it. True when it was read in full; *image holds
 // the picture when keep.
+//
+// done, when given, is told as the reader goes the place in data before which it needs no byte
+// any more (it may be told the same place again): a file mapped into memory can so give back
+// the pages read, and a large picture holds no more of its file than of its pixels.
+using BytesDone = std::function<void(const uchar* before)>;
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
-                   PngInflate inflate = PngInflate::Automatic);
+                   PngInflate inflate = PngInflate::Automatic, const BytesDone& done = {});
 
 }  // namespace trinkora::imaging
