@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev zlib1g-dev libfontconfig-dev
+  # the faster inflate of the PNG reader (src/platform/imaging/png_reader.h)
+  libdeflate-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

@@ -1,13 +1,21 @@
 // The picture work users wait for, on a 4000 × 3000 photo-like picture: a free turn, the
 // 320-pixel working copy, decoding and saving a camera-sized JPEG, and saving and decoding it
 // as a PNG (a pasted or edited slice picture is kept whole), beside Qt's own PNG writer.
+//
+// PNG reading, on the same files (the photo written by Qt's PNG writer, as other programs leave
+// pictures, at 4000 x 3000 and cut to 1000 x 1000): the toolkit's decoder (libpng and zlib)
+// beside our own reader (png_reader.h) with either inflate, checking only and keeping the
+// picture, and the inflate alone: zlib against libdeflate on the file's gathered image data.
 // Measure in a Release build:  build/release/bench/imaging/imaging_bench
 
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/png_reader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -16,8 +24,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <libdeflate.h>
+#include <zlib.h>
 
 namespace trinkora::imaging {
 namespace {
@@ -135,6 +149,96 @@ void BM_DecodePng4000x3000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodePng4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The photo as Qt's PNG writer leaves it (8 KB data chunks), side x side cut from its corner
+// or the whole 4000 x 3000 (side 0); the file's bytes.
+const QByteArray& QtPng(int side) {
+  static std::map<int, QByteArray> files;
+  QByteArray& bytes = files[side];
+  if (bytes.isEmpty()) {
+    const QImage photo = Photo().Picture();
+    const QImage picture = side > 0 ? photo.copy(0, 0, side, side) : photo;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  return bytes;
+}
+
+std::size_t RawBytes(int side) { return side > 0 ? std::size_t(side) * (side * 3 + 1) : 3000u * 12001u; }
+
+// The image data of a PNG file, its IDAT chunks joined.
+QByteArray ImageData(const QByteArray& file) {
+  QByteArray data;
+  for (qsizetype at = 8; at + 12 <= file.size();) {
+    const auto* p = reinterpret_cast<const uchar*>(file.constData() + at);
+    const qsizetype length = qsizetype(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    if (std::memcmp(p + 4, "IDAT", 4) == 0) data.append(file.constData() + at + 8, length);
+    at += 12 + length;
+  }
+  return data;
+}
+
+void BM_PngToolkitDecode(benchmark::State& state) {
+  QByteArray bytes = QtPng(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage image;
+    if (!reader.read(&image)) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_PngToolkitDecode)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PngOwnReader(benchmark::State& state, PngInflate inflate) {
+  const QByteArray& bytes = QtPng(static_cast<int>(state.range(0)));
+  const bool keep = state.range(1) != 0;
+  const int side = static_cast<int>(state.range(0));
+  const QSize size = side > 0 ? QSize(side, side) : QSize(4000, 3000);
+  for (auto _ : state) {
+    QImage image;
+    if (!ReadSimplePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), size,
+                       keep, &image, inflate))
+      state.SkipWithError("not read");
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+void BM_PngOwnReaderZlib(benchmark::State& state) { PngOwnReader(state, PngInflate::Zlib); }
+void BM_PngOwnReaderLibdeflate(benchmark::State& state) { PngOwnReader(state, PngInflate::Libdeflate); }
+// Args: side (0: 4000 x 3000), keep (0: check only).
+BENCHMARK(BM_PngOwnReaderZlib)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngOwnReaderLibdeflate)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InflateZlib(benchmark::State& state) {
+  const QByteArray data = ImageData(QtPng(static_cast<int>(state.range(0))));
+  std::vector<uchar> out(RawBytes(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    uLongf made = static_cast<uLongf>(out.size());
+    if (uncompress(out.data(), &made, reinterpret_cast<const Bytef*>(data.constData()),
+                   static_cast<uLong>(data.size())) != Z_OK || made != out.size())
+      state.SkipWithError("inflate failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_InflateZlib)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InflateLibdeflate(benchmark::State& state) {
+  const QByteArray data = ImageData(QtPng(static_cast<int>(state.range(0))));
+  std::vector<uchar> out(RawBytes(static_cast<int>(state.range(0))));
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    std::size_t made = 0;
+    if (libdeflate_zlib_decompress(d, data.constData(), static_cast<std::size_t>(data.size()),
+                                   out.data(), out.size(), &made) != LIBDEFLATE_SUCCESS ||
+        made != out.size())
+      state.SkipWithError("inflate failed");
+  }
+  libdeflate_free_decompressor(d);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
+}
+BENCHMARK(BM_InflateLibdeflate)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trinkora::imaging

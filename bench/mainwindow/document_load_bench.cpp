@@ -1,7 +1,8 @@
 // The Load command on documents from outside, each figure beside its reference from the same
-// run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file) and 24
+// run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file), 24
 // slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
-// once on 8 threads", and `unzip -q` alone). The load is the whole command as the window runs
+// once on 8 threads", and `unzip -q` alone) and 6 slices of 8000 x 6000 (48-megapixel)
+// pictures (reference: `unzip -q`). The load is the whole command as the window runs
 // it, 3D preview included: staging with every check, the folder swap, the slice table, the
 // strip's 24 thumbnails and the 24 face textures.
 //
@@ -14,8 +15,9 @@
 // PNG, its texture as a JPEG of quality 90 (both at full size, as other programs leave them)
 // and a 64-pixel thumbnail.
 //
-// Two small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
-// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole). The load keeps
+// Three small hostile documents from the tests' fixture script: 8 thumbnails, and 8 face
+// textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole), and 6 face
+// textures of 8192 x 8192. The load keeps
 // the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
 
 #include "bench_support.h"
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QImage>
 #include <QTemporaryDir>
@@ -44,6 +47,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <string>
 #include <memory>
 #include <spawn.h>
@@ -107,32 +111,33 @@ struct Rig {
   bool Load(const QString& path) { return document.LoadOrnament(path); }
 };
 
-// Writes a 24-slice document of width x height pictures.
-QString WriteDocument(const QString& folder, int width, int height) {
+// Writes a document of `slices` slices of width x height pictures, shown on the faces in turn.
+QString WriteDocument(const QString& folder, int width, int height, int slices) {
   const QString files = folder + QStringLiteral("/files");
   QDir().mkpath(files);
   OrnamentDocument d;
-  d.SliceCount = kSlices;
+  d.SliceCount = static_cast<std::int16_t>(slices);
   d.CurrentSlice = 1;
   d.Info.InfoName = QStringLiteral("Heavy");
-  d.Slices.resize(kSlices + 1);
-  std::vector<QImage> thumbs(kSlices);
-  ParallelFor(kSlices, [&](std::size_t i) {
+  d.Slices.resize(static_cast<std::size_t>(slices) + 1);
+  std::vector<QImage> thumbs(static_cast<std::size_t>(slices));
+  ParallelFor(static_cast<std::size_t>(slices), [&](std::size_t i) {
     const int n = static_cast<int>(i) + 1;
     const QImage picture = bench::PhotoLike(width, height, n);
     picture.save(files + QLatin1Char('/') + SlicePictureName(n), "PNG");
     picture.save(files + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
     thumbs[i] = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   });
-  for (int n = 1; n <= kSlices; ++n) {
+  for (int n = 1; n <= slices; ++n) {
     d.Slices[static_cast<std::size_t>(n)] = {static_cast<float>(width), static_cast<float>(height),
                                              0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
     d.Thumb2Slice.push_back(static_cast<std::int16_t>(n));
     WriteThumbPicture(files, n, thumbs[static_cast<std::size_t>(n - 1)]);
   }
-  for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k + 1);
+  for (int k = 0; k < OrnamentFaces; ++k)
+    d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   d.CutLineColorIndex = 0;
-  const QString path = folder + QStringLiteral("/Heavy%1x%2.orn").arg(width).arg(height);
+  const QString path = folder + QStringLiteral("/Heavy%1x%2x%3.orn").arg(slices).arg(width).arg(height);
   if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
   QDir(files).removeRecursively();
   return path;
@@ -143,10 +148,10 @@ QTemporaryDir& Scratch() {
   return dir;
 }
 
-const QString& Document(int width, int height) {
-  static std::map<std::pair<int, int>, QString> documents;
-  QString& path = documents[{width, height}];
-  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height);
+const QString& Document(int width, int height, int slices = kSlices) {
+  static std::map<std::tuple<int, int, int>, QString> documents;
+  QString& path = documents[{width, height, slices}];
+  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height, slices);
   return path;
 }
 
@@ -294,6 +299,24 @@ void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
+// ---- 6 x 8000 x 6000 (48 megapixels)
+
+void BM_LoadCommand_6x8000x6000(benchmark::State& state) {
+  LoadWithPeak(state, Document(8000, 6000, 6));
+}
+BENCHMARK(BM_LoadCommand_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_UnzipQ_6x8000x6000(benchmark::State& state) {
+  const QString& path = Document(8000, 6000, 6);
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+BENCHMARK(BM_UnzipQ_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
 
 const QString& HeavyDocument(const char* name) {
@@ -317,6 +340,12 @@ void BM_LoadCommand_8FaceTextures10000x12000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommand_8FaceTextures10000x12000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// 6 slices whose textures are 8192 x 8192 PNGs, on all 24 faces (about 70 KB).
+void BM_LoadCommand_6Textures8192x8192(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("huge_textures.orn"));
+}
+BENCHMARK(BM_LoadCommand_6Textures8192x8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 }  // namespace trinkora
 
@@ -329,6 +358,15 @@ int main(int argc, char** argv) {
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (!trinkora::Unzip(path, out.path()) || !trinkora::DecodeAll(out.path())) return 1;
     std::printf("%.1f\n", trinkora::PeakResidentMB());
+    return 0;
+  }
+  // Writes a document of the benchmarks into a folder and names it, for a profiler to run
+  // --peak-load on: --write-document FOLDER WIDTH HEIGHT SLICES.
+  if (argc == 6 && std::strcmp(argv[1], "--write-document") == 0) {
+    QGuiApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(trinkora::WriteDocument(QString::fromLocal8Bit(argv[2]),
+                                                            std::atoi(argv[3]), std::atoi(argv[4]),
+                                                            std::atoi(argv[5]))));
     return 0;
   }
   QApplication app(argc, argv);

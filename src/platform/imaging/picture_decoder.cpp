@@ -2,6 +2,7 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/imaging/kit_pixels.h"
+#include "platform/imaging/png_reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace trinkora::imaging {
 
@@ -203,13 +207,9 @@ namespace {
 bool IsPng(const QByteArray& start) { return start.startsWith("\x89PNG\r\n\x1a\n"); }
 bool IsJpeg(const QByteArray& start) { return start.startsWith("\xFF\xD8"); }
 
-// An 8-bit RGB or RGBA PNG without interlacing: the PNG decoder reads it row by row at a
-// reduced size. The header chunk comes first: bit depth at byte 24, colour type 25, interlace 28.
-bool PngReadsScaled(const QByteArray& start) {
-  if (!IsPng(start) || start.size() < 29 || start.mid(12, 4) != "IHDR") return false;
-  const auto byte = [&](int at) { return static_cast<uchar>(start[at]); };
-  return byte(24) == 8 && (byte(25) == 2 || byte(25) == 6) && byte(28) == 0;
-}
+// An 8-bit RGB or RGBA PNG without interlacing: read row by row at a reduced size, by our own
+// reader (png_reader.h) or, for what it leaves, by the toolkit's PNG decoder.
+bool PngReadsScaled(const QByteArray& start) { return IsSimplePng(start); }
 
 }  // namespace
 
@@ -219,8 +219,13 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   const qint64 whole = qint64(full.width()) * full.height();
   const qint64 kept = qint64(target.width()) * target.height();
   if (target.width() >= full.width() && target.height() >= full.height()) {
-    // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards.
-    return IsPng(start) && !PngReadsScaled(start) ? 2 * whole : whole;
+    // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards,
+    // and a small one of 8 bits is inflated in one piece beside its picture.
+    if (PngReadsScaled(start)) {
+      const bool alpha = static_cast<uchar>(start[25]) == 6;
+      return whole + (InflatesWhole(full, alpha) ? 2 * SimplePngDataBytes(full, alpha) / 4 : 0);
+    }
+    return IsPng(start) ? 2 * whole : whole;
   }
   if (IsJpeg(start)) {
     // libjpeg decodes at 1/1, 1/2, 1/4 or 1/8, the smallest that is not below the target, and
@@ -233,12 +238,47 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
                          ((full.height() + denominator - 1) / denominator);
     return first + kept;
   }
-  // Row by row: the picture's rows go through a few buffers of its width.
-  if (PngReadsScaled(start)) return kept + 4 * qint64(full.width());
+  // Row by row: the picture's rows go through a few buffers of its width, and the blocks are
+  // averaged into a picture of up to twice the target's sides before it is scaled to it (or,
+  // for a small picture inflated in one piece, beside the whole inflated data).
+  if (PngReadsScaled(start)) {
+    const int factor = SimplePngBlockFactor(full, target);
+    const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
+                          ((full.height() + factor - 1) / factor);
+    const bool alpha = static_cast<uchar>(start[25]) == 6;
+    const qint64 inflated =
+        InflatesWhole(full, alpha) ? 2 * SimplePngDataBytes(full, alpha) / 4 : 0;
+    return kept + blocks + 4 * qint64(full.width()) + inflated;
+  }
   return (IsPng(start) ? 2 * whole : whole) + kept;
 }
 
 namespace {
+
+// The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
+std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
+  const qint64 size = file.size();
+  const uchar* mapped = file.map(0, size);
+  if (mapped == nullptr) return std::nullopt;
+  // The pages read are given back as the reader goes (they stay in the system's cache), so a
+  // large picture's file is not held whole in memory while it is read row by row.
+  const auto page = static_cast<qint64>(sysconf(_SC_PAGESIZE));
+  const uchar* given = mapped;
+  const auto done = [&](const uchar* before) {
+    const uchar* upTo = mapped + (before - mapped) / page * page;
+    if (upTo < given) given = mapped;  // a second pass over the file, from its start
+    if (upTo - given < 4 * 1024 * 1024) return;
+    madvise(const_cast<uchar*>(given), static_cast<size_t>(upTo - given), MADV_DONTNEED);
+    given = upTo;
+  };
+  QImage image;
+  const bool read = ReadSimplePng(mapped, size, target, keep, &image, PngInflate::Automatic, done);
+  file.unmap(const_cast<uchar*>(mapped));
+  if (!read) return std::nullopt;
+  if (keep && image.isNull())
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  return image;
+}
 
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
@@ -275,6 +315,9 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   const QSize full(open.info.width, open.info.height);
   const QSize target = sizeFor ? sizeFor(full) : full;
   if (target.isEmpty()) throw ImagingError(damaged);
+  if (IsSimplePng(start) && target.width() <= full.width() && target.height() <= full.height()) {
+    if (std::optional<QImage> image = ReadSimple(*open.file, target, keep)) return *image;
+  }
   // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
   // without interlacing, row by row; the size is asked for in the file's own orientation.
   // Only ever down: a picture wanted larger than it is is decoded whole and then enlarged.

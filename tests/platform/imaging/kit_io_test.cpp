@@ -286,8 +286,9 @@ TEST(KitImageLoad, EightBitColourPngsAreReadStraightToTheReducedSizeAndStillFind
     bool scaled;
     qint64 peak;  // at 64 x 48
   } cases[] = {
-      {"rgb.png", picture, "PNG", true, kept + 4 * 2400},
-      {"rgba.png", picture.convertToFormat(QImage::Format_ARGB32), "PNG", true, kept + 4 * 2400},
+      // Read row by row, averaged in blocks of 37 pixels (65 x 49 of them), then scaled.
+      {"rgb.png", picture, "PNG", true, kept + 65 * 49 + 4 * 2400},
+      {"rgba.png", picture.convertToFormat(QImage::Format_ARGB32), "PNG", true, kept + 65 * 49 + 4 * 2400},
       {"grey.png", picture.convertToFormat(QImage::Format_Grayscale8), "PNG", false, 2 * whole + kept},
       {"deep.png", picture.convertToFormat(QImage::Format_RGBA64), "PNG", false, 2 * whole + kept},
       {"plain.bmp", picture, "BMP", false, whole + kept},

@@ -1,0 +1,478 @@
+#include "platform/imaging/png_reader.h"
+
+#include <libdeflate.h>
+#include <zlib.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace trinkora::imaging {
+
+namespace {
+
+constexpr uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+std::uint32_t Big32(const uchar* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+struct Header {
+  int width = 0;
+  int height = 0;
+  int channels = 0;  // 3 RGB, 4 RGBA
+};
+
+// The header chunk's fields, when they are of the kind read here.
+bool ReadHeader(const uchar* d, std::int64_t n, Header* header) {
+  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || Big32(d + 8) != 13 ||
+      std::memcmp(d + 12, "IHDR", 4) != 0)
+    return false;
+  const std::uint32_t width = Big32(d + 16), height = Big32(d + 20);
+  if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return false;
+  if (d[24] != 8 || (d[25] != 2 && d[25] != 6) || d[26] != 0 || d[27] != 0 || d[28] != 0)
+    return false;
+  header->width = static_cast<int>(width);
+  header->height = static_cast<int>(height);
+  header->channels = d[25] == 6 ? 4 : 3;
+  return true;
+}
+
+struct Span {
+  const uchar* data;
+  std::size_t size;
+};
+
+bool IsType(const uchar* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+// Ancillary chunks that change what the general decoder makes of the pixels: a transparent
+// colour and an orientation. Any of them sends the file there.
+bool ChangesPixels(const uchar* type) {
+  return IsType(type, "tRNS") || IsType(type, "eXIf") || IsType(type, "exIf");
+}
+
+// Walks the chunks after the header: every CRC must hold; the image data comes in one run of
+// IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends
+// with IEND. The IDAT contents in order go to spans.
+bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done) {
+  std::int64_t at = 8;
+  bool sawData = false, dataEnded = false;
+  for (;;) {
+    if (at + 12 > n) return false;
+    const std::uint32_t length = Big32(d + at);
+    if (length > 0x7fffffff || at + 12 + std::int64_t(length) > n) return false;
+    const uchar* type = d + at + 4;
+    const uchar* body = d + at + 8;
+    const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, type, 4 + length));
+    if (crc != Big32(body + length)) return false;
+    for (int i = 0; i < 4; ++i)
+      if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+    at += 12 + std::int64_t(length);
+    if (done) done(d + at);
+    if (type == d + 12) continue;  // the header, read by ReadHeader
+    if (IsType(type, "IDAT")) {
+      if (dataEnded) return false;
+      sawData = true;
+      if (length > 0) spans->push_back({body, length});
+      continue;
+    }
+    if (sawData) dataEnded = true;
+    if (IsType(type, "IEND")) return sawData && length == 0;
+    const bool ancillary = (type[0] & 0x20) != 0;
+    if (!ancillary || ChangesPixels(type)) return false;
+  }
+}
+
+// Receives the pictures's rows as they are decoded, each as 8-bit RGB or RGBA.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Row(int y, const uchar* pixels) = 0;
+};
+
+class CheckOnly final : public RowSink {
+ public:
+  void Row(int, const uchar*) override {}
+};
+
+// Qt's rounding of a product of two bytes divided by 255.
+inline uint DivideBy255(uint x) { return (x + (x >> 8) + 0x80) >> 8; }
+
+// A pixel of RGBA laid over white as the kit's painter does it (premultiplied, then source over).
+inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
+  const uint a = p[3];
+  *r = DivideBy255(p[0] * a) + 255 - a;
+  *g = DivideBy255(p[1] * a) + 255 - a;
+  *b = DivideBy255(p[2] * a) + 255 - a;
+}
+
+// Keeps every row: the picture at its own size.
+class WholeRows final : public RowSink {
+ public:
+  WholeRows(QImage* image, int channels) : image_(image), channels_(channels) {}
+  void Row(int y, const uchar* p) override {
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
+    const int width = image_->width();
+    if (channels_ == 3) {
+      for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
+    } else {
+      for (int x = 0; x < width; ++x, p += 4) {
+        uint r, g, b;
+        OverWhite(p, &r, &g, &b);
+        line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+      }
+    }
+  }
+
+ private:
+  QImage* image_;
+  int channels_;
+};
+
+// Averages each block of factor x factor pixels into one pixel of image (the blocks at the
+// right and bottom edges may be smaller).
+class BlockAverage final : public RowSink {
+ public:
+  BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
+      : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
+        channels_(channels), sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
+
+  void Row(int y, const uchar* p) override {
+    std::uint64_t* sum = sums_.data();
+    for (int x = 0; x < width_; ++x, p += channels_) {
+      uint r = p[0], g = p[1], b = p[2];
+      if (channels_ == 4) OverWhite(p, &r, &g, &b);
+      std::uint64_t* s = sum + static_cast<std::size_t>(x / factor_) * 3;
+      s[0] += r, s[1] += g, s[2] += b;
+    }
+    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
+    const int rows = y % factor_ + 1;
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
+    for (int tx = 0; tx < image_->width(); ++tx) {
+      const int columns = std::min(factor_, width_ - tx * factor_);
+      const std::uint64_t count = std::uint64_t(columns) * rows;
+      const std::uint64_t* s = sum + static_cast<std::size_t>(tx) * 3;
+      line[tx] = qRgb(static_cast<int>((s[0] + count / 2) / count),
+                      static_cast<int>((s[1] + count / 2) / count),
+                      static_cast<int>((s[2] + count / 2) / count));
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+  }
+
+ private:
+  QImage* image_;
+  int width_, height_, factor_, channels_;
+  std::vector<std::uint64_t> sums_;
+};
+
+inline uchar Paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  if (pa <= pb && pa <= pc) return static_cast<uchar>(a);
+  return static_cast<uchar>(pb <= pc ? b : c);
+}
+
+#if defined(__SSE2__)
+// The filters that depend on the pixel to the left, a pixel (3 or 4 bytes) at a time in the
+// lanes of a vector: Sub, Average and Paeth are most of a PNG's rows and, byte by byte, cost
+// as much as the inflate.
+// The bytes are put together in a register: copied into a word in memory, a three-byte pixel
+// would be read back before its parts had arrived, a stall on every pixel.
+template <int bpp>
+__m128i LoadPixel(const uchar* p) {
+  std::uint32_t v = 0;
+  if constexpr (bpp == 4) {
+    std::memcpy(&v, p, 4);
+  } else {
+    std::uint16_t low = 0;
+    std::memcpy(&low, p, 2);
+    v = low | std::uint32_t(p[2]) << 16;
+  }
+  return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+template <int bpp>
+void StorePixel(uchar* p, __m128i v) {
+  const auto bits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
+  if constexpr (bpp == 4) {
+    std::memcpy(p, &bits, 4);
+  } else {
+    const auto low = static_cast<std::uint16_t>(bits);
+    std::memcpy(p, &low, 2);
+    p[2] = static_cast<uchar>(bits >> 16);
+  }
+}
+
+template <int bpp>
+void UndoSub(uchar* p, std::size_t pixels) {
+  __m128i left = _mm_setzero_si128();
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp) {
+    left = _mm_add_epi8(left, LoadPixel<bpp>(p));
+    StorePixel<bpp>(p, left);
+  }
+}
+
+template <int bpp>
+void UndoAverage(uchar* p, const uchar* up, std::size_t pixels) {
+  const __m128i one = _mm_set1_epi8(1);
+  __m128i left = _mm_setzero_si128();
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp, up += bpp) {
+    const __m128i above = LoadPixel<bpp>(up);
+    // _mm_avg_epu8 rounds up; the filter rounds down.
+    __m128i mean = _mm_avg_epu8(left, above);
+    mean = _mm_sub_epi8(mean, _mm_and_si128(_mm_xor_si128(left, above), one));
+    left = _mm_add_epi8(LoadPixel<bpp>(p), mean);
+    StorePixel<bpp>(p, left);
+  }
+}
+
+inline __m128i Absolute16(__m128i x) {
+  const __m128i negative = _mm_cmplt_epi16(x, _mm_setzero_si128());
+  return _mm_add_epi16(_mm_xor_si128(x, negative), _mm_srli_epi16(negative, 15));
+}
+inline __m128i Choose(__m128i condition, __m128i yes, __m128i no) {
+  return _mm_or_si128(_mm_and_si128(condition, yes), _mm_andnot_si128(condition, no));
+}
+
+template <int bpp>
+void UndoPaeth(uchar* p, const uchar* up, std::size_t pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, b = zero, c = zero, d = zero;
+  for (std::size_t i = 0; i < pixels; ++i, p += bpp, up += bpp) {
+    c = b;
+    b = _mm_unpacklo_epi8(LoadPixel<bpp>(up), zero);
+    a = d;
+    d = _mm_unpacklo_epi8(LoadPixel<bpp>(p), zero);
+    // With p = a + b - c: p - a = b - c, p - b = a - c, p - c = (b - c) + (a - c).
+    __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = Absolute16(pa), pb = Absolute16(pb), pc = Absolute16(pc);
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i nearest = Choose(_mm_cmpeq_epi16(smallest, pa), a,
+                                   Choose(_mm_cmpeq_epi16(smallest, pb), b, c));
+    d = _mm_and_si128(_mm_add_epi16(d, nearest), _mm_set1_epi16(0xff));
+    StorePixel<bpp>(p, _mm_packus_epi16(d, d));
+  }
+}
+
+template <int bpp>
+void UndoLeftFilter(uchar filter, uchar* p, const uchar* up, std::size_t pixels) {
+  if (filter == 1) UndoSub<bpp>(p, pixels);
+  else if (filter == 3) UndoAverage<bpp>(p, up, pixels);
+  else UndoPaeth<bpp>(p, up, pixels);
+}
+#endif
+
+// Undoes the filter of one row (filter byte first, then stride bytes) in place; up is the
+// previous row's pixels, unfiltered (null for the first row). False for an unknown filter.
+bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
+  const uchar filter = row[0];
+  uchar* p = row + 1;
+  if (filter > 4) return false;
+  if (filter == 0 || (filter == 2 && up == nullptr)) return true;
+  if (filter == 2) {
+    for (std::size_t i = 0; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
+    return true;
+  }
+#if defined(__SSE2__)
+  if (up != nullptr || filter == 1) {
+    if (bpp == 3) UndoLeftFilter<3>(filter, p, up, stride / 3);
+    else UndoLeftFilter<4>(filter, p, up, stride / 4);
+    return true;
+  }
+#endif
+  switch (filter) {
+    case 1:
+      for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
+      return true;
+    case 3:
+      for (std::size_t i = 0; i < stride; ++i) {
+        const int left = i >= std::size_t(bpp) ? p[i - bpp] : 0;
+        const int above = up ? up[i] : 0;
+        p[i] = static_cast<uchar>(p[i] + ((left + above) >> 1));
+      }
+      return true;
+    default:  // Paeth
+      if (!up) {  // of a first row it is the left neighbour
+        for (std::size_t i = bpp; i < stride; ++i) p[i] = static_cast<uchar>(p[i] + p[i - bpp]);
+        return true;
+      }
+      for (int i = 0; i < bpp; ++i) p[i] = static_cast<uchar>(p[i] + up[i]);
+      for (std::size_t i = bpp; i < stride; ++i)
+        p[i] = static_cast<uchar>(p[i] + Paeth(p[i - bpp], up[i], up[i - bpp]));
+      return true;
+  }
+}
+
+// Takes the zlib wrapper off the image data: its two header bytes (deflate, no preset
+// dictionary) and the four bytes of the checksum at the end, which go to *checksum. The
+// checksum is then computed by libdeflate, several times faster than zlib does it.
+bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
+  if (spans->empty() || spans->front().size < 2) return false;
+  const uchar cmf = spans->front().data[0], flg = spans->front().data[1];
+  if ((cmf & 0x0f) != 8 || (cmf >> 4) > 7 || (cmf * 256 + flg) % 31 != 0 || (flg & 0x20) != 0)
+    return false;
+  spans->front().data += 2;
+  spans->front().size -= 2;
+  uchar trailer[4];
+  int missing = 4;
+  while (missing > 0 && !spans->empty()) {
+    Span& last = spans->back();
+    while (missing > 0 && last.size > 0) trailer[--missing] = last.data[--last.size];
+    if (last.size == 0) spans->pop_back();
+  }
+  *checksum = Big32(trailer);
+  return missing == 0;
+}
+
+// Inflates the spans with zlib a few rows at a time, handing on each row once unfiltered. The
+// stream must end exactly after the last row, with no data left over.
+bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
+                      RowSink& sink, const BytesDone& done) {
+  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
+  const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
+  std::vector<uchar> buffer(batch * rowBytes), previous(stride);
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+  std::size_t next = 0;
+  bool ended = false;
+  std::uint32_t adler = 1;
+  auto feed = [&] {
+    while (z.avail_in == 0 && next < spans.size()) {
+      if (done && next > 0) done(spans[next - 1].data + spans[next - 1].size);
+      z.next_in = const_cast<Bytef*>(spans[next].data);
+      z.avail_in = static_cast<uInt>(spans[next].size);
+      ++next;
+    }
+    return z.avail_in > 0;
+  };
+  for (int y = 0; y < h.height;) {
+    const int rows = static_cast<int>(std::min<std::size_t>(batch, std::size_t(h.height - y)));
+    z.next_out = buffer.data();
+    z.avail_out = static_cast<uInt>(rows * rowBytes);
+    while (z.avail_out > 0) {
+      if (ended || !feed()) return false;
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) ended = true;
+      else if (result != Z_OK) return false;
+    }
+    adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, buffer.data(), rows * rowBytes));
+    for (int r = 0; r < rows; ++r, ++y) {
+      uchar* row = buffer.data() + std::size_t(r) * rowBytes;
+      const uchar* up = r > 0 ? row - stride : (y > 0 ? previous.data() : nullptr);
+      if (!Unfilter(row, up, stride, h.channels)) return false;
+      sink.Row(y, row + 1);
+    }
+    std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
+  }
+  if (!ended) {  // the end of the stream (and its checksum) may lie beyond the last row
+    uchar spare = 0;
+    while (!ended) {
+      z.next_out = &spare;
+      z.avail_out = 1;
+      if (!feed()) return false;
+      const int result = inflate(&z, Z_NO_FLUSH);
+      if (result == Z_STREAM_END) ended = z.avail_out == 1;
+      if ((result != Z_OK && result != Z_STREAM_END) || z.avail_out == 0) return false;
+    }
+  }
+  return z.avail_in == 0 && next == spans.size() && adler == checksum;
+}
+
+// Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows.
+bool InflateWhole(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
+                  RowSink& sink) {
+  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
+  const std::size_t total = rowBytes * std::size_t(h.height);
+  std::vector<uchar> gathered;
+  const uchar* in = spans.empty() ? nullptr : spans.front().data;
+  std::size_t inSize = spans.empty() ? 0 : spans.front().size;
+  if (spans.size() > 1) {
+    inSize = 0;
+    for (const Span& s : spans) inSize += s.size;
+    gathered.resize(inSize);
+    std::size_t at = 0;
+    for (const Span& s : spans) std::memcpy(gathered.data() + at, s.data, s.size), at += s.size;
+    in = gathered.data();
+  }
+  if (in == nullptr) return false;
+  std::vector<uchar> raw(total);
+  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  if (!decompressor) return false;
+  std::size_t usedIn = 0, madeOut = 0;
+  if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, raw.data(), total, &usedIn,
+                                       &madeOut) != LIBDEFLATE_SUCCESS ||
+      usedIn != inSize || madeOut != total ||
+      libdeflate_adler32(1, raw.data(), total) != checksum)
+    return false;
+  for (int y = 0; y < h.height; ++y) {
+    uchar* row = raw.data() + std::size_t(y) * rowBytes;
+    if (!Unfilter(row, y > 0 ? row - stride : nullptr, stride, h.channels)) return false;
+    sink.Row(y, row + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsSimplePng(const QByteArray& start) {
+  Header header;
+  return ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header);
+}
+
+std::int64_t SimplePngDataBytes(QSize size, bool alpha) {
+  return (std::int64_t(size.width()) * (alpha ? 4 : 3) + 1) * size.height();
+}
+
+bool InflatesWhole(QSize size, bool alpha) {
+  return SimplePngDataBytes(size, alpha) <= kWholeInflateBytes;
+}
+
+int SimplePngBlockFactor(QSize full, QSize target) {
+  return std::max(1, std::min(full.width() / std::max(1, target.width()),
+                              full.height() / std::max(1, target.height())));
+}
+
+bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
+                   PngInflate inflate, const BytesDone& done) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans, done)) return false;
+  const QSize full(h.width, h.height);
+  QImage made;
+  std::unique_ptr<RowSink> sink;
+  if (!keep) {
+    sink = std::make_unique<CheckOnly>();
+  } else if (const int factor = SimplePngBlockFactor(full, target); factor > 1) {
+    made = QImage((h.width + factor - 1) / factor, (h.height + factor - 1) / factor,
+                  QImage::Format_RGB32);
+    if (made.isNull()) return false;
+    sink = std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+  } else {
+    made = QImage(h.width, h.height, QImage::Format_RGB32);
+    if (made.isNull()) return false;
+    sink = std::make_unique<WholeRows>(&made, h.channels);
+  }
+  std::uint32_t checksum = 0;
+  if (!StripZlibWrapper(&spans, &checksum)) return false;
+  const bool whole = inflate == PngInflate::Libdeflate ||
+                     (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
+  if (!(whole ? InflateWhole(spans, checksum, h, *sink)
+              : InflateStreaming(spans, checksum, h, *sink, done)))
+    return false;
+  if (keep) {
+    if (made.size() != target)
+      made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    *image = std::move(made);
+  }
+  return true;
+}
+
+}  // namespace trinkora::imaging

@@ -1,0 +1,62 @@
+#pragma once
+// A reader of the PNGs that photos are kept as: 8 bits per channel, RGB or RGBA, without
+// interlacing. It reads the file's chunks (every CRC checked), inflates the image data and
+// undoes the row filters row by row, and hands each row on as it is made: kept whole, averaged
+// down to a smaller size while it reads, or only checked. A picture of any size is so checked
+// or reduced in the memory of a few rows, and several can be read at once.
+//
+// It takes only files that are plainly sound and of that kind. Anything else (other kinds of
+// PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
+// damage) it leaves to the general decoder, which reads every PNG and judges damage as ever:
+// a damaged file is refused exactly as before, only a little later.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+
+namespace trinkora::imaging {
+
+// How the image data is inflated: streaming with zlib (bounded memory: its window and two rows),
+// or in one piece with libdeflate (faster, but it holds the whole inflated image and the
+// gathered compressed data). Automatic takes libdeflate for pictures whose inflated data is at
+// most kWholeInflateBytes, zlib for larger ones.
+enum class PngInflate { Automatic, Zlib, Libdeflate };
+
+inline constexpr std::int64_t kWholeInflateBytes = 8 << 20;
+
+// Whether a file beginning with these bytes (at least 33) is an 8-bit RGB or RGBA PNG without
+// interlacing, of the kind this reader may take.
+bool IsSimplePng(const QByteArray& start);
+
+// The bytes the image data of such a PNG of that size inflates to (a filter byte and the
+// pixels of each row).
+std::int64_t SimplePngDataBytes(QSize size, bool alpha);
+
+// Whether the whole inflate is used for such a PNG under PngInflate::Automatic.
+bool InflatesWhole(QSize size, bool alpha);
+
+// A picture of size full wanted at the smaller size target is first averaged in blocks of this
+// many pixels a side while it is read (the largest whole number that leaves both sides at least
+// as large as the target), then scaled smoothly to the target.
+int SimplePngBlockFactor(QSize full, QSize target);
+
+// Reads the PNG file in data (size bytes). target is the size wanted: the picture's own size,
+// or a smaller one (each pixel of it the average of the picture's pixels that fall on it). With
+// keep false nothing is made, every row is only decoded. Transparent pixels are laid over white
+// as the kit makes every picture opaque; the result is Format_RGB32.
+//
+// False when the file is not of that kind or anything in it is out of the ordinary, damage
+// included: then the general decoder must read it. True when it was read in full; *image holds
+// the picture when keep.
+//
+// done, when given, is told as the reader goes the place in data before which it needs no byte
+// any more (it may be told the same place again): a file mapped into memory can so give back
+// the pages read, and a large picture holds no more of its file than of its pixels.
+using BytesDone = std::function<void(const uchar* before)>;
+bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
+                   PngInflate inflate = PngInflate::Automatic, const BytesDone& done = {});
+
+}  // namespace trinkora::imaging

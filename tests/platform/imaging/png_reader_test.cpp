@@ -1,0 +1,267 @@
+// Our own reader of 8-bit RGB and RGBA PNGs: what it reads agrees with the toolkit's decoder
+// pixel for pixel (every row filter, both inflates), it reduces while it reads, and it leaves
+// every file that is not plainly sound and of its kind to the toolkit's decoder, so a damaged
+// picture is refused as before.
+
+#include "kit_test_pictures.h"
+#include "platform/imaging/imaging_error.h"
+#include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_reader.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <zlib.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace trinkora::imaging {
+namespace {
+
+using trinkora::testing::TestPath;
+using trinkora::testing::WriteFile;
+
+QByteArray Big32(quint32 v) {
+  const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  return QByteArray(b, 4);
+}
+
+QByteArray Chunk(const char* type, const QByteArray& body) {
+  const QByteArray typed = QByteArray(type, 4) + body;
+  const auto crc = static_cast<quint32>(
+      crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), static_cast<uInt>(typed.size())));
+  return Big32(static_cast<quint32>(body.size())) + typed + Big32(crc);
+}
+
+int PaethOf(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+}
+
+// The rows of picture (RGB, or RGBA with its alpha) each filtered with filter y % 5, so every
+// filter of the format is met, and deflated; extra chunks go in before the image data.
+QByteArray FilteredPng(const QImage& picture, bool alpha, const QByteArray& before = {}) {
+  const int channels = alpha ? 4 : 3, width = picture.width(), stride = width * channels;
+  QByteArray raw;
+  QByteArray previous(stride, '\0');
+  for (int y = 0; y < picture.height(); ++y) {
+    QByteArray row(stride, '\0');
+    for (int x = 0; x < width; ++x) {
+      const QRgb c = picture.pixel(x, y);
+      const int v[4] = {qRed(c), qGreen(c), qBlue(c), qAlpha(c)};
+      for (int k = 0; k < channels; ++k) row[x * channels + k] = char(v[k]);
+    }
+    const int filter = y % 5;
+    raw.append(char(filter));
+    for (int i = 0; i < stride; ++i) {
+      const int a = i >= channels ? uchar(row[i - channels]) : 0, b = y > 0 ? uchar(previous[i]) : 0;
+      const int c = i >= channels && y > 0 ? uchar(previous[i - channels]) : 0;
+      const int predictor[5] = {0, a, b, (a + b) / 2, PaethOf(a, b, c)};
+      raw.append(char(uchar(row[i]) - predictor[filter]));
+    }
+    previous = row;
+  }
+  const QByteArray data = qCompress(raw).mid(4);  // qCompress puts the length before zlib's stream
+  const QByteArray header = Big32(quint32(width)) + Big32(quint32(picture.height())) +
+                            QByteArray("\x08", 1) + char(alpha ? 6 : 2) + QByteArray(3, '\0');
+  // The data split over chunks of 100 bytes, as writers do in larger pieces.
+  QByteArray idat;
+  for (qsizetype at = 0; at < data.size(); at += 100) idat += Chunk("IDAT", data.mid(at, 100));
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + before + idat +
+         Chunk("IEND", {});
+}
+
+// Shading with grain and, for RGBA, every level of alpha.
+QImage Pattern(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  unsigned seed = 1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      image.setPixel(x, y, qRgba((x * 7 + int(seed >> 29)) & 255, (y * 5) & 255,
+                                 (x * y + int(seed >> 27)) & 255, (x * 3 + y) & 255));
+    }
+  return image;
+}
+
+// What the toolkit's decoder makes of the file, laid over white as the kit does.
+QImage ToolkitRead(QByteArray bytes) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  QImage image;
+  if (!reader.read(&image)) return {};
+  QImage opaque(image.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  QPainter(&opaque).drawImage(0, 0, image);
+  return opaque;
+}
+
+std::optional<QImage> OwnRead(const QByteArray& bytes, QSize target, PngInflate inflate,
+                              bool keep = true) {
+  QImage image;
+  if (!ReadSimplePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), target, keep,
+                     &image, inflate))
+    return std::nullopt;
+  return image;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                       std::abs(qBlue(p) - qBlue(q))});
+    }
+  return most;
+}
+
+TEST(PngReader, ReadsEveryFilterAsTheToolkitDoesWithEitherInflate) {
+  for (const QSize size : {QSize(1, 1), QSize(1, 7), QSize(37, 23), QSize(300, 260)}) {
+    for (const bool alpha : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " alpha " << alpha);
+      const QImage pattern = Pattern(size.width(), size.height());
+      const QByteArray png = FilteredPng(pattern, alpha);
+      const QImage reference = ToolkitRead(png);
+      ASSERT_EQ(reference.size(), size);
+      for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
+        const auto own = OwnRead(png, size, inflate);
+        ASSERT_TRUE(own.has_value());
+        EXPECT_EQ(own->format(), QImage::Format_RGB32);
+        if (!alpha) EXPECT_EQ(*own, reference);
+        else EXPECT_LE(LargestDifference(*own, reference), 1);  // the painter's rounding
+        EXPECT_TRUE(OwnRead(png, size, inflate, false).has_value());  // checked only
+      }
+    }
+  }
+}
+
+TEST(PngReader, ReducesWhileItReadsToTheSizeAsked) {
+  QImage picture(1203, 901, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  QPainter(&picture).fillRect(601, 0, 602, 901, QColor(0, 0, 255));
+  const QByteArray png = FilteredPng(picture, false);
+  // A smooth picture comes out as the toolkit's full decode smoothly scaled does, nearly.
+  QImage shading(1203, 901, QImage::Format_ARGB32);
+  for (int y = 0; y < shading.height(); ++y)
+    for (int x = 0; x < shading.width(); ++x) shading.setPixel(x, y, qRgb(x / 5, y / 4, (x + y) / 9));
+  const QByteArray smooth = FilteredPng(shading, false);
+  const QImage reference = ToolkitRead(smooth).scaled(100, 75, Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation);
+  EXPECT_EQ(SimplePngBlockFactor({1203, 901}, {100, 75}), 12);
+  EXPECT_EQ(SimplePngBlockFactor({1203, 901}, {1000, 750}), 1);
+  for (const QSize target : {QSize(100, 75), QSize(1000, 750), QSize(1, 1)}) {
+    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
+      const auto own = OwnRead(png, target, inflate);
+      ASSERT_TRUE(own.has_value());
+      ASSERT_EQ(own->size(), target);
+      if (target.width() > 1) {
+        EXPECT_EQ(own->pixel(2, target.height() / 2), qRgb(255, 0, 0));
+        EXPECT_EQ(own->pixel(target.width() - 3, target.height() / 2), qRgb(0, 0, 255));
+      }
+      if (target == QSize(100, 75)) {
+        const auto reduced = OwnRead(smooth, target, inflate);
+        ASSERT_TRUE(reduced.has_value());
+        EXPECT_LE(LargestDifference(*reduced, reference), 4);
+      }
+    }
+  }
+}
+
+// Changes a copy of a sound file; at is found in it.
+QByteArray Changed(const QByteArray& png, const std::function<void(QByteArray&)>& change) {
+  QByteArray copy = png;
+  change(copy);
+  return copy;
+}
+
+TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
+  const QImage picture = Pattern(40, 30);
+  const QByteArray sound = FilteredPng(picture, false);
+  const qsizetype data = sound.indexOf("IDAT") + 4;
+  const QByteArray extraZlib = [&]() -> QByteArray {  // a second zlib stream after the first, in the image data
+    QByteArray p = FilteredPng(picture, false);
+    const qsizetype end = p.indexOf("IEND") - 4;
+    return p.left(end) + Chunk("IDAT", qCompress(QByteArray(10, 'x')).mid(4)) + p.mid(end);
+  }();
+  // Rows of four RGB pixels, the first with the unknown filter 5.
+  QByteArray badFilter;
+  for (int y = 0; y < 4; ++y) badFilter += char(y == 0 ? 5 : 0) + QByteArray(12, '\x10');
+  const QByteArray badFilterPng =
+      QByteArray("\x89PNG\r\n\x1a\n", 8) +
+      Chunk("IHDR", Big32(4) + Big32(4) + QByteArray("\x08\x02\0\0\0", 5)) +
+      Chunk("IDAT", qCompress(badFilter).mid(4)) + Chunk("IEND", {});
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"image data flipped", Changed(sound, [&](QByteArray& b) { b[data + 30] = char(b[data + 30] ^ 0x40); })},
+      {"CRC of the header wrong", Changed(sound, [](QByteArray& b) { b[29] = char(b[29] ^ 1); })},
+      {"CRC of an ancillary chunk wrong",
+       Changed(FilteredPng(picture, false, Chunk("tEXt", "Title\0x")), [](QByteArray& b) {
+         const qsizetype at = b.indexOf("tEXt") + 4 + 7;
+         b[at] = char(b[at] ^ 1);
+       })},
+      {"no IEND", sound.left(sound.size() - 12)},
+      {"cut in the image data", sound.left(data + 40)},
+      {"data left after the stream", extraZlib},
+      {"a transparent colour", FilteredPng(picture, false, Chunk("tRNS", QByteArray(6, '\0')))},
+      {"an orientation", FilteredPng(picture, false, Chunk("eXIf", "MM\0*"))},
+      {"an unknown critical chunk", FilteredPng(picture, false, Chunk("ZZZZ", "x"))},
+      {"a palette in a colour picture", FilteredPng(picture, false, Chunk("PLTE", QByteArray(3, '\0')))},
+      {"an unknown row filter", badFilterPng},
+      {"a grey picture", [&]() -> QByteArray {
+         QByteArray bytes;
+         QBuffer b(&bytes);
+         b.open(QIODevice::WriteOnly);
+         picture.convertToFormat(QImage::Format_Grayscale8).save(&b, "PNG");
+         return bytes;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate})
+      EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, inflate).has_value());
+    // Through the kit, the verdict is the toolkit's own.
+    const QString path = WriteFile(TestPath("doubtful.png"), c.bytes);
+    const bool toolkitReads = !ToolkitRead(c.bytes).isNull();
+    bool kitReads = true;
+    try {
+      CheckPictureFile(path, 8);
+      DecodePictureFile(path);
+    } catch (const ImagingError&) {
+      kitReads = false;
+    }
+    EXPECT_EQ(kitReads, toolkitReads);
+  }
+}
+
+TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
+  // The zlib stream's own checksum (its last four bytes) wrong, the chunk's CRC made to fit.
+  QByteArray raw;
+  for (int y = 0; y < 30; ++y) raw += char(0) + QByteArray(120, char(y * 7));
+  QByteArray data = qCompress(raw).mid(4);
+  data[data.size() - 1] = char(data[data.size() - 1] ^ 0x5a);
+  const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) +
+                         Chunk("IHDR", Big32(40) + Big32(30) + QByteArray("\x08\x02\0\0\0", 5)) +
+                         Chunk("IDAT", data) + Chunk("IEND", {});
+  const QImage toolkit = ToolkitRead(png);
+  for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
+    EXPECT_FALSE(OwnRead(png, {40, 30}, inflate).has_value());
+  }
+  // The toolkit refuses this one (its decoder meets the checksum while it makes the last row),
+  // and so does the kit.
+  EXPECT_TRUE(toolkit.isNull());
+  const QString path = WriteFile(TestPath("wrong-checksum.png"), png);
+  EXPECT_THROW(DecodePictureFile(path), ImagingError);
+  EXPECT_THROW(CheckPictureFile(path, 8), ImagingError);
+}
+
+}  // namespace
+}  // namespace trinkora::imaging
