@@ -190,7 +190,9 @@ TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
     EXPECT_GE(small.width(), drawn.width());
     const QImage a = exact.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = small.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_LT(MeanDifference(a, b), 4.0);
+    // Decoders average a picture down in their own steps, so the two differ by a few levels on
+    // the blocks' edges; a cell out of place by even 3 pixels differs by 7.7 or more.
+    EXPECT_LT(MeanDifference(a, b), 5.0);
   }
 }
 
