@@ -2,6 +2,7 @@
 
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_reader.h"
 
 #include <QFile>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace trinkora {
 
@@ -237,9 +239,60 @@ QImage CellFromReduced(const QImage& picture, QSize full, const PrintCellPlace& 
 
 }  // namespace
 
+namespace {
+
+// The part of a picture of upright size full under the cell's square (with pixels to spare
+// for the smoothing of a turn), when it is a small part of the picture and the cell drawn at
+// drawn needs it at more than half the picture's size, so that reading only it pays; nothing
+// otherwise.
+std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QSize drawn) {
+  if (place.square.isEmpty() || full.isEmpty() || drawn.isEmpty()) return std::nullopt;
+  if (2 * PrintCellDecodeSize(full, place, drawn).width() <= full.width()) return std::nullopt;
+  const double radians = static_cast<double>(place.rot) * M_PI / 180.0;
+  const double cosine = std::cos(radians), sine = std::sin(radians);
+  const QRectF square(place.square);
+  const QPointF turnedCentre(place.turned.width() / 2.0, place.turned.height() / 2.0);
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  for (const QPointF corner : {square.topLeft(), square.topRight(), square.bottomLeft(),
+                               square.bottomRight()}) {
+    // The painter turns the picture about its centre onto the canvas's centre; back again:
+    const double dx = corner.x() - turnedCentre.x(), dy = corner.y() - turnedCentre.y();
+    const double x = full.width() / 2.0 + dx * cosine + dy * sine;
+    const double y = full.height() / 2.0 - dx * sine + dy * cosine;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  constexpr int kSpare = 4;  // the turn's smoothing of the part's edges reaches about 2 in
+  const QRect region = QRect(QPoint(static_cast<int>(std::floor(left)) - kSpare,
+                                    static_cast<int>(std::floor(top)) - kSpare),
+                             QPoint(static_cast<int>(std::ceil(right)) + kSpare,
+                                    static_cast<int>(std::ceil(bottom)) + kSpare))
+                           .intersected(QRect(QPoint(0, 0), full));
+  if (region.isEmpty() ||
+      4 * qint64(region.width()) * region.height() > qint64(full.width()) * full.height())
+    return std::nullopt;
+  return region;
+}
+
+}  // namespace
+
 QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background,
                          QSize drawn) {
   if (drawn.isEmpty()) return PrintCellFromFile(pictureFile, record, background);
+  {
+    // A square on a small part of a large photo, wanted at about its own size: only that part
+    // is read, and the reading stops below it. (A square wanted much smaller is read averaged
+    // down, in as little memory.)
+    const imaging::PictureInfo info = imaging::ProbePictureFile(pictureFile);
+    const QSize upright(info.width, info.height);
+    const PrintCellPlace place = PlacePrintCell(upright, record);
+    if (const std::optional<QRect> region = PrintCellRegion(upright, place, drawn))
+      if (const std::optional<QImage> part = imaging::DecodePictureRegion(pictureFile, *region))
+        return PrintCellFromSquare(
+            imaging::TurnedPartWindow(*part, region->topLeft(), upright, place.rot,
+                                      imaging::RgbToBgr(background), place.square),
+            place.type, background);
+  }
   QSize full;
   PrintCellPlace place;
   const QImage picture = imaging::DecodePictureFileScaled(pictureFile, [&](QSize upright) {
@@ -260,6 +313,15 @@ qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record
   file.close();
   const QSize full(info.width, info.height);
   const PrintCellPlace place = PlacePrintCell(full, record);
+  if (imaging::IsSimplePng(start)) {
+    if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
+      // The part read, the band of the turned canvas the square lies across, the square and
+      // the cell.
+      const qint64 side = place.square.width();
+      return qint64(region->width()) * region->height() +
+             qint64(place.turned.width()) * place.square.height() + 3 * side * side;
+    }
+  }
   const QSize target = drawn.isEmpty() ? full : PrintCellDecodeSize(full, place, drawn);
   const qint64 decode = imaging::DecodePeakPixels(start, full, target);
   // Beside the picture: the square cut from it and the cell made of that.

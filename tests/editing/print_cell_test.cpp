@@ -196,6 +196,42 @@ TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
   }
 }
 
+// A square on a small part of a large photo, drawn at about its own size, is read from that
+// part only, and is the exact cell (to the painter's rounding), for quarter and other turns and
+// every shape;
+// what its making holds is about the part, not the photo.
+TEST(PrintCellFromFile, ASmallSquareOfALargePhotoIsReadFromItsPartAndIsTheExactCell) {
+  const int w = 2400, h = 1800;
+  EditorRig rig(w, h);
+  Blocks(w, h).save(rig.table.CurrentPictureFile, "PNG");
+  const QRgb back = qRgb(0x33, 0x66, 0xCC);
+  const Case cases[] = {{0, 0, 0, 0.3f, 0},          {300, -200, 30, 0.3f, 1},
+                        {-600, 450, 90, 0.25f, 2},    {100, 200, 180, 0.3f, 3},
+                        {0, 0, 270, 0.2f, 4},         {250, -150, -45, 0.25f, 5},
+                        {-900, -700, 12.5f, 0.2f, 6}, {0, 0, 45, 0.15f, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type);
+    SliceRecord record = Unplaced(w, h, c.type, c.rot);
+    record.X = c.x;
+    record.Y = c.y;
+    record.Zoom = c.zoom;
+    const PrintCellPlace place = PlacePrintCell({w, h}, record);
+    const int side = place.square.width();
+    ASSERT_GT(side, 0);
+    ASSERT_LT(side * side * 8, w * h) << side;
+    const QSize drawn = c.type < 4 ? QSize(2 * side, side) : QSize(side, side / 2);
+    const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+    const QImage fromPart = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+    ASSERT_EQ(fromPart.size(), exact.size());
+    // A quarter turn gives the same pixels; another samples the part from another origin,
+    // which the painter's fixed-point steps round a hair apart: on these sharp edges a pixel
+    // may differ by a few levels, a misplaced cell by far more (see above).
+    if (std::fmod(c.rot, 90.0f) == 0) EXPECT_EQ(fromPart, exact);
+    else EXPECT_LT(MeanDifference(fromPart, exact), 0.5);
+    EXPECT_LT(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn), qint64(w) * h / 2);
+  }
+}
+
 // A cell drawn about as large as its square, or without a size, is the exact cell.
 TEST(PrintCellFromFile, ACellDrawnNearItsSquaresSizeIsTheExactCell) {
   EditorRig rig(800, 600);

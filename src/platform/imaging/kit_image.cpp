@@ -56,13 +56,19 @@ int QuarterTurns(double angle) {
 
 // Rows top up to top + band.height() of the turned canvas, painted into band (as wide as the
 // canvas): the picture turned clockwise by a non-quarter angle about the canvas centre.
-void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
+// part holds the pixels of a picture of size full from offset on (the whole picture: offset 0).
+void PaintTurnedBand(QImage& band, const QImage& part, QPoint offset, QSize full, double angle,
+                     QSize turned, int top) {
   QPainter painter(&band);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter.translate(turned.width() / 2.0, turned.height() / 2.0 - top);
   painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
-  painter.translate(-picture.width() / 2.0, -picture.height() / 2.0);
-  painter.drawImage(0, 0, picture);
+  painter.translate(-full.width() / 2.0, -full.height() / 2.0);
+  painter.drawImage(offset, part);
+}
+
+void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
+  PaintTurnedBand(band, picture, QPoint(0, 0), picture.size(), angle, turned, top);
 }
 
 }  // namespace
@@ -363,37 +369,45 @@ void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
 QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
                            QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
+  return TurnedPartWindow(source, QPoint(0, 0), source.size(), degrees, background, window);
+}
+
+QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double degrees,
+                        BgrColor background, QRect window) {
+  if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
   CheckResultSize(window.width(), window.height());
   const QRgb back = BgrToRgb(background);
   const double angle = NormalAngle(degrees);
   const int quarters = QuarterTurns(angle);
   const QImage picture = MakeOpaque(source);
-  const int w = picture.width(), h = picture.height();
+  const int w = full.width(), h = full.height();
   const int x0 = window.x(), y0 = window.y(), ww = window.width(), wh = window.height();
+  const int ox = offset.x(), oy = offset.y();
   if (quarters >= 0) {
     // The part of the unturned picture that the window shows, padded with the background
     // where the window leaves the canvas, then moved as the quarter turn moves it.
     switch (quarters) {
       case 0:
-        return Compose(ww, wh, back, picture, -x0, -y0);
+        return Compose(ww, wh, back, picture, ox - x0, oy - y0);
       case 2:
-        return Compose(ww, wh, back, picture, x0 + ww - w, y0 + wh - h).mirrored(true, true);
+        return Compose(ww, wh, back, picture, ox + x0 + ww - w, oy + y0 + wh - h)
+            .mirrored(true, true);
       case 1:
-        return Compose(wh, ww, back, picture, -y0, x0 + ww - h)
+        return Compose(wh, ww, back, picture, ox - y0, oy + x0 + ww - h)
             .transformed(QTransform().rotate(90.0));
       default:
-        return Compose(wh, ww, back, picture, y0 + wh - w, -x0)
+        return Compose(wh, ww, back, picture, ox + y0 + wh - w, oy - x0)
             .transformed(QTransform().rotate(270.0));
     }
   }
   // The rows of the window painted across the canvas's whole width, as Rotate paints a band,
   // so every pixel is computed exactly as in the turned picture; then the window's columns.
-  const QSize turned = TurnedPictureSize(picture.size(), angle);
+  const QSize turned = TurnedPictureSize(full, angle);
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
   QImage band = NewOpaqueImage(turned.width(), onCanvas.height(), back);
-  PaintTurnedBand(band, picture, angle, turned, onCanvas.top());
+  PaintTurnedBand(band, picture, offset, full, angle, turned, onCanvas.top());
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(onCanvas.topLeft() - window.topLeft(), band,

@@ -218,5 +218,11 @@ class KitImage {
 // only the crop square of each slice, a small part of a large turned photo.
 QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor background,
                            QRect window);
+// The same window from part of a picture of size full: part holds the picture's pixels from
+// offset on. Where the window shows only pixels part holds, with four pixels to spare (the
+// smoothing of the part's own edges reaches about two pixels in), it is the window
+// TurnedPictureWindow makes of the whole picture; the rest shows the background.
+QImage TurnedPartWindow(const QImage& part, QPoint offset, QSize full, double degrees,
+                        BgrColor background, QRect window);
 
 }  // namespace trinkora::imaging

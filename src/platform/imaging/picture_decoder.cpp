@@ -362,6 +362,21 @@ QImage DecodePictureFileScaled(const QString& path,
 
 void CheckPictureFile(const QString& path, int maxSide) { Decode(path, AtMost(maxSide), false); }
 
+std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
+  QFile file(path);
+  QString reason;
+  if (!files::OpenRegularFile(file, path, &reason)) return std::nullopt;
+  if (!IsSimplePng(file.read(64))) return std::nullopt;
+  const qint64 size = file.size();
+  const uchar* mapped = file.map(0, size);
+  if (mapped == nullptr) return std::nullopt;
+  QImage image;
+  const bool read = ReadSimplePngRegion(mapped, size, region, &image);
+  file.unmap(const_cast<uchar*>(mapped));
+  if (!read) return std::nullopt;
+  return image;
+}
+
 bool JpegLooksComplete(const uchar* d, qint64 n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
   qint64 i = 2;

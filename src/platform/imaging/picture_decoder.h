@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,11 @@ QImage DecodePictureFile(const QString& path, int maxSide);
 // the size wanted (a JPEG is decoded straight to about that size, far faster than decoding in
 // full and then shrinking). An empty size is an error.
 QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor);
+// Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
+// row by row down to the region's last row and no further: damage below it goes unseen, so
+// this is for pictures already checked whole. Nothing for any other picture, for a region
+// not inside it, or where anything is amiss; the caller then decodes the picture as ever.
+std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
 // keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
 // format, which saves the time and memory of a picture that is only checked.

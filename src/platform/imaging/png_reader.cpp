@@ -94,6 +94,8 @@ class RowSink {
  public:
   virtual ~RowSink() = default;
   virtual void Row(int y, const uchar* pixels) = 0;
+  // True once the sink needs no more rows: the reading stops there.
+  virtual bool Done() const { return false; }
 };
 
 class CheckOnly final : public RowSink {
@@ -133,6 +135,31 @@ class WholeRows final : public RowSink {
  private:
   QImage* image_;
   int channels_;
+};
+
+// Keeps the pixels of one rectangle of the picture, and wants no row below it.
+class RegionRows final : public RowSink {
+ public:
+  RegionRows(QImage* image, QRect region, int channels)
+      : image_(image), region_(region), channels_(channels) {}
+  void Row(int y, const uchar* p) override {
+    last_ = y;
+    if (y < region_.top() || y > region_.bottom()) return;
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y - region_.top()));
+    p += std::size_t(region_.left()) * channels_;
+    for (int x = 0; x < region_.width(); ++x, p += channels_) {
+      uint r = p[0], g = p[1], b = p[2];
+      if (channels_ == 4) OverWhite(p, &r, &g, &b);
+      line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+    }
+  }
+  bool Done() const override { return last_ >= region_.bottom(); }
+
+ private:
+  QImage* image_;
+  QRect region_;
+  int channels_;
+  int last_ = -1;
 };
 
 // Averages each block of factor x factor pixels into one pixel of image (the blocks at the
@@ -352,6 +379,7 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
     return z.avail_in > 0;
   };
   for (int y = 0; y < h.height;) {
+    if (sink.Done()) return true;  // what follows is not needed, and so not checked
     const int rows = static_cast<int>(std::min<std::size_t>(batch, std::size_t(h.height - y)));
     z.next_out = buffer.data();
     z.avail_out = static_cast<uInt>(rows * rowBytes);
@@ -370,6 +398,7 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
     }
     std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
   }
+  if (sink.Done()) return true;
   if (!ended) {  // the end of the stream (and its checksum) may lie beyond the last row
     uchar spare = 0;
     while (!ended) {
@@ -472,6 +501,22 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     *image = std::move(made);
   }
+  return true;
+}
+
+bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  if (region.isEmpty() || !QRect(0, 0, h.width, h.height).contains(region)) return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans, {})) return false;
+  QImage made(region.size(), QImage::Format_RGB32);
+  if (made.isNull()) return false;
+  RegionRows sink(&made, region, h.channels);
+  std::uint32_t checksum = 0;
+  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, {}))
+    return false;
+  *image = std::move(made);
   return true;
 }
 

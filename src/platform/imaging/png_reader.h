@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <cstdint>
@@ -58,5 +59,11 @@ int SimplePngBlockFactor(QSize full, QSize target);
 using BytesDone = std::function<void(const uchar* before)>;
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
                    PngInflate inflate = PngInflate::Automatic, const BytesDone& done = {});
+
+// Reads only the pixels of region (which must lie inside the picture) into *image, stopping
+// after the region's last row. The chunks are all checked, but the image data below the
+// region is not inflated, so damage there goes unseen: for pictures already checked whole,
+// such as those of an open document. False as ReadSimplePng is.
+bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image);
 
 }  // namespace trinkora::imaging

@@ -242,15 +242,20 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
   }
 }
 
-TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
-  // The zlib stream's own checksum (its last four bytes) wrong, the chunk's CRC made to fit.
+// A 40 x 30 RGB PNG whose rows are grey levels of 7 * y, with the zlib stream's own checksum
+// (its last four bytes) wrong and the chunk's CRC made to fit.
+QByteArray WrongChecksumPng() {
   QByteArray raw;
   for (int y = 0; y < 30; ++y) raw += char(0) + QByteArray(120, char(y * 7));
   QByteArray data = qCompress(raw).mid(4);
   data[data.size() - 1] = char(data[data.size() - 1] ^ 0x5a);
-  const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) +
-                         Chunk("IHDR", Big32(40) + Big32(30) + QByteArray("\x08\x02\0\0\0", 5)) +
-                         Chunk("IDAT", data) + Chunk("IEND", {});
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+         Chunk("IHDR", Big32(40) + Big32(30) + QByteArray("\x08\x02\0\0\0", 5)) +
+         Chunk("IDAT", data) + Chunk("IEND", {});
+}
+
+TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
+  const QByteArray png = WrongChecksumPng();
   const QImage toolkit = ToolkitRead(png);
   for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
     EXPECT_FALSE(OwnRead(png, {40, 30}, inflate).has_value());
@@ -261,6 +266,37 @@ TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
   const QString path = WriteFile(TestPath("wrong-checksum.png"), png);
   EXPECT_THROW(DecodePictureFile(path), ImagingError);
   EXPECT_THROW(CheckPictureFile(path, 8), ImagingError);
+}
+
+
+// A region is read as the whole picture holds it, with either kind of PNG; the reading stops
+// below it, so damage further down is not met; a region not inside the picture is refused.
+TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
+  const QImage pattern = Pattern(300, 260);
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << alpha);
+    const QByteArray png = FilteredPng(pattern, alpha);
+    const auto whole = OwnRead(png, pattern.size(), PngInflate::Zlib);
+    ASSERT_TRUE(whole.has_value());
+    for (const QRect region : {QRect(0, 0, 300, 260), QRect(17, 33, 101, 57), QRect(299, 259, 1, 1),
+                               QRect(0, 0, 300, 1)}) {
+      QImage part;
+      ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(png.constData()), png.size(),
+                                      region, &part));
+      EXPECT_EQ(part, whole->copy(region));
+    }
+    QImage part;
+    for (const QRect outside : {QRect(250, 200, 51, 10), QRect(-1, 0, 5, 5), QRect()})
+      EXPECT_FALSE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(png.constData()), png.size(),
+                                       outside, &part));
+  }
+  // The image data's checksum wrong: the whole picture is refused, its top rows still read.
+  const QByteArray damaged = WrongChecksumPng();
+  EXPECT_FALSE(OwnRead(damaged, {40, 30}, PngInflate::Zlib).has_value());
+  QImage top;
+  ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(damaged.constData()),
+                                  damaged.size(), QRect(0, 0, 40, 2), &top));
+  EXPECT_EQ(top.pixel(5, 1), qRgb(7, 7, 7));
 }
 
 }  // namespace
