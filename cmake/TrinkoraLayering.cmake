@@ -1,10 +1,12 @@
-# The layering the build holds: code below the user interface never links Qt Widgets.
+# The layering the build holds: code below the user interface never links Qt Widgets, and a
+# subsystem reaches another through the narrow interfaces (src/services) where the design says so.
 #
-# trinkora_forbid_link(<forbidden> TARGETS <target>...) walks every listed target's link
-# libraries (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, through every target they name,
-# imported ones included) and stops the configuration with the chain that leads to <forbidden>
-# when one does. Run at the end of the configuration, when every target is complete. A private
-# dependency of a static library counts too: it is linked into every program that uses it.
+# trinkora_forbid_link(<forbidden> TARGETS <target>... [HINT <text>]) walks every listed
+# target's link libraries (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, through every target they
+# name, imported ones included) and stops the configuration with the chain that leads to
+# <forbidden> when one does, and HINT's text on how to mend it. Run at the end of the
+# configuration, when every target is complete. A private dependency of a static library counts
+# too: it is linked into every program that uses it.
 
 # Appends to the variable named by out the link items of target: targets, with $<LINK_ONLY:..>
 # unwrapped; other generator expressions and plain flags or files are no targets and are left out.
@@ -78,7 +80,10 @@ function(_trinkora_find_link target forbidden out)
 endfunction()
 
 function(trinkora_forbid_link forbidden)
-  cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HINT" "TARGETS" ${ARGN})
+  if(NOT ARG_HINT)
+    set(ARG_HINT "Put the code that needs it in a user-interface target of its own.")
+  endif()
   if(TARGET ${forbidden})
     get_target_property(aliased ${forbidden} ALIASED_TARGET)
     if(aliased)
@@ -100,6 +105,32 @@ function(trinkora_forbid_link forbidden)
   if(broken)
     list(JOIN broken "\n" lines)
     message(FATAL_ERROR "Layering: these targets must not link ${forbidden}, but do:\n${lines}\n"
-                        "Put the code that needs it in a user-interface target of its own.")
+                        "${ARG_HINT}")
+  endif()
+endfunction()
+
+# trinkora_forbid_include(<folder> IN <source folder> [HINT <text>]) stops the configuration
+# when a source or header under <source folder> includes a header of <folder> (a line
+# `#include "<folder>/..."`), naming each file and line. A header-only part of a subsystem can
+# be reached without linking it, so the link check alone does not hold the layering.
+function(trinkora_forbid_include folder)
+  cmake_parse_arguments(ARG "" "IN;HINT" "" ${ARGN})
+  if(NOT ARG_IN OR NOT IS_DIRECTORY "${ARG_IN}")
+    message(FATAL_ERROR "Layering check: there is no source folder \"${ARG_IN}\".")
+  endif()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${ARG_IN}/*.h" "${ARG_IN}/*.cpp")
+  list(SORT files)
+  set(broken)
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${folder}/")
+    foreach(line IN LISTS lines)
+      string(STRIP "${line}" line)
+      list(APPEND broken "  ${file}: ${line}")
+    endforeach()
+  endforeach()
+  if(broken)
+    list(JOIN broken "\n" lines)
+    message(FATAL_ERROR "Layering: these files must not include headers of ${folder}, but do:\n"
+                        "${lines}\n${ARG_HINT}")
   endif()
 endfunction()

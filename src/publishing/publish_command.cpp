@@ -4,7 +4,6 @@
 #include "common/file_utils.h"
 #include "document/file_dialogs.h"
 #include "platform/desktop/prompts.h"
-#include "sheets/sheet_tables.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +40,7 @@ void PublishCommand::mnuPublish_Click() {
   });
   if (!FolderExists(work)) QDir().mkpath(work);
 
-  host_.settings.SheetSize = sheets::kStandardSheet;
+  host_.settings.SheetSize = kStandardSheet;
   host_.settings.SheetAsPDF = false;
   host_.settings.SheetToViewer = false;
   host_.settings.SheetImageExt = QStringLiteral("jpg");

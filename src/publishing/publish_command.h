@@ -13,7 +13,7 @@
 
 #include "platform/mail/mail_settings.h"
 #include "services/sheet_services.h"
-#include "sheets/sheet_settings.h"
+#include "services/sheet_settings.h"
 
 #include <QDateTime>
 #include <QString>
@@ -29,7 +29,7 @@ namespace trinkora::publishing {
 struct PublishHost {
   desktop::Prompts& prompts;
   SheetState& sheet;
-  sheets::SheetSettings& settings;
+  SheetSettings& settings;
   SheetServices& builder;
   std::function<QString()> OrnamentName;
   std::function<bool()> OrnamentChanged;

@@ -1,19 +1,13 @@
 #pragma once
-// The four sheet settings that the sheet commands set and the builder reads. In memory only.
+// The four sheet settings that the sheet commands set and the builder reads. They are defined
+// with the narrow interfaces (services/sheet_settings.h) because publishing sets them too
+// without reaching into the sheets; the builder's code names them as its own.
 
+#include "services/sheet_settings.h"
 #include "sheets/sheet_tables.h"
-
-#include <QString>
-
-#include <cstdint>
 
 namespace trinkora::sheets {
 
-struct SheetSettings {
-  std::int16_t SheetSize = kStandardSheet;  // 0 Standard, 1 Large, 2 Medium
-  bool SheetAsPDF = false;                  // a PDF, else a picture of the first page
-  bool SheetToViewer = false;               // open in the default viewer, else save
-  QString SheetImageExt;                    // "jpg", "png" or "bmp" for a saved picture
-};
+using trinkora::SheetSettings;
 
 }  // namespace trinkora::sheets

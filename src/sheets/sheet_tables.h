@@ -3,6 +3,7 @@
 // pieces and where their assembly letters go, and the cut-line colours.
 
 #include "platform/imaging/bgr_color.h"
+#include "services/sheet_settings.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +14,10 @@ class KitImage;
 
 namespace trinkora::sheets {
 
-// SheetSize values.
-inline constexpr std::int16_t kStandardSheet = 0;
-inline constexpr std::int16_t kLargeSheet = 1;
-inline constexpr std::int16_t kMediumSheet = 2;
+// SheetSize values (defined with the sheet settings).
+using trinkora::kLargeSheet;
+using trinkora::kMediumSheet;
+using trinkora::kStandardSheet;
 
 // Page pictures are made at 300 pixels per inch.
 struct SheetGeometry {

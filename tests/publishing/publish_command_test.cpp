@@ -47,7 +47,7 @@ class StubBuilder final : public SheetServices {
 struct CommandRig {
   testing::ScriptedPrompts prompts;
   SheetState sheet;
-  sheets::SheetSettings settings{1, true, true, "png"};
+  SheetSettings settings{1, true, true, "png"};
   StubBuilder builder{sheet};
   QString name = "Star";
   bool changed = false;
