@@ -1,0 +1,78 @@
+#pragma once
+// The window's parts: the subsystems the main window builds, owns and wires, kept together so
+// that the window itself holds its widgets, its layout and its commands' wiring. The
+// document, preview and editor services are the parts' own unless a test hands in stand-ins.
+
+#include "document/slice_table.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/qt_clipboard.h"
+#include "platform/desktop/shell_opener.h"
+#include "services/document_services.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+#include "sheets/sheet_builder.h"
+#include "sheets/sheet_commands.h"
+
+#include <memory>
+
+namespace trinkora {
+
+class DocumentFiles;
+class EditorViewPair;
+class FaceMap;
+class MenuCommands;
+class ModelMouse;
+class OrnamentPreview;
+class OrnamentPreviewServices;
+class PictureAnimation;
+class PictureImport;
+class SliceCommands;
+class SliceDocument;
+class SliceEditor;
+class ThumbnailStrip;
+
+namespace publishing {
+class PublishCommand;
+}  // namespace publishing
+
+struct WindowParts {
+  explicit WindowParts(desktop::Prompts& prompts);
+  ~WindowParts();
+  WindowParts(const WindowParts&) = delete;
+  WindowParts& operator=(const WindowParts&) = delete;
+
+  // The sheets and publishing over them.
+  sheets::SheetSettings sheetSettings;
+  std::unique_ptr<sheets::SheetBuilder> sheetBuilder;
+  std::unique_ptr<sheets::SheetCommands> sheetCommands;
+  std::unique_ptr<publishing::PublishCommand> publish;
+  desktop::QtShellOpener ownShell;
+
+  // The document: the slice table, the thumbnail strip (owned by the window's client area),
+  // the slice document over both and the document's files over that.
+  SliceTable slices;
+  ThumbnailStrip* strip = nullptr;
+  std::unique_ptr<SliceDocument> sliceDocument;
+  std::unique_ptr<DocumentFiles> documentFiles;
+  desktop::QtClipboard systemClipboard;
+  std::unique_ptr<SliceCommands> sliceCommands;
+  // The editor over its two views.
+  std::unique_ptr<EditorViewPair> editorViews;
+  std::unique_ptr<SliceEditor> ownEditor;
+  desktop::SteadyClock steadyClock;
+  std::unique_ptr<MenuCommands> menuCommands;
+  // The 3D preview, its mouse and face map, and the services start-up and shut-down use.
+  std::unique_ptr<OrnamentPreview> ornament;
+  std::unique_ptr<ModelMouse> modelMouse;
+  std::unique_ptr<FaceMap> faceMap;
+  std::unique_ptr<OrnamentPreviewServices> ownPreviewServices;
+  // What serves the window: the parts' own or a test's stand-ins.
+  DocumentServices* document = nullptr;
+  PreviewServices* preview = nullptr;
+  EditorServices* editor = nullptr;
+  // Pictures from outside and the picture animation.
+  std::unique_ptr<PictureImport> import;
+  std::unique_ptr<PictureAnimation> animation;
+};
+
+}  // namespace trinkora
