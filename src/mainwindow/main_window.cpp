@@ -192,17 +192,15 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .WorkFolder = [this] { return plan_->folders.WorkFolder; },
           .OrnamentsFolder = [this] { return plan_->folders.OrnamentsFolder; },
           .OrnamentName = [this] { return parts_->document->OrnamentName(); }});
-  if (OwnPreview()) {
-    controls_->Pic->OnPaint = [this] {
-      if (!sheetState_.PrintingSheet) parts_->ownPreviewServices->Pic_Paint();
-    };
-    // A device that cannot take the new size ends the program the normal way, so the open
-    // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
-    parts_->ownPreviewServices->SetDeviceFailedHandler([this] {
-      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
-    WireModelMouse();
-  }
+  controls_->Pic->OnPaint = [this] {
+    if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
+  };
+  // A device that cannot take the new size ends the program the normal way, so the open
+  // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
+  parts_->preview->SetDeviceFailedHandler([this] {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
+  WireModelMouse();
 
   parts_->menuCommands = std::make_unique<MenuCommands>(MenuCommandHost{
       .prompts = services_.prompts,
@@ -216,9 +214,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                        services_.screens());
           },
-      .CellsFolder = [this] { return parts_->ownPreviewServices->CellsFolder(); },
-      .GifCellMode = [this] { return parts_->ownPreviewServices->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { parts_->ownPreviewServices->SetGifCellMode(on); },
+      .CellsFolder = [this] { return parts_->preview->CellsFolder(); },
+      .GifCellMode = [this] { return parts_->preview->GifCellMode(); },
+      .SetGifCellMode = [this](bool on) { parts_->preview->SetGifCellMode(on); },
       .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
@@ -244,7 +242,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                          .ResetDevice = [this] { ResetDevice(); },
                          .RestoreLightAndRender =
                              [this] {
-                               if (OwnPreview()) parts_->ownPreviewServices->RestoreLight();
+                               parts_->preview->RestoreLight();
                                parts_->preview->UpdateScreen_Click();
                              },
                          .StartingUp = [this] { return startingUp_; },
@@ -322,7 +320,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   parts_->sheetBuilder->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
                             plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
   parts_->sliceCommands->SetFolders(plan_->folders);
-  parts_->ownPreviewServices->SetCellsFolder(plan_->folders.CellsFolder);
+  parts_->preview->SetCellsFolder(plan_->folders.CellsFolder);
   parts_->document->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.
@@ -355,7 +353,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     splashRaft_->show();
     splashRaft_->raise();
   }
-  parts_->ownPreviewServices->SetModelTilt(
+  parts_->preview->SetModelTilt(
       FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls()));
 
   if (plan_->ornamentFileToLoad.isEmpty()) parts_->document->AddStockSlice();
@@ -467,7 +465,7 @@ void TrinkoraMain::StartStuff_Timer() {
     parts_->preview->ShowSliceOnAllFaces(document.CurrentSlice());
     try {
       StockPicturePrefetch::Prefetched stock = stockPicture_.Take();
-      if (OwnPreview()) parts_->ownPreviewServices->OfferFaceTexture(stock.picture, stock.faceTexture);
+      parts_->OfferFaceTexture(stock.picture, stock.faceTexture);
       parts_->editor->LoadNewSlicePicture(stock.picture);
     } catch (const imaging::ImagingError& error) {
       services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
@@ -530,13 +528,12 @@ void TrinkoraMain::SetPictureTitle(const QString& caption) {
 }
 
 void TrinkoraMain::ResetDevice() {
-  if (!OwnPreview()) return;
   // A window made so small that the 3D view has no area keeps the device it has (the view
   // shows nothing): a device of no size cannot be made, and that failure ends the program.
   if (controls_->Pic->width() <= 0 || controls_->Pic->height() <= 0) return;
   // The fresh device has only the ambient light back; the scene's light goes on at once, so
   // no redraw before the settling pause ends shows the ornament unlit.
-  parts_->ownPreviewServices->ResetDevice();
+  parts_->preview->ResetDevice();
 }
 
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
@@ -686,7 +683,7 @@ void TrinkoraMain::CloseDirectionPanel() {
 
 void TrinkoraMain::SpinIcon_Click(int index) {
   // The preview refuses it itself while the window is busy.
-  if (OwnPreview()) parts_->ownPreviewServices->SpinIcon_Click(index);
+  parts_->preview->SpinIcon_Click(index);
 }
 
 // ---- Menus --------------------------------------------------------------------------------

@@ -271,7 +271,6 @@ class TrinkoraMain final : public QMainWindow,
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
-  bool OwnPreview() const { return !services_.preview; }
   // The sheet builder with everything it reaches in the window.
   void MakeSheetBuilder();
   // The publish command (publish_wiring.cpp).

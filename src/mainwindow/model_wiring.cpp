@@ -51,7 +51,7 @@ void TrinkoraMain::WireModelMouse() {
               },
           .Picked =
               [this](const PickResult& pick) {
-                parts_->ownPreviewServices->StopSpin();
+                parts_->preview->StopSpin();
                 if (pick.hit) TLabel_->setText(PickLabel(pick));
                 if (pick.position)
                   parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
@@ -83,17 +83,17 @@ void TrinkoraMain::WireModelMouse() {
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
-  parts_->ownPreviewServices->StopSpin();
+  parts_->preview->StopSpin();
   parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
   if (doubleClick && FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
-      parts_->ownPreviewServices->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
+      parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
     parts_->editor->RecalcSlice();
     DumpData();
     MarkOrnamentAsChanged();
   }
   if (parts_->faceMap->Selected.view != 0) {
-    parts_->ownPreviewServices->RotateToSquareStart(parts_->faceMap->Selected.view);
+    parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
     ShowOrientBut();  // the turn sets a tilted model upright first
   }
 }
@@ -102,11 +102,11 @@ void TrinkoraMain::Thumb_MouseMove(int index) {
   if (!parts_->faceMap) return;
   const int slice = parts_->strip->Thumb2Slice(index);
   parts_->faceMap->ClearMarks();
-  const std::vector<std::int16_t> faceSlices = parts_->ownPreviewServices->FaceSlices();
+  const std::vector<std::int16_t> faceSlices = parts_->preview->FaceSlices();
   for (int face = 0; face < kFaceCount; ++face) {
     if (faceSlices[static_cast<std::size_t>(face)] != slice) continue;
     // Each mark stops a running spin, as a click on the map does.
-    parts_->ownPreviewServices->StopSpin();
+    parts_->preview->StopSpin();
     const MapPosition square = SquarePositionOfFace(face);
     parts_->faceMap->Decode({}, square.view, square.triangle, kMarkHover, true);
   }
@@ -127,14 +127,14 @@ void TrinkoraMain::Form_MouseMove(QPoint at) {
 }
 
 void TrinkoraMain::OrientBut_Click(int index) {
-  if (!OwnPreview()) return;  // the busy guard is the command table's
-  parts_->ownPreviewServices->SetModelTilt(index != 0);
+  // The busy guard is the command table's.
+  parts_->preview->SetModelTilt(index != 0);
   ShowOrientBut();
 }
 
 void TrinkoraMain::ShowOrientBut() {
   // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
-  controls_->OrientBut->SetState(parts_->ownPreviewServices->ModelTilted() ? 0 : 1);
+  controls_->OrientBut->SetState(parts_->preview->ModelTilted() ? 0 : 1);
   controls_->OrientBut->setVisible(ShowAdvancedControls());
 }
 
@@ -147,7 +147,7 @@ QString TrinkoraMain::LiveSliceTextureFile() const {
 // changed; copying the model's picture changes nothing.
 void TrinkoraMain::mnuModelReset_Click() {
   for (int face = 0; face < kFaceCount; ++face)
-    parts_->ownPreviewServices->AssignFace(face, QString(), true);
+    parts_->preview->AssignFace(face, QString(), true);
   parts_->editor->RecalcSlice();
   parts_->preview->UpdateScreen_Click();
   MarkOrnamentAsChanged();
@@ -191,10 +191,9 @@ void TrinkoraMain::mnuTransparent_Click() {
 }
 
 void TrinkoraMain::mnuModel2Clip_Click() {
-  if (!OwnPreview()) return;
   // On white, whatever the model's background, and cut to the model.
   const QImage picture =
-      parts_->ownPreviewServices->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
+      parts_->preview->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
   if (picture.isNull()) {
     services_.prompts.Beep();
     return;

@@ -10,7 +10,6 @@
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/thumbnail_strip.h"
-#include "preview/ornament_preview_services.h"
 #include "publishing/mail_it.h"
 #include "publishing/publish_command.h"
 #include "sheets/diagnostic_dumps.h"
@@ -74,7 +73,7 @@ void TrinkoraMain::DumpToPDF() {
 
 void TrinkoraMain::PrintVerts() {
   std::vector<std::pair<float, float>> coords;
-  const std::vector<float> pairs = parts_->ownPreviewServices->AllTexCoords();
+  const std::vector<float> pairs = parts_->preview->AllTexCoords();
   for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) coords.emplace_back(pairs[i], pairs[i + 1]);
   sheets::PrintVerts(coords, services_.prompts, QDir::tempPath());
 }

@@ -21,4 +21,10 @@ WindowParts::WindowParts(desktop::Prompts& prompts) : slices(QString(), prompts)
 
 WindowParts::~WindowParts() = default;
 
+void WindowParts::OfferFaceTexture(const QImage& picture,
+                                   std::shared_ptr<const render3d::Texture> texture) {
+  if (preview == ownPreviewServices.get())
+    ownPreviewServices->OfferFaceTexture(picture, std::move(texture));
+}
+
 }  // namespace trinkora

@@ -13,6 +13,8 @@
 #include "sheets/sheet_builder.h"
 #include "sheets/sheet_commands.h"
 
+#include <QImage>
+
 #include <memory>
 
 namespace trinkora {
@@ -31,6 +33,10 @@ class SliceDocument;
 class SliceEditor;
 class ThumbnailStrip;
 
+namespace render3d {
+class Texture;
+}  // namespace render3d
+
 namespace publishing {
 class PublishCommand;
 }  // namespace publishing
@@ -40,6 +46,11 @@ struct WindowParts {
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
+
+  // The new ornament's stock picture with the texture decoded for it while the window was
+  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
+  // draws nothing and takes nothing.
+  void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
 
   // The sheets and publishing over them.
   sheets::SheetSettings sheetSettings;

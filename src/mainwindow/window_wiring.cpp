@@ -15,7 +15,6 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
 #include "platform/imaging/kit_image.h"
-#include "preview/ornament_preview_services.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -84,7 +83,6 @@ void TrinkoraMain::BuildMenus() {
       *menuBar(),
       MenuBuild{.runner = commands_,
                 .context = this,
-                .ownPreview = OwnPreview(),
                 .fill = [this](Fill fill, QMenu& menu) { FillMenu(fill, menu); },
                 .barMenu = [this](Fill fill) -> QMenu* {
                   if (fill != Fill::PrintMenu) return nullptr;
@@ -155,7 +153,6 @@ void TrinkoraMain::WireControls() {
   // The tool icons run their commands of the table: a row of icons hands its index over, a
   // single icon the picture it showed.
   for (const CommandRow* row : RowsOf(CommandPlace::Icon)) {
-    if ((row->flags & kOwnPreviewOnly) && !OwnPreview()) continue;
     if ((row->flags & kOwnEditorOnly) && services_.editor) continue;
     const WindowCommand command = row->command;
     if (row->flags & kPressLabel) {  // their presses reach eventFilter
@@ -211,9 +208,7 @@ void TrinkoraMain::MakeSheetBuilder() {
     };
     return job;
   };
-  host.StopSpin = [this] {
-    if (OwnPreview()) parts_->ownPreviewServices->StopSpin();
-  };
+  host.StopSpin = [this] { parts_->preview->StopSpin(); };
   host.SetHourglass = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
