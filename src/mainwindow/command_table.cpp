@@ -216,10 +216,10 @@ const std::vector<CommandRow> kCommandRows = {
     Icon(C::PrintBut, "PrintBut", 2),  // the printer and the menu arrow
     Icon(C::AnimateIcon, "AnimateIcon"),
     Icon(C::OrientBut, "OrientBut", 1),
-    Icon(C::AdjustIcon, "AdjustIcon", 3, kOwnEditorOnly),
-    Icon(C::TriIcon, "TriIcon", 8, kOwnEditorOnly),
+    Icon(C::AdjustIcon, "AdjustIcon", 3),
+    Icon(C::TriIcon, "TriIcon", 8),
     // The direction panel's eight compass labels, clockwise from the top.
-    Icon(C::NewDirLab, "NewDirLab", 8, kOwnEditorOnly | kPressLabel),
+    Icon(C::NewDirLab, "NewDirLab", 8, kPressLabel),
 };
 
 std::vector<const CommandRow*> RowsOf(CommandPlace place) {

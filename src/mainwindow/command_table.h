@@ -80,7 +80,6 @@ enum RowFlag : std::uint8_t {
   kCheckable = 1,
   kHidden = 2,           // made, but not shown (developer mode shows the Developer menu)
   kNeedsCtrl = 4,        // a key that acts only with Ctrl held
-  kOwnEditorOnly = 16,   // wired only to the window's own slice editor
   kOffWhileBusy = 32,    // a menu switched off while busy and hidden during start-up
   kPressLabel = 64,      // an Icon row of labels whose presses the window hands over
 };

@@ -295,7 +295,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
   editorState_ = EditorState{};
   sheetState_ = SheetState{};
-  if (!services_.editor) parts_->ownEditor->EditorReady = true;
+  parts_->ownEditor->EditorReady = true;
   editorGap_ = 20;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
@@ -550,7 +550,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
     setWindowTitle(savedCaption_);
     savedCaption_.clear();
   }
-  if (event->type() == QEvent::MouseButtonPress && !services_.editor) {
+  if (event->type() == QEvent::MouseButtonPress) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);
     if (it != labels.end()) {

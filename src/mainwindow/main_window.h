@@ -187,11 +187,11 @@ class TrinkoraMain final : public QMainWindow,
   ThumbnailStrip& Strip() { return *parts_->strip; }
   SliceTable& Slices() { return parts_->slices; }
   // The window's own document (null when a stand-in serves start-up and shut-down).
-  DocumentFiles* Document() { return services_.document ? nullptr : parts_->documentFiles.get(); }
+  DocumentFiles* Document() { return parts_->ServingDocument(); }
   // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
   OrnamentPreview& Preview() { return *parts_->ornament; }
   // The window's own slice editor (null when a stand-in serves the window).
-  SliceEditor* Editor() { return services_.editor ? nullptr : parts_->ownEditor.get(); }
+  SliceEditor* Editor() { return parts_->ServingEditor(); }
   SliceCommands& Commands() { return *parts_->sliceCommands; }
   const WindowResizer& Resizer() const { return *resizer_; }
   // The preference, web and help commands with their menu items.

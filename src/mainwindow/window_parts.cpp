@@ -21,6 +21,14 @@ WindowParts::WindowParts(desktop::Prompts& prompts) : slices(QString(), prompts)
 
 WindowParts::~WindowParts() = default;
 
+DocumentFiles* WindowParts::ServingDocument() const {
+  return document == documentFiles.get() ? documentFiles.get() : nullptr;
+}
+
+SliceEditor* WindowParts::ServingEditor() const {
+  return editor == ownEditor.get() ? ownEditor.get() : nullptr;
+}
+
 void WindowParts::OfferFaceTexture(const QImage& picture,
                                    std::shared_ptr<const render3d::Texture> texture) {
   if (preview == ownPreviewServices.get())

@@ -50,6 +50,11 @@ struct WindowParts {
   // The new ornament's stock picture with the texture decoded for it while the window was
   // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
   // draws nothing and takes nothing.
+  // The parts' own document and editor while they serve the window; null while a test's
+  // stand-in does.
+  DocumentFiles* ServingDocument() const;
+  SliceEditor* ServingEditor() const;
+
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
 
   // The sheets and publishing over them.

@@ -153,7 +153,6 @@ void TrinkoraMain::WireControls() {
   // The tool icons run their commands of the table: a row of icons hands its index over, a
   // single icon the picture it showed.
   for (const CommandRow* row : RowsOf(CommandPlace::Icon)) {
-    if ((row->flags & kOwnEditorOnly) && services_.editor) continue;
     const WindowCommand command = row->command;
     if (row->flags & kPressLabel) {  // their presses reach eventFilter
       for (int i = 0; i < row->count; ++i)
@@ -171,7 +170,6 @@ void TrinkoraMain::WireControls() {
       if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name) + QString::number(i)))
         connect(icon, &IconPair::Clicked, this, [this, command, i] { commands_.Run(command, i); });
   }
-  if (services_.editor) return;
   parts_->editorViews->Connect(*parts_->ownEditor);
   // A press on the triangle view takes the picture back from the animation.
   c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
