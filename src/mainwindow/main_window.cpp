@@ -62,7 +62,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      parts_(std::make_unique<WindowParts>(services_.prompts)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, services_.standIns)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -108,7 +108,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   parts_->ownPreviewServices = std::make_unique<OrnamentPreviewServices>(*parts_->ornament, [this] {
     return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
   });
-  parts_->preview = services_.preview ? services_.preview : parts_->ownPreviewServices.get();
+  parts_->ChoosePreview();
 
   parts_->editorViews = std::make_unique<EditorViewPair>(controls_->rotPic, controls_->DisplayPic);
   parts_->ownEditor = std::make_unique<SliceEditor>(SliceEditor::Services{
@@ -116,7 +116,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   parts_->ownEditor->RunCropDialog = [this](CropEditHandOver& handOver) {
     return RunCropEditDialog(handOver, services_.prompts, this);
   };
-  parts_->editor = services_.editor ? services_.editor : parts_->ownEditor.get();
+  parts_->ChooseEditor();
   parts_->animation = std::make_unique<PictureAnimation>(
       parts_->slices, *parts_->editor,
       PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
@@ -152,7 +152,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   parts_->documentFiles->Titles().DialogTopLeft = [this] {
     return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
   };
-  parts_->document = services_.document ? services_.document : parts_->documentFiles.get();
+  parts_->ChooseDocument();
   parts_->sliceCommands = std::make_unique<SliceCommands>(
       *parts_->sliceDocument, *parts_->editor, *parts_->preview, services_.prompts,
       services_.clipboard ? *services_.clipboard : parts_->systemClipboard, busy_, sheetState_,
@@ -179,7 +179,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
               },
           .LoadPictureAsNewOrnament =
               [this](const QString& path) {
-                return !services_.document && parts_->documentFiles->LoadPictureAsNewOrnament(path);
+                return parts_->LoadPictureAsNewOrnament(path);
               },
           // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =
@@ -659,7 +659,7 @@ void TrinkoraMain::ZoomIcon_Click(int index) { parts_->editor->ZoomIcon_Click(in
 // ---- The slice editor's host ---------------------------------------------------------------
 
 void TrinkoraMain::MarkOrnamentAsChanged() {
-  if (!services_.document) parts_->documentFiles->MarkOrnamentAsChanged();
+  parts_->MarkOrnamentAsChanged();
 }
 
 void TrinkoraMain::SetAdjustIcon(int mode) { controls_->AdjustIconRow.Select(mode); }
@@ -694,18 +694,17 @@ void TrinkoraMain::mnuFancyModel_Click() {
 }
 
 void TrinkoraMain::mnuLoadOrnament_Click() {
-  if (services_.document) return;
   QuitGate::Scope working(*quitGate_);
-  if (parts_->documentFiles->LoadOrnament(AddMode::No)) AfterDocumentChange();
+  if (parts_->LoadOrnamentFromMenu()) AfterDocumentChange();
 }
 
 void TrinkoraMain::mnuSaveOrnament_Click() {
   QuitGate::Scope working(*quitGate_);
-  if (!services_.document) parts_->documentFiles->mnuSaveOrnament_Click();
+  parts_->SaveOrnamentFromMenu();
 }
 
 void TrinkoraMain::mnuDefAuthor_Click() {
-  if (!services_.document) parts_->documentFiles->mnuDefAuthor_Click();
+  parts_->DefaultAuthorFromMenu();
 }
 
 void TrinkoraMain::AfterDocumentChange() {

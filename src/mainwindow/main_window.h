@@ -69,9 +69,7 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  DocumentServices* document = nullptr;  // else the document files over the slice document
-  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
-  EditorServices* editor = nullptr;      // else the slice editor over the window's views
+  PartStandIns standIns = {};  // what serves the window; else the parts' own
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard

@@ -36,7 +36,7 @@ void TrinkoraMain::MakePublishing() {
                 publishing::PublishFilesFor(sheetState_.PublishPrefix,
                                             plan_->folders.OrnamentsFolder, name),
                 plan_->folders.DataFolder,
-                services_.document ? name : parts_->documentFiles->Titles().OrnamentTitle, settings,
+                parts_->OrnamentTitle(), settings,
                 services_.mailTransport, [this] { return parts_->import->mnuLoadPhoto_Click(); },
                 [this] { return parts_->import->mnuPastePhoto_Click(); }},
             this);

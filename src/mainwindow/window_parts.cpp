@@ -15,11 +15,26 @@
 #include "preview/ornament_preview_services.h"
 #include "publishing/publish_command.h"
 
+#include <QAction>
+
 namespace trinkora {
 
-WindowParts::WindowParts(desktop::Prompts& prompts) : slices(QString(), prompts) {}
+WindowParts::WindowParts(desktop::Prompts& prompts, PartStandIns standIns)
+    : slices(QString(), prompts), standIns_(standIns) {}
 
 WindowParts::~WindowParts() = default;
+
+void WindowParts::ChoosePreview() {
+  preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
+}
+
+void WindowParts::ChooseEditor() {
+  editor = standIns_.editor ? standIns_.editor : ownEditor.get();
+}
+
+void WindowParts::ChooseDocument() {
+  document = standIns_.document ? standIns_.document : documentFiles.get();
+}
 
 DocumentFiles* WindowParts::ServingDocument() const {
   return document == documentFiles.get() ? documentFiles.get() : nullptr;
@@ -27,6 +42,46 @@ DocumentFiles* WindowParts::ServingDocument() const {
 
 SliceEditor* WindowParts::ServingEditor() const {
   return editor == ownEditor.get() ? ownEditor.get() : nullptr;
+}
+
+void WindowParts::MarkOrnamentAsChanged() {
+  if (DocumentFiles* files = ServingDocument()) files->MarkOrnamentAsChanged();
+}
+
+bool WindowParts::LoadOrnamentFromMenu() {
+  DocumentFiles* files = ServingDocument();
+  return files && files->LoadOrnament(AddMode::No);
+}
+
+void WindowParts::SaveOrnamentFromMenu() {
+  if (DocumentFiles* files = ServingDocument()) files->mnuSaveOrnament_Click();
+}
+
+void WindowParts::DefaultAuthorFromMenu() {
+  if (DocumentFiles* files = ServingDocument()) files->mnuDefAuthor_Click();
+}
+
+bool WindowParts::LoadPictureAsNewOrnament(const QString& path) {
+  DocumentFiles* files = ServingDocument();
+  return files && files->LoadPictureAsNewOrnament(path);
+}
+
+bool WindowParts::GetTitleAndAuthor() {
+  DocumentFiles* files = ServingDocument();
+  return !files || files->GetTitleAndAuthor();
+}
+
+QString WindowParts::OrnamentTitle() const {
+  DocumentFiles* files = ServingDocument();
+  return files ? files->Titles().OrnamentTitle : document->OrnamentName();
+}
+
+void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad) {
+  DocumentFiles* files = ServingDocument();
+  if (!files) return;
+  files->FillRecentMenu(&menu);
+  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
+    QObject::connect(files->RecentItems().mnuRec(i), &QAction::triggered, context, afterLoad);
 }
 
 void WindowParts::OfferFaceTexture(const QImage& picture,

@@ -15,7 +15,11 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
+
+class QMenu;
+class QObject;
 
 namespace trinkora {
 
@@ -41,8 +45,15 @@ namespace publishing {
 class PublishCommand;
 }  // namespace publishing
 
+// Stand-ins a test hands in for what serves the window; each left null means the parts' own.
+struct PartStandIns {
+  DocumentServices* document = nullptr;  // else the document files over the slice document
+  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
+  EditorServices* editor = nullptr;      // else the slice editor over the window's views
+};
+
 struct WindowParts {
-  explicit WindowParts(desktop::Prompts& prompts);
+  WindowParts(desktop::Prompts& prompts, PartStandIns standIns);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
@@ -50,10 +61,26 @@ struct WindowParts {
   // The new ornament's stock picture with the texture decoded for it while the window was
   // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
   // draws nothing and takes nothing.
+  // Once the parts' own are built: what serves the window, a stand-in or the parts' own.
+  void ChoosePreview();
+  void ChooseEditor();
+  void ChooseDocument();
   // The parts' own document and editor while they serve the window; null while a test's
   // stand-in does.
   DocumentFiles* ServingDocument() const;
   SliceEditor* ServingEditor() const;
+
+  // The document's commands. A stand-in document has no files: there they do nothing (and
+  // load nothing); a stand-in's title is its ornament's name.
+  void MarkOrnamentAsChanged();
+  bool LoadOrnamentFromMenu();
+  void SaveOrnamentFromMenu();
+  void DefaultAuthorFromMenu();
+  bool LoadPictureAsNewOrnament(const QString& path);
+  bool GetTitleAndAuthor();
+  QString OrnamentTitle() const;
+  // The recent documents' items on menu; afterLoad runs after one of them was loaded.
+  void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
 
@@ -89,6 +116,9 @@ struct WindowParts {
   // Pictures from outside and the picture animation.
   std::unique_ptr<PictureImport> import;
   std::unique_ptr<PictureAnimation> animation;
+
+ private:
+  PartStandIns standIns_;
 };
 
 }  // namespace trinkora

@@ -129,11 +129,7 @@ void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
     case Fill::FlickrPages: parts_->menuCommands->AddFlickrItems(&menu); break;
     case Fill::HelpPages: parts_->menuCommands->AddHelpItems(&menu); break;
     case Fill::RecentItems:
-      if (services_.document) break;
-      parts_->documentFiles->FillRecentMenu(&menu);
-      for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
-        connect(parts_->documentFiles->RecentItems().mnuRec(i), &QAction::triggered, this,
-                [this] { AfterDocumentChange(); });
+      parts_->FillRecentMenu(menu, this, [this] { AfterDocumentChange(); });
       break;
     case Fill::WindowSizes:
       for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
@@ -181,9 +177,7 @@ void TrinkoraMain::WireControls() {
 
 void TrinkoraMain::MakeSheetBuilder() {
   sheets::SheetHost host{services_.prompts, sheetState_, parts_->sheetSettings};
-  host.GetTitleAndAuthor = [this] {
-    return services_.document ? true : parts_->documentFiles->GetTitleAndAuthor();
-  };
+  host.GetTitleAndAuthor = [this] { return parts_->GetTitleAndAuthor(); };
   host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
   host.FaceSlices = [this] { return parts_->preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.

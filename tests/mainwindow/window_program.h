@@ -44,11 +44,11 @@ struct Program {
     MainWindowServices services{prompts, input, [this] { return screens; }};
     if (withFakeDocument) {
       fakeDocument = std::make_unique<FakeDocumentServices>(log);
-      services.document = fakeDocument.get();
+      services.standIns.document = fakeDocument.get();
     }
     if (withFakeEditor) {
       fakeEditor = std::make_unique<FakeEditorServices>(log);
-      services.editor = fakeEditor.get();
+      services.standIns.editor = fakeEditor.get();
     }
     services.helpDocument = TRINKORA_HELP_PDF;
     services.finishResize = &finishResize;
