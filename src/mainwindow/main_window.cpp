@@ -354,7 +354,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     splashRaft_->raise();
   }
   parts_->preview->SetModelTilt(
-      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls()));
+      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale,
+                  DocumentSettings().ShowAdvancedControls()));
 
   if (plan_->ornamentFileToLoad.isEmpty()) parts_->document->AddStockSlice();
   startStuff_.start();
@@ -508,7 +509,7 @@ void TrinkoraMain::UpdateCaption() {
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
   s.PrintingSheet = sheetState_.PrintingSheet;
-  s.ShowAdvancedControls = ShowAdvancedControls();
+  s.ShowAdvancedControls = DocumentSettings().ShowAdvancedControls();
   s.ModelTilted = parts_->preview->ModelTilted();
   s.SpecialLayout = specialLayout_;
   s.ModelNotReady = modelNotReady_;

@@ -159,10 +159,6 @@ class TrinkoraMain final : public QMainWindow,
   bool ModelNotReady() const { return modelNotReady_; }
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
-  // The document's own settings, as its listeners show them.
-  bool ShowAdvancedControls() const;
-  bool FaceAssignMode() const;
-  int CutLineColorIndex() const;
   bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }

@@ -40,7 +40,7 @@ void TrinkoraMain::WireModelMouse() {
                 if (hidden || !specialLayout_)
                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
-          .FaceAssignMode = [this] { return FaceAssignMode(); },
+          .FaceAssignMode = [this] { return DocumentSettings().FaceAssignMode(); },
           .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
           // After a face was given the current slice or emptied: the save keeps it.
           .RecalcSlice =
@@ -86,7 +86,7 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
   parts_->preview->StopSpin();
   parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
-  if (doubleClick && FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
+  if (doubleClick && DocumentSettings().FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
       parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
     parts_->editor->RecalcSlice();
     DumpData();
@@ -135,7 +135,7 @@ void TrinkoraMain::OrientBut_Click(int index) {
 void TrinkoraMain::ShowOrientBut() {
   // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
   controls_->OrientBut->SetState(parts_->preview->ModelTilted() ? 0 : 1);
-  controls_->OrientBut->setVisible(ShowAdvancedControls());
+  controls_->OrientBut->setVisible(DocumentSettings().ShowAdvancedControls());
 }
 
 QString TrinkoraMain::LiveSliceTextureFile() const {

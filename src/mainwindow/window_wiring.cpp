@@ -96,9 +96,6 @@ void TrinkoraMain::BuildMenus() {
 
 OrnamentSettings& TrinkoraMain::DocumentSettings() { return parts_->documentFiles->Settings(); }
 const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return parts_->documentFiles->Settings(); }
-bool TrinkoraMain::ShowAdvancedControls() const { return DocumentSettings().ShowAdvancedControls(); }
-bool TrinkoraMain::FaceAssignMode() const { return DocumentSettings().FaceAssignMode(); }
-int TrinkoraMain::CutLineColorIndex() const { return DocumentSettings().CutLineColorIndex(); }
 bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transparent(); }
 
 void TrinkoraMain::BindDocumentSettings() {
@@ -211,7 +208,7 @@ void TrinkoraMain::MakeSheetBuilder() {
   host.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
   host.Title = [this] { return parts_->documentFiles->Titles().OrnamentTitle; };
   host.Author = [this] { return parts_->documentFiles->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return CutLineColorIndex(); };
+  host.CutLineColorIndex = [this] { return DocumentSettings().CutLineColorIndex(); };
   host.Snapshot = [this](const QString& file) { return parts_->preview->SaveSheetSnapshot(file); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
