@@ -98,25 +98,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   // The controls, then the subsystems that draw into them.
   controls_ = std::make_unique<WindowControls>(client_);
 
-  parts_->ornament = std::make_unique<OrnamentPreview>(
-      OrnamentPreview::Services{*this, *this, services_.prompts,
-                                services_.clock ? *services_.clock : parts_->steadyClock, &services_.input,
-                                services_.deviceFactory},
-      controls_->Pic);
-  // The model's background is the 3D view's own colour: the window's may differ (the
-  // recording layout paints it red).
-  parts_->ownPreviewServices = std::make_unique<OrnamentPreviewServices>(*parts_->ornament, [this] {
-    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
-  });
-  parts_->ChoosePreview();
-
-  parts_->editorViews = std::make_unique<EditorViewPair>(controls_->rotPic, controls_->DisplayPic);
-  parts_->ownEditor = std::make_unique<SliceEditor>(SliceEditor::Services{
-      parts_->slices, *this, *parts_->preview, services_.input, *parts_->editorViews, editorState_});
-  parts_->ownEditor->RunCropDialog = [this](CropEditHandOver& handOver) {
-    return RunCropEditDialog(handOver, services_.prompts, this);
-  };
-  parts_->ChooseEditor();
+  parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
+                        services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
+  parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
+                       editorState_, services_.prompts, this});
   parts_->animation = std::make_unique<PictureAnimation>(
       parts_->slices, *parts_->editor,
       PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },

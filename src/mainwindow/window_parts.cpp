@@ -1,10 +1,12 @@
 #include "mainwindow/window_parts.h"
 
+#include "editing/crop_edit_dialog.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
 #include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
+#include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/slice_document.h"
@@ -13,6 +15,7 @@
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
+#include "preview/preview_widget.h"
 #include "publishing/publish_command.h"
 
 #include <QAction>
@@ -24,11 +27,29 @@ WindowParts::WindowParts(desktop::Prompts& prompts, PartStandIns standIns)
 
 WindowParts::~WindowParts() = default;
 
-void WindowParts::ChoosePreview() {
+void WindowParts::BuildPreview(PreviewWiring wiring) {
+  ornament = std::make_unique<OrnamentPreview>(
+      OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
+                                wiring.clock ? *wiring.clock : steadyClock, wiring.input,
+                                std::move(wiring.deviceFactory)},
+      wiring.view);
+  // The model's background is the 3D view's own colour: the window's may differ (the
+  // recording layout paints it red).
+  ownPreviewServices = std::make_unique<OrnamentPreviewServices>(
+      *ornament, [view = wiring.view, small = std::move(wiring.smallWindow)] {
+        return OrnamentPreviewServices::WindowFacts{small(), BackColor(view)};
+      });
   preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
 }
 
-void WindowParts::ChooseEditor() {
+void WindowParts::BuildEditor(const EditorWiring& wiring) {
+  editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
+  ownEditor = std::make_unique<SliceEditor>(
+      SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, wiring.state});
+  ownEditor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
+                                 CropEditHandOver& handOver) {
+    return RunCropEditDialog(handOver, prompts, parent);
+  };
   editor = standIns_.editor ? standIns_.editor : ownEditor.get();
 }
 

@@ -4,7 +4,9 @@
 // document, preview and editor services are the parts' own unless a test hands in stand-ins.
 
 #include "document/slice_table.h"
+#include "preview/d3d_init.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/input_state.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/shell_opener.h"
 #include "services/document_services.h"
@@ -20,10 +22,17 @@
 
 class QMenu;
 class QObject;
+class QWidget;
 
 namespace trinkora {
 
 class DocumentFiles;
+class EditorHost;
+class EditorView;
+class PreviewHost;
+class PreviewWidget;
+class SliceSource;
+struct EditorState;
 class EditorViewPair;
 class FaceMap;
 class MenuCommands;
@@ -52,6 +61,31 @@ struct PartStandIns {
   EditorServices* editor = nullptr;      // else the slice editor over the window's views
 };
 
+// What the 3D preview reaches in the window: its host, the view it draws into and whether the
+// window is small; the clock, the input state and the device factory as the window was given.
+struct PreviewWiring {
+  PreviewHost& host;
+  SliceSource& slices;
+  desktop::Prompts& prompts;
+  const desktop::Clock* clock;  // null: the steady clock
+  const desktop::InputState* input;
+  D3DInit::DeviceFactory deviceFactory;
+  PreviewWidget* view;
+  std::function<bool()> smallWindow;
+};
+
+// What the slice editor reaches in the window: its host, its two views, the input state, the
+// editor's fields and the crop dialog's parent.
+struct EditorWiring {
+  EditorHost& host;
+  EditorView* triangleView;
+  EditorView* zoomedView;
+  desktop::InputState& input;
+  EditorState& state;
+  desktop::Prompts& prompts;
+  QWidget* dialogParent;
+};
+
 struct WindowParts {
   WindowParts(desktop::Prompts& prompts, PartStandIns standIns);
   ~WindowParts();
@@ -61,9 +95,11 @@ struct WindowParts {
   // The new ornament's stock picture with the texture decoded for it while the window was
   // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
   // draws nothing and takes nothing.
-  // Once the parts' own are built: what serves the window, a stand-in or the parts' own.
-  void ChoosePreview();
-  void ChooseEditor();
+  // The parts' own 3D preview and its services, then what serves the window (a stand-in or
+  // the parts' own). The editor over what serves as the preview likewise.
+  void BuildPreview(PreviewWiring wiring);
+  void BuildEditor(const EditorWiring& wiring);
+  // Once the parts' own document is built: what serves the window.
   void ChooseDocument();
   // The parts' own document and editor while they serve the window; null while a test's
   // stand-in does.
