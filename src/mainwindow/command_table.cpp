@@ -125,7 +125,7 @@ const std::vector<CommandRow> kCommandRows = {
     Filled(CommandPlace::MenuBar, Fill::PrintMenu, kOffWhileBusy),  // sheet_menus.h
     Submenu(CommandPlace::MenuBar, CommandPlace::Flickr, "mnuFlickr", "Flickr", kOffWhileBusy),
     Submenu(CommandPlace::MenuBar, CommandPlace::Developer, "mnuDeveloper", "Developer", kHidden),
-    Submenu(CommandPlace::MenuBar, CommandPlace::Model, "mnuModel", "Model", kHidden | kOwnPreviewOnly),
+    Submenu(CommandPlace::MenuBar, CommandPlace::Model, "mnuModel", "Model", kHidden),
     Submenu(CommandPlace::MenuBar, CommandPlace::Help, "mnuHelp", "Help", kOffWhileBusy),
 
     Item(CommandPlace::File, C::LoadOrnament, "mnuLoadOrnament", "Load Ornament..."),
@@ -144,8 +144,7 @@ const std::vector<CommandRow> kCommandRows = {
     Separator(CommandPlace::File),
     Item(CommandPlace::File, C::FileCopyPicture, "mnuCopyPic2", "Copy Picture to Clipboard (Ctrl+C)"),
     Item(CommandPlace::File, C::FilePasteOver, "mnuPaste2", "Paste Picture from Clipboard (Ctrl+V)"),
-    Item(CommandPlace::File, C::CopyModelPicture, "mnuModel2Clip", "Copy Model Picture to Clipboard",
-         kOwnPreviewOnly),
+    Item(CommandPlace::File, C::CopyModelPicture, "mnuModel2Clip", "Copy Model Picture to Clipboard"),
     Separator(CommandPlace::File),
     Item(CommandPlace::File, C::DefAuthor, "mnuDefAuthor", "Set Default Author..."),
     Submenu(CommandPlace::File, CommandPlace::Preferences, "mnuPreferences", "Preferences"),
@@ -160,7 +159,7 @@ const std::vector<CommandRow> kCommandRows = {
          kCheckable),
     Submenu(CommandPlace::Preferences, CommandPlace::WindowSize, "mnuWidSz", "Window Size"),
     Item(CommandPlace::Preferences, C::Transparent, "mnuTransparent", "Pure Green is Transparent",
-         kCheckable | kOwnPreviewOnly),
+         kCheckable),
     Filled(CommandPlace::WindowSize, Fill::WindowSizes),
 
     Filled(CommandPlace::Flickr, Fill::FlickrPages),
@@ -213,14 +212,14 @@ const std::vector<CommandRow> kCommandRows = {
     Icon(C::RotateSet, "RotateSet"),
     Icon(C::SelectHelp, "SelectHelp0"),
     Icon(C::ZoomIcon, "ZoomIcon"),
-    Icon(C::SpinIcon, "SpinIcon", 1, kOwnPreviewOnly),
+    Icon(C::SpinIcon, "SpinIcon", 1),
     Icon(C::PrintBut, "PrintBut", 2),  // the printer and the menu arrow
     Icon(C::AnimateIcon, "AnimateIcon"),
-    Icon(C::OrientBut, "OrientBut", 1, kOwnPreviewOnly),
-    Icon(C::AdjustIcon, "AdjustIcon", 3, kOwnEditorOnly),
-    Icon(C::TriIcon, "TriIcon", 8, kOwnEditorOnly),
+    Icon(C::OrientBut, "OrientBut", 1),
+    Icon(C::AdjustIcon, "AdjustIcon", 3),
+    Icon(C::TriIcon, "TriIcon", 8),
     // The direction panel's eight compass labels, clockwise from the top.
-    Icon(C::NewDirLab, "NewDirLab", 8, kOwnEditorOnly | kPressLabel),
+    Icon(C::NewDirLab, "NewDirLab", 8, kPressLabel),
 };
 
 std::vector<const CommandRow*> RowsOf(CommandPlace place) {
@@ -284,7 +283,6 @@ QMenu* MakeSubmenu(const CommandRow& row, QWidget* parent, const MenuBuild& buil
 
 void AddRows(QMenu& menu, CommandPlace place, const MenuBuild& build) {
   for (const CommandRow* row : RowsOf(place)) {
-    if ((row->flags & kOwnPreviewOnly) && !build.ownPreview) continue;
     switch (row->kind) {
       case RowKind::Separator: menu.addSeparator(); break;
       case RowKind::Fill:
@@ -313,7 +311,6 @@ void AddRows(QMenu& menu, CommandPlace place, const MenuBuild& build) {
 std::vector<QMenu*> BuildMenuBar(QMenuBar& bar, const MenuBuild& build) {
   std::vector<QMenu*> offWhileBusy;
   for (const CommandRow* row : RowsOf(CommandPlace::MenuBar)) {
-    if ((row->flags & kOwnPreviewOnly) && !build.ownPreview) continue;
     QMenu* menu = nullptr;
     if (row->kind == RowKind::Fill) {
       menu = build.barMenu ? build.barMenu(row->fill) : nullptr;

@@ -80,8 +80,6 @@ enum RowFlag : std::uint8_t {
   kCheckable = 1,
   kHidden = 2,           // made, but not shown (developer mode shows the Developer menu)
   kNeedsCtrl = 4,        // a key that acts only with Ctrl held
-  kOwnPreviewOnly = 8,   // made only over the window's own 3D preview
-  kOwnEditorOnly = 16,   // wired only to the window's own slice editor
   kOffWhileBusy = 32,    // a menu switched off while busy and hidden during start-up
   kPressLabel = 64,      // an Icon row of labels whose presses the window hands over
 };
@@ -137,7 +135,6 @@ class CommandRunner {
 struct MenuBuild {
   CommandRunner& runner;
   QObject* context;
-  bool ownPreview = true;
   std::function<void(Fill, QMenu&)> fill = {};
   std::function<QMenu*(Fill)> barMenu = {};  // menus made elsewhere for Fill rows of the bar
 };

@@ -62,7 +62,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      slices_(QString(), services_.prompts) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, services_.standIns)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -81,10 +81,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   QApplication::instance()->installEventFilter(new WindowKeyFilter(
       this,
       [this](const QKeyEvent& key) {
-        return sliceCommands_ && sliceCommands_->Form_KeyDown(key.key(), key.modifiers());
+        return parts_->sliceCommands && parts_->sliceCommands->Form_KeyDown(key.key(), key.modifiers());
       },
       [this](const QKeyEvent& key) {
-        if (sliceCommands_) sliceCommands_->Form_KeyUp(key.key(), key.modifiers());
+        if (parts_->sliceCommands) parts_->sliceCommands->Form_KeyUp(key.key(), key.modifiers());
       },
       this));
   queuedInput_ = new QueuedInputFilter(
@@ -98,27 +98,12 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   // The controls, then the subsystems that draw into them.
   controls_ = std::make_unique<WindowControls>(client_);
 
-  ornament_ = std::make_unique<OrnamentPreview>(
-      OrnamentPreview::Services{*this, *this, services_.prompts,
-                                services_.clock ? *services_.clock : steadyClock_, &services_.input,
-                                services_.deviceFactory},
-      controls_->Pic);
-  // The model's background is the 3D view's own colour: the window's may differ (the
-  // recording layout paints it red).
-  ownPreviewServices_ = std::make_unique<OrnamentPreviewServices>(*ornament_, [this] {
-    return OrnamentPreviewServices::WindowFacts{smallWindow_, BackColor(controls_->Pic)};
-  });
-  preview_ = services_.preview ? services_.preview : ownPreviewServices_.get();
-
-  editorViews_ = std::make_unique<EditorViewPair>(controls_->rotPic, controls_->DisplayPic);
-  ownEditor_ = std::make_unique<SliceEditor>(SliceEditor::Services{
-      slices_, *this, *preview_, services_.input, *editorViews_, editorState_});
-  ownEditor_->RunCropDialog = [this](CropEditHandOver& handOver) {
-    return RunCropEditDialog(handOver, services_.prompts, this);
-  };
-  editor_ = services_.editor ? services_.editor : ownEditor_.get();
-  animation_ = std::make_unique<PictureAnimation>(
-      slices_, *editor_,
+  parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
+                        services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
+  parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
+                       editorState_, services_.prompts, this});
+  parts_->animation = std::make_unique<PictureAnimation>(
+      parts_->slices, *parts_->editor,
       PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
                               .Beep = [this] { services_.prompts.Beep(); },
                               .ShowRunning =
@@ -128,19 +113,19 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                                   },
                               .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
-  strip_ = new ThumbnailStrip(client_);
-  strip_->PicRaft()->hide();
-  sliceDocument_ = std::make_unique<SliceDocument>(
-      slices_, *strip_, *editor_, services_.prompts,
+  parts_->strip = new ThumbnailStrip(client_);
+  parts_->strip->PicRaft()->hide();
+  parts_->sliceDocument = std::make_unique<SliceDocument>(
+      parts_->slices, *parts_->strip, *parts_->editor, services_.prompts,
       SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
                          .DumpData = [this] { DumpData(); }});
-  strip_->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
+  parts_->strip->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
                     .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
                     .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
                     .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
 
-  documentFiles_ = std::make_unique<DocumentFiles>(
-      *sliceDocument_, *preview_, *editor_, services_.prompts, busy_, sheetState_,
+  parts_->documentFiles = std::make_unique<DocumentFiles>(
+      *parts_->sliceDocument, *parts_->preview, *parts_->editor, services_.prompts, busy_, sheetState_,
       DocumentHost{
           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
           .StartingUp = [this] { return startingUp_; },
@@ -148,17 +133,17 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
           .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
           .DumpData = [this] { DumpData(); }});
-  documentFiles_->Titles().DialogParent = this;
-  documentFiles_->Titles().DialogTopLeft = [this] {
+  parts_->documentFiles->Titles().DialogParent = this;
+  parts_->documentFiles->Titles().DialogTopLeft = [this] {
     return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
   };
-  document_ = services_.document ? services_.document : documentFiles_.get();
-  sliceCommands_ = std::make_unique<SliceCommands>(
-      *sliceDocument_, *editor_, *preview_, services_.prompts,
-      services_.clipboard ? *services_.clipboard : systemClipboard_, busy_, sheetState_,
+  parts_->ChooseDocument();
+  parts_->sliceCommands = std::make_unique<SliceCommands>(
+      *parts_->sliceDocument, *parts_->editor, *parts_->preview, services_.prompts,
+      services_.clipboard ? *services_.clipboard : parts_->systemClipboard, busy_, sheetState_,
       SliceCommandCalls{
-          .LoadOrnamentForAdd = [this] { return documentFiles_->LoadOrnament(AddMode::Yes); },
-          .CutLineColor = [this] { return sheetBuilder_->GetCutLineColor(); },
+          .LoadOrnamentForAdd = [this] { return parts_->documentFiles->LoadOrnament(AddMode::Yes); },
+          .CutLineColor = [this] { return parts_->sheetBuilder->GetCutLineColor(); },
           .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
           .ModelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
           .NoSliceShown =
@@ -168,10 +153,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                   w->hide();
               },
           .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
-  sliceCommands_->BuildCommandBar(controls_->PicRaft2, this);
+  parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
-  import_ = std::make_unique<PictureImport>(
-      services_.prompts, services_.clipboard ? *services_.clipboard : systemClipboard_, busy_,
+  parts_->import = std::make_unique<PictureImport>(
+      services_.prompts, services_.clipboard ? *services_.clipboard : parts_->systemClipboard, busy_,
       PictureImportCalls{
           .BrowseForFile =
               [this](const BrowseRequest& r) {
@@ -179,7 +164,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
               },
           .LoadPictureAsNewOrnament =
               [this](const QString& path) {
-                return !services_.document && documentFiles_->LoadPictureAsNewOrnament(path);
+                return parts_->LoadPictureAsNewOrnament(path);
               },
           // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =
@@ -188,26 +173,24 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                 return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
               },
           .ClearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
-          .InstanceFolder = [this] { return slices_.InstanceFolder(); },
+          .InstanceFolder = [this] { return parts_->slices.InstanceFolder(); },
           .WorkFolder = [this] { return plan_->folders.WorkFolder; },
           .OrnamentsFolder = [this] { return plan_->folders.OrnamentsFolder; },
-          .OrnamentName = [this] { return document_->OrnamentName(); }});
-  if (OwnPreview()) {
-    controls_->Pic->OnPaint = [this] {
-      if (!sheetState_.PrintingSheet) ownPreviewServices_->Pic_Paint();
-    };
-    // A device that cannot take the new size ends the program the normal way, so the open
-    // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
-    ownPreviewServices_->SetDeviceFailedHandler([this] {
-      QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    });
-    WireModelMouse();
-  }
+          .OrnamentName = [this] { return parts_->document->OrnamentName(); }});
+  controls_->Pic->OnPaint = [this] {
+    if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
+  };
+  // A device that cannot take the new size ends the program the normal way, so the open
+  // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
+  parts_->preview->SetDeviceFailedHandler([this] {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
+  WireModelMouse();
 
-  menuCommands_ = std::make_unique<MenuCommands>(MenuCommandHost{
+  parts_->menuCommands = std::make_unique<MenuCommands>(MenuCommandHost{
       .prompts = services_.prompts,
-      .opener = services_.shell ? *services_.shell : ownShell_,
-      .preview = *preview_,
+      .opener = services_.shell ? *services_.shell : parts_->ownShell,
+      .preview = *parts_->preview,
       .Pic = controls_->Pic,
       .helpDocument = services_.helpDocument.isEmpty() ? BundledHelpDocument()
                                                        : services_.helpDocument,
@@ -216,9 +199,9 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                        services_.screens());
           },
-      .CellsFolder = [this] { return ownPreviewServices_->CellsFolder(); },
-      .GifCellMode = [this] { return ownPreviewServices_->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { ownPreviewServices_->SetGifCellMode(on); },
+      .CellsFolder = [this] { return parts_->preview->CellsFolder(); },
+      .GifCellMode = [this] { return parts_->preview->GifCellMode(); },
+      .SetGifCellMode = [this](bool on) { parts_->preview->SetGifCellMode(on); },
       .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
@@ -244,20 +227,20 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                          .ResetDevice = [this] { ResetDevice(); },
                          .RestoreLightAndRender =
                              [this] {
-                               if (OwnPreview()) ownPreviewServices_->RestoreLight();
-                               preview_->UpdateScreen_Click();
+                               parts_->preview->RestoreLight();
+                               parts_->preview->UpdateScreen_Click();
                              },
                          .StartingUp = [this] { return startingUp_; },
                          .Unloading = [this] { return unloading_; }});
   layout_ = std::make_unique<ScreenLayout>(
-      controls_->Layout(*strip_, mnuFancyModel_),
+      controls_->Layout(*parts_->strip, mnuFancyModel_),
       ScreenLayoutCalls{
           .State = [this] { return CurrentLayoutState(); },
           .SetSmallWindow = [this](bool small) { smallWindow_ = smallWindow_ || small; },
-          .ZoomIcon_Click1 = [this] { editor_->ZoomIcon_Click(1); },
+          .ZoomIcon_Click1 = [this] { parts_->editor->ZoomIcon_Click(1); },
           .ShowTriangleViewPicture = [this](QSize size) { ShowTriangleViewPicture(size); },
-          .DrawCRTPicture_Click = [this] { editor_->DrawCRTPicture_Click(); },
-          .ThumbStrip = [this](const LayoutResult& r) { strip_->ApplyLayout(r); },
+          .DrawCRTPicture_Click = [this] { parts_->editor->DrawCRTPicture_Click(); },
+          .ThumbStrip = [this](const LayoutResult& r) { parts_->strip->ApplyLayout(r); },
           .FinishResize = [this](ResizeTimerAction action) { resizer_->Apply(action); }});
   // In a low window the shape palette reaches down into the advanced controls' band: it stays
   // over the band, so every shape can still be chosen.
@@ -274,7 +257,7 @@ TrinkoraMain::~TrinkoraMain() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
   if (busyCursor_) QApplication::restoreOverrideCursor();
   // The strip's widgets outlive this object's members; its calls must not reach them.
-  if (strip_) strip_->SetCalls({});
+  if (parts_->strip) parts_->strip->SetCalls({});
   controls_->Pic->OnPaint = nullptr;
   for (EditorView* view : {controls_->rotPic, controls_->DisplayPic}) {
     view->OnPress = nullptr;
@@ -297,14 +280,14 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
   editorState_ = EditorState{};
   sheetState_ = SheetState{};
-  if (!services_.editor) ownEditor_->EditorReady = true;
+  parts_->ownEditor->EditorReady = true;
   editorGap_ = 20;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
 
   developerMode_ = IsDeveloperMode(program);
 
-  deviceReady_ = preview_->DeviceStarts();
+  deviceReady_ = parts_->preview->DeviceStarts();
   if (!deviceReady_) {
     services_.prompts.Msg(FormatVersionInfo(false));
     return false;
@@ -318,22 +301,22 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     return false;
   }
   // The document's files and the slice files live in folders known only now.
-  documentFiles_->SetFolders(plan_->folders);
-  sheetBuilder_->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
+  parts_->documentFiles->SetFolders(plan_->folders);
+  parts_->sheetBuilder->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
                             plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
-  sliceCommands_->SetFolders(plan_->folders);
-  ownPreviewServices_->SetCellsFolder(plan_->folders.CellsFolder);
-  document_->ReadRecentOrnaments();
+  parts_->sliceCommands->SetFolders(plan_->folders);
+  parts_->preview->SetCellsFolder(plan_->folders.CellsFolder);
+  parts_->document->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.
   QStringList recentFolders;
-  for (const QString& recent : documentFiles_->Recent().List())
+  for (const QString& recent : parts_->documentFiles->Recent().List())
     recentFolders << QFileInfo(recent).absolutePath();
   RemoveLeftoverSaves(plan_->folders, recentFolders);
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
-  documentFiles_->Titles().CommandLineTitle = plan_->commandLineTitle;
+  parts_->documentFiles->Titles().CommandLineTitle = plan_->commandLineTitle;
   ChooseLastOrnament(*plan_);
 
   scale_ = DetectLargeFonts(services_.screens());
@@ -355,10 +338,11 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     splashRaft_->show();
     splashRaft_->raise();
   }
-  ownPreviewServices_->SetModelTilt(
-      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale, ShowAdvancedControls()));
+  parts_->preview->SetModelTilt(
+      FixupScreen(controls_->Fixup(splashRaft_), scale_.displayScale,
+                  DocumentSettings().ShowAdvancedControls()));
 
-  if (plan_->ornamentFileToLoad.isEmpty()) document_->AddStockSlice();
+  if (plan_->ornamentFileToLoad.isEmpty()) parts_->document->AddStockSlice();
   startStuff_.start();
   return true;
 }
@@ -404,11 +388,11 @@ void TrinkoraMain::KeepStartSize() {
 
 bool TrinkoraMain::event(QEvent* event) {
   // The slice keys themselves reach the window through its key filter.
-  if (event->type() == QEvent::WindowDeactivate) sliceCommands_->FocusLost();
+  if (event->type() == QEvent::WindowDeactivate) parts_->sliceCommands->FocusLost();
   const bool handled = QMainWindow::event(event);
   switch (event->type()) {
     case QEvent::WindowBlocked:  // a modal dialog opened over the window
-      if (animation_) animation_->Stop();
+      if (parts_->animation) parts_->animation->Stop();
       break;
     case QEvent::Show:
     case QEvent::Move:
@@ -441,34 +425,34 @@ void TrinkoraMain::StartStuff_Timer() {
   startStuff_.stop();
   if (shutDown_) return;
   QuitGate::Scope working(*quitGate_);
-  if (!preview_->CheckDevice()) return;  // the splash stays, start-up stops here
-  preview_->SetUpScene();
+  if (!parts_->preview->CheckDevice()) return;  // the splash stays, start-up stops here
+  parts_->preview->SetUpScene();
   if (waitCursor_) {
     QApplication::restoreOverrideCursor();
     waitCursor_ = false;
   }
   if (!unloading_)
-    preview_->BuildOrnamentModel(
+    parts_->preview->BuildOrnamentModel(
         FileExists(plan_->folders.DataFile(QStringLiteral("RotateModel.txt"))));
   modelNotReady_ = false;
 
-  DocumentServices& document = *document_;
+  DocumentServices& document = *parts_->document;
   bool loaded = false;
   if (!plan_->ornamentFileToLoad.isEmpty()) {
     loaded = document.LoadOrnament(plan_->ornamentFileToLoad);
     plan_->ornamentFileToLoad.clear();
     // A document that cannot be opened leaves a new ornament, never an empty window.
     if (!loaded) document.AddStockSlice();
-    else menuCommands_->TakeModelBackColor();
+    else parts_->menuCommands->TakeModelBackColor();
   }
   if (!loaded) {
     // Every face shows the new ornament's one slice; loading its picture (the stock one,
     // decoded meanwhile) turns it onto them; its texture file is neither decoded nor written.
-    preview_->ShowSliceOnAllFaces(document.CurrentSlice());
+    parts_->preview->ShowSliceOnAllFaces(document.CurrentSlice());
     try {
       StockPicturePrefetch::Prefetched stock = stockPicture_.Take();
-      if (OwnPreview()) ownPreviewServices_->OfferFaceTexture(stock.picture, stock.faceTexture);
-      editor_->LoadNewSlicePicture(stock.picture);
+      parts_->OfferFaceTexture(stock.picture, stock.faceTexture);
+      parts_->editor->LoadNewSlicePicture(stock.picture);
     } catch (const imaging::ImagingError& error) {
       services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
                             desktop::Icon::Exclamation);
@@ -476,14 +460,14 @@ void TrinkoraMain::StartStuff_Timer() {
   }
   // The selection takes the picture just decoded (and turned) as it is; after a load, the
   // load's own decode.
-  document.ShowCurrentSlice(loaded ? QImage() : editor_->BasePicture());
+  document.ShowCurrentSlice(loaded ? QImage() : parts_->editor->BasePicture());
 
   LayoutScreen(true);
   // The layout may have changed how many thumbnails fit.
-  strip_->Slider_ThumbShowingInSliderForSlice(slices_.CurrentSlice);
+  parts_->strip->Slider_ThumbShowingInSliderForSlice(parts_->slices.CurrentSlice);
   // The first frame at the laid-out size now, rather than after the resize pause.
   ResetDevice();
-  preview_->UpdateScreen_Click();
+  parts_->preview->UpdateScreen_Click();
   DumpData();
   startingUp_ = false;
   hideSplashRaft_.start();
@@ -498,10 +482,10 @@ void TrinkoraMain::HideSplashRaft_Timer() {
 }
 
 void TrinkoraMain::UpdateCaption() {
-  const QString name = document_->OrnamentName();
+  const QString name = parts_->document->OrnamentName();
   if (name.isEmpty() || name == QLatin1String("LastOrnament"))
     setWindowTitle(QStringLiteral("Trinkora - ") + VersionText());
-  else if (document_->OrnamentChanged())
+  else if (parts_->document->OrnamentChanged())
     setWindowTitle(name + QStringLiteral(" Ornament - Changed"));
   else
     setWindowTitle(name + QStringLiteral(" Ornament"));
@@ -510,13 +494,13 @@ void TrinkoraMain::UpdateCaption() {
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
   s.PrintingSheet = sheetState_.PrintingSheet;
-  s.ShowAdvancedControls = ShowAdvancedControls();
-  s.ModelTilted = preview_->ModelTilted();
+  s.ShowAdvancedControls = DocumentSettings().ShowAdvancedControls();
+  s.ModelTilted = parts_->preview->ModelTilted();
   s.SpecialLayout = specialLayout_;
   s.ModelNotReady = modelNotReady_;
   s.SmallWindow = smallWindow_;
   s.EditorGap = editorGap_;
-  const QSize turned = editor_->RotatedPicture().size();
+  const QSize turned = parts_->editor->RotatedPicture().size();
   s.RotatedPicWidth = turned.width();
   s.RotatedPicHeight = turned.height();
   return s;
@@ -530,13 +514,12 @@ void TrinkoraMain::SetPictureTitle(const QString& caption) {
 }
 
 void TrinkoraMain::ResetDevice() {
-  if (!OwnPreview()) return;
   // A window made so small that the 3D view has no area keeps the device it has (the view
   // shows nothing): a device of no size cannot be made, and that failure ends the program.
   if (controls_->Pic->width() <= 0 || controls_->Pic->height() <= 0) return;
   // The fresh device has only the ambient light back; the scene's light goes on at once, so
   // no redraw before the settling pause ends shows the ornament unlit.
-  ownPreviewServices_->ResetDevice();
+  parts_->preview->ResetDevice();
 }
 
 bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
@@ -553,7 +536,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
     setWindowTitle(savedCaption_);
     savedCaption_.clear();
   }
-  if (event->type() == QEvent::MouseButtonPress && !services_.editor) {
+  if (event->type() == QEvent::MouseButtonPress) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);
     if (it != labels.end()) {
@@ -567,7 +550,7 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- The busy state -----------------------------------------------------------------------
 
 void TrinkoraMain::ShowBusy(bool busy) {
-  if (busy && animation_) animation_->Stop();
+  if (busy && parts_->animation) parts_->animation->Stop();
   if (queuedInput_) queuedInput_->BusyChanged(busy);
   if (busy && !busyCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -582,34 +565,34 @@ void TrinkoraMain::ShowBusy(bool busy) {
 // ---- Slices -------------------------------------------------------------------------------
 
 std::int16_t TrinkoraMain::CurrentSlice() const {
-  return static_cast<std::int16_t>(slices_.CurrentSlice);
+  return static_cast<std::int16_t>(parts_->slices.CurrentSlice);
 }
 
 void TrinkoraMain::ThumbClicked(int index) {
-  animation_->Stop();
-  sliceDocument_->Thumb_Click(index);
+  parts_->animation->Stop();
+  parts_->sliceDocument->Thumb_Click(index);
 }
 
 void TrinkoraMain::ShowTriangleViewPicture(QSize size) {
-  const QImage turned = editor_->RotatedPicture();
+  const QImage turned = parts_->editor->RotatedPicture();
   if (turned.isNull() || size.isEmpty()) {
     controls_->rotPic->clear();
     return;
   }
   controls_->rotPic->ShowResampled(turned, size);
-  editor_->DrawTriangle();  // the outline lies in view pixels: a new size moves it
+  parts_->editor->DrawTriangle();  // the outline lies in view pixels: a new size moves it
 }
 
 void TrinkoraMain::DumpData() {
   trinkora::DumpData(controls_->DumpInfoRaft, controls_->List,
-                     {slices_, ThumbSlices(), preview_->FaceSlices()});
+                     {parts_->slices, ThumbSlices(), parts_->preview->FaceSlices()});
 }
 
 // ---- The 3D preview's host -----------------------------------------------------------------
 
 void TrinkoraMain::ShowSpinIcon(int index) { controls_->SpinIcon->SetState(index); }
 
-void TrinkoraMain::RedrawEditor() { editor_->DrawCRTPicture_Click(); }
+void TrinkoraMain::RedrawEditor() { parts_->editor->DrawCRTPicture_Click(); }
 
 // ---- Tool icons ---------------------------------------------------------------------------
 
@@ -630,7 +613,7 @@ void TrinkoraMain::RotateSet_Click(int) {
   }
   // The dial afresh with the needle of the current slice's turn.
   const float scale = scale_.largeFonts ? scale_.displayScale : 1.0f;
-  const SliceRecord* slice = slices_.Slice(slices_.CurrentSlice);
+  const SliceRecord* slice = parts_->slices.Slice(parts_->slices.CurrentSlice);
   QPixmap dial = DrawIcon(IconArt::NewDir, c.NewDir->size());
   QPainter needle(&dial);
   needle.setRenderHint(QPainter::Antialiasing);
@@ -643,13 +626,13 @@ void TrinkoraMain::RotateSet_Click(int) {
 }
 
 void TrinkoraMain::SelectHelp_Click(int) {
-  animation_->Stop();
-  editorState_.EditPictureFile = slices_.CurrentPictureFile;
+  parts_->animation->Stop();
+  editorState_.EditPictureFile = parts_->slices.CurrentPictureFile;
   try {
-    editor_->mnuEditPic_Click();
+    parts_->editor->mnuEditPic_Click();
     // An accepted edit made the slice a new thumbnail.
-    if (const QString thumb = editor_->EditedThumbFile(); !thumb.isEmpty())
-      strip_->LoadPictureToThumb(strip_->CurrentThumb(), thumb);
+    if (const QString thumb = parts_->editor->EditedThumbFile(); !thumb.isEmpty())
+      parts_->strip->LoadPictureToThumb(parts_->strip->CurrentThumb(), thumb);
   } catch (const imaging::ImagingError& error) {
     services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
                           desktop::Icon::Exclamation);
@@ -657,12 +640,12 @@ void TrinkoraMain::SelectHelp_Click(int) {
   LayoutScreen(true);
 }
 
-void TrinkoraMain::ZoomIcon_Click(int index) { editor_->ZoomIcon_Click(index); }
+void TrinkoraMain::ZoomIcon_Click(int index) { parts_->editor->ZoomIcon_Click(index); }
 
 // ---- The slice editor's host ---------------------------------------------------------------
 
 void TrinkoraMain::MarkOrnamentAsChanged() {
-  if (!services_.document) documentFiles_->MarkOrnamentAsChanged();
+  parts_->MarkOrnamentAsChanged();
 }
 
 void TrinkoraMain::SetAdjustIcon(int mode) { controls_->AdjustIconRow.Select(mode); }
@@ -686,7 +669,7 @@ void TrinkoraMain::CloseDirectionPanel() {
 
 void TrinkoraMain::SpinIcon_Click(int index) {
   // The preview refuses it itself while the window is busy.
-  if (OwnPreview()) ownPreviewServices_->SpinIcon_Click(index);
+  parts_->preview->SpinIcon_Click(index);
 }
 
 // ---- Menus --------------------------------------------------------------------------------
@@ -697,25 +680,24 @@ void TrinkoraMain::mnuFancyModel_Click() {
 }
 
 void TrinkoraMain::mnuLoadOrnament_Click() {
-  if (services_.document) return;
   QuitGate::Scope working(*quitGate_);
-  if (documentFiles_->LoadOrnament(AddMode::No)) AfterDocumentChange();
+  if (parts_->LoadOrnamentFromMenu()) AfterDocumentChange();
 }
 
 void TrinkoraMain::mnuSaveOrnament_Click() {
   QuitGate::Scope working(*quitGate_);
-  if (!services_.document) documentFiles_->mnuSaveOrnament_Click();
+  parts_->SaveOrnamentFromMenu();
 }
 
 void TrinkoraMain::mnuDefAuthor_Click() {
-  if (!services_.document) documentFiles_->mnuDefAuthor_Click();
+  parts_->DefaultAuthorFromMenu();
 }
 
 void TrinkoraMain::AfterDocumentChange() {
-  menuCommands_->TakeModelBackColor();
-  animation_->Stop();
+  parts_->menuCommands->TakeModelBackColor();
+  parts_->animation->Stop();
   LayoutScreen(true);
-  preview_->UpdateScreen_Click();
+  parts_->preview->UpdateScreen_Click();
 }
 
 void TrinkoraMain::mnuWindowSize_Click(int index) {
@@ -753,9 +735,9 @@ void TrinkoraMain::mnuResetProg_Click() {
 void TrinkoraMain::mnuAbout_Click() { services_.prompts.Msg(FormatVersionInfo(deviceReady_)); }
 
 void TrinkoraMain::closeEvent(QCloseEvent* event) {
-  if (preview_->RenderLoopRunning()) {
+  if (parts_->preview->RenderLoopRunning()) {
     // The spin loop closes the window itself once it has stopped.
-    preview_->StopRenderLoopAndCloseAfter();
+    parts_->preview->StopRenderLoopAndCloseAfter();
     event->ignore();
     return;
   }
@@ -778,7 +760,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     options.resetOnExit = resetOnExit_;
     options.displayScale = scale_.displayScale;
     options.placement = PixelsToTwips(frameGeometry(), state, scale_.displayScale);
-    RunShutdown(plan_->folders, options, *document_, *preview_, services_.prompts);
+    RunShutdown(plan_->folders, options, *parts_->document, *parts_->preview, services_.prompts);
   }
   event->accept();
 }

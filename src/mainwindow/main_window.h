@@ -10,6 +10,7 @@
 #include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/stock_picture_prefetch.h"
+#include "mainwindow/window_parts.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
@@ -68,9 +69,7 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  DocumentServices* document = nullptr;  // else the document files over the slice document
-  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
-  EditorServices* editor = nullptr;      // else the slice editor over the window's views
+  PartStandIns standIns = {};  // what serves the window; else the parts' own
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
@@ -160,10 +159,6 @@ class TrinkoraMain final : public QMainWindow,
   bool ModelNotReady() const { return modelNotReady_; }
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
-  // The document's own settings, as its listeners show them.
-  bool ShowAdvancedControls() const;
-  bool FaceAssignMode() const;
-  int CutLineColorIndex() const;
   bool SpecialLayout() const { return specialLayout_; }
   int EditorGap() const { return editorGap_; }
   bool Unloading() const { return unloading_; }
@@ -175,26 +170,26 @@ class TrinkoraMain final : public QMainWindow,
   const ScreenScale& Scale() const { return scale_; }
   EditorState& EditorFields() { return editorState_; }
   SheetState& Sheet() { return sheetState_; }
-  sheets::SheetSettings& SheetSettings() { return sheetSettings_; }
-  sheets::SheetBuilder& SheetBuilder() { return *sheetBuilder_; }
-  sheets::SheetCommands& SheetCommands() { return *sheetCommands_; }
+  sheets::SheetSettings& SheetSettings() { return parts_->sheetSettings; }
+  sheets::SheetBuilder& SheetBuilder() { return *parts_->sheetBuilder; }
+  sheets::SheetCommands& SheetCommands() { return *parts_->sheetCommands; }
   const SheetMenus& SheetMenu() const { return sheetMenus_; }
   BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
   const WindowControls& Controls() const { return *controls_; }
   const ScreenLayout& Layout() const { return *layout_; }
-  ThumbnailStrip& Strip() { return *strip_; }
-  SliceTable& Slices() { return slices_; }
+  ThumbnailStrip& Strip() { return *parts_->strip; }
+  SliceTable& Slices() { return parts_->slices; }
   // The window's own document (null when a stand-in serves start-up and shut-down).
-  DocumentFiles* Document() { return services_.document ? nullptr : documentFiles_.get(); }
+  DocumentFiles* Document() { return parts_->ServingDocument(); }
   // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
-  OrnamentPreview& Preview() { return *ornament_; }
+  OrnamentPreview& Preview() { return *parts_->ornament; }
   // The window's own slice editor (null when a stand-in serves the window).
-  SliceEditor* Editor() { return services_.editor ? nullptr : ownEditor_.get(); }
-  SliceCommands& Commands() { return *sliceCommands_; }
+  SliceEditor* Editor() { return parts_->ServingEditor(); }
+  SliceCommands& Commands() { return *parts_->sliceCommands; }
   const WindowResizer& Resizer() const { return *resizer_; }
   // The preference, web and help commands with their menu items.
-  MenuCommands& Menus() { return *menuCommands_; }
+  MenuCommands& Menus() { return *parts_->menuCommands; }
   // Refills the diagnostic lists (they show in the developer set-up only).
   void DumpData();
 
@@ -213,7 +208,7 @@ class TrinkoraMain final : public QMainWindow,
   void UnloadMainWindow() override { close(); }
   // SliceSource
   std::int16_t CurrentSlice() const override;
-  QString CurrentTexturePNG() const override { return slices_.CurrentTexturePNG; }
+  QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
   // EditorHost
   bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
@@ -270,7 +265,6 @@ class TrinkoraMain final : public QMainWindow,
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
-  bool OwnPreview() const { return !services_.preview; }
   // The sheet builder with everything it reaches in the window.
   void MakeSheetBuilder();
   // The publish command (publish_wiring.cpp).
@@ -285,12 +279,7 @@ class TrinkoraMain final : public QMainWindow,
   ScreenScale scale_;
   EditorState editorState_;
   SheetState sheetState_;
-  sheets::SheetSettings sheetSettings_;
-  std::unique_ptr<sheets::SheetBuilder> sheetBuilder_;
-  std::unique_ptr<sheets::SheetCommands> sheetCommands_;
-  std::unique_ptr<publishing::PublishCommand> publish_;
   SheetMenus sheetMenus_;
-  desktop::QtShellOpener ownShell_;
   BusyState busy_;
   // The window's commands: their handlers behind their guards.
   CommandRunner commands_;
@@ -330,32 +319,14 @@ class TrinkoraMain final : public QMainWindow,
   std::unique_ptr<WindowControls> controls_;
   QString savedCaption_;
 
-  // The document: the slice table, the thumbnail strip (owned by the client area) and the
-  // slice document over both.
-  SliceTable slices_;
-  ThumbnailStrip* strip_ = nullptr;
-  std::unique_ptr<SliceDocument> sliceDocument_;
-  std::unique_ptr<DocumentFiles> documentFiles_;
-  desktop::QtClipboard systemClipboard_;
-  std::unique_ptr<SliceCommands> sliceCommands_;
-  std::unique_ptr<EditorViewPair> editorViews_;
-  std::unique_ptr<SliceEditor> ownEditor_;
-  desktop::SteadyClock steadyClock_;
-  std::unique_ptr<MenuCommands> menuCommands_;
-  std::unique_ptr<OrnamentPreview> ornament_;
-  std::unique_ptr<ModelMouse> modelMouse_;
-  std::unique_ptr<FaceMap> faceMap_;
+  // The subsystems (window_parts.h).
+  std::unique_ptr<WindowParts> parts_;
+
   FaceMapWidget* faceMapView_ = nullptr;
   QLabel* TLabel_ = nullptr;  // the last pick's triangle and winding
   QAction* mnuTransparent_ = nullptr;
   // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
   void FaceMapPressed(QPoint at, bool doubleClick);
-  std::unique_ptr<OrnamentPreviewServices> ownPreviewServices_;
-  DocumentServices* document_ = nullptr;
-  PreviewServices* preview_ = nullptr;
-  EditorServices* editor_ = nullptr;
-  std::unique_ptr<PictureImport> import_;
-  std::unique_ptr<PictureAnimation> animation_;
 
   std::unique_ptr<QtOneShotTimer> ownFinishResize_, ownSettle_;
   std::unique_ptr<WindowResizer> resizer_;

@@ -24,9 +24,9 @@
 namespace trinkora {
 
 void TrinkoraMain::WireModelMouse() {
-  const desktop::Clock& clock = services_.clock ? *services_.clock : steadyClock_;
-  modelMouse_ = std::make_unique<ModelMouse>(
-      *ornament_, clock,
+  const desktop::Clock& clock = services_.clock ? *services_.clock : parts_->steadyClock;
+  parts_->modelMouse = std::make_unique<ModelMouse>(
+      *parts_->ornament, clock,
       ModelMouseHost{
           .Busy = [this] { return busy_.BusyFlag(); },
           .Beep = [this] { services_.prompts.Beep(); },
@@ -40,29 +40,29 @@ void TrinkoraMain::WireModelMouse() {
                 if (hidden || !specialLayout_)
                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
               },
-          .FaceAssignMode = [this] { return FaceAssignMode(); },
+          .FaceAssignMode = [this] { return DocumentSettings().FaceAssignMode(); },
           .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
           // After a face was given the current slice or emptied: the save keeps it.
           .RecalcSlice =
               [this] {
-                editor_->RecalcSlice();
+                parts_->editor->RecalcSlice();
                 DumpData();
                 MarkOrnamentAsChanged();
               },
           .Picked =
               [this](const PickResult& pick) {
-                ownPreviewServices_->StopSpin();
+                parts_->preview->StopSpin();
                 if (pick.hit) TLabel_->setText(PickLabel(pick));
                 if (pick.position)
-                  faceMap_->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
+                  parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
                 else if (!pick.hit)
-                  faceMap_->Decode({0, 0}, 0, 0, kMarkPicked);
-                faceMapView_->SetPicture(faceMap_->Picture());
+                  parts_->faceMap->Decode({0, 0}, 0, 0, kMarkPicked);
+                faceMapView_->SetPicture(parts_->faceMap->Picture());
               }});
-  faceMap_ = std::make_unique<FaceMap>();
+  parts_->faceMap = std::make_unique<FaceMap>();
   faceMapView_ = new FaceMapWidget(controls_->OButRaft);
   faceMapView_->move(0, 5);
-  faceMapView_->SetPicture(faceMap_->Picture());
+  faceMapView_->SetPicture(parts_->faceMap->Picture());
   faceMapView_->OnPress = [this](QPoint at) { FaceMapPressed(at, false); };
   faceMapView_->OnDoubleClick = [this](QPoint at) { FaceMapPressed(at, true); };
   // In the map's empty lower right corner, in a small font.
@@ -74,49 +74,49 @@ void TrinkoraMain::WireModelMouse() {
   TLabel_->setGeometry(296, 104, 45, 16);
   PreviewWidget* pic = controls_->Pic;
   pic->setCursor(Qt::CrossCursor);
-  pic->OnMouseDown = [this](int button, QPointF pos) { modelMouse_->Pic_MouseDown(button, pos); };
-  pic->OnMouseMove = [this](bool down, QPointF pos) { modelMouse_->Pic_MouseMove(down, pos); };
-  pic->OnMouseUp = [this](QPointF pos) { modelMouse_->Pic_MouseUp(pos); };
-  pic->OnDoubleClick = [this](bool ctrl) { modelMouse_->Pic_DblClick(ctrl); };
+  pic->OnMouseDown = [this](int button, QPointF pos) { parts_->modelMouse->Pic_MouseDown(button, pos); };
+  pic->OnMouseMove = [this](bool down, QPointF pos) { parts_->modelMouse->Pic_MouseMove(down, pos); };
+  pic->OnMouseUp = [this](QPointF pos) { parts_->modelMouse->Pic_MouseUp(pos); };
+  pic->OnDoubleClick = [this](bool ctrl) { parts_->modelMouse->Pic_DblClick(ctrl); };
   // Moves over the bare window reach it without a button held.
   client_->setMouseTracking(true);
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
-  ownPreviewServices_->StopSpin();
-  faceMap_->Decode(at, 0, 0, kMarkClicked);
-  faceMapView_->SetPicture(faceMap_->Picture());
-  if (doubleClick && FaceAssignMode() && faceMap_->SelectedFace >= 0 &&
-      ownPreviewServices_->AssignFace(faceMap_->SelectedFace, LiveSliceTextureFile(), false)) {
-    editor_->RecalcSlice();
+  parts_->preview->StopSpin();
+  parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
+  faceMapView_->SetPicture(parts_->faceMap->Picture());
+  if (doubleClick && DocumentSettings().FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
+      parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
+    parts_->editor->RecalcSlice();
     DumpData();
     MarkOrnamentAsChanged();
   }
-  if (faceMap_->Selected.view != 0) {
-    ownPreviewServices_->RotateToSquareStart(faceMap_->Selected.view);
+  if (parts_->faceMap->Selected.view != 0) {
+    parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
     ShowOrientBut();  // the turn sets a tilted model upright first
   }
 }
 
 void TrinkoraMain::Thumb_MouseMove(int index) {
-  if (!faceMap_) return;
-  const int slice = strip_->Thumb2Slice(index);
-  faceMap_->ClearMarks();
-  const std::vector<std::int16_t> faceSlices = ownPreviewServices_->FaceSlices();
+  if (!parts_->faceMap) return;
+  const int slice = parts_->strip->Thumb2Slice(index);
+  parts_->faceMap->ClearMarks();
+  const std::vector<std::int16_t> faceSlices = parts_->preview->FaceSlices();
   for (int face = 0; face < kFaceCount; ++face) {
     if (faceSlices[static_cast<std::size_t>(face)] != slice) continue;
     // Each mark stops a running spin, as a click on the map does.
-    ownPreviewServices_->StopSpin();
+    parts_->preview->StopSpin();
     const MapPosition square = SquarePositionOfFace(face);
-    faceMap_->Decode({}, square.view, square.triangle, kMarkHover, true);
+    parts_->faceMap->Decode({}, square.view, square.triangle, kMarkHover, true);
   }
-  faceMapView_->SetPicture(faceMap_->Picture());
+  faceMapView_->SetPicture(parts_->faceMap->Picture());
 }
 
 void TrinkoraMain::PicRaft_MouseMove() {
-  if (!faceMap_) return;
-  faceMap_->ClearMarks();
-  faceMapView_->SetPicture(faceMap_->Picture());
+  if (!parts_->faceMap) return;
+  parts_->faceMap->ClearMarks();
+  faceMapView_->SetPicture(parts_->faceMap->Picture());
 }
 
 void TrinkoraMain::Form_MouseMove(QPoint at) {
@@ -127,29 +127,29 @@ void TrinkoraMain::Form_MouseMove(QPoint at) {
 }
 
 void TrinkoraMain::OrientBut_Click(int index) {
-  if (!OwnPreview()) return;  // the busy guard is the command table's
-  ownPreviewServices_->SetModelTilt(index != 0);
+  // The busy guard is the command table's.
+  parts_->preview->SetModelTilt(index != 0);
   ShowOrientBut();
 }
 
 void TrinkoraMain::ShowOrientBut() {
   // Picture 0 (shown while tilted) sets the model upright; picture 1 tilts it.
-  controls_->OrientBut->SetState(ownPreviewServices_->ModelTilted() ? 0 : 1);
-  controls_->OrientBut->setVisible(ShowAdvancedControls());
+  controls_->OrientBut->SetState(parts_->preview->ModelTilted() ? 0 : 1);
+  controls_->OrientBut->setVisible(DocumentSettings().ShowAdvancedControls());
 }
 
 QString TrinkoraMain::LiveSliceTextureFile() const {
-  const SliceRecord* slice = slices_.Slice(slices_.CurrentSlice);
-  return slice && slice->Deleted == 0 ? slices_.CurrentTextureFile : QString();
+  const SliceRecord* slice = parts_->slices.Slice(parts_->slices.CurrentSlice);
+  return slice && slice->Deleted == 0 ? parts_->slices.CurrentTextureFile : QString();
 }
 
 // What the Model commands change on the faces is saved with the document, so each marks it as
 // changed; copying the model's picture changes nothing.
 void TrinkoraMain::mnuModelReset_Click() {
   for (int face = 0; face < kFaceCount; ++face)
-    ownPreviewServices_->AssignFace(face, QString(), true);
-  editor_->RecalcSlice();
-  preview_->UpdateScreen_Click();
+    parts_->preview->AssignFace(face, QString(), true);
+  parts_->editor->RecalcSlice();
+  parts_->preview->UpdateScreen_Click();
   MarkOrnamentAsChanged();
 }
 
@@ -160,8 +160,8 @@ void TrinkoraMain::mnuModelSetAll_Click() {
     services_.prompts.Beep();
     return;
   }
-  preview_->SetAllTextures(file, slices_.CurrentSlice);
-  editor_->RecalcSlice();
+  parts_->preview->SetAllTextures(file, parts_->slices.CurrentSlice);
+  parts_->editor->RecalcSlice();
   MarkOrnamentAsChanged();
 }
 
@@ -175,8 +175,8 @@ void TrinkoraMain::mnuTransparent_Click() {
   // The keyed faces are made from the current slice's PNG twin, which the editor writes only
   // when it turns the picture: it is written now from the turned picture, so the faces never
   // show a missing or stale twin.
-  const QString png = slices_.CurrentTexturePNG;
-  const QImage turned = editor_->RotatedPicture();
+  const QString png = parts_->slices.CurrentTexturePNG;
+  const QImage turned = parts_->editor->RotatedPicture();
   if (settings.Transparent() && !png.isEmpty() && !turned.isNull()) {
     try {
       imaging::KitImage twin;
@@ -191,15 +191,14 @@ void TrinkoraMain::mnuTransparent_Click() {
 }
 
 void TrinkoraMain::mnuModel2Clip_Click() {
-  if (!OwnPreview()) return;
   // On white, whatever the model's background, and cut to the model.
   const QImage picture =
-      ownPreviewServices_->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
+      parts_->preview->ModelPicture(static_cast<std::uint32_t>(SwapRedBlue(0xFFFFFF)));
   if (picture.isNull()) {
     services_.prompts.Beep();
     return;
   }
-  (services_.clipboard ? *services_.clipboard : systemClipboard_).SetImage(picture);
+  (services_.clipboard ? *services_.clipboard : parts_->systemClipboard).SetImage(picture);
 }
 
 }  // namespace trinkora

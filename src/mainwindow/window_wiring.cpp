@@ -15,7 +15,6 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
 #include "platform/imaging/kit_image.h"
-#include "preview/ornament_preview_services.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,19 +31,19 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::LoadOrnament, [this] { mnuLoadOrnament_Click(); });
   r.Bind(C::SaveOrnament, [this] { mnuSaveOrnament_Click(); });
   r.Bind(C::LoadPic, [this] {
-    import_->mnuLoadPic_Click();
+    parts_->import->mnuLoadPic_Click();
     AfterDocumentChange();
   });
   r.Bind(C::PastePic, [this] {
-    import_->mnuPaste_Click();
+    parts_->import->mnuPaste_Click();
     AfterDocumentChange();
   });
-  r.Bind(C::LoadPhoto, [this] { import_->mnuLoadPhoto_Click(); });
-  r.Bind(C::PastePhoto, [this] { import_->mnuPastePhoto_Click(); });
-  r.Bind(C::FileCopyPicture, [this] { sliceCommands_->PicButB_Click(C::CopyPicture); });
+  r.Bind(C::LoadPhoto, [this] { parts_->import->mnuLoadPhoto_Click(); });
+  r.Bind(C::PastePhoto, [this] { parts_->import->mnuPastePhoto_Click(); });
+  r.Bind(C::FileCopyPicture, [this] { parts_->sliceCommands->PicButB_Click(C::CopyPicture); });
   r.Bind(C::FilePasteOver, [this] {
     sheetState_.TitleAuthorConfirmed = false;
-    sliceCommands_->PicButB_Click(C::PasteOver);
+    parts_->sliceCommands->PicButB_Click(C::PasteOver);
   });
   r.Bind(C::CopyModelPicture, [this] { mnuModel2Clip_Click(); });
   r.Bind(C::DefAuthor, [this] { mnuDefAuthor_Click(); });
@@ -65,18 +64,18 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::ZoomIcon, [this](int i) { ZoomIcon_Click(i); });
   r.Bind(C::SpinIcon, [this](int i) { SpinIcon_Click(i); });
   r.Bind(C::PrintBut, [this](int i) { PrintBut_Click(i); });
-  r.Bind(C::AnimateIcon, [this](int i) { animation_->AnimateIcon_Click(i); });
+  r.Bind(C::AnimateIcon, [this](int i) { parts_->animation->AnimateIcon_Click(i); });
   r.Bind(C::OrientBut, [this](int i) { OrientBut_Click(i); });
-  r.Bind(C::AdjustIcon, [this](int i) { ownEditor_->AdjustIcon_Click(i); });
-  r.Bind(C::TriIcon, [this](int i) { ownEditor_->TriIcon_Click(i); });
-  r.Bind(C::NewDirLab, [this](int i) { ownEditor_->NewDirLab_Click(i); });
+  r.Bind(C::AdjustIcon, [this](int i) { parts_->ownEditor->AdjustIcon_Click(i); });
+  r.Bind(C::TriIcon, [this](int i) { parts_->ownEditor->TriIcon_Click(i); });
+  r.Bind(C::NewDirLab, [this](int i) { parts_->ownEditor->NewDirLab_Click(i); });
 }
 
 void TrinkoraMain::RunCommand(WindowCommand command, int arg) {
   if (commands_.Bound(command))
     commands_.Run(command, arg);
   else
-    sliceCommands_->PicButB_Click(command);
+    parts_->sliceCommands->PicButB_Click(command);
 }
 
 void TrinkoraMain::BuildMenus() {
@@ -84,11 +83,10 @@ void TrinkoraMain::BuildMenus() {
       *menuBar(),
       MenuBuild{.runner = commands_,
                 .context = this,
-                .ownPreview = OwnPreview(),
                 .fill = [this](Fill fill, QMenu& menu) { FillMenu(fill, menu); },
                 .barMenu = [this](Fill fill) -> QMenu* {
                   if (fill != Fill::PrintMenu) return nullptr;
-                  return MakePrintMenu(*menuBar(), sheetMenus_, *sheetCommands_,
+                  return MakePrintMenu(*menuBar(), sheetMenus_, *parts_->sheetCommands,
                                        [this](int index) { mnuCutLineColor_Click(index); });
                 }});
   mnuFancyModel_ = menuBar()->findChild<QAction*>(QStringLiteral("mnuFancyModel"));
@@ -96,11 +94,8 @@ void TrinkoraMain::BuildMenus() {
   BindDocumentSettings();
 }
 
-OrnamentSettings& TrinkoraMain::DocumentSettings() { return documentFiles_->Settings(); }
-const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return documentFiles_->Settings(); }
-bool TrinkoraMain::ShowAdvancedControls() const { return DocumentSettings().ShowAdvancedControls(); }
-bool TrinkoraMain::FaceAssignMode() const { return DocumentSettings().FaceAssignMode(); }
-int TrinkoraMain::CutLineColorIndex() const { return DocumentSettings().CutLineColorIndex(); }
+OrnamentSettings& TrinkoraMain::DocumentSettings() { return parts_->documentFiles->Settings(); }
+const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return parts_->documentFiles->Settings(); }
 bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transparent(); }
 
 void TrinkoraMain::BindDocumentSettings() {
@@ -124,18 +119,14 @@ void TrinkoraMain::ShowDocumentSettings() {
 
 void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
   switch (fill) {
-    case Fill::SaveSheetMenu: AddSaveSheetMenu(menu, sheetMenus_, *sheetCommands_); break;
-    case Fill::BrowseMenu: menuCommands_->AddBrowseMenu(&menu); break;
-    case Fill::SaveGifItem: menuCommands_->AddSaveGifItem(&menu); break;
-    case Fill::BackgroundMenu: menuCommands_->AddBackgroundMenu(&menu); break;
-    case Fill::FlickrPages: menuCommands_->AddFlickrItems(&menu); break;
-    case Fill::HelpPages: menuCommands_->AddHelpItems(&menu); break;
+    case Fill::SaveSheetMenu: AddSaveSheetMenu(menu, sheetMenus_, *parts_->sheetCommands); break;
+    case Fill::BrowseMenu: parts_->menuCommands->AddBrowseMenu(&menu); break;
+    case Fill::SaveGifItem: parts_->menuCommands->AddSaveGifItem(&menu); break;
+    case Fill::BackgroundMenu: parts_->menuCommands->AddBackgroundMenu(&menu); break;
+    case Fill::FlickrPages: parts_->menuCommands->AddFlickrItems(&menu); break;
+    case Fill::HelpPages: parts_->menuCommands->AddHelpItems(&menu); break;
     case Fill::RecentItems:
-      if (services_.document) break;
-      documentFiles_->FillRecentMenu(&menu);
-      for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
-        connect(documentFiles_->RecentItems().mnuRec(i), &QAction::triggered, this,
-                [this] { AfterDocumentChange(); });
+      parts_->FillRecentMenu(menu, this, [this] { AfterDocumentChange(); });
       break;
     case Fill::WindowSizes:
       for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
@@ -155,8 +146,6 @@ void TrinkoraMain::WireControls() {
   // The tool icons run their commands of the table: a row of icons hands its index over, a
   // single icon the picture it showed.
   for (const CommandRow* row : RowsOf(CommandPlace::Icon)) {
-    if ((row->flags & kOwnPreviewOnly) && !OwnPreview()) continue;
-    if ((row->flags & kOwnEditorOnly) && services_.editor) continue;
     const WindowCommand command = row->command;
     if (row->flags & kPressLabel) {  // their presses reach eventFilter
       for (int i = 0; i < row->count; ++i)
@@ -174,28 +163,25 @@ void TrinkoraMain::WireControls() {
       if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name) + QString::number(i)))
         connect(icon, &IconPair::Clicked, this, [this, command, i] { commands_.Run(command, i); });
   }
-  if (services_.editor) return;
-  editorViews_->Connect(*ownEditor_);
+  parts_->editorViews->Connect(*parts_->ownEditor);
   // A press on the triangle view takes the picture back from the animation.
   c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
-    animation_->Stop();
+    parts_->animation->Stop();
     if (press) press(b, p, ctrl);
   };
   c.OText->installEventFilter(this);
 }
 
 void TrinkoraMain::MakeSheetBuilder() {
-  sheets::SheetHost host{services_.prompts, sheetState_, sheetSettings_};
-  host.GetTitleAndAuthor = [this] {
-    return services_.document ? true : documentFiles_->GetTitleAndAuthor();
-  };
+  sheets::SheetHost host{services_.prompts, sheetState_, parts_->sheetSettings};
+  host.GetTitleAndAuthor = [this] { return parts_->GetTitleAndAuthor(); };
   host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
-  host.FaceSlices = [this] { return preview_->FaceSlices(); };
+  host.FaceSlices = [this] { return parts_->preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
   host.CellFor = [this](int slice, QSize drawn) {
     sheets::CellJob job;
-    const SliceRecord* record = slices_.Slice(slice);
-    const QString file = SlicePictureFile(slices_.InstanceFolder(), slice);
+    const SliceRecord* record = parts_->slices.Slice(slice);
+    const QString file = SlicePictureFile(parts_->slices.InstanceFolder(), slice);
     try {
       if (record) job.pixels = PrintCellPeakPixels(file, *record, drawn);
     } catch (const imaging::ImagingError&) {
@@ -211,9 +197,7 @@ void TrinkoraMain::MakeSheetBuilder() {
     };
     return job;
   };
-  host.StopSpin = [this] {
-    if (OwnPreview()) ownPreviewServices_->StopSpin();
-  };
+  host.StopSpin = [this] { parts_->preview->StopSpin(); };
   host.SetHourglass = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -222,25 +206,25 @@ void TrinkoraMain::MakeSheetBuilder() {
   };
   host.Caption = [this] { return windowTitle(); };
   host.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
-  host.Title = [this] { return documentFiles_->Titles().OrnamentTitle; };
-  host.Author = [this] { return documentFiles_->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return CutLineColorIndex(); };
-  host.Snapshot = [this](const QString& file) { return preview_->SaveSheetSnapshot(file); };
+  host.Title = [this] { return parts_->documentFiles->Titles().OrnamentTitle; };
+  host.Author = [this] { return parts_->documentFiles->Titles().OrnamentAuthor; };
+  host.CutLineColorIndex = [this] { return DocumentSettings().CutLineColorIndex(); };
+  host.Snapshot = [this](const QString& file) { return parts_->preview->SaveSheetSnapshot(file); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
   };
-  sheetBuilder_ = std::make_unique<sheets::SheetBuilder>(std::move(host));
-  sheetCommands_ = std::make_unique<sheets::SheetCommands>(
-      sheetSettings_, *sheetBuilder_, services_.prompts, [this] { return busy_.BusyFlag(); });
+  parts_->sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
+  parts_->sheetCommands = std::make_unique<sheets::SheetCommands>(
+      parts_->sheetSettings, *parts_->sheetBuilder, services_.prompts, [this] { return busy_.BusyFlag(); });
 }
 
 bool TrinkoraMain::OpenInViewer(const QString& path, const QString& mimeType) {
-  desktop::ShellOpener& shell = services_.shell ? *services_.shell : ownShell_;
+  desktop::ShellOpener& shell = services_.shell ? *services_.shell : parts_->ownShell;
   return shell.HasDefaultApplication(mimeType) && shell.OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void TrinkoraMain::PrintBut_Click(int index) {
-  if (!sheetCommands_->PrintBut_Click(index)) return;
+  if (!parts_->sheetCommands->PrintBut_Click(index)) return;
   const WindowControls& c = *controls_;
   c.PrintBut[2]->move(c.PrintBut[1]->pos());
   sheetMenus_.mnuPrintBase->popup(QCursor::pos());

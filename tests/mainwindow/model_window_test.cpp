@@ -35,7 +35,7 @@ using testing::TestPath;
 
 void AdvancedControlsOn(Program& p) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  ASSERT_TRUE(p.window->FaceAssignMode());
+  ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
 }
 
 // A second slice, made current, through the command bar's "Add Pic File".

@@ -72,7 +72,7 @@ TEST_F(SheetWindow, MenusFollowTheCommandTable) {
   const QStringList file = ActionNames(*p.window->findChild<QMenu*>("mnuFile"));
   EXPECT_EQ(file.indexOf("mnuSaveSheet"), file.indexOf("mnuSaveOrnament") + 1);
   Run("mnuCutLineColor_4");
-  EXPECT_EQ(p.window->CutLineColorIndex(), 4);
+  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 4);
   EXPECT_TRUE(menus.mnuCutLineColor[4]->isChecked());
   EXPECT_FALSE(menus.mnuCutLineColor[0]->isChecked());
 }
@@ -104,7 +104,7 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   EXPECT_GT(qBlue(c), 200);
   EXPECT_LT(qRed(c), 60);
   // The cut line on the right edge, in the document's cut-line colour (yellow).
-  EXPECT_EQ(p.window->CutLineColorIndex(), 2);
+  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 2);
   EXPECT_EQ(page.pixel(2101, 1000), qRgb(255, 255, 0));
   // Every page of the sheet, at the 300 dots per inch it is drawn at: 7 inches on paper.
   EXPECT_NEAR(page.dotsPerMeterX() * 0.0254, 300, 0.5);

@@ -50,7 +50,7 @@ struct Program {
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
     window = std::make_unique<TrinkoraMain>(MainWindowServices{
-        prompts, input, [this] { return screens; }, &document, &preview, &editor});
+        prompts, input, [this] { return screens; }, {&document, &preview, &editor}});
   }
 
   // Both stages of start-up, as the timers would run them.

@@ -259,7 +259,7 @@ TEST(UnsavedChanges, EveryChangeTheSaveKeepsMarksTheOrnamentChanged) {
     OpenOrnament o;
     Program& p = o.p;
     p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    ASSERT_TRUE(p.window->FaceAssignMode());
+    ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
     ASSERT_EQ(p.window->windowTitle(), "Mine Ornament");
     g.run(p);
     EXPECT_TRUE(o.Changed());

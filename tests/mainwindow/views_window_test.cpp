@@ -95,7 +95,7 @@ void AddRedSlice(Program& p) {
 
 void AdvancedControlsOn(Program& p) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  ASSERT_TRUE(p.window->FaceAssignMode());
+  ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
 }
 
 QPointF OverAFace(const Program& p) {
@@ -305,10 +305,10 @@ TEST(ViewsWindow, TheSliceKeysReachTheWindowWhateverHasTheFocus) {
   ASSERT_EQ(p.window->focusWidget(), list);
   SendKey(list, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(list, QEvent::KeyRelease, Qt::Key_Control);
-  EXPECT_FALSE(p.window->ShowAdvancedControls());
+  EXPECT_FALSE(p.window->Document()->Settings().ShowAdvancedControls());
   SendKey(list, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(list, QEvent::KeyRelease, Qt::Key_Control);
-  ASSERT_TRUE(p.window->ShowAdvancedControls());
+  ASSERT_TRUE(p.window->Document()->Settings().ShowAdvancedControls());
   EXPECT_LE(list->selectedItems().size(), 1);  // the click's row, not all of them
 
   const int row = list->currentRow();

@@ -5,6 +5,7 @@
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "layout/fake_timer.h"
+#include "mainwindow/document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
@@ -44,11 +45,11 @@ struct Program {
     MainWindowServices services{prompts, input, [this] { return screens; }};
     if (withFakeDocument) {
       fakeDocument = std::make_unique<FakeDocumentServices>(log);
-      services.document = fakeDocument.get();
+      services.standIns.document = fakeDocument.get();
     }
     if (withFakeEditor) {
       fakeEditor = std::make_unique<FakeEditorServices>(log);
-      services.editor = fakeEditor.get();
+      services.standIns.editor = fakeEditor.get();
     }
     services.helpDocument = TRINKORA_HELP_PDF;
     services.finishResize = &finishResize;

@@ -122,9 +122,9 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     Program p;
     p.Start();
     // The mode may come from the last case's LastOrnament.orn; the menu command switches it.
-    if (p.window->ShowAdvancedControls() != k.advanced)
+    if (p.window->Document()->Settings().ShowAdvancedControls() != k.advanced)
       p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    EXPECT_EQ(p.window->ShowAdvancedControls(), k.advanced);
+    EXPECT_EQ(p.window->Document()->Settings().ShowAdvancedControls(), k.advanced);
     p.SetClientSize(k.width, k.height);
     ASSERT_EQ(p.window->centralWidget()->size(), QSize(k.width, k.height));
 
@@ -157,7 +157,7 @@ TEST(MainWindow, EverySizeIsLaidOutAsTheLayoutFunctionSays) {
   p.Start();
   p.window->setMinimumSize(1, 1);
   for (bool advanced : {false, true}) {
-    if (p.window->ShowAdvancedControls() != advanced)
+    if (p.window->Document()->Settings().ShowAdvancedControls() != advanced)
       p.window->findChild<QAction*>("mnuFancyModel")->trigger();
     for (QSize size : {QSize(1600, 1000), QSize(1280, 400), QSize(640, 480), QSize(500, 900),
                        QSize(320, 240), QSize(1024, 768)}) {
@@ -227,7 +227,7 @@ TEST(MainWindow, TheNextStartReloadsTheOrnamentClosingSaved) {
   Program second;
   second.Start();
   EXPECT_TRUE(second.prompts.shown.empty());
-  EXPECT_TRUE(second.window->ShowAdvancedControls());  // kept by the document
+  EXPECT_TRUE(second.window->Document()->Settings().ShowAdvancedControls());  // kept by the document
   EXPECT_EQ(second.window->Strip().ThumbCount(), 1);
   EXPECT_EQ(second.window->Slices().CurrentSlice, 1);
   EXPECT_TRUE(second.window->findChild<QAction*>("mnuFancyModel")->isChecked());
@@ -711,7 +711,7 @@ TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
   Program p;
   p.Start();
   p.window->findChild<QAction*>("mnuCutLineColor_3")->trigger();
-  EXPECT_EQ(p.window->CutLineColorIndex(), 3);
+  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 3);
   const QString path = p.window->Folders().OrnamentsFolder + "/Gray.orn";
   ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
   p.window->findChild<QAction*>("mnuCutLineColor_0")->trigger();
@@ -719,7 +719,7 @@ TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
   // load's own colour does not mark the loaded document changed.
   p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
-  EXPECT_EQ(p.window->CutLineColorIndex(), 3);
+  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 3);
   EXPECT_FALSE(p.window->Document()->OrnamentChanged());
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(p.window->findChild<QAction*>(QString("mnuCutLineColor_%1").arg(i))->isChecked(),
@@ -805,7 +805,7 @@ TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
   p.Start();
   SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(p.window.get(), QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  ASSERT_TRUE(p.window->ShowAdvancedControls());
+  ASSERT_TRUE(p.window->Document()->Settings().ShowAdvancedControls());
   EXPECT_TRUE(p.c().PicRaft2->isVisible());
   const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
@@ -857,7 +857,7 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
     p.Start();
     data = p.window->Folders().DataFolder;
     p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    ASSERT_TRUE(p.window->FaceAssignMode());
+    ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
     OrnamentPreview& preview = p.window->Preview();
     ASSERT_EQ(preview.Model().TextureInfo[0], 1);
     PreviewWidget* pic = p.c().Pic;

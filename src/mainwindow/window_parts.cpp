@@ -1,0 +1,114 @@
+#include "mainwindow/window_parts.h"
+
+#include "editing/crop_edit_dialog.h"
+#include "editing/editor_view.h"
+#include "editing/picture_animation.h"
+#include "editing/picture_import.h"
+#include "editing/slice_editor.h"
+#include "mainwindow/document/document_files.h"
+#include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/menu_commands.h"
+#include "mainwindow/slices/slice_commands.h"
+#include "mainwindow/slices/slice_document.h"
+#include "mainwindow/slices/thumbnail_strip.h"
+#include "preview/face_map.h"
+#include "preview/model_mouse.h"
+#include "preview/ornament_preview.h"
+#include "preview/ornament_preview_services.h"
+#include "preview/preview_widget.h"
+#include "publishing/publish_command.h"
+
+#include <QAction>
+
+namespace trinkora {
+
+WindowParts::WindowParts(desktop::Prompts& prompts, PartStandIns standIns)
+    : slices(QString(), prompts), standIns_(standIns) {}
+
+WindowParts::~WindowParts() = default;
+
+void WindowParts::BuildPreview(PreviewWiring wiring) {
+  ornament = std::make_unique<OrnamentPreview>(
+      OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
+                                wiring.clock ? *wiring.clock : steadyClock, wiring.input,
+                                std::move(wiring.deviceFactory)},
+      wiring.view);
+  // The model's background is the 3D view's own colour: the window's may differ (the
+  // recording layout paints it red).
+  ownPreviewServices = std::make_unique<OrnamentPreviewServices>(
+      *ornament, [view = wiring.view, small = std::move(wiring.smallWindow)] {
+        return OrnamentPreviewServices::WindowFacts{small(), BackColor(view)};
+      });
+  preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
+}
+
+void WindowParts::BuildEditor(const EditorWiring& wiring) {
+  editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
+  ownEditor = std::make_unique<SliceEditor>(
+      SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, wiring.state});
+  ownEditor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
+                                 CropEditHandOver& handOver) {
+    return RunCropEditDialog(handOver, prompts, parent);
+  };
+  editor = standIns_.editor ? standIns_.editor : ownEditor.get();
+}
+
+void WindowParts::ChooseDocument() {
+  document = standIns_.document ? standIns_.document : documentFiles.get();
+}
+
+DocumentFiles* WindowParts::ServingDocument() const {
+  return document == documentFiles.get() ? documentFiles.get() : nullptr;
+}
+
+SliceEditor* WindowParts::ServingEditor() const {
+  return editor == ownEditor.get() ? ownEditor.get() : nullptr;
+}
+
+void WindowParts::MarkOrnamentAsChanged() {
+  if (DocumentFiles* files = ServingDocument()) files->MarkOrnamentAsChanged();
+}
+
+bool WindowParts::LoadOrnamentFromMenu() {
+  DocumentFiles* files = ServingDocument();
+  return files && files->LoadOrnament(AddMode::No);
+}
+
+void WindowParts::SaveOrnamentFromMenu() {
+  if (DocumentFiles* files = ServingDocument()) files->mnuSaveOrnament_Click();
+}
+
+void WindowParts::DefaultAuthorFromMenu() {
+  if (DocumentFiles* files = ServingDocument()) files->mnuDefAuthor_Click();
+}
+
+bool WindowParts::LoadPictureAsNewOrnament(const QString& path) {
+  DocumentFiles* files = ServingDocument();
+  return files && files->LoadPictureAsNewOrnament(path);
+}
+
+bool WindowParts::GetTitleAndAuthor() {
+  DocumentFiles* files = ServingDocument();
+  return !files || files->GetTitleAndAuthor();
+}
+
+QString WindowParts::OrnamentTitle() const {
+  DocumentFiles* files = ServingDocument();
+  return files ? files->Titles().OrnamentTitle : document->OrnamentName();
+}
+
+void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad) {
+  DocumentFiles* files = ServingDocument();
+  if (!files) return;
+  files->FillRecentMenu(&menu);
+  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
+    QObject::connect(files->RecentItems().mnuRec(i), &QAction::triggered, context, afterLoad);
+}
+
+void WindowParts::OfferFaceTexture(const QImage& picture,
+                                   std::shared_ptr<const render3d::Texture> texture) {
+  if (preview == ownPreviewServices.get())
+    ownPreviewServices->OfferFaceTexture(picture, std::move(texture));
+}
+
+}  // namespace trinkora

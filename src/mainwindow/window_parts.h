@@ -1,0 +1,160 @@
+#pragma once
+// The window's parts: the subsystems the main window builds, owns and wires, kept together so
+// that the window itself holds its widgets, its layout and its commands' wiring. The
+// document, preview and editor services are the parts' own unless a test hands in stand-ins.
+
+#include "document/slice_table.h"
+#include "preview/d3d_init.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/input_state.h"
+#include "platform/desktop/qt_clipboard.h"
+#include "platform/desktop/shell_opener.h"
+#include "services/document_services.h"
+#include "services/editor_services.h"
+#include "services/preview_services.h"
+#include "sheets/sheet_builder.h"
+#include "sheets/sheet_commands.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QObject;
+class QWidget;
+
+namespace trinkora {
+
+class DocumentFiles;
+class EditorHost;
+class EditorView;
+class PreviewHost;
+class PreviewWidget;
+class SliceSource;
+struct EditorState;
+class EditorViewPair;
+class FaceMap;
+class MenuCommands;
+class ModelMouse;
+class OrnamentPreview;
+class OrnamentPreviewServices;
+class PictureAnimation;
+class PictureImport;
+class SliceCommands;
+class SliceDocument;
+class SliceEditor;
+class ThumbnailStrip;
+
+namespace render3d {
+class Texture;
+}  // namespace render3d
+
+namespace publishing {
+class PublishCommand;
+}  // namespace publishing
+
+// Stand-ins a test hands in for what serves the window; each left null means the parts' own.
+struct PartStandIns {
+  DocumentServices* document = nullptr;  // else the document files over the slice document
+  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
+  EditorServices* editor = nullptr;      // else the slice editor over the window's views
+};
+
+// What the 3D preview reaches in the window: its host, the view it draws into and whether the
+// window is small; the clock, the input state and the device factory as the window was given.
+struct PreviewWiring {
+  PreviewHost& host;
+  SliceSource& slices;
+  desktop::Prompts& prompts;
+  const desktop::Clock* clock;  // null: the steady clock
+  const desktop::InputState* input;
+  D3DInit::DeviceFactory deviceFactory;
+  PreviewWidget* view;
+  std::function<bool()> smallWindow;
+};
+
+// What the slice editor reaches in the window: its host, its two views, the input state, the
+// editor's fields and the crop dialog's parent.
+struct EditorWiring {
+  EditorHost& host;
+  EditorView* triangleView;
+  EditorView* zoomedView;
+  desktop::InputState& input;
+  EditorState& state;
+  desktop::Prompts& prompts;
+  QWidget* dialogParent;
+};
+
+struct WindowParts {
+  WindowParts(desktop::Prompts& prompts, PartStandIns standIns);
+  ~WindowParts();
+  WindowParts(const WindowParts&) = delete;
+  WindowParts& operator=(const WindowParts&) = delete;
+
+  // The new ornament's stock picture with the texture decoded for it while the window was
+  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
+  // draws nothing and takes nothing.
+  // The parts' own 3D preview and its services, then what serves the window (a stand-in or
+  // the parts' own). The editor over what serves as the preview likewise.
+  void BuildPreview(PreviewWiring wiring);
+  void BuildEditor(const EditorWiring& wiring);
+  // Once the parts' own document is built: what serves the window.
+  void ChooseDocument();
+  // The parts' own document and editor while they serve the window; null while a test's
+  // stand-in does.
+  DocumentFiles* ServingDocument() const;
+  SliceEditor* ServingEditor() const;
+
+  // The document's commands. A stand-in document has no files: there they do nothing (and
+  // load nothing); a stand-in's title is its ornament's name.
+  void MarkOrnamentAsChanged();
+  bool LoadOrnamentFromMenu();
+  void SaveOrnamentFromMenu();
+  void DefaultAuthorFromMenu();
+  bool LoadPictureAsNewOrnament(const QString& path);
+  bool GetTitleAndAuthor();
+  QString OrnamentTitle() const;
+  // The recent documents' items on menu; afterLoad runs after one of them was loaded.
+  void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
+
+  void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
+
+  // The sheets and publishing over them.
+  sheets::SheetSettings sheetSettings;
+  std::unique_ptr<sheets::SheetBuilder> sheetBuilder;
+  std::unique_ptr<sheets::SheetCommands> sheetCommands;
+  std::unique_ptr<publishing::PublishCommand> publish;
+  desktop::QtShellOpener ownShell;
+
+  // The document: the slice table, the thumbnail strip (owned by the window's client area),
+  // the slice document over both and the document's files over that.
+  SliceTable slices;
+  ThumbnailStrip* strip = nullptr;
+  std::unique_ptr<SliceDocument> sliceDocument;
+  std::unique_ptr<DocumentFiles> documentFiles;
+  desktop::QtClipboard systemClipboard;
+  std::unique_ptr<SliceCommands> sliceCommands;
+  // The editor over its two views.
+  std::unique_ptr<EditorViewPair> editorViews;
+  std::unique_ptr<SliceEditor> ownEditor;
+  desktop::SteadyClock steadyClock;
+  std::unique_ptr<MenuCommands> menuCommands;
+  // The 3D preview, its mouse and face map, and the services start-up and shut-down use.
+  std::unique_ptr<OrnamentPreview> ornament;
+  std::unique_ptr<ModelMouse> modelMouse;
+  std::unique_ptr<FaceMap> faceMap;
+  std::unique_ptr<OrnamentPreviewServices> ownPreviewServices;
+  // What serves the window: the parts' own or a test's stand-ins.
+  DocumentServices* document = nullptr;
+  PreviewServices* preview = nullptr;
+  EditorServices* editor = nullptr;
+  // Pictures from outside and the picture animation.
+  std::unique_ptr<PictureImport> import;
+  std::unique_ptr<PictureAnimation> animation;
+
+ private:
+  PartStandIns standIns_;
+};
+
+}  // namespace trinkora
