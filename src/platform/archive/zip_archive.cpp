@@ -1,5 +1,6 @@
 #include "platform/archive/zip_archive.h"
 
+#include "platform/archive/zip_member_copy.h"
 #include "platform/files/durable_file.h"
 #include "platform/threads/parallel.h"
 
@@ -196,7 +197,7 @@ struct PlannedMember {
   QString name;        // as stored
   QString targetName;  // the name it is written under
   QByteArray fileName;
-  zip_uint64_t size;
+  MemberFacts facts;
 };
 
 // Why the member described by st cannot be unpacked; empty when it can. total adds up the
@@ -270,45 +271,12 @@ bool PlanExtraction(zip_t* za, const ExtractLimits& limits, const ExtractPlan& p
       return false;
     }
     seen.insert(key);
-    members.push_back({i, name, fileName, QFile::encodeName(fileName), st.size});
+    members.push_back({i, name, fileName, QFile::encodeName(fileName), FactsOf(st, Printable(name))});
   }
   return true;
 }
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Copies the member open as in to the file out; empty when every byte it declares arrived, else
-// what went wrong.
-QString CopyMember(zip_file_t* in, int out, const PlannedMember& m, std::vector<char>& chunk) {
-  const QString shown = Printable(m.name);
-  zip_uint64_t got = 0;
-  for (;;) {
-    const zip_int64_t n = zip_fread(in, chunk.data(), chunk.size());
-    if (n < 0)
-      return QStringLiteral("The archive member \"%1\" is damaged: %2")
-          .arg(shown, LibzipText(zip_file_get_error(in)));
-    if (n == 0) break;
-    got += static_cast<zip_uint64_t>(n);
-    if (got > m.size)
-      return QStringLiteral("The archive member \"%1\" holds more data than it declares; "
-                            "the archive is refused.")
-          .arg(shown);
-    const char* p = chunk.data();
-    zip_int64_t left = n;
-    while (left > 0) {
-      const ssize_t w = ::write(out, p, static_cast<size_t>(left));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return QStringLiteral("\"%1\" cannot be written: %2").arg(shown, ErrnoText());
-      }
-      p += w;
-      left -= w;
-    }
-  }
-  if (got != m.size)
-    return QStringLiteral("The archive member \"%1\" is shorter than it declares.").arg(shown);
-  return {};
-}
 
 // The second half: members written into the folder open as dir, never following a link that
 // lies there, with a note of every file made so that a refused archive leaves none behind.
@@ -317,8 +285,8 @@ class Unpacker {
   explicit Unpacker(int dir) : dir_(dir) {}
 
   // Writes one member with the reader given; empty when it is complete, else what went wrong.
-  QString Unpack(zip_t* reader, const PlannedMember& m, std::vector<char>& chunk) {
-    const QString shown = Printable(m.name);
+  QString Unpack(zip_t* reader, const PlannedMember& m, MemberCopier& copier) {
+    const QString& shown = m.facts.shown;
     if (::unlinkat(dir_, m.fileName.constData(), 0) != 0 && errno != ENOENT)
       return QStringLiteral("\"%1\" cannot be replaced: %2").arg(shown, ErrnoText());
     const int out = ::openat(dir_, m.fileName.constData(),
@@ -328,14 +296,7 @@ class Unpacker {
       const std::lock_guard lock(writtenLock_);
       written_.push_back(&m);
     }
-    zip_file_t* in = zip_fopen_index(reader, m.index, 0);
-    if (!in) {
-      ::close(out);
-      return QStringLiteral("The archive member \"%1\" cannot be read: %2")
-          .arg(shown, ArchiveErrorText(reader));
-    }
-    QString problem = CopyMember(in, out, m, chunk);
-    zip_fclose(in);
+    QString problem = copier.Copy(reader, m.facts, out);
     if (::close(out) != 0 && problem.isEmpty())
       problem = QStringLiteral("\"%1\" cannot be written: %2").arg(shown, ErrnoText());
     return problem;
@@ -353,9 +314,9 @@ class Unpacker {
     RunWorkers(members.size(), threads, [&](WorkQueue& queue, unsigned worker) {
       zip_t* own = worker == 0 ? reader : openAnother();
       if (!own) return;
-      std::vector<char> buffer(1 << 16);
+      MemberCopier copier(wholeBudget_);
       for (std::size_t k; queue.Next(k);) {
-        QString problem = Unpack(own, *members[k], buffer);
+        QString problem = Unpack(own, *members[k], copier);
         if (problem.isEmpty() && written) written(members[k]->targetName);
         if (!problem.isEmpty()) {
           const std::lock_guard lock(problemLock);
@@ -368,6 +329,9 @@ class Unpacker {
     return firstProblem;
   }
 
+  // The copier for the members unpacked on the calling thread.
+  MemberCopier& FirstCopier() { return firstCopier_; }
+
   // Removes every file this unpacker made.
   void RemoveWritten() {
     for (const PlannedMember* m : written_) ::unlinkat(dir_, m->fileName.constData(), 0);
@@ -375,8 +339,11 @@ class Unpacker {
 
  private:
   const int dir_;
+  // What the members inflated in one piece on all threads may hold at once.
+  std::atomic<std::int64_t> wholeBudget_{kWholeInflateBudgetBytes};
   std::vector<const PlannedMember*> written_;
   std::mutex writtenLock_;
+  MemberCopier firstCopier_{wholeBudget_};
 };
 
 }  // namespace
@@ -406,14 +373,13 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits,
     return -1;
   };
   // The members asked for first, on this thread.
-  std::vector<char> chunk(1 << 16);
   std::vector<const PlannedMember*> rest;
   for (const PlannedMember& m : members) {
     if (!plan.first || !plan.first(m.targetName)) {
       rest.push_back(&m);
       continue;
     }
-    const QString problem = unpacker.Unpack(za, m, chunk);
+    const QString problem = unpacker.Unpack(za, m, unpacker.FirstCopier());
     if (!problem.isEmpty()) return fail(problem);
   }
   if (plan.afterFirst && !plan.afterFirst()) return fail(plan.stopText);

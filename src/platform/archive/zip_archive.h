@@ -13,7 +13,9 @@
 // renames it over the target only when it is complete and flushed to the disk, so a failed
 // write or a power cut keeps the old file.
 // Pictures that are already compressed (PNG, JPEG) are stored; everything else is deflated.
-// Readers take any standard compression method libzip knows.
+// Readers take any standard compression method libzip knows. Stored members, and deflated ones
+// of modest size, are read as they lie in the archive and inflated and checked with libdeflate,
+// about twice as fast as through libzip's zlib stream (zip_member_copy.h).
 
 #include <QByteArray>
 #include <QString>

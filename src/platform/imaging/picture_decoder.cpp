@@ -215,16 +215,32 @@ bool PngReadsScaled(const QByteArray& start) { return IsSimplePng(start); }
 
 bool ReadsScaled(const QByteArray& start) { return IsJpeg(start) || PngReadsScaled(start); }
 
-qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
+namespace {
+
+// What a PNG read by our own reader holds beside its rows when its image data is inflated in
+// one piece: the inflated data and the compressed data gathered (within the file, whose size
+// is fileBytes when known, else counted as much as the inflated data).
+qint64 WholeInflatePixels(const QByteArray& start, QSize full, PngInflate inflate,
+                          qint64 fileBytes) {
+  const bool alpha = static_cast<uchar>(start[25]) == 6;
+  const bool whole = inflate == PngInflate::Libdeflate ||
+                     (inflate == PngInflate::Automatic && InflatesWhole(full, alpha));
+  if (!whole) return 0;
+  const qint64 inflated = SimplePngDataBytes(full, alpha);
+  const qint64 compressed = fileBytes >= 0 ? std::min(fileBytes, inflated) : inflated;
+  return (inflated + compressed) / 4;
+}
+
+}  // namespace
+
+qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target, PngInflate inflate,
+                        qint64 fileBytes) {
   const qint64 whole = qint64(full.width()) * full.height();
   const qint64 kept = qint64(target.width()) * target.height();
   if (target.width() >= full.width() && target.height() >= full.height()) {
     // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards,
     // and a small one of 8 bits is inflated in one piece beside its picture.
-    if (PngReadsScaled(start)) {
-      const bool alpha = static_cast<uchar>(start[25]) == 6;
-      return whole + (InflatesWhole(full, alpha) ? 2 * SimplePngDataBytes(full, alpha) / 4 : 0);
-    }
+    if (PngReadsScaled(start)) return whole + WholeInflatePixels(start, full, inflate, fileBytes);
     return IsPng(start) ? 2 * whole : whole;
   }
   if (IsJpeg(start)) {
@@ -245,10 +261,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
-    const bool alpha = static_cast<uchar>(start[25]) == 6;
-    const qint64 inflated =
-        InflatesWhole(full, alpha) ? 2 * SimplePngDataBytes(full, alpha) / 4 : 0;
-    return kept + blocks + 4 * qint64(full.width()) + inflated;
+    return kept + blocks + 4 * qint64(full.width()) + WholeInflatePixels(start, full, inflate, fileBytes);
   }
   return (IsPng(start) ? 2 * whole : whole) + kept;
 }
@@ -256,7 +269,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
 namespace {
 
 // The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
-std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
+std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, PngInflate inflate) {
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
@@ -272,7 +285,7 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
     given = upTo;
   };
   QImage image;
-  const bool read = ReadSimplePng(mapped, size, target, keep, &image, PngInflate::Automatic, done);
+  const bool read = ReadSimplePng(mapped, size, target, keep, &image, inflate, done);
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   if (keep && image.isNull())
@@ -280,7 +293,8 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
   return image;
 }
 
-QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
+QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep,
+              PngInflate inflate = PngInflate::Automatic) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
@@ -316,7 +330,7 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   const QSize target = sizeFor ? sizeFor(full) : full;
   if (target.isEmpty()) throw ImagingError(damaged);
   if (IsSimplePng(start) && target.width() <= full.width() && target.height() <= full.height()) {
-    if (std::optional<QImage> image = ReadSimple(*open.file, target, keep)) return *image;
+    if (std::optional<QImage> image = ReadSimple(*open.file, target, keep, inflate)) return *image;
   }
   // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
   // without interlacing, row by row; the size is asked for in the file's own orientation.
@@ -355,12 +369,14 @@ QImage DecodePictureFile(const QString& path, int maxSide) {
   return Decode(path, AtMost(maxSide), true);
 }
 
-QImage DecodePictureFileScaled(const QString& path,
-                               const std::function<QSize(QSize)>& sizeFor) {
-  return Decode(path, sizeFor, true);
+QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
+                               PngInflate inflate) {
+  return Decode(path, sizeFor, true, inflate);
 }
 
-void CheckPictureFile(const QString& path, int maxSide) { Decode(path, AtMost(maxSide), false); }
+void CheckPictureFile(const QString& path, int maxSide, PngInflate inflate) {
+  Decode(path, AtMost(maxSide), false, inflate);
+}
 
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace trinkora::imaging {
 
@@ -96,11 +99,15 @@ class RowSink {
   virtual void Row(int y, const uchar* pixels) = 0;
   // True once the sink needs no more rows: the reading stops there.
   virtual bool Done() const { return false; }
+  // False for a sink that only checks: then the rows are not unfiltered (undoing a filter finds
+  // no damage; only an unknown filter type is one, and that is checked all the same).
+  virtual bool WantsPixels() const { return true; }
 };
 
 class CheckOnly final : public RowSink {
  public:
   void Row(int, const uchar*) override {}
+  bool WantsPixels() const override { return false; }
 };
 
 // Qt's rounding of a product of two bytes divided by 255.
@@ -335,6 +342,25 @@ bool Unfilter(uchar* row, const uchar* up, std::size_t stride, int bpp) {
   }
 }
 
+// Unfilters the rows first to first + count - 1, lying one after another from rows (each its
+// filter byte and its pixels), and hands them on; up is the pixels of the row before them (null
+// for the first row). A sink that only checks gets no rows: each filter type is checked.
+bool HandOnRows(uchar* rows, int first, int count, const uchar* up, const Header& h,
+                RowSink& sink) {
+  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
+  if (!sink.WantsPixels()) {
+    for (int r = 0; r < count; ++r)
+      if (rows[std::size_t(r) * rowBytes] > 4) return false;
+    return true;
+  }
+  for (int r = 0; r < count; ++r) {
+    uchar* row = rows + std::size_t(r) * rowBytes;
+    if (!Unfilter(row, r > 0 ? row - stride : up, stride, h.channels)) return false;
+    sink.Row(first + r, row + 1);
+  }
+  return true;
+}
+
 // Takes the zlib wrapper off the image data: its two header bytes (deflate, no preset
 // dictionary) and the four bytes of the checksum at the end, which go to *checksum. The
 // checksum is then computed by libdeflate, several times faster than zlib does it.
@@ -390,13 +416,11 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
       else if (result != Z_OK) return false;
     }
     adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, buffer.data(), rows * rowBytes));
-    for (int r = 0; r < rows; ++r, ++y) {
-      uchar* row = buffer.data() + std::size_t(r) * rowBytes;
-      const uchar* up = r > 0 ? row - stride : (y > 0 ? previous.data() : nullptr);
-      if (!Unfilter(row, up, stride, h.channels)) return false;
-      sink.Row(y, row + 1);
-    }
-    std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
+    if (!HandOnRows(buffer.data(), y, rows, y > 0 ? previous.data() : nullptr, h, sink))
+      return false;
+    y += rows;
+    if (sink.WantsPixels())
+      std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
   }
   if (sink.Done()) return true;
   if (!ended) {  // the end of the stream (and its checksum) may lie beyond the last row
@@ -413,39 +437,78 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
   return z.avail_in == 0 && next == spans.size() && adler == checksum;
 }
 
-// Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows.
+// A buffer of bytes, not zeroed, for the data of a whole picture. A large one is mapped from
+// the system in huge pages where it gives them: in small pages the data of a 12-megapixel
+// picture takes nine thousand page faults, a sizeable part of its inflate.
+class Buffer {
+ public:
+  explicit Buffer(std::size_t size) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (size < 4 * kHuge) {
+      data_ = static_cast<uchar*>(std::malloc(std::max<std::size_t>(size, 1)));
+      return;
+    }
+    mappedSize_ = size + kHuge;
+    void* p = mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    mapped_ = static_cast<uchar*>(p);
+    const auto at = reinterpret_cast<std::uintptr_t>(mapped_);
+    data_ = mapped_ + ((at + kHuge - 1) / kHuge * kHuge - at);
+    madvise(data_, size / kHuge * kHuge, MADV_HUGEPAGE);
+  }
+  ~Buffer() { Free(); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  uchar* get() const { return data_; }
+  explicit operator bool() const { return data_ != nullptr; }
+  void Free() {
+    if (mapped_) munmap(mapped_, mappedSize_);
+    else std::free(data_);
+    data_ = mapped_ = nullptr;
+  }
+
+ private:
+  uchar* data_ = nullptr;
+  uchar* mapped_ = nullptr;
+  std::size_t mappedSize_ = 0;
+};
+
+// Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows. Data
+// in several chunks is first gathered in one place (the file's pages given back as they are
+// copied); it is let go as soon as it is inflated.
 bool InflateWhole(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
-                  RowSink& sink) {
+                  RowSink& sink, const BytesDone& done) {
+  if (spans.empty()) return false;
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t total = rowBytes * std::size_t(h.height);
-  std::vector<uchar> gathered;
-  const uchar* in = spans.empty() ? nullptr : spans.front().data;
-  std::size_t inSize = spans.empty() ? 0 : spans.front().size;
+  std::optional<Buffer> gathered;
+  const uchar* in = spans.front().data;
+  std::size_t inSize = spans.front().size;
   if (spans.size() > 1) {
     inSize = 0;
     for (const Span& s : spans) inSize += s.size;
-    gathered.resize(inSize);
+    gathered.emplace(inSize);
+    if (!*gathered) return false;
     std::size_t at = 0;
-    for (const Span& s : spans) std::memcpy(gathered.data() + at, s.data, s.size), at += s.size;
-    in = gathered.data();
+    for (const Span& s : spans) {
+      std::memcpy(gathered->get() + at, s.data, s.size);
+      at += s.size;
+      if (done) done(s.data + s.size);
+    }
+    in = gathered->get();
   }
-  if (in == nullptr) return false;
-  std::vector<uchar> raw(total);
+  // Not zeroed: the inflate writes every byte or fails.
+  const Buffer raw(total);
   const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
       libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  if (!decompressor) return false;
+  if (!raw || !decompressor) return false;
   std::size_t usedIn = 0, madeOut = 0;
-  if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, raw.data(), total, &usedIn,
+  if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, raw.get(), total, &usedIn,
                                        &madeOut) != LIBDEFLATE_SUCCESS ||
-      usedIn != inSize || madeOut != total ||
-      libdeflate_adler32(1, raw.data(), total) != checksum)
+      usedIn != inSize || madeOut != total || libdeflate_adler32(1, raw.get(), total) != checksum)
     return false;
-  for (int y = 0; y < h.height; ++y) {
-    uchar* row = raw.data() + std::size_t(y) * rowBytes;
-    if (!Unfilter(row, y > 0 ? row - stride : nullptr, stride, h.channels)) return false;
-    sink.Row(y, row + 1);
-  }
-  return true;
+  gathered.reset();  // let go before the rows are made
+  return HandOnRows(raw.get(), 0, h.height, nullptr, h, sink);
 }
 
 }  // namespace
@@ -493,7 +556,7 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   if (!StripZlibWrapper(&spans, &checksum)) return false;
   const bool whole = inflate == PngInflate::Libdeflate ||
                      (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
-  if (!(whole ? InflateWhole(spans, checksum, h, *sink)
+  if (!(whole ? InflateWhole(spans, checksum, h, *sink, done)
               : InflateStreaming(spans, checksum, h, *sink, done)))
     return false;
   if (keep) {

@@ -23,7 +23,8 @@ namespace trinkora::imaging {
 // How the image data is inflated: streaming with zlib (bounded memory: its window and two rows),
 // or in one piece with libdeflate (faster, but it holds the whole inflated image and the
 // gathered compressed data). Automatic takes libdeflate for pictures whose inflated data is at
-// most kWholeInflateBytes, zlib for larger ones.
+// most kWholeInflateBytes, zlib for larger ones; a caller that has room in its memory budget
+// for the whole inflate asks for Libdeflate for a picture of any size.
 enum class PngInflate { Automatic, Zlib, Libdeflate };
 
 inline constexpr std::int64_t kWholeInflateBytes = 8 << 20;

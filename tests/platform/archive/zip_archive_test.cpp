@@ -326,5 +326,74 @@ TEST(ZipArchive, ADamagedMemberLeavesNothingBehind) {
   EXPECT_TRUE(FilesIn(target).isEmpty());
 }
 
+// Where a member's entry in the central directory begins (the nth entry, from 0).
+qsizetype CentralEntry(const QByteArray& bytes, int n) {
+  qsizetype at = -1;
+  for (int i = 0; i <= n; ++i) at = bytes.indexOf("PK\x01\x02", at + 1);
+  return at;
+}
+
+void SetLittle32(QByteArray& bytes, qsizetype at, quint32 value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+TEST(ZipArchive, StoredAndDeflatedMembersAreCheckedAsTheyAreUnpacked) {
+  // Members stored as they are and deflated are read as they lie in the archive and checked
+  // by the layer itself: every byte declared, no more, and the check sum.
+  QByteArray data;
+  for (int i = 0; i < 20000; ++i) data += QByteArray::number(i * 7919 % 10007) + ' ';
+  struct Change {
+    const char* label;
+    std::function<void(QByteArray&, qsizetype central)> change;
+    const char* message;  // empty: the archive is sound
+  } changes[] = {
+      {"sound", [](QByteArray&, qsizetype) {}, ""},
+      {"a byte of its data changed",
+       [](QByteArray& b, qsizetype) {
+         const qsizetype local = b.indexOf("PK\x03\x04", 4);
+         const qsizetype at = local + 30 + 5 + 200;  // past the header and the name "b.bin"
+         b[at] = static_cast<char>(b[at] ^ 0x21);
+       },
+       "b.bin"},
+      {"declares a byte more", [&](QByteArray& b, qsizetype c) { SetLittle32(b, c + 24, data.size() + 1); },
+       "shorter than it declares"},
+      {"declares a byte less", [&](QByteArray& b, qsizetype c) { SetLittle32(b, c + 24, data.size() - 1); },
+       "more data than it declares"},
+  };
+  for (const bool stored : {true, false}) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(stored ? "stored, " : "deflated, ") + c.label);
+      const auto method = [stored](zip_t* za, zip_uint64_t index) {
+        zip_set_file_compression(za, index, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+      };
+      QByteArray bytes = ReadAll(MakeZip(TestPath("members.orn"),
+                                         {{"a.txt", "first", {}}, {"b.bin", data, method}}));
+      const qsizetype central = CentralEntry(bytes, 1);
+      ASSERT_GT(central, 0);
+      ASSERT_EQ(bytes[central + 10], stored ? 0 : 8);  // the method the member was written with
+      c.change(bytes, central);
+      const QString target = TestPath("target");
+      QDir(target).removeRecursively();
+      QDir().mkpath(target);
+      ZipReader reader;
+      ASSERT_TRUE(reader.OpenBuffer(bytes));
+      if (*c.message == '\0') {
+        EXPECT_EQ(reader.ExtractAll(target), 2) << reader.ErrorText().toStdString();
+        EXPECT_EQ(ReadAll(target + "/b.bin"), data);
+        continue;
+      }
+      EXPECT_EQ(reader.ExtractAll(target), -1);
+      // A stored member whose two sizes differ libzip itself may call inconsistent.
+      const bool sized = std::string(c.label).starts_with("declares");
+      EXPECT_TRUE(reader.ErrorText().contains(stored && sized ? "\"b.bin\"" : c.message))
+          << reader.ErrorText().toStdString();
+      if (stored && std::string(c.label) == "a byte of its data changed") {
+        EXPECT_TRUE(reader.ErrorText().contains("CRC error")) << reader.ErrorText().toStdString();
+      }
+      EXPECT_TRUE(FilesIn(target).isEmpty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trinkora::archive

@@ -190,13 +190,14 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
     const qsizetype end = p.indexOf("IEND") - 4;
     return p.left(end) + Chunk("IDAT", qCompress(QByteArray(10, 'x')).mid(4)) + p.mid(end);
   }();
-  // Rows of four RGB pixels, the first with the unknown filter 5.
-  QByteArray badFilter;
-  for (int y = 0; y < 4; ++y) badFilter += char(y == 0 ? 5 : 0) + QByteArray(12, '\x10');
-  const QByteArray badFilterPng =
-      QByteArray("\x89PNG\r\n\x1a\n", 8) +
-      Chunk("IHDR", Big32(4) + Big32(4) + QByteArray("\x08\x02\0\0\0", 5)) +
-      Chunk("IDAT", qCompress(badFilter).mid(4)) + Chunk("IEND", {});
+  // Rows of four RGB pixels, the row bad with the unknown filter 5.
+  const auto badFilterPng = [](int bad) -> QByteArray {
+    QByteArray rows;
+    for (int y = 0; y < 4; ++y) rows += char(y == bad ? 5 : 0) + QByteArray(12, '\x10');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+           Chunk("IHDR", Big32(4) + Big32(4) + QByteArray("\x08\x02\0\0\0", 5)) +
+           Chunk("IDAT", qCompress(rows).mid(4)) + Chunk("IEND", {});
+  };
   struct Case {
     const char* what;
     QByteArray bytes;
@@ -215,7 +216,8 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
       {"an orientation", FilteredPng(picture, false, Chunk("eXIf", "MM\0*"))},
       {"an unknown critical chunk", FilteredPng(picture, false, Chunk("ZZZZ", "x"))},
       {"a palette in a colour picture", FilteredPng(picture, false, Chunk("PLTE", QByteArray(3, '\0')))},
-      {"an unknown row filter", badFilterPng},
+      {"an unknown row filter", badFilterPng(0)},
+      {"an unknown row filter in the last row", badFilterPng(3)},
       {"a grey picture", [&]() -> QByteArray {
          QByteArray bytes;
          QBuffer b(&bytes);
@@ -226,8 +228,11 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate})
+    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
       EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, inflate).has_value());
+      // A check that keeps nothing skips undoing the filters, but not the filters' check.
+      EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, inflate, false).has_value());
+    }
     // Through the kit, the verdict is the toolkit's own.
     const QString path = WriteFile(TestPath("doubtful.png"), c.bytes);
     const bool toolkitReads = !ToolkitRead(c.bytes).isNull();
@@ -297,6 +302,37 @@ TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
   ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(damaged.constData()),
                                   damaged.size(), QRect(0, 0, 40, 2), &top));
   EXPECT_EQ(top.pixel(5, 1), qRgb(7, 7, 7));
+}
+
+TEST(PngReader, ACallerMayAskForTheWholeInflateOfALargePictureAndItsCost) {
+  // 1800 x 1600 RGB inflates to more than the size the reader inflates whole of itself.
+  const QImage picture = Pattern(1800, 1600);
+  const QByteArray png = FilteredPng(picture, false);
+  ASSERT_FALSE(InflatesWhole(picture.size(), false));
+  const QString path = WriteFile(TestPath("large.png"), png);
+  const QSize full = picture.size(), small(450, 400);
+  const auto to = [](QSize size) { return [size](QSize) { return size; }; };
+  for (const QSize target : {full, small}) {
+    SCOPED_TRACE(target.width());
+    const QImage whole = DecodePictureFileScaled(path, to(target), PngInflate::Libdeflate);
+    EXPECT_EQ(whole, DecodePictureFileScaled(path, to(target)));
+    EXPECT_EQ(whole.size(), target);
+    // It holds the inflated data and the compressed data (within the file) beside the rest.
+    const QByteArray start = png.left(64);
+    const qint64 data = SimplePngDataBytes(full, false);
+    EXPECT_EQ(DecodePeakPixels(start, full, target, PngInflate::Libdeflate, png.size()),
+              DecodePeakPixels(start, full, target) + (data + png.size()) / 4);
+    EXPECT_EQ(DecodePeakPixels(start, full, target, PngInflate::Libdeflate),
+              DecodePeakPixels(start, full, target) + 2 * data / 4);
+  }
+  CheckPictureFile(path, 200, PngInflate::Libdeflate);
+  // Damage is found all the same.
+  QByteArray damaged = png;
+  const qsizetype data = damaged.indexOf("IDAT") + 4;
+  damaged[data + (damaged.size() - data) / 2] ^= 0x55;
+  const QString bad = WriteFile(TestPath("large-damaged.png"), damaged);
+  EXPECT_THROW(CheckPictureFile(bad, 200, PngInflate::Libdeflate), ImagingError);
+  EXPECT_THROW(DecodePictureFileScaled(bad, to(full), PngInflate::Libdeflate), ImagingError);
 }
 
 }  // namespace
