@@ -62,7 +62,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      parts_(std::make_unique<WindowParts>(services_.prompts, services_.standIns)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -102,16 +102,12 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
   parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
                        editorState_, services_.prompts, this});
-  parts_->animation = std::make_unique<PictureAnimation>(
-      parts_->slices, *parts_->editor,
-      PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
-                              .Beep = [this] { services_.prompts.Beep(); },
-                              .ShowRunning =
-                                  [this](bool running) {
-                                    controls_->AnimateIcon->SetState(running ? 1 : 0);
-                                    controls_->SelectionControlRaft->setVisible(!running);
-                                  },
-                              .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->BuildAnimation({.showRunning =
+                              [this](bool running) {
+                                controls_->AnimateIcon->SetState(running ? 1 : 0);
+                                controls_->SelectionControlRaft->setVisible(!running);
+                              },
+                          .markChanged = [this] { MarkOrnamentAsChanged(); }});
 
   parts_->strip = new ThumbnailStrip(client_);
   parts_->strip->PicRaft()->hide();

@@ -22,8 +22,8 @@
 
 namespace trinkora {
 
-WindowParts::WindowParts(desktop::Prompts& prompts, PartStandIns standIns)
-    : slices(QString(), prompts), standIns_(standIns) {}
+WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns)
+    : slices(QString(), prompts), prompts_(prompts), busy_(busy), standIns_(standIns) {}
 
 WindowParts::~WindowParts() = default;
 
@@ -51,6 +51,15 @@ void WindowParts::BuildEditor(const EditorWiring& wiring) {
     return RunCropEditDialog(handOver, prompts, parent);
   };
   editor = standIns_.editor ? standIns_.editor : ownEditor.get();
+}
+
+void WindowParts::BuildAnimation(AnimationWiring wiring) {
+  animation = std::make_unique<PictureAnimation>(
+      slices, *editor,
+      PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
+                              .Beep = [this] { prompts_.Beep(); },
+                              .ShowRunning = std::move(wiring.showRunning),
+                              .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
 }
 
 void WindowParts::ChooseDocument() {

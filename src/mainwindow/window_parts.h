@@ -3,6 +3,7 @@
 // that the window itself holds its widgets, its layout and its commands' wiring. The
 // document, preview and editor services are the parts' own unless a test hands in stand-ins.
 
+#include "document/busy_state.h"
 #include "document/slice_table.h"
 #include "preview/d3d_init.h"
 #include "platform/desktop/clock.h"
@@ -86,8 +87,15 @@ struct EditorWiring {
   QWidget* dialogParent;
 };
 
+// What the picture animation reaches in the window: its running look and the changed mark.
+struct AnimationWiring {
+  std::function<void(bool running)> showRunning;
+  std::function<void()> markChanged;
+};
+
 struct WindowParts {
-  WindowParts(desktop::Prompts& prompts, PartStandIns standIns);
+  // The parts share the window's prompts and busy state.
+  WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
@@ -99,6 +107,8 @@ struct WindowParts {
   // the parts' own). The editor over what serves as the preview likewise.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
+  // The picture animation over the slice table and what serves as the editor.
+  void BuildAnimation(AnimationWiring wiring);
   // Once the parts' own document is built: what serves the window.
   void ChooseDocument();
   // The parts' own document and editor while they serve the window; null while a test's
@@ -154,6 +164,8 @@ struct WindowParts {
   std::unique_ptr<PictureAnimation> animation;
 
  private:
+  desktop::Prompts& prompts_;
+  BusyState& busy_;
   PartStandIns standIns_;
 };
 
