@@ -151,28 +151,21 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
           .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
-  parts_->import = std::make_unique<PictureImport>(
-      services_.prompts, services_.clipboard ? *services_.clipboard : parts_->systemClipboard, busy_,
-      PictureImportCalls{
-          .BrowseForFile =
-              [this](const BrowseRequest& r) {
-                return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
-              },
-          .LoadPictureAsNewOrnament =
-              [this](const QString& path) {
-                return parts_->LoadPictureAsNewOrnament(path);
-              },
-          // Over the dialog that asked for it (publishing's), else over the window.
-          .RunCropDialog =
-              [this](CropEditHandOver& h) {
-                QWidget* modal = QApplication::activeModalWidget();
-                return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
-              },
-          .ClearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
-          .InstanceFolder = [this] { return parts_->slices.InstanceFolder(); },
-          .WorkFolder = [this] { return plan_->folders.WorkFolder; },
-          .OrnamentsFolder = [this] { return plan_->folders.OrnamentsFolder; },
-          .OrnamentName = [this] { return parts_->document->OrnamentName(); }});
+  parts_->BuildImport(
+      {.clipboard = services_.clipboard,
+       .browseForFile =
+           [this](const BrowseRequest& r) {
+             return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
+           },
+       // Over the dialog that asked for it (publishing's), else over the window.
+       .runCropDialog =
+           [this](CropEditHandOver& h) {
+             QWidget* modal = QApplication::activeModalWidget();
+             return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
+           },
+       .clearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
+       .workFolder = [this] { return plan_->folders.WorkFolder; },
+       .ornamentsFolder = [this] { return plan_->folders.OrnamentsFolder; }});
   controls_->Pic->OnPaint = [this] {
     if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
   };

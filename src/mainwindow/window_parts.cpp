@@ -62,6 +62,22 @@ void WindowParts::BuildAnimation(AnimationWiring wiring) {
                               .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
 }
 
+void WindowParts::BuildImport(ImportWiring wiring) {
+  const desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
+  import = std::make_unique<PictureImport>(
+      prompts_, clipboard, busy_,
+      PictureImportCalls{
+          .BrowseForFile = std::move(wiring.browseForFile),
+          .LoadPictureAsNewOrnament =
+              [this](const QString& path) { return LoadPictureAsNewOrnament(path); },
+          .RunCropDialog = std::move(wiring.runCropDialog),
+          .ClearTitleAuthorConfirmed = std::move(wiring.clearTitleAuthorConfirmed),
+          .InstanceFolder = [this] { return slices.InstanceFolder(); },
+          .WorkFolder = std::move(wiring.workFolder),
+          .OrnamentsFolder = std::move(wiring.ornamentsFolder),
+          .OrnamentName = [this] { return document->OrnamentName(); }});
+}
+
 void WindowParts::ChooseDocument() {
   document = standIns_.document ? standIns_.document : documentFiles.get();
 }

@@ -28,6 +28,8 @@ class QWidget;
 namespace trinkora {
 
 class DocumentFiles;
+struct BrowseRequest;
+struct CropEditHandOver;
 class EditorHost;
 class EditorView;
 class PreviewHost;
@@ -93,6 +95,16 @@ struct AnimationWiring {
   std::function<void()> markChanged;
 };
 
+// What picture import reaches in the window: the file browser, the crop dialog, the sheet's
+// title mark and the folders start-up prepares.
+struct ImportWiring {
+  desktop::Clipboard* clipboard;  // null: the system clipboard
+  std::function<QString(const BrowseRequest&)> browseForFile;
+  std::function<bool(CropEditHandOver&)> runCropDialog;
+  std::function<void()> clearTitleAuthorConfirmed;
+  std::function<QString()> workFolder, ornamentsFolder;
+};
+
 struct WindowParts {
   // The parts share the window's prompts and busy state.
   WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
@@ -109,6 +121,8 @@ struct WindowParts {
   void BuildEditor(const EditorWiring& wiring);
   // The picture animation over the slice table and what serves as the editor.
   void BuildAnimation(AnimationWiring wiring);
+  // Pictures from outside, made into new ornaments through what serves as the document.
+  void BuildImport(ImportWiring wiring);
   // Once the parts' own document is built: what serves the window.
   void ChooseDocument();
   // The parts' own document and editor while they serve the window; null while a test's
