@@ -134,21 +134,18 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
   };
   parts_->ChooseDocument();
-  parts_->sliceCommands = std::make_unique<SliceCommands>(
-      *parts_->sliceDocument, *parts_->editor, *parts_->preview, services_.prompts,
-      services_.clipboard ? *services_.clipboard : parts_->systemClipboard, busy_, sheetState_,
-      SliceCommandCalls{
-          .LoadOrnamentForAdd = [this] { return parts_->documentFiles->LoadOrnament(AddMode::Yes); },
-          .CutLineColor = [this] { return parts_->sheetBuilder->GetCutLineColor(); },
-          .mnuFancyModel_Click = [this] { mnuFancyModel_->trigger(); },
-          .ModelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
-          .NoSliceShown =
-              [this] {
-                for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
-                                   controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
-                  w->hide();
-              },
-          .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->BuildSliceCommands(
+      {.clipboard = services_.clipboard,
+       .sheet = sheetState_,
+       .switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
+       .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
+       .noSliceShown =
+           [this] {
+             for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
+                                controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
+               w->hide();
+           },
+       .markChanged = [this] { MarkOrnamentAsChanged(); }});
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   parts_->BuildImport(

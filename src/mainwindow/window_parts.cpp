@@ -78,6 +78,19 @@ void WindowParts::BuildImport(ImportWiring wiring) {
           .OrnamentName = [this] { return document->OrnamentName(); }});
 }
 
+void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
+  desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
+  sliceCommands = std::make_unique<SliceCommands>(
+      *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, wiring.sheet,
+      SliceCommandCalls{
+          .LoadOrnamentForAdd = [this] { return documentFiles->LoadOrnament(AddMode::Yes); },
+          .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
+          .mnuFancyModel_Click = std::move(wiring.switchAdvancedControls),
+          .ModelMenu = std::move(wiring.modelMenu),
+          .NoSliceShown = std::move(wiring.noSliceShown),
+          .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+}
+
 void WindowParts::ChooseDocument() {
   document = standIns_.document ? standIns_.document : documentFiles.get();
 }

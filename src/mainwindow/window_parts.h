@@ -105,6 +105,17 @@ struct ImportWiring {
   std::function<QString()> workFolder, ornamentsFolder;
 };
 
+// What the slice commands reach in the window: the sheet state, the advanced-controls switch,
+// the Model pop-up, the editor's views going when the last slice goes, and the changed mark.
+struct SliceCommandWiring {
+  desktop::Clipboard* clipboard;  // null: the system clipboard
+  SheetState& sheet;
+  std::function<void()> switchAdvancedControls;
+  std::function<QMenu*()> modelMenu;
+  std::function<void()> noSliceShown;
+  std::function<void()> markChanged;
+};
+
 struct WindowParts {
   // The parts share the window's prompts and busy state.
   WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
@@ -123,6 +134,9 @@ struct WindowParts {
   void BuildAnimation(AnimationWiring wiring);
   // Pictures from outside, made into new ornaments through what serves as the document.
   void BuildImport(ImportWiring wiring);
+  // The slice commands over the slice document; adding an ornament's slices unpacks it
+  // through the parts' own document files, the cut-line colour is the sheet builder's.
+  void BuildSliceCommands(SliceCommandWiring wiring);
   // Once the parts' own document is built: what serves the window.
   void ChooseDocument();
   // The parts' own document and editor while they serve the window; null while a test's
