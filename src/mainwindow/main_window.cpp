@@ -109,31 +109,25 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                               },
                           .markChanged = [this] { MarkOrnamentAsChanged(); }});
 
-  parts_->strip = new ThumbnailStrip(client_);
-  parts_->strip->PicRaft()->hide();
-  parts_->sliceDocument = std::make_unique<SliceDocument>(
-      parts_->slices, *parts_->strip, *parts_->editor, services_.prompts,
-      SliceDocumentCalls{.SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
-                         .DumpData = [this] { DumpData(); }});
-  parts_->strip->SetCalls({.Thumb_Click = [this](int index) { ThumbClicked(index); },
-                    .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
-                    .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
-                    .PrintingSheet = [this] { return sheetState_.PrintingSheet; }});
-
-  parts_->documentFiles = std::make_unique<DocumentFiles>(
-      *parts_->sliceDocument, *parts_->preview, *parts_->editor, services_.prompts, busy_, sheetState_,
-      DocumentHost{
-          .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
-          .StartingUp = [this] { return startingUp_; },
-          .Unloading = [this] { return unloading_; },
-          .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
-          .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
-          .DumpData = [this] { DumpData(); }});
-  parts_->documentFiles->Titles().DialogParent = this;
-  parts_->documentFiles->Titles().DialogTopLeft = [this] {
-    return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
-  };
-  parts_->ChooseDocument();
+  const auto setTriIcon = [this](int type) { controls_->TriIconRow.Select(type); };
+  parts_->BuildDocument(
+      {.client = client_,
+       .sheet = sheetState_,
+       .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
+                 .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
+                 .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
+                 .PrintingSheet = [this] { return sheetState_.PrintingSheet; }},
+       .host = {.SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+                .StartingUp = [this] { return startingUp_; },
+                .Unloading = [this] { return unloading_; },
+                .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
+                .SetTriIcon = setTriIcon,
+                .DumpData = [this] { DumpData(); }},
+       .dialogParent = this,
+       .dialogTopLeft =
+           [this] {
+             return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
+           }});
   parts_->BuildSliceCommands(
       {.clipboard = services_.clipboard,
        .sheet = sheetState_,

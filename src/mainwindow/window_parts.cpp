@@ -91,6 +91,20 @@ void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
           .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
 }
 
+void WindowParts::BuildDocument(DocumentWiring wiring) {
+  strip = new ThumbnailStrip(wiring.client);
+  strip->PicRaft()->hide();
+  sliceDocument = std::make_unique<SliceDocument>(
+      slices, *strip, *editor, prompts_,
+      SliceDocumentCalls{.SetTriIcon = wiring.host.SetTriIcon, .DumpData = wiring.host.DumpData});
+  strip->SetCalls(std::move(wiring.strip));
+  documentFiles = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
+                                                  busy_, wiring.sheet, std::move(wiring.host));
+  documentFiles->Titles().DialogParent = wiring.dialogParent;
+  documentFiles->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
+  ChooseDocument();
+}
+
 void WindowParts::ChooseDocument() {
   document = standIns_.document ? standIns_.document : documentFiles.get();
 }

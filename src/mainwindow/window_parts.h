@@ -10,6 +10,8 @@
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/shell_opener.h"
+#include "mainwindow/document/document_files.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -116,6 +118,18 @@ struct SliceCommandWiring {
   std::function<void()> markChanged;
 };
 
+// What the document reaches in the window: the client area the thumbnail strip lies on, the
+// sheet state, the strip's pointer and click calls, the document's host and where the title
+// dialog shows.
+struct DocumentWiring {
+  QWidget* client;
+  SheetState& sheet;
+  ThumbnailStripCalls strip;
+  DocumentHost host;
+  QWidget* dialogParent;
+  std::function<QPoint()> dialogTopLeft;
+};
+
 struct WindowParts {
   // The parts share the window's prompts and busy state.
   WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
@@ -137,8 +151,9 @@ struct WindowParts {
   // The slice commands over the slice document; adding an ornament's slices unpacks it
   // through the parts' own document files, the cut-line colour is the sheet builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
-  // Once the parts' own document is built: what serves the window.
-  void ChooseDocument();
+  // The document: the thumbnail strip on the client area, the slice document over it and the
+  // document's files over that; then what serves the window as the document.
+  void BuildDocument(DocumentWiring wiring);
   // The parts' own document and editor while they serve the window; null while a test's
   // stand-in does.
   DocumentFiles* ServingDocument() const;
@@ -192,6 +207,9 @@ struct WindowParts {
   std::unique_ptr<PictureAnimation> animation;
 
  private:
+  // Once the parts' own document is built: what serves the window.
+  void ChooseDocument();
+
   desktop::Prompts& prompts_;
   BusyState& busy_;
   PartStandIns standIns_;
