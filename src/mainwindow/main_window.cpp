@@ -167,22 +167,16 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   });
   WireModelMouse();
 
-  parts_->menuCommands = std::make_unique<MenuCommands>(MenuCommandHost{
-      .prompts = services_.prompts,
-      .opener = services_.shell ? *services_.shell : parts_->ownShell,
-      .preview = *parts_->preview,
-      .Pic = controls_->Pic,
-      .helpDocument = services_.helpDocument.isEmpty() ? BundledHelpDocument()
-                                                       : services_.helpDocument,
-      .ResizeToGifSize =
-          [this] {
-            ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
-                                       services_.screens());
-          },
-      .CellsFolder = [this] { return parts_->preview->CellsFolder(); },
-      .GifCellMode = [this] { return parts_->preview->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { parts_->preview->SetGifCellMode(on); },
-      .MarkOrnamentAsChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->BuildMenuCommands(
+      {.opener = services_.shell,
+       .view = controls_->Pic,
+       .helpDocument = services_.helpDocument,
+       .resizeToGifSize =
+           [this] {
+             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
+                                        services_.screens());
+           },
+       .markChanged = [this] { MarkOrnamentAsChanged(); }});
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
 

@@ -105,6 +105,21 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
   ChooseDocument();
 }
 
+void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
+  menuCommands = std::make_unique<MenuCommands>(MenuCommandHost{
+      .prompts = prompts_,
+      .opener = wiring.opener ? *wiring.opener : ownShell,
+      .preview = *preview,
+      .Pic = wiring.view,
+      .helpDocument =
+          wiring.helpDocument.isEmpty() ? BundledHelpDocument() : std::move(wiring.helpDocument),
+      .ResizeToGifSize = std::move(wiring.resizeToGifSize),
+      .CellsFolder = [this] { return preview->CellsFolder(); },
+      .GifCellMode = [this] { return preview->GifCellMode(); },
+      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); },
+      .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+}
+
 void WindowParts::ChooseDocument() {
   document = standIns_.document ? standIns_.document : documentFiles.get();
 }

@@ -130,6 +130,16 @@ struct DocumentWiring {
   std::function<QPoint()> dialogTopLeft;
 };
 
+// What the preference, web and help commands reach in the window: the opener and the help
+// document as the window was given, the 3D view and the resize to the animated-GIF size.
+struct MenuCommandWiring {
+  desktop::ShellOpener* opener;  // null: Qt's
+  QWidget* view;
+  QString helpDocument;  // empty: the help document beside the program
+  std::function<void()> resizeToGifSize;
+  std::function<void()> markChanged;
+};
+
 struct WindowParts {
   // The parts share the window's prompts and busy state.
   WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
@@ -151,6 +161,8 @@ struct WindowParts {
   // The slice commands over the slice document; adding an ornament's slices unpacks it
   // through the parts' own document files, the cut-line colour is the sheet builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
+  // The preference, web and help commands over what serves as the preview.
+  void BuildMenuCommands(MenuCommandWiring wiring);
   // The document: the thumbnail strip on the client area, the slice document over it and the
   // document's files over that; then what serves the window as the document.
   void BuildDocument(DocumentWiring wiring);
