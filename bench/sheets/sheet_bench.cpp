@@ -7,6 +7,7 @@
 // as an outside reference on the same machine in the same run.
 
 #include "bench_support.h"
+#include "common/large_blocks.h"
 #include "platform/imaging/kit_image.h"
 #include "sheets/piece_picture.h"
 #include "sheets/sheet_builder.h"
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -133,8 +133,7 @@ BENCHMARK(BM_MontageReference)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace trinkora::sheets
 
 int main(int argc, char** argv) {
-  // As the program sets it at start (src/mainwindow/main.cpp).
-  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+  trinkora::MapLargeBlocksApart();  // as the program does at start
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

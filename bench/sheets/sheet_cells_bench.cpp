@@ -9,6 +9,7 @@
 // peak_MB is the highest resident size of the process during the benchmark's own runs.
 
 #include "bench_support.h"
+#include "common/large_blocks.h"
 #include "editing/crop_square.h"
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
@@ -23,7 +24,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -221,8 +221,7 @@ BENCHMARK(BM_MontageAndConvertReference)->Arg(12)->Arg(1)->ArgName("MP")
 }  // namespace trinkora::sheets
 
 int main(int argc, char** argv) {
-  // As the program sets it at start (src/mainwindow/main.cpp).
-  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+  trinkora::MapLargeBlocksApart();  // as the program does at start
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

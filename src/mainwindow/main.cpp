@@ -1,3 +1,4 @@
+#include "common/large_blocks.h"
 #include "document/startup.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/quit_signals.h"
@@ -7,14 +8,8 @@
 
 #include <QApplication>
 
-#include <malloc.h>
-
 int main(int argc, char* argv[]) {
-  // Pictures of many megabytes come and go on several threads (decodes, sheet cells and
-  // pieces): from 4 MB on each gets a mapping of its own, handed back to the system when it is
-  // freed, rather than staying in a thread's heap (a sheet of large photos otherwise keeps
-  // hundreds of megabytes after it is done).
-  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+  trinkora::MapLargeBlocksApart();
   const trinkora::desktop::FontWarmUp fonts;  // read meanwhile; the window's first text needs it
   // The document is argv[1], whatever it looks like: taken before Qt reads its own options.
   const QByteArray document = trinkora::TakeDocumentArgument(argc, argv);
