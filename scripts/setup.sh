@@ -10,6 +10,8 @@ PACKAGES=(
   qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev zlib1g-dev libfontconfig-dev
   # the faster inflate of the PNG reader (src/platform/imaging/png_reader.h)
   libdeflate-dev
+  # the streaming inflate of the PNG reader for pictures too large to inflate in one piece
+  libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

@@ -4,8 +4,9 @@
 //
 // PNG reading, on the same files (the photo written by Qt's PNG writer, as other programs leave
 // pictures, at 4000 x 3000 and cut to 1000 x 1000): the toolkit's decoder (libpng and zlib)
-// beside our own reader (png_reader.h) with either inflate, checking only and keeping the
-// picture, and the inflate alone: zlib against libdeflate on the file's gathered image data.
+// beside our own reader (png_reader.h), checking only and keeping the picture, and the inflate
+// alone on the file's gathered image data: zlib, libdeflate (in one piece) and ISA-L (streaming
+// into a buffer of 256 KB, as the reader does).
 // Measure in a Release build:  build/release/bench/imaging/imaging_bench
 
 #include "platform/imaging/kit_image.h"
@@ -25,11 +26,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -192,7 +195,7 @@ void BM_PngToolkitDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_PngToolkitDecode)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void PngOwnReader(benchmark::State& state, PngInflate inflate) {
+void BM_PngOwnReader(benchmark::State& state) {
   const QByteArray& bytes = QtPng(static_cast<int>(state.range(0)));
   const bool keep = state.range(1) != 0;
   const int side = static_cast<int>(state.range(0));
@@ -200,16 +203,13 @@ void PngOwnReader(benchmark::State& state, PngInflate inflate) {
   for (auto _ : state) {
     QImage image;
     if (!ReadSimplePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), size,
-                       keep, &image, inflate))
+                       keep, &image))
       state.SkipWithError("not read");
     benchmark::DoNotOptimize(image.bits());
   }
 }
-void BM_PngOwnReaderZlib(benchmark::State& state) { PngOwnReader(state, PngInflate::Zlib); }
-void BM_PngOwnReaderLibdeflate(benchmark::State& state) { PngOwnReader(state, PngInflate::Libdeflate); }
 // Args: side (0: 4000 x 3000), keep (0: check only).
-BENCHMARK(BM_PngOwnReaderZlib)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PngOwnReaderLibdeflate)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngOwnReader)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InflateZlib(benchmark::State& state) {
   const QByteArray data = ImageData(QtPng(static_cast<int>(state.range(0))));
@@ -239,6 +239,30 @@ void BM_InflateLibdeflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
 BENCHMARK(BM_InflateLibdeflate)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InflateIsal(benchmark::State& state) {
+  const QByteArray data = ImageData(QtPng(static_cast<int>(state.range(0))));
+  const std::size_t total = RawBytes(static_cast<int>(state.range(0)));
+  std::vector<uchar> out(256 << 10);
+  const auto inflater = std::make_unique<inflate_state>();
+  for (auto _ : state) {
+    isal_inflate_init(inflater.get());
+    inflater->crc_flag = ISAL_ZLIB;
+    inflater->next_in = reinterpret_cast<uchar*>(const_cast<char*>(data.constData()));
+    inflater->avail_in = static_cast<std::uint32_t>(data.size());
+    std::size_t made = 0;
+    while (inflater->block_state != ISAL_BLOCK_FINISH) {
+      inflater->next_out = out.data();
+      inflater->avail_out = static_cast<std::uint32_t>(out.size());
+      if (isal_inflate(inflater.get()) < 0) break;
+      made += out.size() - inflater->avail_out;
+      if (inflater->avail_out == out.size()) break;  // no progress
+    }
+    if (made != total) state.SkipWithError("inflate failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+}
+BENCHMARK(BM_InflateIsal)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace trinkora::imaging

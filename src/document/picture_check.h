@@ -120,15 +120,14 @@ class PictureChecker {
       const QSize target = TargetSize(job, start, full);
       // What the decode holds at its peak, not only what it keeps: a picture the decoder
       // cannot scale while reading is held whole, however small the load keeps it.
-      qint64 held = 0;
-      const imaging::PngInflate inflate =
-          EnterGate(start, full, target, QFileInfo(path).size(), &held);
+      const qint64 held = imaging::DecodePeakPixels(start, full, target);
+      gate_.Enter(held);
       try {
         if (job.keep == PictureJob::Keep::No)
-          imaging::CheckPictureFile(path, side, inflate);
+          imaging::CheckPictureFile(path, side);
         else
-          result.picture = imaging::DecodePictureFileScaled(
-              path, [target](QSize) { return target; }, inflate);
+          result.picture =
+              imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
       } catch (...) {
         gate_.Leave(held);
         throw;
@@ -193,9 +192,6 @@ class PictureChecker {
       if (const auto size = imaging::ProbePictureStart(start)) {
         Count(i, start, *size);
         results_[i].counted = true;
-      } else if (start.isEmpty()) {  // not there: nothing to count
-        const std::lock_guard lock(costMutex_);
-        Settle(i);
       }
     }
     return !OverBudget();
@@ -208,38 +204,6 @@ class PictureChecker {
   static QByteArray FileStart(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
-  }
-
-  // Lets the decode of a picture of upright size full, decoded to target, in once the decodes
-  // in flight leave room for what it holds at its peak (*held), and says how a PNG read by the
-  // kit's own reader is inflated: in one piece, about twice as fast, when every picture has
-  // been counted and the memory budget holds that beside everything counted so far (the
-  // decodes in flight then hold more each, so fewer run at once); else as the budget counted
-  // it, so a document that fits the budget is never refused for the faster way.
-  imaging::PngInflate EnterGate(const QByteArray& start, QSize full, QSize target,
-                                qint64 fileBytes, qint64* held) {
-    *held = imaging::DecodePeakPixels(start, full, target);
-    const qint64 whole = imaging::DecodePeakPixels(start, full, target,
-                                                   imaging::PngInflate::Libdeflate, fileBytes);
-    if (whole > *held && whole <= kPixelsInFlight && AffordWhole(whole - *held)) {
-      gate_.Enter(whole);
-      *held = whole;
-      return imaging::PngInflate::Libdeflate;
-    }
-    gate_.Enter(*held);
-    return imaging::PngInflate::Automatic;
-  }
-
-  // Counts more pixels held by a decode beside what the budget counted for it, when every
-  // picture is counted and the budget holds them.
-  bool AffordWhole(qint64 more) {
-    const std::lock_guard lock(costMutex_);
-    if (uncounted_ > 0) return false;
-    const qint64 held =
-        kept_ + std::max(extraMax_ + more, std::min(kPixelsInFlight, extraSum_ + wholeSum_ + more));
-    if (held > options_.maxLoadPixels) return false;
-    wholeSum_ += more;
-    return true;
   }
 
   // The longer side a picture the load does not keep is checked at: an eighth of its own where
@@ -276,14 +240,6 @@ class PictureChecker {
     kept_ += kept;
     extraSum_ += extra;
     extraMax_ = std::max(extraMax_, extra);
-    Settle(i);
-  }
-
-  // Notes that the picture's cost is known (counted, or it is not there); under costMutex_.
-  void Settle(std::size_t i) {
-    if (results_[i].settled) return;
-    results_[i].settled = true;
-    --uncounted_;
   }
 
   // Headers may claim up to 2^62 pixels each: the sum stops at the largest number instead of
@@ -309,7 +265,6 @@ class PictureChecker {
 
   struct Result {
     bool counted = false;  // its size is in the budget already
-    bool settled = false;  // counted, or found missing before the check (under costMutex_)
     bool present = false;
     QString problem;
     QImage picture;
@@ -324,8 +279,6 @@ class PictureChecker {
   qint64 kept_ = 0;
   qint64 extraSum_ = 0;
   qint64 extraMax_ = 0;
-  std::size_t uncounted_ = jobs_.size();  // pictures not settled yet
-  qint64 wholeSum_ = 0;  // held by decodes inflated in one piece beside what was counted
   PixelGate gate_;
 };
 

@@ -585,8 +585,7 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
   // The strip shows thumbnails of at most 64 pixels, so a load keeps no more of them, whatever
   // their files hold. The memory budget counts what the load keeps and what a decode holds
   // beside it: a PNG thumbnail is read row by row at 64 pixels, a BMP one is held whole while
-  // it is scaled, and the current slice's picture is kept whole (a PNG of modest size beside
-  // its data, inflated in one piece).
+  // it is scaled, and the current slice's picture is kept whole.
   auto picture = [](int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
@@ -609,10 +608,8 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
       {"a BMP thumbnail held whole while it is scaled does not", {}, tall, {}, 1'000'000,
        "holds pictures that need more memory than can be loaded: loading them would hold 4 "
        "million pixels at once, and at most 1 million are accepted for one ornament."},
-      // Small enough to be inflated in one piece: beside the picture its inflated data and
-      // at most as much compressed data are counted.
       {"the current slice's picture is kept whole", {}, {}, current, 1'000'000,
-       "loading them would hold 6 million pixels at once"},
+       "loading them would hold 3 million pixels at once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -64,22 +64,20 @@ bool Close(const QImage& a, const QImage& b) {
 void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   using namespace trinkora::imaging;
   const auto n = static_cast<std::int64_t>(size);
-  for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
-    QImage own;
-    const bool read = ReadSimplePng(data, n, full, true, &own, inflate);
-    QImage unused;
-    Check(ReadSimplePng(data, n, full, false, &unused, inflate) == read);
-    if (!read) continue;
-    const QImage toolkit =
-        ToolkitPng(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    Check(!toolkit.isNull());
-    Check(own.format() == QImage::Format_RGB32);
-    Check(Close(own, toolkit));
-    QImage reduced;
-    const QSize small = ReducedSize(full, 16);
-    Check(ReadSimplePng(data, n, small, true, &reduced, inflate));
-    Check(reduced.size() == small);
-  }
+  QImage own;
+  const bool read = ReadSimplePng(data, n, full, true, &own);
+  QImage unused;
+  Check(ReadSimplePng(data, n, full, false, &unused) == read);
+  if (!read) return;
+  const QImage toolkit =
+      ToolkitPng(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  Check(!toolkit.isNull());
+  Check(own.format() == QImage::Format_RGB32);
+  Check(Close(own, toolkit));
+  QImage reduced;
+  const QSize small = ReducedSize(full, 16);
+  Check(ReadSimplePng(data, n, small, true, &reduced));
+  Check(reduced.size() == small);
 }
 
 }  // namespace

@@ -215,32 +215,12 @@ bool PngReadsScaled(const QByteArray& start) { return IsSimplePng(start); }
 
 bool ReadsScaled(const QByteArray& start) { return IsJpeg(start) || PngReadsScaled(start); }
 
-namespace {
-
-// What a PNG read by our own reader holds beside its rows when its image data is inflated in
-// one piece: the inflated data and the compressed data gathered (within the file, whose size
-// is fileBytes when known, else counted as much as the inflated data).
-qint64 WholeInflatePixels(const QByteArray& start, QSize full, PngInflate inflate,
-                          qint64 fileBytes) {
-  const bool alpha = static_cast<uchar>(start[25]) == 6;
-  const bool whole = inflate == PngInflate::Libdeflate ||
-                     (inflate == PngInflate::Automatic && InflatesWhole(full, alpha));
-  if (!whole) return 0;
-  const qint64 inflated = SimplePngDataBytes(full, alpha);
-  const qint64 compressed = fileBytes >= 0 ? std::min(fileBytes, inflated) : inflated;
-  return (inflated + compressed) / 4;
-}
-
-}  // namespace
-
-qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target, PngInflate inflate,
-                        qint64 fileBytes) {
+qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   const qint64 whole = qint64(full.width()) * full.height();
   const qint64 kept = qint64(target.width()) * target.height();
   if (target.width() >= full.width() && target.height() >= full.height()) {
-    // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards,
-    // and a small one of 8 bits is inflated in one piece beside its picture.
-    if (PngReadsScaled(start)) return whole + WholeInflatePixels(start, full, inflate, fileBytes);
+    // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards.
+    if (PngReadsScaled(start)) return whole;
     return IsPng(start) ? 2 * whole : whole;
   }
   if (IsJpeg(start)) {
@@ -255,13 +235,12 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target, PngIn
     return first + kept;
   }
   // Row by row: the picture's rows go through a few buffers of its width, and the blocks are
-  // averaged into a picture of up to twice the target's sides before it is scaled to it (or,
-  // for a small picture inflated in one piece, beside the whole inflated data).
+  // averaged into a picture of up to twice the target's sides before it is scaled to it.
   if (PngReadsScaled(start)) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
-    return kept + blocks + 4 * qint64(full.width()) + WholeInflatePixels(start, full, inflate, fileBytes);
+    return kept + blocks + 4 * qint64(full.width());
   }
   return (IsPng(start) ? 2 * whole : whole) + kept;
 }
@@ -269,7 +248,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target, PngIn
 namespace {
 
 // The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
-std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, PngInflate inflate) {
+std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
@@ -285,7 +264,7 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, PngInflat
     given = upTo;
   };
   QImage image;
-  const bool read = ReadSimplePng(mapped, size, target, keep, &image, inflate, done);
+  const bool read = ReadSimplePng(mapped, size, target, keep, &image, done);
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   if (keep && image.isNull())
@@ -293,8 +272,7 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, PngInflat
   return image;
 }
 
-QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep,
-              PngInflate inflate = PngInflate::Automatic) {
+QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
   const QString damaged =
@@ -330,7 +308,7 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   const QSize target = sizeFor ? sizeFor(full) : full;
   if (target.isEmpty()) throw ImagingError(damaged);
   if (IsSimplePng(start) && target.width() <= full.width() && target.height() <= full.height()) {
-    if (std::optional<QImage> image = ReadSimple(*open.file, target, keep, inflate)) return *image;
+    if (std::optional<QImage> image = ReadSimple(*open.file, target, keep)) return *image;
   }
   // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
   // without interlacing, row by row; the size is asked for in the file's own orientation.
@@ -369,14 +347,11 @@ QImage DecodePictureFile(const QString& path, int maxSide) {
   return Decode(path, AtMost(maxSide), true);
 }
 
-QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
-                               PngInflate inflate) {
-  return Decode(path, sizeFor, true, inflate);
+QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor) {
+  return Decode(path, sizeFor, true);
 }
 
-void CheckPictureFile(const QString& path, int maxSide, PngInflate inflate) {
-  Decode(path, AtMost(maxSide), false, inflate);
-}
+void CheckPictureFile(const QString& path, int maxSide) { Decode(path, AtMost(maxSide), false); }
 
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);

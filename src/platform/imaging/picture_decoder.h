@@ -28,11 +28,7 @@ QImage DecodePictureFile(const QString& path, int maxSide);
 // The decoded picture at a reduced size: sizeFor gets the picture's upright size and returns
 // the size wanted (a JPEG is decoded straight to about that size, far faster than decoding in
 // full and then shrinking). An empty size is an error.
-// inflate says how a PNG of the kind our own reader takes (png_reader.h) is inflated: a
-// caller that can afford the memory DecodePeakPixels counts for PngInflate::Libdeflate may ask
-// for the faster whole inflate of a picture of any size.
-QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor,
-                               PngInflate inflate = PngInflate::Automatic);
+QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor);
 // Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
 // row by row down to the region's last row and no further: damage below it goes unseen, so
 // this is for pictures already checked whole. Nothing for any other picture, for a region
@@ -41,8 +37,7 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
 // keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
 // format, which saves the time and memory of a picture that is only checked.
-void CheckPictureFile(const QString& path, int maxSide = 0,
-                      PngInflate inflate = PngInflate::Automatic);
+void CheckPictureFile(const QString& path, int maxSide = 0);
 // The size (orientation applied) a picture will have, from the first bytes of its file; nothing
 // when they do not hold a BMP, JPEG or PNG header in full.
 std::optional<QSize> ProbePictureStart(const QByteArray& start);
@@ -58,12 +53,8 @@ bool ReadsScaled(const QByteArray& start);
 // whose file begins with start, decoded to target (which it keeps): the reduced picture where
 // the decoder scales while it reads (a JPEG goes through the nearest power-of-two reduction
 // first), else the whole picture and what is made of it (a PNG the decoder converts, such as
-// grey or 16-bit, counts twice). A PNG of our own reader's kind inflated whole (inflate, as
-// passed to the decode) holds its inflated data and its gathered compressed data beside that:
-// at most fileBytes (the size of its file) when that is given, else counted as much as the
-// inflated data.
-qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target,
-                        PngInflate inflate = PngInflate::Automatic, qint64 fileBytes = -1);
+// grey or 16-bit, counts twice).
+qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).

@@ -1,7 +1,7 @@
 #include "platform/imaging/png_reader.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
-#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,10 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
-
-#include <sys/mman.h>
 
 namespace trinkora::imaging {
 
@@ -382,38 +379,57 @@ bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
   return missing == 0;
 }
 
-// Inflates the spans with zlib a few rows at a time, handing on each row once unfiltered. The
-// stream must end exactly after the last row, with no data left over.
+// Inflates the spans a few rows at a time, handing on each row once unfiltered. The stream
+// must end exactly after the last row, with no data left over. ISA-L's inflate streams in the
+// memory of its window, about twice as fast as zlib's (and a little faster than libdeflate's
+// whole inflate, which must hold everything).
 bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
                       RowSink& sink, const BytesDone& done) {
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
   std::vector<uchar> buffer(batch * rowBytes), previous(stride);
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
-  const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
+  const auto state = std::make_unique<inflate_state>();  // some 85 KB: not on the stack
+  isal_inflate_init(state.get());
+  state->crc_flag = ISAL_DEFLATE;  // raw deflate: the wrapper's checksum is checked here
   std::size_t next = 0;
-  bool ended = false;
   std::uint32_t adler = 1;
+  const auto ended = [&] { return state->block_state == ISAL_BLOCK_FINISH; };
+  // Each call of the inflate moves its window along, so data in many small chunks is given to
+  // it joined, not a few bytes at a time.
+  constexpr std::size_t kSmallChunk = 4 << 10, kJoined = 64 << 10;
+  std::vector<uchar> joined;
   auto feed = [&] {
-    while (z.avail_in == 0 && next < spans.size()) {
+    while (state->avail_in == 0 && next < spans.size()) {
       if (done && next > 0) done(spans[next - 1].data + spans[next - 1].size);
-      z.next_in = const_cast<Bytef*>(spans[next].data);
-      z.avail_in = static_cast<uInt>(spans[next].size);
-      ++next;
+      if (spans[next].size >= kSmallChunk) {
+        state->next_in = const_cast<uchar*>(spans[next].data);
+        state->avail_in = static_cast<std::uint32_t>(spans[next].size);
+        ++next;
+        continue;
+      }
+      joined.clear();
+      for (; next < spans.size() && spans[next].size < kSmallChunk && joined.size() < kJoined; ++next)
+        joined.insert(joined.end(), spans[next].data, spans[next].data + spans[next].size);
+      state->next_in = joined.data();
+      state->avail_in = static_cast<std::uint32_t>(joined.size());
     }
-    return z.avail_in > 0;
+    return state->avail_in > 0;
+  };
+  // One call of the inflate, with input if any is left (it may still hold bits and output
+  // from earlier input); false on damage, or when it made no progress.
+  auto step = [&] {
+    feed();
+    const std::uint32_t in = state->avail_in, out = state->avail_out;
+    if (isal_inflate(state.get()) < 0) return false;
+    return ended() || state->avail_in != in || state->avail_out != out;
   };
   for (int y = 0; y < h.height;) {
     if (sink.Done()) return true;  // what follows is not needed, and so not checked
     const int rows = static_cast<int>(std::min<std::size_t>(batch, std::size_t(h.height - y)));
-    z.next_out = buffer.data();
-    z.avail_out = static_cast<uInt>(rows * rowBytes);
-    while (z.avail_out > 0) {
-      if (ended || !feed()) return false;
-      const int result = inflate(&z, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) ended = true;
-      else if (result != Z_OK) return false;
+    state->next_out = buffer.data();
+    state->avail_out = static_cast<std::uint32_t>(rows * rowBytes);
+    while (state->avail_out > 0) {
+      if (ended() || !step()) return false;
     }
     adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, buffer.data(), rows * rowBytes));
     if (!HandOnRows(buffer.data(), y, rows, y > 0 ? previous.data() : nullptr, h, sink))
@@ -423,92 +439,17 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
       std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
   }
   if (sink.Done()) return true;
-  if (!ended) {  // the end of the stream (and its checksum) may lie beyond the last row
-    uchar spare = 0;
-    while (!ended) {
-      z.next_out = &spare;
-      z.avail_out = 1;
-      if (!feed()) return false;
-      const int result = inflate(&z, Z_NO_FLUSH);
-      if (result == Z_STREAM_END) ended = z.avail_out == 1;
-      if ((result != Z_OK && result != Z_STREAM_END) || z.avail_out == 0) return false;
-    }
+  // The end of the stream may lie beyond the last row: it must come without another byte.
+  uchar spare = 0;
+  while (!ended()) {
+    state->next_out = &spare;
+    state->avail_out = 1;
+    if (!step() || state->avail_out == 0) return false;
   }
-  return z.avail_in == 0 && next == spans.size() && adler == checksum;
-}
-
-// A buffer of bytes, not zeroed, for the data of a whole picture. A large one is mapped from
-// the system in huge pages where it gives them: in small pages the data of a 12-megapixel
-// picture takes nine thousand page faults, a sizeable part of its inflate.
-class Buffer {
- public:
-  explicit Buffer(std::size_t size) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (size < 4 * kHuge) {
-      data_ = static_cast<uchar*>(std::malloc(std::max<std::size_t>(size, 1)));
-      return;
-    }
-    mappedSize_ = size + kHuge;
-    void* p = mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return;
-    mapped_ = static_cast<uchar*>(p);
-    const auto at = reinterpret_cast<std::uintptr_t>(mapped_);
-    data_ = mapped_ + ((at + kHuge - 1) / kHuge * kHuge - at);
-    madvise(data_, size / kHuge * kHuge, MADV_HUGEPAGE);
-  }
-  ~Buffer() { Free(); }
-  Buffer(const Buffer&) = delete;
-  Buffer& operator=(const Buffer&) = delete;
-  uchar* get() const { return data_; }
-  explicit operator bool() const { return data_ != nullptr; }
-  void Free() {
-    if (mapped_) munmap(mapped_, mappedSize_);
-    else std::free(data_);
-    data_ = mapped_ = nullptr;
-  }
-
- private:
-  uchar* data_ = nullptr;
-  uchar* mapped_ = nullptr;
-  std::size_t mappedSize_ = 0;
-};
-
-// Inflates the spans in one piece with libdeflate, then unfilters and hands on the rows. Data
-// in several chunks is first gathered in one place (the file's pages given back as they are
-// copied); it is let go as soon as it is inflated.
-bool InflateWhole(const std::vector<Span>& spans, std::uint32_t checksum, const Header& h,
-                  RowSink& sink, const BytesDone& done) {
-  if (spans.empty()) return false;
-  const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
-  const std::size_t total = rowBytes * std::size_t(h.height);
-  std::optional<Buffer> gathered;
-  const uchar* in = spans.front().data;
-  std::size_t inSize = spans.front().size;
-  if (spans.size() > 1) {
-    inSize = 0;
-    for (const Span& s : spans) inSize += s.size;
-    gathered.emplace(inSize);
-    if (!*gathered) return false;
-    std::size_t at = 0;
-    for (const Span& s : spans) {
-      std::memcpy(gathered->get() + at, s.data, s.size);
-      at += s.size;
-      if (done) done(s.data + s.size);
-    }
-    in = gathered->get();
-  }
-  // Not zeroed: the inflate writes every byte or fails.
-  const Buffer raw(total);
-  const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
-      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  if (!raw || !decompressor) return false;
-  std::size_t usedIn = 0, madeOut = 0;
-  if (libdeflate_deflate_decompress_ex(decompressor.get(), in, inSize, raw.get(), total, &usedIn,
-                                       &madeOut) != LIBDEFLATE_SUCCESS ||
-      usedIn != inSize || madeOut != total || libdeflate_adler32(1, raw.get(), total) != checksum)
-    return false;
-  gathered.reset();  // let go before the rows are made
-  return HandOnRows(raw.get(), 0, h.height, nullptr, h, sink);
+  // The inflate reads ahead into its bit buffer: a whole byte still there at the end is data
+  // after the stream, as is any input not given to it.
+  return state->read_in_length < 8 && state->avail_in == 0 && next == spans.size() &&
+         adler == checksum;
 }
 
 }  // namespace
@@ -518,21 +459,13 @@ bool IsSimplePng(const QByteArray& start) {
   return ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header);
 }
 
-std::int64_t SimplePngDataBytes(QSize size, bool alpha) {
-  return (std::int64_t(size.width()) * (alpha ? 4 : 3) + 1) * size.height();
-}
-
-bool InflatesWhole(QSize size, bool alpha) {
-  return SimplePngDataBytes(size, alpha) <= kWholeInflateBytes;
-}
-
 int SimplePngBlockFactor(QSize full, QSize target) {
   return std::max(1, std::min(full.width() / std::max(1, target.width()),
                               full.height() / std::max(1, target.height())));
 }
 
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
-                   PngInflate inflate, const BytesDone& done) {
+                   const BytesDone& done) {
   Header h;
   if (!ReadHeader(data, size, &h)) return false;
   std::vector<Span> spans;
@@ -554,11 +487,7 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   }
   std::uint32_t checksum = 0;
   if (!StripZlibWrapper(&spans, &checksum)) return false;
-  const bool whole = inflate == PngInflate::Libdeflate ||
-                     (inflate == PngInflate::Automatic && InflatesWhole(full, h.channels == 4));
-  if (!(whole ? InflateWhole(spans, checksum, h, *sink, done)
-              : InflateStreaming(spans, checksum, h, *sink, done)))
-    return false;
+  if (!InflateStreaming(spans, checksum, h, *sink, done)) return false;
   if (keep) {
     if (made.size() != target)
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

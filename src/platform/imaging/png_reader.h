@@ -20,25 +20,9 @@
 
 namespace trinkora::imaging {
 
-// How the image data is inflated: streaming with zlib (bounded memory: its window and two rows),
-// or in one piece with libdeflate (faster, but it holds the whole inflated image and the
-// gathered compressed data). Automatic takes libdeflate for pictures whose inflated data is at
-// most kWholeInflateBytes, zlib for larger ones; a caller that has room in its memory budget
-// for the whole inflate asks for Libdeflate for a picture of any size.
-enum class PngInflate { Automatic, Zlib, Libdeflate };
-
-inline constexpr std::int64_t kWholeInflateBytes = 8 << 20;
-
 // Whether a file beginning with these bytes (at least 33) is an 8-bit RGB or RGBA PNG without
 // interlacing, of the kind this reader may take.
 bool IsSimplePng(const QByteArray& start);
-
-// The bytes the image data of such a PNG of that size inflates to (a filter byte and the
-// pixels of each row).
-std::int64_t SimplePngDataBytes(QSize size, bool alpha);
-
-// Whether the whole inflate is used for such a PNG under PngInflate::Automatic.
-bool InflatesWhole(QSize size, bool alpha);
 
 // A picture of size full wanted at the smaller size target is first averaged in blocks of this
 // many pixels a side while it is read (the largest whole number that leaves both sides at least
@@ -59,7 +43,7 @@ int SimplePngBlockFactor(QSize full, QSize target);
 // the pages read, and a large picture holds no more of its file than of its pixels.
 using BytesDone = std::function<void(const uchar* before)>;
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
-                   PngInflate inflate = PngInflate::Automatic, const BytesDone& done = {});
+                   const BytesDone& done = {});
 
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the

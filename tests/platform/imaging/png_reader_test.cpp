@@ -1,5 +1,5 @@
 // Our own reader of 8-bit RGB and RGBA PNGs: what it reads agrees with the toolkit's decoder
-// pixel for pixel (every row filter, both inflates), it reduces while it reads, and it leaves
+// pixel for pixel (every row filter, image data in chunks of any size), it reduces while it reads, and it leaves
 // every file that is not plainly sound and of its kind to the toolkit's decoder, so a damaged
 // picture is refused as before.
 
@@ -44,8 +44,11 @@ int PaethOf(int a, int b, int c) {
 }
 
 // The rows of picture (RGB, or RGBA with its alpha) each filtered with filter y % 5, so every
-// filter of the format is met, and deflated; extra chunks go in before the image data.
-QByteArray FilteredPng(const QImage& picture, bool alpha, const QByteArray& before = {}) {
+// filter of the format is met, and deflated; extra chunks go in before the image data, which
+// lies in chunks of chunkBytes. alter, when given, changes the zlib stream first.
+QByteArray FilteredPng(const QImage& picture, bool alpha, const QByteArray& before = {},
+                       qsizetype chunkBytes = 100,
+                       const std::function<QByteArray(QByteArray)>& alter = {}) {
   const int channels = alpha ? 4 : 3, width = picture.width(), stride = width * channels;
   QByteArray raw;
   QByteArray previous(stride, '\0');
@@ -66,12 +69,14 @@ QByteArray FilteredPng(const QImage& picture, bool alpha, const QByteArray& befo
     }
     previous = row;
   }
-  const QByteArray data = qCompress(raw).mid(4);  // qCompress puts the length before zlib's stream
+  QByteArray data = qCompress(raw).mid(4);  // qCompress puts the length before zlib's stream
+  if (alter) data = alter(data);
   const QByteArray header = Big32(quint32(width)) + Big32(quint32(picture.height())) +
                             QByteArray("\x08", 1) + char(alpha ? 6 : 2) + QByteArray(3, '\0');
-  // The data split over chunks of 100 bytes, as writers do in larger pieces.
+  // The data split over chunks, as writers do in pieces of their choosing.
   QByteArray idat;
-  for (qsizetype at = 0; at < data.size(); at += 100) idat += Chunk("IDAT", data.mid(at, 100));
+  for (qsizetype at = 0; at < data.size(); at += chunkBytes)
+    idat += Chunk("IDAT", data.mid(at, chunkBytes));
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + before + idat +
          Chunk("IEND", {});
 }
@@ -102,11 +107,10 @@ QImage ToolkitRead(QByteArray bytes) {
   return opaque;
 }
 
-std::optional<QImage> OwnRead(const QByteArray& bytes, QSize target, PngInflate inflate,
-                              bool keep = true) {
+std::optional<QImage> OwnRead(const QByteArray& bytes, QSize target, bool keep = true) {
   QImage image;
   if (!ReadSimplePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), target, keep,
-                     &image, inflate))
+                     &image))
     return std::nullopt;
   return image;
 }
@@ -122,7 +126,7 @@ int LargestDifference(const QImage& a, const QImage& b) {
   return most;
 }
 
-TEST(PngReader, ReadsEveryFilterAsTheToolkitDoesWithEitherInflate) {
+TEST(PngReader, ReadsEveryFilterAsTheToolkitDoes) {
   for (const QSize size : {QSize(1, 1), QSize(1, 7), QSize(37, 23), QSize(300, 260)}) {
     for (const bool alpha : {false, true}) {
       SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " alpha " << alpha);
@@ -130,14 +134,12 @@ TEST(PngReader, ReadsEveryFilterAsTheToolkitDoesWithEitherInflate) {
       const QByteArray png = FilteredPng(pattern, alpha);
       const QImage reference = ToolkitRead(png);
       ASSERT_EQ(reference.size(), size);
-      for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
-        const auto own = OwnRead(png, size, inflate);
-        ASSERT_TRUE(own.has_value());
-        EXPECT_EQ(own->format(), QImage::Format_RGB32);
-        if (!alpha) EXPECT_EQ(*own, reference);
-        else EXPECT_LE(LargestDifference(*own, reference), 1);  // the painter's rounding
-        EXPECT_TRUE(OwnRead(png, size, inflate, false).has_value());  // checked only
-      }
+      const auto own = OwnRead(png, size);
+      ASSERT_TRUE(own.has_value());
+      EXPECT_EQ(own->format(), QImage::Format_RGB32);
+      if (!alpha) EXPECT_EQ(*own, reference);
+      else EXPECT_LE(LargestDifference(*own, reference), 1);  // the painter's rounding
+      EXPECT_TRUE(OwnRead(png, size, false).has_value());  // checked only
     }
   }
 }
@@ -157,19 +159,17 @@ TEST(PngReader, ReducesWhileItReadsToTheSizeAsked) {
   EXPECT_EQ(SimplePngBlockFactor({1203, 901}, {100, 75}), 12);
   EXPECT_EQ(SimplePngBlockFactor({1203, 901}, {1000, 750}), 1);
   for (const QSize target : {QSize(100, 75), QSize(1000, 750), QSize(1, 1)}) {
-    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
-      const auto own = OwnRead(png, target, inflate);
-      ASSERT_TRUE(own.has_value());
-      ASSERT_EQ(own->size(), target);
-      if (target.width() > 1) {
-        EXPECT_EQ(own->pixel(2, target.height() / 2), qRgb(255, 0, 0));
-        EXPECT_EQ(own->pixel(target.width() - 3, target.height() / 2), qRgb(0, 0, 255));
-      }
-      if (target == QSize(100, 75)) {
-        const auto reduced = OwnRead(smooth, target, inflate);
-        ASSERT_TRUE(reduced.has_value());
-        EXPECT_LE(LargestDifference(*reduced, reference), 4);
-      }
+    const auto own = OwnRead(png, target);
+    ASSERT_TRUE(own.has_value());
+    ASSERT_EQ(own->size(), target);
+    if (target.width() > 1) {
+      EXPECT_EQ(own->pixel(2, target.height() / 2), qRgb(255, 0, 0));
+      EXPECT_EQ(own->pixel(target.width() - 3, target.height() / 2), qRgb(0, 0, 255));
+    }
+    if (target == QSize(100, 75)) {
+      const auto reduced = OwnRead(smooth, target);
+      ASSERT_TRUE(reduced.has_value());
+      EXPECT_LE(LargestDifference(*reduced, reference), 4);
     }
   }
 }
@@ -228,11 +228,9 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
-      EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, inflate).has_value());
-      // A check that keeps nothing skips undoing the filters, but not the filters' check.
-      EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, inflate, false).has_value());
-    }
+    EXPECT_FALSE(OwnRead(c.bytes, {40, 30}).has_value());
+    // A check that keeps nothing skips undoing the filters, but not the filters' check.
+    EXPECT_FALSE(OwnRead(c.bytes, {40, 30}, false).has_value());
     // Through the kit, the verdict is the toolkit's own.
     const QString path = WriteFile(TestPath("doubtful.png"), c.bytes);
     const bool toolkitReads = !ToolkitRead(c.bytes).isNull();
@@ -262,9 +260,7 @@ QByteArray WrongChecksumPng() {
 TEST(PngReader, AWrongChecksumOfTheImageDataIsLeftToTheToolkit) {
   const QByteArray png = WrongChecksumPng();
   const QImage toolkit = ToolkitRead(png);
-  for (const PngInflate inflate : {PngInflate::Zlib, PngInflate::Libdeflate}) {
-    EXPECT_FALSE(OwnRead(png, {40, 30}, inflate).has_value());
-  }
+  EXPECT_FALSE(OwnRead(png, {40, 30}).has_value());
   // The toolkit refuses this one (its decoder meets the checksum while it makes the last row),
   // and so does the kit.
   EXPECT_TRUE(toolkit.isNull());
@@ -281,7 +277,7 @@ TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
   for (const bool alpha : {false, true}) {
     SCOPED_TRACE(::testing::Message() << "alpha " << alpha);
     const QByteArray png = FilteredPng(pattern, alpha);
-    const auto whole = OwnRead(png, pattern.size(), PngInflate::Zlib);
+    const auto whole = OwnRead(png, pattern.size());
     ASSERT_TRUE(whole.has_value());
     for (const QRect region : {QRect(0, 0, 300, 260), QRect(17, 33, 101, 57), QRect(299, 259, 1, 1),
                                QRect(0, 0, 300, 1)}) {
@@ -297,42 +293,63 @@ TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
   }
   // The image data's checksum wrong: the whole picture is refused, its top rows still read.
   const QByteArray damaged = WrongChecksumPng();
-  EXPECT_FALSE(OwnRead(damaged, {40, 30}, PngInflate::Zlib).has_value());
+  EXPECT_FALSE(OwnRead(damaged, {40, 30}).has_value());
   QImage top;
   ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(damaged.constData()),
                                   damaged.size(), QRect(0, 0, 40, 2), &top));
   EXPECT_EQ(top.pixel(5, 1), qRgb(7, 7, 7));
 }
 
-TEST(PngReader, ACallerMayAskForTheWholeInflateOfALargePictureAndItsCost) {
-  // 1800 x 1600 RGB inflates to more than the size the reader inflates whole of itself.
-  const QImage picture = Pattern(1800, 1600);
-  const QByteArray png = FilteredPng(picture, false);
-  ASSERT_FALSE(InflatesWhole(picture.size(), false));
-  const QString path = WriteFile(TestPath("large.png"), png);
-  const QSize full = picture.size(), small(450, 400);
-  const auto to = [](QSize size) { return [size](QSize) { return size; }; };
-  for (const QSize target : {full, small}) {
-    SCOPED_TRACE(target.width());
-    const QImage whole = DecodePictureFileScaled(path, to(target), PngInflate::Libdeflate);
-    EXPECT_EQ(whole, DecodePictureFileScaled(path, to(target)));
-    EXPECT_EQ(whole.size(), target);
-    // It holds the inflated data and the compressed data (within the file) beside the rest.
-    const QByteArray start = png.left(64);
-    const qint64 data = SimplePngDataBytes(full, false);
-    EXPECT_EQ(DecodePeakPixels(start, full, target, PngInflate::Libdeflate, png.size()),
-              DecodePeakPixels(start, full, target) + (data + png.size()) / 4);
-    EXPECT_EQ(DecodePeakPixels(start, full, target, PngInflate::Libdeflate),
-              DecodePeakPixels(start, full, target) + 2 * data / 4);
+// The image data streams through the inflate in batches of rows, from chunks of any size (down
+// to two bytes, the stream's header in the first; small ones are joined before the inflate
+// gets them, larger ones given as they lie, so the inflate holds bits and output between
+// calls); it must end exactly at the checksum, and damage anywhere is found.
+TEST(PngReader, StreamsImageDataInChunksOfAnySizeAndFindsWhatIsWrongWithIt) {
+  // Many batches of rows; smooth, so that its data in chunks of two bytes stays a modest file.
+  QImage picture(160, 1500, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb(x, (y / 6) & 255, ((x + y) / 7) & 255));
+  const QImage reference = ToolkitRead(FilteredPng(picture, false));
+  ASSERT_FALSE(reference.isNull());
+  for (const qsizetype chunk :
+       {qsizetype(2), qsizetype(7), qsizetype(4096), qsizetype(8192), qsizetype(1) << 30}) {
+    SCOPED_TRACE(chunk);
+    const QByteArray png = FilteredPng(picture, false, {}, chunk);
+    const auto own = OwnRead(png, picture.size());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(*own, reference);
+    EXPECT_TRUE(OwnRead(png, picture.size(), false).has_value());
   }
-  CheckPictureFile(path, 200, PngInflate::Libdeflate);
-  // Damage is found all the same.
-  QByteArray damaged = png;
-  const qsizetype data = damaged.indexOf("IDAT") + 4;
-  damaged[data + (damaged.size() - data) / 2] ^= 0x55;
-  const QString bad = WriteFile(TestPath("large-damaged.png"), damaged);
-  EXPECT_THROW(CheckPictureFile(bad, 200, PngInflate::Libdeflate), ImagingError);
-  EXPECT_THROW(DecodePictureFileScaled(bad, to(full), PngInflate::Libdeflate), ImagingError);
+  // The zlib stream altered, each time with the chunks' CRCs made to fit.
+  const auto beforeChecksum = [](QByteArray extra) {
+    return [extra](QByteArray z) { return z.insert(z.size() - 4, extra); };
+  };
+  struct Case {
+    const char* what;
+    std::function<QByteArray(QByteArray)> alter;
+  } cases[] = {
+      {"a byte after the stream", beforeChecksum(QByteArray(1, '\0'))},
+      {"bytes after the stream", beforeChecksum(QByteArray(9, 'x'))},
+      {"the stream cut short", [](QByteArray z) { return z.remove(z.size() / 2, 40); }},
+      {"a byte of the stream flipped", [](QByteArray z) {
+         z[z.size() / 3] = char(z[z.size() / 3] ^ 0x21);
+         return z;
+       }},
+      {"the checksum wrong", [](QByteArray z) {
+         z[z.size() - 2] = char(z[z.size() - 2] ^ 1);
+         return z;
+       }},
+      {"no checksum", [](QByteArray z) { return z.left(z.size() - 4); }},
+  };
+  for (const Case& c : cases) {
+    for (const qsizetype chunk : {qsizetype(2), qsizetype(8192)}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", chunks of " << chunk);
+      const QByteArray png = FilteredPng(picture, false, {}, chunk, c.alter);
+      EXPECT_FALSE(OwnRead(png, picture.size()).has_value());
+      EXPECT_FALSE(OwnRead(png, picture.size(), false).has_value());
+    }
+  }
 }
 
 }  // namespace
