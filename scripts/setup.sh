@@ -8,9 +8,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   # libraries
   qt6-base-dev libzip-dev libcurl4-openssl-dev libhpdf-dev zlib1g-dev libfontconfig-dev
-  # the faster inflate of the PNG reader (src/platform/imaging/png_reader.h)
+  # the fast CRC-32 and Adler-32 of the PNG reader and of archive members
   libdeflate-dev
-  # the streaming inflate of the PNG reader for pictures too large to inflate in one piece
+  # the streaming inflate of PNG image data and of deflated members of documents
   libisal-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,8 +25,8 @@ PACKAGES=(
   poppler-utils python3-aiosmtpd xvfb xauth
   # the certificates the mail tests make for their TLS server
   openssl
-  # the outside reference of the sheet benchmark
-  imagemagick
+  # the outside references of the sheet and load benchmarks
+  imagemagick zip unzip
 )
 
 missing=()

@@ -2,8 +2,9 @@
 // run: 24 slices of 1000 x 1000 pictures (reference: `unzip -q` of the same file), 24
 // slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
 // once on 8 threads", and `unzip -q` alone) and 6 slices of 8000 x 6000 (48-megapixel)
-// pictures (reference: `unzip -q`). The load is the whole command as the window runs
-// it, 3D preview included: staging with every check, the folder swap, the slice table, the
+// pictures (reference: `unzip -q`), and the 24 x 4000 x 3000 document with every member
+// deflated, as another program may pack it (reference: `unzip -q`). The load is the whole
+// command as the window runs it, 3D preview included: staging with every check, the folder swap, the slice table, the
 // strip's 24 thumbnails and the 24 face textures.
 //
 // cpu_ms is the processor time of all threads (and child processes) per run: what a figure
@@ -233,6 +234,16 @@ class CpuCounter {
   double start_;
 };
 
+// `unzip -q` of the document at path: the reference of each load.
+void UnzipQ(benchmark::State& state, const QString& path) {
+  QTemporaryDir out;
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
+  cpu.Report(state);
+  Report(state, path);
+}
+
 // ---- 24 x 1000 x 1000
 
 void BM_LoadCommand_24x1000x1000(benchmark::State& state) {
@@ -246,15 +257,7 @@ void BM_LoadCommand_24x1000x1000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommand_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_UnzipQ_24x1000x1000(benchmark::State& state) {
-  const QString& path = Document(1000, 1000);
-  QTemporaryDir out;
-  const CpuCounter cpu;
-  for (auto _ : state)
-    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
-  cpu.Report(state);
-  Report(state, path);
-}
+void BM_UnzipQ_24x1000x1000(benchmark::State& state) { UnzipQ(state, Document(1000, 1000)); }
 BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // ---- 24 x 4000 x 3000
@@ -288,16 +291,37 @@ void BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000(benchmark::State& state
 BENCHMARK(BM_Yardstick_UnzipThenDecodeOn8Threads_24x4000x3000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
-void BM_UnzipQ_24x4000x3000(benchmark::State& state) {
-  const QString& path = Document(4000, 3000);
-  QTemporaryDir out;
-  const CpuCounter cpu;
-  for (auto _ : state)
-    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
-  cpu.Report(state);
-  Report(state, path);
-}
+void BM_UnzipQ_24x4000x3000(benchmark::State& state) { UnzipQ(state, Document(4000, 3000)); }
 BENCHMARK(BM_UnzipQ_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// The same document as another program may pack it: every member deflated (zip -6).
+const QString& DeflatedDocument(int width, int height) {
+  static std::map<std::pair<int, int>, QString> documents;
+  QString& path = documents[{width, height}];
+  if (path.isEmpty()) {
+    const QString files = Scratch().path() + QStringLiteral("/deflated-files");
+    QDir().mkpath(files);
+    const QString packed = Scratch().path() + QStringLiteral("/Deflated%1x%2.orn").arg(width).arg(height);
+    std::vector<std::string> zip{"zip", "-q", "-j", "-6", packed.toStdString()};
+    if (!Unzip(Document(width, height), files)) std::abort();
+    for (const QString& name : QDir(files).entryList(QDir::Files))
+      zip.push_back(QString(files + QLatin1Char('/') + name).toStdString());
+    if (!RunChild(zip)) std::abort();
+    QDir(files).removeRecursively();
+    path = packed;
+  }
+  return path;
+}
+
+void BM_LoadCommand_24x4000x3000Deflated(benchmark::State& state) {
+  LoadWithPeak(state, DeflatedDocument(4000, 3000));
+}
+BENCHMARK(BM_LoadCommand_24x4000x3000Deflated)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_UnzipQ_24x4000x3000Deflated(benchmark::State& state) {
+  UnzipQ(state, DeflatedDocument(4000, 3000));
+}
+BENCHMARK(BM_UnzipQ_24x4000x3000Deflated)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 // ---- 6 x 8000 x 6000 (48 megapixels)
 
@@ -306,15 +330,7 @@ void BM_LoadCommand_6x8000x6000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommand_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
-void BM_UnzipQ_6x8000x6000(benchmark::State& state) {
-  const QString& path = Document(8000, 6000, 6);
-  QTemporaryDir out;
-  const CpuCounter cpu;
-  for (auto _ : state)
-    if (!Unzip(path, out.path())) state.SkipWithError("unzip failed");
-  cpu.Report(state);
-  Report(state, path);
-}
+void BM_UnzipQ_6x8000x6000(benchmark::State& state) { UnzipQ(state, Document(8000, 6000, 6)); }
 BENCHMARK(BM_UnzipQ_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures

@@ -314,7 +314,7 @@ class Unpacker {
     RunWorkers(members.size(), threads, [&](WorkQueue& queue, unsigned worker) {
       zip_t* own = worker == 0 ? reader : openAnother();
       if (!own) return;
-      MemberCopier copier(wholeBudget_);
+      MemberCopier copier;
       for (std::size_t k; queue.Next(k);) {
         QString problem = Unpack(own, *members[k], copier);
         if (problem.isEmpty() && written) written(members[k]->targetName);
@@ -339,11 +339,9 @@ class Unpacker {
 
  private:
   const int dir_;
-  // What the members inflated in one piece on all threads may hold at once.
-  std::atomic<std::int64_t> wholeBudget_{kWholeInflateBudgetBytes};
   std::vector<const PlannedMember*> written_;
   std::mutex writtenLock_;
-  MemberCopier firstCopier_{wholeBudget_};
+  MemberCopier firstCopier_;
 };
 
 }  // namespace

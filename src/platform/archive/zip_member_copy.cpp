@@ -1,11 +1,12 @@
 #include "platform/archive/zip_member_copy.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <unistd.h>
 
 namespace trinkora::archive {
@@ -69,36 +70,15 @@ MemberFacts FactsOf(const zip_stat_t& st, const QString& shown) {
   return m;
 }
 
-MemberCopier::MemberCopier(std::atomic<std::int64_t>& sharedBudget)
-    : chunk_(std::size_t{1} << 16), budget_(sharedBudget) {}
+MemberCopier::MemberCopier() : chunk_(std::size_t{1} << 16), inflated_(std::size_t{1} << 18) {}
 
-MemberCopier::~MemberCopier() {
-  if (decompressor_) libdeflate_free_decompressor(decompressor_);
-}
+MemberCopier::~MemberCopier() = default;
 
 QString MemberCopier::Copy(zip_t* reader, const MemberFacts& m, int out) {
   if (m.raw && m.method == ZIP_CM_STORE) return CopyStreaming(reader, m, out, true);
-  if (m.raw && m.method == ZIP_CM_DEFLATE && m.size <= kWholeInflateMemberBytes &&
-      m.compressedSize <= kWholeInflateMemberBytes) {
-    const auto need = static_cast<std::int64_t>(m.size + m.compressedSize);
-    if (Reserve(need)) {
-      QString problem = CopyInflatedWhole(reader, m, out);
-      Release(need);
-      return problem;
-    }
-  }
+  if (m.raw && m.method == ZIP_CM_DEFLATE) return CopyInflating(reader, m, out);
   return CopyStreaming(reader, m, out, false);
 }
-
-bool MemberCopier::Reserve(std::int64_t bytes) {
-  std::int64_t left = budget_.load();
-  do {
-    if (left < bytes) return false;
-  } while (!budget_.compare_exchange_weak(left, left - bytes));
-  return true;
-}
-
-void MemberCopier::Release(std::int64_t bytes) { budget_ += bytes; }
 
 namespace {
 
@@ -141,35 +121,47 @@ QString MemberCopier::CopyStreaming(zip_t* reader, const MemberFacts& m, int out
   return {};
 }
 
-// A deflated member read whole as it lies in the archive and inflated in one piece into a
-// buffer of the size it declares: more data than that is found as soon as the buffer is full.
-QString MemberCopier::CopyInflatedWhole(zip_t* reader, const MemberFacts& m, int out) {
+// A deflated member read as it lies in the archive and inflated as it streams, its CRC-32 taken
+// on the way: more data than it declares is found as soon as it arrives. Bytes after the end
+// of the deflate stream are left unread, as libzip's reader leaves them.
+QString MemberCopier::CopyInflating(zip_t* reader, const MemberFacts& m, int out) {
   QString problem;
   const OpenMember in = Open(reader, m, ZIP_FL_COMPRESSED, &problem);
   if (!in) return problem;
-  const std::unique_ptr<char[]> compressed(new (std::nothrow) char[m.compressedSize + 1]);
-  const std::unique_ptr<char[]> inflated(new (std::nothrow) char[m.size + 1]);
-  if (!decompressor_) decompressor_ = libdeflate_alloc_decompressor();
-  if (!compressed || !inflated || !decompressor_) return Damaged(m.shown, LibzipText(ZIP_ER_MEMORY));
-  zip_uint64_t got = 0;
-  while (got < m.compressedSize) {
-    const zip_int64_t n = zip_fread(in.get(), compressed.get() + got, m.compressedSize - got);
-    if (n < 0) return ReadError(in.get(), m);
-    if (n == 0) return Damaged(m.shown, LibzipText(ZIP_ER_EOF));
-    got += static_cast<zip_uint64_t>(n);
+  if (!inflater_) inflater_ = std::make_unique<inflate_state>();
+  inflate_state& s = *inflater_;
+  isal_inflate_init(&s);
+  s.crc_flag = ISAL_DEFLATE;
+  zip_uint64_t read = 0, made = 0;
+  std::uint32_t crc = 0;
+  while (s.block_state != ISAL_BLOCK_FINISH) {
+    if (s.avail_in == 0 && read < m.compressedSize) {
+      const zip_int64_t n = zip_fread(in.get(), chunk_.data(),
+                                      std::min<zip_uint64_t>(chunk_.size(), m.compressedSize - read));
+      if (n < 0) return ReadError(in.get(), m);
+      if (n == 0) return Damaged(m.shown, LibzipText(ZIP_ER_EOF));
+      read += static_cast<zip_uint64_t>(n);
+      s.next_in = reinterpret_cast<std::uint8_t*>(chunk_.data());
+      s.avail_in = static_cast<std::uint32_t>(n);
+    }
+    const std::uint32_t before = s.avail_in;
+    s.next_out = reinterpret_cast<std::uint8_t*>(inflated_.data());
+    s.avail_out = static_cast<std::uint32_t>(inflated_.size());
+    if (isal_inflate(&s) < 0) return Damaged(m.shown, LibzipText(ZIP_ER_COMPRESSED_DATA));
+    const std::size_t n = inflated_.size() - s.avail_out;
+    made += n;
+    if (made > m.size) return TooLong(m.shown);
+    // The stream neither ended nor moved on: it is cut short (input was given whenever some
+    // was left) or it cannot go on.
+    if (n == 0 && s.avail_in == before && s.block_state != ISAL_BLOCK_FINISH)
+      return Damaged(m.shown, LibzipText(ZIP_ER_COMPRESSED_DATA));
+    crc = libdeflate_crc32(crc, inflated_.data(), n);
+    problem = WriteAll(out, inflated_.data(), n, m.shown);
+    if (!problem.isEmpty()) return problem;
   }
-  // Bytes after the end of the deflate stream are left unread, as libzip's reader leaves them.
-  std::size_t usedIn = 0, madeOut = 0;
-  switch (libdeflate_deflate_decompress_ex(decompressor_, compressed.get(), m.compressedSize,
-                                           inflated.get(), m.size, &usedIn, &madeOut)) {
-    case LIBDEFLATE_SUCCESS: break;
-    case LIBDEFLATE_INSUFFICIENT_SPACE: return TooLong(m.shown);
-    default: return Damaged(m.shown, LibzipText(ZIP_ER_COMPRESSED_DATA));
-  }
-  if (madeOut != m.size) return TooShort(m.shown);
-  if (libdeflate_crc32(0, inflated.get(), m.size) != m.crc)
-    return Damaged(m.shown, LibzipText(ZIP_ER_CRC));
-  return WriteAll(out, inflated.get(), m.size, m.shown);
+  if (made != m.size) return TooShort(m.shown);
+  if (crc != m.crc) return Damaged(m.shown, LibzipText(ZIP_ER_CRC));
+  return {};
 }
 
 }  // namespace trinkora::archive

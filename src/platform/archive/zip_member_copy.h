@@ -1,8 +1,8 @@
 #pragma once
 // Copying one archive member into a file, inside the archive layer. A member stored as it is,
-// or deflated to a modest size, is read as it lies in the archive and checked here: libdeflate
-// inflates in one piece about twice as fast as the zlib stream libzip reads through, and its
-// CRC-32 is several times faster than zlib's. Other members go through libzip's own reader.
+// or deflated, is read as it lies in the archive and checked here: ISA-L inflates as it streams
+// about twice as fast as the zlib stream libzip reads through, and libdeflate's CRC-32 is
+// several times faster than zlib's. Other members go through libzip's own reader.
 // Either way a member is complete only when it yields exactly the bytes it declares with the
 // check sum it declares; the messages for what is wrong are the same on both ways.
 
@@ -10,11 +10,11 @@
 
 #include <zip.h>
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-struct libdeflate_decompressor;
+struct inflate_state;
 
 namespace trinkora::archive {
 
@@ -31,17 +31,10 @@ struct MemberFacts {
 
 MemberFacts FactsOf(const zip_stat_t& st, const QString& shown);
 
-// Members deflated to at most this many bytes are inflated in one piece ...
-inline constexpr zip_uint64_t kWholeInflateMemberBytes = zip_uint64_t{64} << 20;
-// ... while those of all threads together hold at most this many bytes (compressed and
-// inflated); a member that finds no room goes through libzip's reader instead.
-inline constexpr std::int64_t kWholeInflateBudgetBytes = std::int64_t{96} << 20;
-
-// What one thread needs to copy members: its buffers and decompressor, and the budget of bytes
-// that the members inflated in one piece on all threads may hold at once.
+// What one thread needs to copy members: its buffers and its inflate's state.
 class MemberCopier {
  public:
-  explicit MemberCopier(std::atomic<std::int64_t>& sharedBudget);
+  MemberCopier();
   ~MemberCopier();
   MemberCopier(const MemberCopier&) = delete;
   MemberCopier& operator=(const MemberCopier&) = delete;
@@ -52,13 +45,11 @@ class MemberCopier {
 
  private:
   QString CopyStreaming(zip_t* reader, const MemberFacts& m, int out, bool raw);
-  QString CopyInflatedWhole(zip_t* reader, const MemberFacts& m, int out);
-  bool Reserve(std::int64_t bytes);
-  void Release(std::int64_t bytes);
+  QString CopyInflating(zip_t* reader, const MemberFacts& m, int out);
 
-  std::vector<char> chunk_;
-  libdeflate_decompressor* decompressor_ = nullptr;
-  std::atomic<std::int64_t>& budget_;
+  std::vector<char> chunk_;     // read from the archive
+  std::vector<char> inflated_;  // a deflated member's bytes on their way to the file
+  std::unique_ptr<inflate_state> inflater_;  // some 85 KB, made when first needed
 };
 
 }  // namespace trinkora::archive

@@ -339,9 +339,10 @@ void SetLittle32(QByteArray& bytes, qsizetype at, quint32 value) {
 
 TEST(ZipArchive, StoredAndDeflatedMembersAreCheckedAsTheyAreUnpacked) {
   // Members stored as they are and deflated are read as they lie in the archive and checked
-  // by the layer itself: every byte declared, no more, and the check sum.
+  // by the layer itself: every byte declared, no more, and the check sum. The data is larger
+  // than the buffers it streams through.
   QByteArray data;
-  for (int i = 0; i < 20000; ++i) data += QByteArray::number(i * 7919 % 10007) + ' ';
+  for (int i = 0; i < 150000; ++i) data += QByteArray::number(i * 7919 % 10007) + ' ';
   struct Change {
     const char* label;
     std::function<void(QByteArray&, qsizetype central)> change;
@@ -359,6 +360,16 @@ TEST(ZipArchive, StoredAndDeflatedMembersAreCheckedAsTheyAreUnpacked) {
        "shorter than it declares"},
       {"declares a byte less", [&](QByteArray& b, qsizetype c) { SetLittle32(b, c + 24, data.size() - 1); },
        "more data than it declares"},
+      // Its data ends early: a deflate stream is cut short.
+      {"declares its data 10 bytes shorter",
+       [](QByteArray& b, qsizetype c) {
+         const qsizetype local = b.indexOf("PK\x03\x04", 4);
+         const quint32 stored = quint32(uchar(b[c + 20])) | quint32(uchar(b[c + 21])) << 8 |
+                                quint32(uchar(b[c + 22])) << 16 | quint32(uchar(b[c + 23])) << 24;
+         SetLittle32(b, c + 20, stored - 10);
+         SetLittle32(b, local + 18, stored - 10);
+       },
+       "b.bin"},
   };
   for (const bool stored : {true, false}) {
     for (const Change& c : changes) {
