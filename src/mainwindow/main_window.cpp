@@ -62,7 +62,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
+                                           services_.shell)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -168,8 +169,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   WireModelMouse();
 
   parts_->BuildMenuCommands(
-      {.opener = services_.shell,
-       .view = controls_->Pic,
+      {.view = controls_->Pic,
        .helpDocument = services_.helpDocument,
        .resizeToGifSize =
            [this] {
@@ -180,8 +180,17 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
 
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
 
-  MakeSheetBuilder();
-  MakePublishing();
+  parts_->BuildSheets({.sheet = sheetState_,
+                       .editorState = editorState_,
+                       .saveOrnament = [this] { mnuSaveOrnament_Click(); },
+                       .caption = [this] { return windowTitle(); },
+                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
+  parts_->BuildPublishing({.sheet = sheetState_,
+                           .folders = [this]() -> const AppFolders& { return plan_->folders; },
+                           .mailSettings = services_.mailSettings,
+                           .mailTransport = services_.mailTransport,
+                           .dialogParent = this,
+                           .runDialog = RunMailItDialog});
   BindCommands();
   BuildMenus();
 

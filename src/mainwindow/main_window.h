@@ -265,12 +265,6 @@ class TrinkoraMain final : public QMainWindow,
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
-  // The sheet builder with everything it reaches in the window.
-  void MakeSheetBuilder();
-  // The publish command (publish_wiring.cpp).
-  void MakePublishing();
-  // Opens a file in the desktop's default application for mimeType; false when there is none.
-  bool OpenInViewer(const QString& path, const QString& mimeType);
   // The slice of each thumbnail, thumbnail 1 first.
   std::vector<int> ThumbSlices() const;
 
