@@ -223,6 +223,12 @@ class TrinkoraMain final : public QMainWindow,
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
+  // The construction's steps: the start-up timers and the input filters, the subsystems
+  // (parts_wiring.cpp) and the layout with its resizer.
+  void WireTimersAndFilters();
+  void BuildParts();
+  void BuildDocumentParts();
+  void BuildLayout();
   // The handlers of the window's commands, the menus made from the command table and what
   // other tables add to them (window_wiring.cpp).
   void BindCommands();
