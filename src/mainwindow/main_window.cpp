@@ -13,6 +13,7 @@
 #include "mainwindow/diagnostic_lists.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/icon_art.h"
+#include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
