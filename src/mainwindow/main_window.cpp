@@ -13,7 +13,6 @@
 #include "mainwindow/diagnostic_lists.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/icon_art.h"
-#include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
@@ -101,18 +100,8 @@ void TrinkoraMain::WireTimersAndFilters() {
 }
 
 void TrinkoraMain::BuildLayout() {
-  OneShotTimer* finishResize = services_.finishResize;
-  OneShotTimer* settle = services_.settle;
-  if (!finishResize) {
-    ownFinishResize_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResize"));
-    finishResize = ownFinishResize_.get();
-  }
-  if (!settle) {
-    ownSettle_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResizeSettle"));
-    settle = ownSettle_.get();
-  }
   resizer_ = std::make_unique<WindowResizer>(
-      *finishResize, *settle,
+      services_.finishResize, services_.settle,
       WindowResizerCalls{.LayoutScreen = [this] { LayoutScreen(true); },
                          .ResetDevice = [this] { ResetDevice(); },
                          .RestoreLightAndRender =

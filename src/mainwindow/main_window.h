@@ -37,7 +37,6 @@ class MenuCommands;
 class OneShotTimer;
 class OrnamentPreview;
 class OrnamentSettings;
-class QtOneShotTimer;
 class QuitGate;
 class QueuedInputFilter;
 class ScreenLayout;
@@ -308,7 +307,6 @@ class TrinkoraMain final : public QMainWindow,
   // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
   void FaceMapPressed(QPoint at, bool doubleClick);
 
-  std::unique_ptr<QtOneShotTimer> ownFinishResize_, ownSettle_;
   std::unique_ptr<WindowResizer> resizer_;
   std::unique_ptr<ScreenLayout> layout_;
 };
