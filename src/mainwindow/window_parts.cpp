@@ -55,6 +55,14 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
   preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
 }
 
+void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
+  wiring.host.Busy = [this] { return busy_.BusyFlag(); };
+  wiring.host.Beep = [this] { prompts_.Beep(); };
+  modelMouse = std::make_unique<ModelMouse>(
+      *ornament, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+  faceMap = std::make_unique<FaceMap>();
+}
+
 void WindowParts::BuildEditor(const EditorWiring& wiring) {
   editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
   ownEditor = std::make_unique<SliceEditor>(
@@ -190,7 +198,8 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
       [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
       [folders] { return folders().WorkFolder; }, std::move(loadSettings),
       [this, folders, transport = std::move(transport), &sheet = wiring.sheet,
-       parent = wiring.dialogParent, &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
+       parent = wiring.dialogParent,
+       &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
         const QString name = document->OrnamentName();
         publishing::MailIt dialog(
             publishing::MailItHost{

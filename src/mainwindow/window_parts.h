@@ -13,6 +13,7 @@
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/mail/mail_settings.h"
+#include "preview/model_mouse.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -84,6 +85,14 @@ struct PreviewWiring {
   D3DInit::DeviceFactory deviceFactory;
   PreviewWidget* view;
   std::function<bool()> smallWindow;
+};
+
+// What the 3D view's mouse reaches in the window: its host (the caption, the pointer, face
+// assignment, the report of a pick; the busy state and the beep are the parts' own) and the
+// clock as the window was given.
+struct ModelMouseWiring {
+  const desktop::Clock* clock;  // null: the steady clock
+  ModelMouseHost host;
 };
 
 // What the slice editor reaches in the window: its host, its two views, the input state, the
@@ -185,6 +194,8 @@ struct WindowParts {
   // The parts' own 3D preview and its services, then what serves the window (a stand-in or
   // the parts' own). The editor over what serves as the preview likewise.
   void BuildPreview(PreviewWiring wiring);
+  // The mouse on the parts' own 3D preview, and the face map.
+  void BuildModelMouse(ModelMouseWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
   // The picture animation over the slice table and what serves as the editor.
   void BuildAnimation(AnimationWiring wiring);
