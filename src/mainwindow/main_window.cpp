@@ -51,7 +51,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
       parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
-                                           services_.shell)) {
+                                           services_.shell, services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));

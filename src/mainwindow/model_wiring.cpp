@@ -27,6 +27,8 @@ void TrinkoraMain::WireModelMouse() {
   parts_->BuildModelMouse(
       {.clock = services_.clock,
        .host = ModelMouseHost{
+           .Busy = [this] { return busy_.BusyFlag(); },
+           .Beep = [this] { services_.prompts.Beep(); },
            .Caption = [this] { return windowTitle(); },
            .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
            .SavedCaption = [this] { return savedCaption_; },
@@ -195,7 +197,7 @@ void TrinkoraMain::mnuModel2Clip_Click() {
     services_.prompts.Beep();
     return;
   }
-  (services_.clipboard ? *services_.clipboard : parts_->systemClipboard).SetImage(picture);
+  parts_->clipboard.SetImage(picture);
 }
 
 }  // namespace trinkora

@@ -86,8 +86,7 @@ void TrinkoraMain::BuildDocumentParts() {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
   parts_->BuildSliceCommands(
-      {.clipboard = services_.clipboard,
-       .sheet = sheetState_,
+      {.sheet = sheetState_,
        .switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
        .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        .noSliceShown =
@@ -100,8 +99,7 @@ void TrinkoraMain::BuildDocumentParts() {
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   parts_->BuildImport(
-      {.clipboard = services_.clipboard,
-       .browseForFile =
+      {.browseForFile =
            [this](const BrowseRequest& r) {
              return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
            },

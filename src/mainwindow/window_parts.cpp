@@ -31,8 +31,9 @@
 namespace trinkora {
 
 WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-                         desktop::ShellOpener* shell)
+                         desktop::ShellOpener* shell, desktop::Clipboard* givenClipboard)
     : slices(QString(), prompts),
+      clipboard(givenClipboard ? *givenClipboard : systemClipboard),
       prompts_(prompts),
       busy_(busy),
       standIns_(standIns),
@@ -56,8 +57,6 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
 }
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
-  wiring.host.Busy = [this] { return busy_.BusyFlag(); };
-  wiring.host.Beep = [this] { prompts_.Beep(); };
   modelMouse = std::make_unique<ModelMouse>(
       *ornament, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
   faceMap = std::make_unique<FaceMap>();
@@ -84,7 +83,6 @@ void WindowParts::BuildAnimation(AnimationWiring wiring) {
 }
 
 void WindowParts::BuildImport(ImportWiring wiring) {
-  const desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
   import = std::make_unique<PictureImport>(
       prompts_, clipboard, busy_,
       PictureImportCalls{
@@ -100,7 +98,6 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 }
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
-  desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
   sliceCommands = std::make_unique<SliceCommands>(
       *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, wiring.sheet,
       SliceCommandCalls{

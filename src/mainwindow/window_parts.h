@@ -87,9 +87,8 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: its host (the caption, the pointer, face
-// assignment, the report of a pick; the busy state and the beep are the parts' own) and the
-// clock as the window was given.
+// What the 3D view's mouse reaches in the window: its host (the busy state, the caption, the
+// pointer, face assignment, the report of a pick) and the clock as the window was given.
 struct ModelMouseWiring {
   const desktop::Clock* clock;  // null: the steady clock
   ModelMouseHost host;
@@ -116,7 +115,6 @@ struct AnimationWiring {
 // What picture import reaches in the window: the file browser, the crop dialog, the sheet's
 // title mark and the folders start-up prepares.
 struct ImportWiring {
-  desktop::Clipboard* clipboard;  // null: the system clipboard
   std::function<QString(const BrowseRequest&)> browseForFile;
   std::function<bool(CropEditHandOver&)> runCropDialog;
   std::function<void()> clearTitleAuthorConfirmed;
@@ -126,7 +124,6 @@ struct ImportWiring {
 // What the slice commands reach in the window: the sheet state, the advanced-controls switch,
 // the Model pop-up, the editor's views going when the last slice goes, and the changed mark.
 struct SliceCommandWiring {
-  desktop::Clipboard* clipboard;  // null: the system clipboard
   SheetState& sheet;
   std::function<void()> switchAdvancedControls;
   std::function<QMenu*()> modelMenu;
@@ -180,10 +177,10 @@ struct PublishWiring {
 };
 
 struct WindowParts {
-  // The parts share the window's prompts and busy state, and open files and web pages through
-  // shell (null: Qt's).
+  // The parts share the window's prompts and busy state, open files and web pages through
+  // shell (null: Qt's) and copy and paste through clipboard (null: the system clipboard).
   WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-              desktop::ShellOpener* shell);
+              desktop::ShellOpener* shell, desktop::Clipboard* clipboard);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
@@ -249,6 +246,7 @@ struct WindowParts {
   std::unique_ptr<SliceDocument> sliceDocument;
   std::unique_ptr<DocumentFiles> documentFiles;
   desktop::QtClipboard systemClipboard;
+  desktop::Clipboard& clipboard;  // the one handed in, else the system clipboard
   std::unique_ptr<SliceCommands> sliceCommands;
   // The editor over its two views.
   std::unique_ptr<EditorViewPair> editorViews;
