@@ -185,15 +185,12 @@ struct WindowParts {
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The new ornament's stock picture with the texture decoded for it while the window was
-  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
-  // draws nothing and takes nothing.
   // The parts' own 3D preview and its services, then what serves the window (a stand-in or
   // the parts' own). The editor over what serves as the preview likewise.
   void BuildPreview(PreviewWiring wiring);
+  void BuildEditor(const EditorWiring& wiring);
   // The mouse on the parts' own 3D preview, and the face map.
   void BuildModelMouse(ModelMouseWiring wiring);
-  void BuildEditor(const EditorWiring& wiring);
   // The picture animation over the slice table and what serves as the editor.
   void BuildAnimation(AnimationWiring wiring);
   // Pictures from outside, made into new ornaments through what serves as the document.
@@ -229,6 +226,9 @@ struct WindowParts {
   // The recent documents' items on menu; afterLoad runs after one of them was loaded.
   void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
+  // The new ornament's stock picture with the texture decoded for it while the window was
+  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
+  // draws nothing and takes nothing.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   // Opens a file in the desktop's default application for mimeType; false when there is none.
   bool OpenInViewer(const QString& path, const QString& mimeType) const;
