@@ -5,7 +5,6 @@
 #include "common/text_files.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
-#include "editing/picture_import.h"
 #include "editing/picture_title.h"
 #include "editing/slice_editor.h"
 #include "document/shutdown.h"
@@ -26,20 +25,13 @@
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
 #include "mainwindow/window_key_filter.h"
-#include "platform/desktop/clipboard.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
-#include "preview/face_map.h"
-#include "preview/model_mouse.h"
-#include "preview/ornament_preview.h"
-#include "preview/ornament_preview_services.h"
 #include "preview/preview_widget.h"
-#include "publishing/publish_command.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +43,6 @@
 
 namespace trinkora {
 
-namespace {
-constexpr int kSmallWindowWidth = 480;
-}
-
 TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
@@ -62,7 +50,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
+                                           services_.shell, services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -71,6 +60,20 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   client_->setObjectName(QStringLiteral("Client"));
   setCentralWidget(client_);
 
+  WireTimersAndFilters();
+
+  // The controls, then the subsystems that draw into them.
+  controls_ = std::make_unique<WindowControls>(client_);
+  BuildParts();
+  splashRaft_ = MakeSplashRaft(this, ornaImage_);
+  BindCommands();
+  BuildMenus();
+  BuildLayout();
+  WireControls();
+  client_->installEventFilter(this);
+}
+
+void TrinkoraMain::WireTimersAndFilters() {
   startStuff_.setObjectName(QStringLiteral("StartStuff"));
   startStuff_.setSingleShot(true);
   startStuff_.setInterval(1);
@@ -94,109 +97,11 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   hideSplashRaft_.setSingleShot(true);
   hideSplashRaft_.setInterval(2500);
   connect(&hideSplashRaft_, &QTimer::timeout, this, &TrinkoraMain::HideSplashRaft_Timer);
+}
 
-  // The controls, then the subsystems that draw into them.
-  controls_ = std::make_unique<WindowControls>(client_);
-
-  parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
-                        services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
-  parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
-                       editorState_, services_.prompts, this});
-  parts_->BuildAnimation({.showRunning =
-                              [this](bool running) {
-                                controls_->AnimateIcon->SetState(running ? 1 : 0);
-                                controls_->SelectionControlRaft->setVisible(!running);
-                              },
-                          .markChanged = [this] { MarkOrnamentAsChanged(); }});
-
-  const auto setTriIcon = [this](int type) { controls_->TriIconRow.Select(type); };
-  parts_->BuildDocument(
-      {.client = client_,
-       .sheet = sheetState_,
-       .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
-                 .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
-                 .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
-                 .PrintingSheet = [this] { return sheetState_.PrintingSheet; }},
-       .host = {.SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
-                .StartingUp = [this] { return startingUp_; },
-                .Unloading = [this] { return unloading_; },
-                .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
-                .SetTriIcon = setTriIcon,
-                .DumpData = [this] { DumpData(); }},
-       .dialogParent = this,
-       .dialogTopLeft =
-           [this] {
-             return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
-           }});
-  parts_->BuildSliceCommands(
-      {.clipboard = services_.clipboard,
-       .sheet = sheetState_,
-       .switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
-       .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
-       .noSliceShown =
-           [this] {
-             for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
-                                controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
-               w->hide();
-           },
-       .markChanged = [this] { MarkOrnamentAsChanged(); }});
-  parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
-  controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
-  parts_->BuildImport(
-      {.clipboard = services_.clipboard,
-       .browseForFile =
-           [this](const BrowseRequest& r) {
-             return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
-           },
-       // Over the dialog that asked for it (publishing's), else over the window.
-       .runCropDialog =
-           [this](CropEditHandOver& h) {
-             QWidget* modal = QApplication::activeModalWidget();
-             return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
-           },
-       .clearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
-       .workFolder = [this] { return plan_->folders.WorkFolder; },
-       .ornamentsFolder = [this] { return plan_->folders.OrnamentsFolder; }});
-  controls_->Pic->OnPaint = [this] {
-    if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
-  };
-  // A device that cannot take the new size ends the program the normal way, so the open
-  // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
-  parts_->preview->SetDeviceFailedHandler([this] {
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  });
-  WireModelMouse();
-
-  parts_->BuildMenuCommands(
-      {.opener = services_.shell,
-       .view = controls_->Pic,
-       .helpDocument = services_.helpDocument,
-       .resizeToGifSize =
-           [this] {
-             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
-                                        services_.screens());
-           },
-       .markChanged = [this] { MarkOrnamentAsChanged(); }});
-
-  splashRaft_ = MakeSplashRaft(this, ornaImage_);
-
-  MakeSheetBuilder();
-  MakePublishing();
-  BindCommands();
-  BuildMenus();
-
-  OneShotTimer* finishResize = services_.finishResize;
-  OneShotTimer* settle = services_.settle;
-  if (!finishResize) {
-    ownFinishResize_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResize"));
-    finishResize = ownFinishResize_.get();
-  }
-  if (!settle) {
-    ownSettle_ = std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResizeSettle"));
-    settle = ownSettle_.get();
-  }
+void TrinkoraMain::BuildLayout() {
   resizer_ = std::make_unique<WindowResizer>(
-      *finishResize, *settle,
+      services_.finishResize, services_.settle,
       WindowResizerCalls{.LayoutScreen = [this] { LayoutScreen(true); },
                          .ResetDevice = [this] { ResetDevice(); },
                          .RestoreLightAndRender =
@@ -221,9 +126,6 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   controls_->SelectionShapeRaft->raise();
   // The splash covers everything, the menus' drop-downs aside.
   splashRaft_->raise();
-
-  WireControls();
-  client_->installEventFilter(this);
 }
 
 

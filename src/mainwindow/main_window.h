@@ -1,33 +1,23 @@
 #pragma once
-// The main window: the composition root that owns the program's state and subsystems, builds
-// the controls, runs start-up and shut-down and wires the subsystems' services together.
+// The main window: the composition root. It holds the program's state, builds the controls and
+// its parts (window_parts.h, which own the subsystems), runs start-up and shut-down and wires
+// the subsystems' services together.
 
 #include "common/screen_scale.h"
 #include "document/busy_state.h"
-#include "document/slice_table.h"
 #include "document/startup.h"
 #include "mainwindow/command_table.h"
-#include "mainwindow/layout/one_shot_timer.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/stock_picture_prefetch.h"
 #include "mainwindow/window_parts.h"
-#include "platform/desktop/qt_clipboard.h"
-#include "platform/desktop/clock.h"
-#include "platform/desktop/input_state.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
-#include "platform/desktop/shell_opener.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/d3d_init.h"
 #include "preview/preview_host.h"
-#include "services/document_services.h"
 #include "services/editor_services.h"
-#include "services/preview_services.h"
 #include "services/sheet_services.h"
-#include "sheets/sheet_builder.h"
-#include "sheets/sheet_commands.h"
 
-#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -42,21 +32,15 @@ class QMenu;
 namespace trinkora {
 
 class DocumentFiles;
-class EditorViewPair;
-class MenuCommands;
-class FaceMap;
 class FaceMapWidget;
-class ModelMouse;
+class MenuCommands;
+class OneShotTimer;
 class OrnamentPreview;
 class OrnamentSettings;
-class OrnamentPreviewServices;
 class QuitGate;
-class PictureAnimation;
-class PictureImport;
 class QueuedInputFilter;
 class ScreenLayout;
 class SliceCommands;
-class SliceDocument;
 class SliceEditor;
 class ThumbnailStrip;
 class WindowResizer;
@@ -85,7 +69,6 @@ struct MainWindowServices {
 
 namespace publishing {
 class MailIt;
-class PublishCommand;
 }  // namespace publishing
 
 class TrinkoraMain final : public QMainWindow,
@@ -160,8 +143,6 @@ class TrinkoraMain final : public QMainWindow,
   bool DeveloperMode() const { return developerMode_; }
   bool SmallWindow() const { return smallWindow_; }
   bool SpecialLayout() const { return specialLayout_; }
-  int EditorGap() const { return editorGap_; }
-  bool Unloading() const { return unloading_; }
   // True once the normal shut-down has run.
   bool ShutDown() const { return shutDown_; }
   // True while a close waits for the work under way to end.
@@ -172,7 +153,6 @@ class TrinkoraMain final : public QMainWindow,
   SheetState& Sheet() { return sheetState_; }
   sheets::SheetSettings& SheetSettings() { return parts_->sheetSettings; }
   sheets::SheetBuilder& SheetBuilder() { return *parts_->sheetBuilder; }
-  sheets::SheetCommands& SheetCommands() { return *parts_->sheetCommands; }
   const SheetMenus& SheetMenu() const { return sheetMenus_; }
   BusyState& Busy() { return busy_; }
   QWidget* SplashRaft() const { return splashRaft_; }
@@ -187,7 +167,6 @@ class TrinkoraMain final : public QMainWindow,
   // The window's own slice editor (null when a stand-in serves the window).
   SliceEditor* Editor() { return parts_->ServingEditor(); }
   SliceCommands& Commands() { return *parts_->sliceCommands; }
-  const WindowResizer& Resizer() const { return *resizer_; }
   // The preference, web and help commands with their menu items.
   MenuCommands& Menus() { return *parts_->menuCommands; }
   // Refills the diagnostic lists (they show in the developer set-up only).
@@ -223,6 +202,12 @@ class TrinkoraMain final : public QMainWindow,
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
+  // The construction's steps: the start-up timers and the input filters, the subsystems
+  // (parts_wiring.cpp) and the layout with its resizer.
+  void WireTimersAndFilters();
+  void BuildParts();
+  void BuildDocumentParts();
+  void BuildLayout();
   // The handlers of the window's commands, the menus made from the command table and what
   // other tables add to them (window_wiring.cpp).
   void BindCommands();
@@ -265,12 +250,6 @@ class TrinkoraMain final : public QMainWindow,
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
   void ResetDevice();
-  // The sheet builder with everything it reaches in the window.
-  void MakeSheetBuilder();
-  // The publish command (publish_wiring.cpp).
-  void MakePublishing();
-  // Opens a file in the desktop's default application for mimeType; false when there is none.
-  bool OpenInViewer(const QString& path, const QString& mimeType);
   // The slice of each thumbnail, thumbnail 1 first.
   std::vector<int> ThumbSlices() const;
 
@@ -328,7 +307,6 @@ class TrinkoraMain final : public QMainWindow,
   // A face-map press (doubleClick: with assignment) selects, marks and turns the model.
   void FaceMapPressed(QPoint at, bool doubleClick);
 
-  std::unique_ptr<QtOneShotTimer> ownFinishResize_, ownSettle_;
   std::unique_ptr<WindowResizer> resizer_;
   std::unique_ptr<ScreenLayout> layout_;
 };

@@ -24,42 +24,41 @@
 namespace trinkora {
 
 void TrinkoraMain::WireModelMouse() {
-  const desktop::Clock& clock = services_.clock ? *services_.clock : parts_->steadyClock;
-  parts_->modelMouse = std::make_unique<ModelMouse>(
-      *parts_->ornament, clock,
-      ModelMouseHost{
-          .Busy = [this] { return busy_.BusyFlag(); },
-          .Beep = [this] { services_.prompts.Beep(); },
-          .Caption = [this] { return windowTitle(); },
-          .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
-          .SavedCaption = [this] { return savedCaption_; },
-          .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
-          // The recording layout keeps the pointer hidden after a drag, out of the film.
-          .HidePointer =
-              [this](bool hidden) {
-                if (hidden || !specialLayout_)
-                  controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
-              },
-          .FaceAssignMode = [this] { return DocumentSettings().FaceAssignMode(); },
-          .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
-          // After a face was given the current slice or emptied: the save keeps it.
-          .RecalcSlice =
-              [this] {
-                parts_->editor->RecalcSlice();
-                DumpData();
-                MarkOrnamentAsChanged();
-              },
-          .Picked =
-              [this](const PickResult& pick) {
-                parts_->preview->StopSpin();
-                if (pick.hit) TLabel_->setText(PickLabel(pick));
-                if (pick.position)
-                  parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
-                else if (!pick.hit)
-                  parts_->faceMap->Decode({0, 0}, 0, 0, kMarkPicked);
-                faceMapView_->SetPicture(parts_->faceMap->Picture());
-              }});
-  parts_->faceMap = std::make_unique<FaceMap>();
+  parts_->BuildModelMouse(
+      {.clock = services_.clock,
+       .host = ModelMouseHost{
+           .Busy = [this] { return busy_.BusyFlag(); },
+           .Beep = [this] { services_.prompts.Beep(); },
+           .Caption = [this] { return windowTitle(); },
+           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+           .SavedCaption = [this] { return savedCaption_; },
+           .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
+           // The recording layout keeps the pointer hidden after a drag, out of the film.
+           .HidePointer =
+               [this](bool hidden) {
+                 if (hidden || !specialLayout_)
+                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
+               },
+           .FaceAssignMode = [this] { return DocumentSettings().FaceAssignMode(); },
+           .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
+           // After a face was given the current slice or emptied: the save keeps it.
+           .RecalcSlice =
+               [this] {
+                 parts_->editor->RecalcSlice();
+                 DumpData();
+                 MarkOrnamentAsChanged();
+               },
+           .Picked =
+               [this](const PickResult& pick) {
+                 parts_->preview->StopSpin();
+                 if (pick.hit) TLabel_->setText(PickLabel(pick));
+                 if (pick.position)
+                   parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle,
+                                           kMarkPicked);
+                 else if (!pick.hit)
+                   parts_->faceMap->Decode({0, 0}, 0, 0, kMarkPicked);
+                 faceMapView_->SetPicture(parts_->faceMap->Picture());
+               }}});
   faceMapView_ = new FaceMapWidget(controls_->OButRaft);
   faceMapView_->move(0, 5);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
@@ -198,7 +197,7 @@ void TrinkoraMain::mnuModel2Clip_Click() {
     services_.prompts.Beep();
     return;
   }
-  (services_.clipboard ? *services_.clipboard : parts_->systemClipboard).SetImage(picture);
+  parts_->clipboard.SetImage(picture);
 }
 
 }  // namespace trinkora

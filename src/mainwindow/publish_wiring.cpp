@@ -1,51 +1,19 @@
-// The window's publishing and developer commands: the publish command with everything it
-// reaches in the window ("Flickr" > "Publish Ornament...") and the Developer menu's two
-// dumps; their menu items are rows of the command table. The commands themselves live in
-// publishing/ and sheets/.
+// The window's publishing and developer commands: the publish command ("Flickr" > "Publish
+// Ornament...", built by the window's parts) and the Developer menu's two dumps; their menu
+// items are rows of the command table. The commands themselves live in publishing/ and
+// sheets/.
 
 #include "mainwindow/main_window.h"
 
 #include "editing/picture_animation.h"
-#include "editing/picture_import.h"
-#include "mainwindow/document/document_files.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/thumbnail_strip.h"
-#include "publishing/mail_it.h"
 #include "publishing/publish_command.h"
 #include "sheets/diagnostic_dumps.h"
 
 #include <QDir>
-#include <QMenu>
-#include <QMenuBar>
 
 namespace trinkora {
-
-void TrinkoraMain::MakePublishing() {
-  auto loadSettings = services_.mailSettings;
-  if (!loadSettings) loadSettings = [] { return mail::LoadMailSettings(mail::MailSettingsPath()); };
-  if (!services_.mailTransport) services_.mailTransport = mail::MakeSmtpTransport;
-  parts_->publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      services_.prompts, sheetState_, parts_->sheetSettings, *parts_->sheetBuilder,
-      [this] { return parts_->document->OrnamentName(); }, [this] { return parts_->document->OrnamentChanged(); },
-      [this] { return plan_->folders.WorkFolder; }, std::move(loadSettings),
-      [this](const mail::MailSettings& settings) {
-        const QString name = parts_->document->OrnamentName();
-        publishing::MailIt dialog(
-            publishing::MailItHost{
-                services_.prompts,
-                publishing::PublishFilesFor(sheetState_.PublishPrefix,
-                                            plan_->folders.OrnamentsFolder, name),
-                plan_->folders.DataFolder,
-                parts_->OrnamentTitle(), settings,
-                services_.mailTransport, [this] { return parts_->import->mnuLoadPhoto_Click(); },
-                [this] { return parts_->import->mnuPastePhoto_Click(); }},
-            this);
-        if (RunMailItDialog)
-          RunMailItDialog(dialog);
-        else
-          dialog.exec();
-      }});
-}
 
 void TrinkoraMain::mnuPublish_Click() {
   QuitGate::Scope working(*quitGate_);
@@ -67,7 +35,9 @@ void TrinkoraMain::DumpToPDF() {
   tables.thumb2Slice = ThumbSlices();
   sheets::DumpToPDF(
       tables, services_.prompts,
-      [this](const QString& path) { return OpenInViewer(path, QStringLiteral("application/pdf")); },
+      [this](const QString& path) {
+        return parts_->OpenInViewer(path, QStringLiteral("application/pdf"));
+      },
       QDir::tempPath());
 }
 

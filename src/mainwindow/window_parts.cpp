@@ -1,6 +1,7 @@
 #include "mainwindow/window_parts.h"
 
 #include "editing/crop_edit_dialog.h"
+#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
@@ -15,15 +16,28 @@
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
 #include "preview/ornament_preview_services.h"
+#include "platform/imaging/kit_image.h"
 #include "preview/preview_widget.h"
+#include "publishing/mail_it.h"
 #include "publishing/publish_command.h"
+#include "publishing/publish_message.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QUrl>
+
+#include <optional>
 
 namespace trinkora {
 
-WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns)
-    : slices(QString(), prompts), prompts_(prompts), busy_(busy), standIns_(standIns) {}
+WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
+                         desktop::ShellOpener* shell, desktop::Clipboard* givenClipboard)
+    : slices(QString(), prompts),
+      clipboard(givenClipboard ? *givenClipboard : systemClipboard),
+      prompts_(prompts),
+      busy_(busy),
+      standIns_(standIns),
+      shell_(shell ? *shell : ownShell_) {}
 
 WindowParts::~WindowParts() = default;
 
@@ -40,6 +54,12 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
         return OrnamentPreviewServices::WindowFacts{small(), BackColor(view)};
       });
   preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
+}
+
+void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
+  modelMouse = std::make_unique<ModelMouse>(
+      *ornament, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+  faceMap = std::make_unique<FaceMap>();
 }
 
 void WindowParts::BuildEditor(const EditorWiring& wiring) {
@@ -63,7 +83,6 @@ void WindowParts::BuildAnimation(AnimationWiring wiring) {
 }
 
 void WindowParts::BuildImport(ImportWiring wiring) {
-  const desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
   import = std::make_unique<PictureImport>(
       prompts_, clipboard, busy_,
       PictureImportCalls{
@@ -79,7 +98,6 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 }
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
-  desktop::Clipboard& clipboard = wiring.clipboard ? *wiring.clipboard : systemClipboard;
   sliceCommands = std::make_unique<SliceCommands>(
       *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, wiring.sheet,
       SliceCommandCalls{
@@ -108,7 +126,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
 void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
   menuCommands = std::make_unique<MenuCommands>(MenuCommandHost{
       .prompts = prompts_,
-      .opener = wiring.opener ? *wiring.opener : ownShell,
+      .opener = shell_,
       .preview = *preview,
       .Pic = wiring.view,
       .helpDocument =
@@ -118,6 +136,85 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
       .GifCellMode = [this] { return preview->GifCellMode(); },
       .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); },
       .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+}
+
+void WindowParts::BuildSheets(SheetWiring wiring) {
+  sheets::SheetHost host{prompts_, wiring.sheet, sheetSettings};
+  host.GetTitleAndAuthor = [this] { return GetTitleAndAuthor(); };
+  host.SaveOrnament = std::move(wiring.saveOrnament);
+  host.FaceSlices = [this] { return preview->FaceSlices(); };
+  // Each cell straight from the slice's picture file and a copy of its record.
+  host.CellFor = [this, &editorState = wiring.editorState](int slice, QSize drawn) {
+    sheets::CellJob job;
+    const SliceRecord* record = slices.Slice(slice);
+    const QString file = SlicePictureFile(slices.InstanceFolder(), slice);
+    try {
+      if (record) job.pixels = PrintCellPeakPixels(file, *record, drawn);
+    } catch (const imaging::ImagingError&) {
+      // The job reports it when it reads the file.
+    }
+    job.make = [file, copy = record ? std::optional(*record) : std::nullopt,
+                back = imaging::BgrToRgb(editorState.RotateBackColor), drawn] {
+      if (!copy) throw imaging::ImagingError(QStringLiteral("The document has no such slice."));
+      imaging::KitImage cell;
+      const QImage made = PrintCellFromFile(file, *copy, back, drawn);
+      if (!made.isNull()) cell.LoadPicture(made);
+      return cell;
+    };
+    return job;
+  };
+  host.StopSpin = [this] { preview->StopSpin(); };
+  host.SetHourglass = [](bool on) {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  host.Caption = std::move(wiring.caption);
+  host.SetCaption = std::move(wiring.setCaption);
+  host.Title = [this] { return documentFiles->Titles().OrnamentTitle; };
+  host.Author = [this] { return documentFiles->Titles().OrnamentAuthor; };
+  host.CutLineColorIndex = [this] { return documentFiles->Settings().CutLineColorIndex(); };
+  host.Snapshot = [this](const QString& file) { return preview->SaveSheetSnapshot(file); };
+  host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
+    return OpenInViewer(path, mimeType);
+  };
+  sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
+  sheetCommands = std::make_unique<sheets::SheetCommands>(sheetSettings, *sheetBuilder, prompts_,
+                                                          [this] { return busy_.BusyFlag(); });
+}
+
+void WindowParts::BuildPublishing(PublishWiring wiring) {
+  auto loadSettings = std::move(wiring.mailSettings);
+  if (!loadSettings) loadSettings = [] { return mail::LoadMailSettings(mail::MailSettingsPath()); };
+  auto transport = std::move(wiring.mailTransport);
+  if (!transport) transport = mail::MakeSmtpTransport;
+  const auto folders = wiring.folders;
+  publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
+      prompts_, wiring.sheet, sheetSettings, *sheetBuilder,
+      [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
+      [folders] { return folders().WorkFolder; }, std::move(loadSettings),
+      [this, folders, transport = std::move(transport), &sheet = wiring.sheet,
+       parent = wiring.dialogParent,
+       &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
+        const QString name = document->OrnamentName();
+        publishing::MailIt dialog(
+            publishing::MailItHost{
+                prompts_,
+                publishing::PublishFilesFor(sheet.PublishPrefix, folders().OrnamentsFolder, name),
+                folders().DataFolder, OrnamentTitle(), settings, transport,
+                [this] { return import->mnuLoadPhoto_Click(); },
+                [this] { return import->mnuPastePhoto_Click(); }},
+            parent);
+        if (runDialog)
+          runDialog(dialog);
+        else
+          dialog.exec();
+      }});
+}
+
+bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) const {
+  return shell_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void WindowParts::ChooseDocument() {

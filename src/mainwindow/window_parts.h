@@ -12,6 +12,8 @@
 #include "platform/desktop/shell_opener.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "platform/mail/mail_settings.h"
+#include "preview/model_mouse.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -30,6 +32,7 @@ class QWidget;
 namespace trinkora {
 
 class DocumentFiles;
+struct AppFolders;
 struct BrowseRequest;
 struct CropEditHandOver;
 class EditorHost;
@@ -55,7 +58,12 @@ namespace render3d {
 class Texture;
 }  // namespace render3d
 
+namespace mail {
+class MailTransport;
+}  // namespace mail
+
 namespace publishing {
+class MailIt;
 class PublishCommand;
 }  // namespace publishing
 
@@ -79,6 +87,13 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
+// What the 3D view's mouse reaches in the window: its host (the busy state, the caption, the
+// pointer, face assignment, the report of a pick) and the clock as the window was given.
+struct ModelMouseWiring {
+  const desktop::Clock* clock;  // null: the steady clock
+  ModelMouseHost host;
+};
+
 // What the slice editor reaches in the window: its host, its two views, the input state, the
 // editor's fields and the crop dialog's parent.
 struct EditorWiring {
@@ -100,7 +115,6 @@ struct AnimationWiring {
 // What picture import reaches in the window: the file browser, the crop dialog, the sheet's
 // title mark and the folders start-up prepares.
 struct ImportWiring {
-  desktop::Clipboard* clipboard;  // null: the system clipboard
   std::function<QString(const BrowseRequest&)> browseForFile;
   std::function<bool(CropEditHandOver&)> runCropDialog;
   std::function<void()> clearTitleAuthorConfirmed;
@@ -110,7 +124,6 @@ struct ImportWiring {
 // What the slice commands reach in the window: the sheet state, the advanced-controls switch,
 // the Model pop-up, the editor's views going when the last slice goes, and the changed mark.
 struct SliceCommandWiring {
-  desktop::Clipboard* clipboard;  // null: the system clipboard
   SheetState& sheet;
   std::function<void()> switchAdvancedControls;
   std::function<QMenu*()> modelMenu;
@@ -130,30 +143,54 @@ struct DocumentWiring {
   std::function<QPoint()> dialogTopLeft;
 };
 
-// What the preference, web and help commands reach in the window: the opener and the help
-// document as the window was given, the 3D view and the resize to the animated-GIF size.
+// What the preference, web and help commands reach in the window: the help document as the
+// window was given, the 3D view and the resize to the animated-GIF size.
 struct MenuCommandWiring {
-  desktop::ShellOpener* opener;  // null: Qt's
   QWidget* view;
   QString helpDocument;  // empty: the help document beside the program
   std::function<void()> resizeToGifSize;
   std::function<void()> markChanged;
 };
 
+// What the sheet builder reaches in the window: the sheet state, the editor's fields (a print
+// cell's background is the editor's), the window's Save command and its caption.
+struct SheetWiring {
+  SheetState& sheet;
+  const EditorState& editorState;
+  std::function<void()> saveOrnament;
+  std::function<QString()> caption;
+  std::function<void(const QString&)> setCaption;
+};
+
+// What publishing reaches in the window: the sheet state, the folders start-up prepares, the
+// publishing settings and the mail transport as the window was given, and where and how the
+// publishing dialog shows.
+struct PublishWiring {
+  SheetState& sheet;
+  std::function<const AppFolders&()> folders;
+  std::function<mail::MailSettingsLoad()> mailSettings;  // empty: the settings file
+  // Empty: the SMTP transport.
+  std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
+  QWidget* dialogParent;
+  // The window's way of showing the dialog, read when it shows; empty: modally.
+  const std::function<void(publishing::MailIt&)>& runDialog;
+};
+
 struct WindowParts {
-  // The parts share the window's prompts and busy state.
-  WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns);
+  // The parts share the window's prompts and busy state, open files and web pages through
+  // shell (null: Qt's) and copy and paste through clipboard (null: the system clipboard).
+  WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
+              desktop::ShellOpener* shell, desktop::Clipboard* clipboard);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The new ornament's stock picture with the texture decoded for it while the window was
-  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
-  // draws nothing and takes nothing.
   // The parts' own 3D preview and its services, then what serves the window (a stand-in or
   // the parts' own). The editor over what serves as the preview likewise.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
+  // The mouse on the parts' own 3D preview, and the face map.
+  void BuildModelMouse(ModelMouseWiring wiring);
   // The picture animation over the slice table and what serves as the editor.
   void BuildAnimation(AnimationWiring wiring);
   // Pictures from outside, made into new ornaments through what serves as the document.
@@ -163,6 +200,12 @@ struct WindowParts {
   void BuildSliceCommands(SliceCommandWiring wiring);
   // The preference, web and help commands over what serves as the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
+  // The sheet builder over the parts' own document and what serves as the preview, and the
+  // sheet commands over it. Each print cell is made straight from its slice's picture file.
+  void BuildSheets(SheetWiring wiring);
+  // The publish command over the sheet builder and what serves as the document; its dialog
+  // takes the picture import's photo commands.
+  void BuildPublishing(PublishWiring wiring);
   // The document: the thumbnail strip on the client area, the slice document over it and the
   // document's files over that; then what serves the window as the document.
   void BuildDocument(DocumentWiring wiring);
@@ -183,14 +226,18 @@ struct WindowParts {
   // The recent documents' items on menu; afterLoad runs after one of them was loaded.
   void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
+  // The new ornament's stock picture with the texture decoded for it while the window was
+  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
+  // draws nothing and takes nothing.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
+  // Opens a file in the desktop's default application for mimeType; false when there is none.
+  bool OpenInViewer(const QString& path, const QString& mimeType) const;
 
   // The sheets and publishing over them.
   sheets::SheetSettings sheetSettings;
   std::unique_ptr<sheets::SheetBuilder> sheetBuilder;
   std::unique_ptr<sheets::SheetCommands> sheetCommands;
   std::unique_ptr<publishing::PublishCommand> publish;
-  desktop::QtShellOpener ownShell;
 
   // The document: the slice table, the thumbnail strip (owned by the window's client area),
   // the slice document over both and the document's files over that.
@@ -199,6 +246,7 @@ struct WindowParts {
   std::unique_ptr<SliceDocument> sliceDocument;
   std::unique_ptr<DocumentFiles> documentFiles;
   desktop::QtClipboard systemClipboard;
+  desktop::Clipboard& clipboard;  // the one handed in, else the system clipboard
   std::unique_ptr<SliceCommands> sliceCommands;
   // The editor over its two views.
   std::unique_ptr<EditorViewPair> editorViews;
@@ -225,6 +273,8 @@ struct WindowParts {
   desktop::Prompts& prompts_;
   BusyState& busy_;
   PartStandIns standIns_;
+  desktop::QtShellOpener ownShell_;
+  desktop::ShellOpener& shell_;
 };
 
 }  // namespace trinkora

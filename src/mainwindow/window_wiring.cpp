@@ -4,7 +4,6 @@
 
 #include "mainwindow/main_window.h"
 
-#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
@@ -14,13 +13,10 @@
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
-#include "platform/imaging/kit_image.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
-#include <QUrl>
 
 namespace trinkora {
 
@@ -170,57 +166,6 @@ void TrinkoraMain::WireControls() {
     if (press) press(b, p, ctrl);
   };
   c.OText->installEventFilter(this);
-}
-
-void TrinkoraMain::MakeSheetBuilder() {
-  sheets::SheetHost host{services_.prompts, sheetState_, parts_->sheetSettings};
-  host.GetTitleAndAuthor = [this] { return parts_->GetTitleAndAuthor(); };
-  host.SaveOrnament = [this] { mnuSaveOrnament_Click(); };
-  host.FaceSlices = [this] { return parts_->preview->FaceSlices(); };
-  // Each cell straight from the slice's picture file and a copy of its record.
-  host.CellFor = [this](int slice, QSize drawn) {
-    sheets::CellJob job;
-    const SliceRecord* record = parts_->slices.Slice(slice);
-    const QString file = SlicePictureFile(parts_->slices.InstanceFolder(), slice);
-    try {
-      if (record) job.pixels = PrintCellPeakPixels(file, *record, drawn);
-    } catch (const imaging::ImagingError&) {
-      // The job reports it when it reads the file.
-    }
-    job.make = [file, copy = record ? std::optional(*record) : std::nullopt,
-                back = imaging::BgrToRgb(editorState_.RotateBackColor), drawn] {
-      if (!copy) throw imaging::ImagingError(QStringLiteral("The document has no such slice."));
-      imaging::KitImage cell;
-      const QImage made = PrintCellFromFile(file, *copy, back, drawn);
-      if (!made.isNull()) cell.LoadPicture(made);
-      return cell;
-    };
-    return job;
-  };
-  host.StopSpin = [this] { parts_->preview->StopSpin(); };
-  host.SetHourglass = [](bool on) {
-    if (on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  };
-  host.Caption = [this] { return windowTitle(); };
-  host.SetCaption = [this](const QString& caption) { setWindowTitle(caption); };
-  host.Title = [this] { return parts_->documentFiles->Titles().OrnamentTitle; };
-  host.Author = [this] { return parts_->documentFiles->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return DocumentSettings().CutLineColorIndex(); };
-  host.Snapshot = [this](const QString& file) { return parts_->preview->SaveSheetSnapshot(file); };
-  host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
-    return OpenInViewer(path, mimeType);
-  };
-  parts_->sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
-  parts_->sheetCommands = std::make_unique<sheets::SheetCommands>(
-      parts_->sheetSettings, *parts_->sheetBuilder, services_.prompts, [this] { return busy_.BusyFlag(); });
-}
-
-bool TrinkoraMain::OpenInViewer(const QString& path, const QString& mimeType) {
-  desktop::ShellOpener& shell = services_.shell ? *services_.shell : parts_->ownShell;
-  return shell.HasDefaultApplication(mimeType) && shell.OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void TrinkoraMain::PrintBut_Click(int index) {

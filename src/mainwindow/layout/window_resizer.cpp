@@ -11,7 +11,17 @@ void Call(const std::function<void()>& f) {
 
 WindowResizer::WindowResizer(OneShotTimer& finishResize, OneShotTimer& settle,
                              WindowResizerCalls calls)
-    : finishResize_(finishResize), settle_(settle), calls_(std::move(calls)) {
+    : WindowResizer(&finishResize, &settle, std::move(calls)) {}
+
+WindowResizer::WindowResizer(OneShotTimer* finishResize, OneShotTimer* settle,
+                             WindowResizerCalls calls)
+    : ownFinishResize_(finishResize ? nullptr
+                                    : std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResize"))),
+      ownSettle_(settle ? nullptr
+                        : std::make_unique<QtOneShotTimer>(QStringLiteral("FinishResizeSettle"))),
+      finishResize_(finishResize ? *finishResize : *ownFinishResize_),
+      settle_(settle ? *settle : *ownSettle_),
+      calls_(std::move(calls)) {
   finishResize_.SetTimeout([this] { FinishResize_Timer(); });
   settle_.SetTimeout([this] { Settled(); });
 }

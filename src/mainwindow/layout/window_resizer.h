@@ -4,6 +4,7 @@
 // the window to settle, light 1 is restored and one frame drawn.
 
 #include <functional>
+#include <memory>
 
 #include "mainwindow/layout/layout_screen.h"
 #include "mainwindow/layout/one_shot_timer.h"
@@ -25,6 +26,9 @@ class WindowResizer {
   // finishResize is FinishResize; settle replaces the original's quarter-second pause (which
   // pumped messages inside the timer handler) so no nested event loop runs.
   WindowResizer(OneShotTimer& finishResize, OneShotTimer& settle, WindowResizerCalls calls);
+  // The same with a Qt timer of its own ("FinishResize", "FinishResizeSettle") for each one
+  // left null.
+  WindowResizer(OneShotTimer* finishResize, OneShotTimer* settle, WindowResizerCalls calls);
 
   // The window's resize event.
   void Form_Resize(bool minimized);
@@ -37,6 +41,7 @@ class WindowResizer {
  private:
   void Settled();
 
+  std::unique_ptr<OneShotTimer> ownFinishResize_, ownSettle_;  // the timers not handed in
   OneShotTimer& finishResize_;
   OneShotTimer& settle_;
   WindowResizerCalls calls_;

@@ -31,6 +31,8 @@ inline constexpr std::array<StandardWindowSize, 5> kStandardWindowSizes{{
     {"mnu800x600", "800x600", 800, 600},
     {"mnu640x480Spec", "Special", 800, 600},
 }};
+// The smallest standard window's width: a window no wider is laid out as a small window.
+inline constexpr int kSmallWindowWidth = 480;
 
 inline constexpr const char* kSpecialNoteText =
     "Special layout for recording a 640x40 portion of the screen";

@@ -1,0 +1,117 @@
+// The window's wiring of its parts: what each subsystem the parts build (window_parts.h)
+// reaches in the window, handed over as the subsystem's wiring struct.
+
+#include "mainwindow/main_window.h"
+
+#include "editing/crop_edit_dialog.h"
+#include "editing/picture_import.h"
+#include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/slices/slice_commands.h"
+#include "mainwindow/window_controls.h"
+#include "preview/preview_widget.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace trinkora {
+
+// The subsystems in the order they need each other: the 3D preview and the editor, which the
+// document, the commands and the animation work through, then the commands over the document
+// and the sheets over all of them.
+void TrinkoraMain::BuildParts() {
+  parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
+                        services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
+  parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
+                       editorState_, services_.prompts, this});
+  parts_->BuildAnimation({.showRunning =
+                              [this](bool running) {
+                                controls_->AnimateIcon->SetState(running ? 1 : 0);
+                                controls_->SelectionControlRaft->setVisible(!running);
+                              },
+                          .markChanged = [this] { MarkOrnamentAsChanged(); }});
+
+  BuildDocumentParts();
+  controls_->Pic->OnPaint = [this] {
+    if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
+  };
+  // A device that cannot take the new size ends the program the normal way, so the open
+  // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
+  parts_->preview->SetDeviceFailedHandler([this] {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  });
+  WireModelMouse();
+
+  parts_->BuildMenuCommands(
+      {.view = controls_->Pic,
+       .helpDocument = services_.helpDocument,
+       .resizeToGifSize =
+           [this] {
+             ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
+                                        services_.screens());
+           },
+       .markChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->BuildSheets({.sheet = sheetState_,
+                       .editorState = editorState_,
+                       .saveOrnament = [this] { mnuSaveOrnament_Click(); },
+                       .caption = [this] { return windowTitle(); },
+                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
+  parts_->BuildPublishing({.sheet = sheetState_,
+                           .folders = [this]() -> const AppFolders& { return plan_->folders; },
+                           .mailSettings = services_.mailSettings,
+                           .mailTransport = services_.mailTransport,
+                           .dialogParent = this,
+                           .runDialog = RunMailItDialog});
+}
+
+// The document on the client area, the slice commands with their command bar and the picture
+// import, which makes new ornaments of pictures from outside.
+void TrinkoraMain::BuildDocumentParts() {
+  parts_->BuildDocument(
+      {.client = client_,
+       .sheet = sheetState_,
+       .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
+                 .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
+                 .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
+                 .PrintingSheet = [this] { return sheetState_.PrintingSheet; }},
+       .host = {.SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+                .StartingUp = [this] { return startingUp_; },
+                .Unloading = [this] { return unloading_; },
+                .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
+                .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
+                .DumpData = [this] { DumpData(); }},
+       .dialogParent = this,
+       .dialogTopLeft =
+           [this] {
+             return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
+           }});
+  parts_->BuildSliceCommands(
+      {.sheet = sheetState_,
+       .switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
+       .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
+       .noSliceShown =
+           [this] {
+             for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
+                                controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
+               w->hide();
+           },
+       .markChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
+  controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
+  parts_->BuildImport(
+      {.browseForFile =
+           [this](const BrowseRequest& r) {
+             return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
+           },
+       // Over the dialog that asked for it (publishing's), else over the window.
+       .runCropDialog =
+           [this](CropEditHandOver& h) {
+             QWidget* modal = QApplication::activeModalWidget();
+             return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
+           },
+       .clearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
+       .workFolder = [this] { return plan_->folders.WorkFolder; },
+       .ornamentsFolder = [this] { return plan_->folders.OrnamentsFolder; }});
+}
+
+}  // namespace trinkora
