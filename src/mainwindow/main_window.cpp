@@ -154,8 +154,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   modelNotReady_ = true;
 
   for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
-  editorState_ = EditorState{};
-  sheetState_ = SheetState{};
+  parts_->editorState = EditorState{};
+  parts_->sheet = SheetState{};
   parts_->ownEditor->EditorReady = true;
   editorGap_ = 20;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -369,7 +369,7 @@ void TrinkoraMain::UpdateCaption() {
 
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
-  s.PrintingSheet = sheetState_.PrintingSheet;
+  s.PrintingSheet = parts_->sheet.PrintingSheet;
   s.ShowAdvancedControls = DocumentSettings().ShowAdvancedControls();
   s.ModelTilted = parts_->preview->ModelTilted();
   s.SpecialLayout = specialLayout_;
@@ -503,7 +503,7 @@ void TrinkoraMain::RotateSet_Click(int) {
 
 void TrinkoraMain::SelectHelp_Click(int) {
   parts_->animation->Stop();
-  editorState_.EditPictureFile = parts_->slices.CurrentPictureFile;
+  parts_->editorState.EditPictureFile = parts_->slices.CurrentPictureFile;
   try {
     parts_->editor->mnuEditPic_Click();
     // An accepted edit made the slice a new thumbnail.

@@ -149,8 +149,8 @@ class TrinkoraMain final : public QMainWindow,
   bool QuitPending() const;
   const AppFolders& Folders() const { return plan_->folders; }
   const ScreenScale& Scale() const { return scale_; }
-  EditorState& EditorFields() { return editorState_; }
-  SheetState& Sheet() { return sheetState_; }
+  EditorState& EditorFields() { return parts_->editorState; }
+  SheetState& Sheet() { return parts_->sheet; }
   sheets::SheetSettings& SheetSettings() { return parts_->sheetSettings; }
   sheets::SheetBuilder& SheetBuilder() { return *parts_->sheetBuilder; }
   const SheetMenus& SheetMenu() const { return sheetMenus_; }
@@ -181,7 +181,7 @@ class TrinkoraMain final : public QMainWindow,
   // PreviewHost (TransparentMode also serves the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
   bool TransparentMode() const override;
-  std::int32_t RotateBackColor() const override { return editorState_.RotateBackColor; }
+  std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
   void ShowSpinIcon(int index) override;
   void RedrawEditor() override;
   void UnloadMainWindow() override { close(); }
@@ -198,7 +198,7 @@ class TrinkoraMain final : public QMainWindow,
   void SetSavedCaption(const QString& caption) override { savedCaption_ = caption; }
   void SetAdjustIcon(int mode) override;
   void SetTriIcon(int shape) override;
-  bool PrintingSheet() const override { return sheetState_.PrintingSheet; }
+  bool PrintingSheet() const override { return parts_->sheet.PrintingSheet; }
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
@@ -256,8 +256,6 @@ class TrinkoraMain final : public QMainWindow,
   MainWindowServices services_;
   std::optional<StartupPlan> plan_;
   ScreenScale scale_;
-  EditorState editorState_;
-  SheetState sheetState_;
   SheetMenus sheetMenus_;
   BusyState busy_;
   // The window's commands: their handlers behind their guards.

@@ -23,7 +23,7 @@ void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
   parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
-                       editorState_, services_.prompts, this});
+                       services_.prompts, this});
   parts_->BuildAnimation({.showRunning =
                               [this](bool running) {
                                 controls_->AnimateIcon->SetState(running ? 1 : 0);
@@ -33,7 +33,7 @@ void TrinkoraMain::BuildParts() {
 
   BuildDocumentParts();
   controls_->Pic->OnPaint = [this] {
-    if (!sheetState_.PrintingSheet) parts_->preview->Pic_Paint();
+    if (!parts_->sheet.PrintingSheet) parts_->preview->Pic_Paint();
   };
   // A device that cannot take the new size ends the program the normal way, so the open
   // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
@@ -51,13 +51,10 @@ void TrinkoraMain::BuildParts() {
                                         services_.screens());
            },
        .markChanged = [this] { MarkOrnamentAsChanged(); }});
-  parts_->BuildSheets({.sheet = sheetState_,
-                       .editorState = editorState_,
-                       .saveOrnament = [this] { mnuSaveOrnament_Click(); },
+  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
                        .caption = [this] { return windowTitle(); },
                        .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
-  parts_->BuildPublishing({.sheet = sheetState_,
-                           .folders = [this]() -> const AppFolders& { return plan_->folders; },
+  parts_->BuildPublishing({.folders = [this]() -> const AppFolders& { return plan_->folders; },
                            .mailSettings = services_.mailSettings,
                            .mailTransport = services_.mailTransport,
                            .dialogParent = this,
@@ -69,11 +66,9 @@ void TrinkoraMain::BuildParts() {
 void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildDocument(
       {.client = client_,
-       .sheet = sheetState_,
        .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
                  .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
-                 .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); },
-                 .PrintingSheet = [this] { return sheetState_.PrintingSheet; }},
+                 .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
        .host = {.SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
                 .StartingUp = [this] { return startingUp_; },
                 .Unloading = [this] { return unloading_; },
@@ -86,8 +81,7 @@ void TrinkoraMain::BuildDocumentParts() {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
   parts_->BuildSliceCommands(
-      {.sheet = sheetState_,
-       .switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
+      {.switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
        .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        .noSliceShown =
            [this] {
@@ -109,7 +103,6 @@ void TrinkoraMain::BuildDocumentParts() {
              QWidget* modal = QApplication::activeModalWidget();
              return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
            },
-       .clearTitleAuthorConfirmed = [this] { sheetState_.TitleAuthorConfirmed = false; },
        .workFolder = [this] { return plan_->folders.WorkFolder; },
        .ornamentsFolder = [this] { return plan_->folders.OrnamentsFolder; }});
 }

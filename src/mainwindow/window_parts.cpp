@@ -65,7 +65,7 @@ void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
 void WindowParts::BuildEditor(const EditorWiring& wiring) {
   editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
   ownEditor = std::make_unique<SliceEditor>(
-      SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, wiring.state});
+      SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, editorState});
   ownEditor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
                                  CropEditHandOver& handOver) {
     return RunCropEditDialog(handOver, prompts, parent);
@@ -90,7 +90,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
           .LoadPictureAsNewOrnament =
               [this](const QString& path) { return LoadPictureAsNewOrnament(path); },
           .RunCropDialog = std::move(wiring.runCropDialog),
-          .ClearTitleAuthorConfirmed = std::move(wiring.clearTitleAuthorConfirmed),
+          .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
           .InstanceFolder = [this] { return slices.InstanceFolder(); },
           .WorkFolder = std::move(wiring.workFolder),
           .OrnamentsFolder = std::move(wiring.ornamentsFolder),
@@ -99,7 +99,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, wiring.sheet,
+      *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, sheet,
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return documentFiles->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
@@ -115,9 +115,10 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
   sliceDocument = std::make_unique<SliceDocument>(
       slices, *strip, *editor, prompts_,
       SliceDocumentCalls{.SetTriIcon = wiring.host.SetTriIcon, .DumpData = wiring.host.DumpData});
+  wiring.strip.PrintingSheet = [this] { return sheet.PrintingSheet; };
   strip->SetCalls(std::move(wiring.strip));
   documentFiles = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
-                                                  busy_, wiring.sheet, std::move(wiring.host));
+                                                  busy_, sheet, std::move(wiring.host));
   documentFiles->Titles().DialogParent = wiring.dialogParent;
   documentFiles->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
   ChooseDocument();
@@ -139,12 +140,12 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, wiring.sheet, sheetSettings};
+  sheets::SheetHost host{prompts_, sheet, sheetSettings};
   host.GetTitleAndAuthor = [this] { return GetTitleAndAuthor(); };
   host.SaveOrnament = std::move(wiring.saveOrnament);
   host.FaceSlices = [this] { return preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
-  host.CellFor = [this, &editorState = wiring.editorState](int slice, QSize drawn) {
+  host.CellFor = [this](int slice, QSize drawn) {
     sheets::CellJob job;
     const SliceRecord* record = slices.Slice(slice);
     const QString file = SlicePictureFile(slices.InstanceFolder(), slice);
@@ -191,10 +192,10 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   if (!transport) transport = mail::MakeSmtpTransport;
   const auto folders = wiring.folders;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      prompts_, wiring.sheet, sheetSettings, *sheetBuilder,
+      prompts_, sheet, sheetSettings, *sheetBuilder,
       [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
       [folders] { return folders().WorkFolder; }, std::move(loadSettings),
-      [this, folders, transport = std::move(transport), &sheet = wiring.sheet,
+      [this, folders, transport = std::move(transport),
        parent = wiring.dialogParent,
        &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
         const QString name = document->OrnamentName();

@@ -17,6 +17,7 @@
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
+#include "services/sheet_services.h"
 #include "sheets/sheet_builder.h"
 #include "sheets/sheet_commands.h"
 
@@ -40,7 +41,6 @@ class EditorView;
 class PreviewHost;
 class PreviewWidget;
 class SliceSource;
-struct EditorState;
 class EditorViewPair;
 class FaceMap;
 class MenuCommands;
@@ -94,14 +94,13 @@ struct ModelMouseWiring {
   ModelMouseHost host;
 };
 
-// What the slice editor reaches in the window: its host, its two views, the input state, the
-// editor's fields and the crop dialog's parent.
+// What the slice editor reaches in the window: its host, its two views, the input state and
+// the crop dialog's parent.
 struct EditorWiring {
   EditorHost& host;
   EditorView* triangleView;
   EditorView* zoomedView;
   desktop::InputState& input;
-  EditorState& state;
   desktop::Prompts& prompts;
   QWidget* dialogParent;
 };
@@ -112,19 +111,17 @@ struct AnimationWiring {
   std::function<void()> markChanged;
 };
 
-// What picture import reaches in the window: the file browser, the crop dialog, the sheet's
-// title mark and the folders start-up prepares.
+// What picture import reaches in the window: the file browser, the crop dialog and the
+// folders start-up prepares.
 struct ImportWiring {
   std::function<QString(const BrowseRequest&)> browseForFile;
   std::function<bool(CropEditHandOver&)> runCropDialog;
-  std::function<void()> clearTitleAuthorConfirmed;
   std::function<QString()> workFolder, ornamentsFolder;
 };
 
-// What the slice commands reach in the window: the sheet state, the advanced-controls switch,
-// the Model pop-up, the editor's views going when the last slice goes, and the changed mark.
+// What the slice commands reach in the window: the advanced-controls switch, the Model
+// pop-up, the editor's views going when the last slice goes, and the changed mark.
 struct SliceCommandWiring {
-  SheetState& sheet;
   std::function<void()> switchAdvancedControls;
   std::function<QMenu*()> modelMenu;
   std::function<void()> noSliceShown;
@@ -132,11 +129,10 @@ struct SliceCommandWiring {
 };
 
 // What the document reaches in the window: the client area the thumbnail strip lies on, the
-// sheet state, the strip's pointer and click calls, the document's host and where the title
-// dialog shows.
+// strip's pointer and click calls (whether a sheet is printing, the parts answer), the
+// document's host and where the title dialog shows.
 struct DocumentWiring {
   QWidget* client;
-  SheetState& sheet;
   ThumbnailStripCalls strip;
   DocumentHost host;
   QWidget* dialogParent;
@@ -152,21 +148,17 @@ struct MenuCommandWiring {
   std::function<void()> markChanged;
 };
 
-// What the sheet builder reaches in the window: the sheet state, the editor's fields (a print
-// cell's background is the editor's), the window's Save command and its caption.
+// What the sheet builder reaches in the window: its Save command and its caption.
 struct SheetWiring {
-  SheetState& sheet;
-  const EditorState& editorState;
   std::function<void()> saveOrnament;
   std::function<QString()> caption;
   std::function<void(const QString&)> setCaption;
 };
 
-// What publishing reaches in the window: the sheet state, the folders start-up prepares, the
-// publishing settings and the mail transport as the window was given, and where and how the
-// publishing dialog shows.
+// What publishing reaches in the window: the folders start-up prepares, the publishing
+// settings and the mail transport as the window was given, and where and how the publishing
+// dialog shows.
 struct PublishWiring {
-  SheetState& sheet;
   std::function<const AppFolders&()> folders;
   std::function<mail::MailSettingsLoad()> mailSettings;  // empty: the settings file
   // Empty: the SMTP transport.
@@ -232,6 +224,11 @@ struct WindowParts {
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   // Opens a file in the desktop's default application for mimeType; false when there is none.
   bool OpenInViewer(const QString& path, const QString& mimeType) const;
+
+  // The state the subsystems share, first so that it outlives them: the sheet's (printing,
+  // title and author confirmed) and the editor's fields.
+  SheetState sheet;
+  EditorState editorState;
 
   // The sheets and publishing over them.
   sheets::SheetSettings sheetSettings;

@@ -38,7 +38,7 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::PastePhoto, [this] { parts_->import->mnuPastePhoto_Click(); });
   r.Bind(C::FileCopyPicture, [this] { parts_->sliceCommands->PicButB_Click(C::CopyPicture); });
   r.Bind(C::FilePasteOver, [this] {
-    sheetState_.TitleAuthorConfirmed = false;
+    parts_->sheet.TitleAuthorConfirmed = false;
     parts_->sliceCommands->PicButB_Click(C::PasteOver);
   });
   r.Bind(C::CopyModelPicture, [this] { mnuModel2Clip_Click(); });
