@@ -55,6 +55,17 @@ constexpr std::array<const char16_t*, 8> kCompass{u"\u2191", u"\u2197", u"\u2192
 }  // namespace
 
 WindowControls::WindowControls(QWidget* c) : client(c) {
+  MakeViews();
+  MakeToolPanels();
+  MakeDirectionPicker();
+  MakeDiagnosticLists();
+  MakeBadgesAndPanels();
+  TriIconRow.SetPairs({TriIcon.begin(), TriIcon.end()});
+  AdjustIconRow.SetPairs({AdjustIcon.begin(), AdjustIcon.end()});
+  DrawIcons(1.0f);
+}
+
+void WindowControls::MakeViews() {
   Pic = Named(new PreviewWidget(client), QStringLiteral("Pic"));
   Pic->resize(300, 300);
   rotPic = View<EditorView>(client, "rotPic", {200, 200});
@@ -64,7 +75,9 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
   CropPic->hide();
   cellPic = View(client, "cellPic", {128, 64});
   cellPic->hide();
+}
 
+void WindowControls::MakeToolPanels() {
   SelectionControlRaft = Panel(client, "SelectionControlRaft", {241, 77});
   RotateSet = Pair(SelectionControlRaft, QStringLiteral("RotateSet"));
   for (int i = 0; i < 3; ++i)
@@ -84,7 +97,9 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
   ShowPicIcon = Pair(ModelControlraft, QStringLiteral("ShowPicIcon"));
   AnimateIcon = Pair(ModelControlraft, QStringLiteral("AnimateIcon"));
   SpinIcon = Pair(ModelControlraft, QStringLiteral("SpinIcon"));
+}
 
+void WindowControls::MakeDirectionPicker() {
   DirRaft = Panel(client, "DirRaft", {107, 107});
   NewDir = Named(new QLabel(DirRaft), QStringLiteral("NewDir"));
   for (int i = 0; i < 8; ++i) {
@@ -98,7 +113,9 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
     NewDirLab[static_cast<std::size_t>(i)] = label;
   }
   DirRaft->hide();
+}
 
+void WindowControls::MakeDiagnosticLists() {
   DumpInfoRaft = Panel(client, "DumpInfoRaft", {500, 400});
   // The lists' columns are padded with blanks, so they line up in a fixed-width font; the
   // slice table is the widest.
@@ -114,7 +131,9 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
     List[static_cast<std::size_t>(i)] = list;
   }
   DumpInfoRaft->hide();
+}
 
+void WindowControls::MakeBadgesAndPanels() {
   OrnPic = Named(new QLabel(client), QStringLiteral("OrnPic"));
   OrnPic->setPixmap(DrawOrnamentBadge({64, 80}));
   OrnPic->resize(64, 80);
@@ -149,50 +168,66 @@ WindowControls::WindowControls(QWidget* c) : client(c) {
     palette.setColor(QPalette::Window, QColor(0x3A, 0x3F, 0x4A));
     panel->setPalette(palette);
   }
-
-  TriIconRow.SetPairs({TriIcon.begin(), TriIcon.end()});
-  AdjustIconRow.SetPairs({AdjustIcon.begin(), AdjustIcon.end()});
-  DrawIcons(1.0f);
 }
 
-void WindowControls::DrawIcons(float scale) {
-  const double s = static_cast<double>(scale);
-  auto px = [s](double v) { return RoundToInt(v * s); };
-  const QSize icon(px(25), px(25)), narrow(px(12), px(25));
-  // The tool panels grow with their icons (the layout reads their widths as they are).
-  SelectionControlRaft->resize(px(241), SelectionControlRaft->height());
-  ModelControlraft->resize(px(173), ModelControlraft->height());
-
-  // The whole set is asked for first and drawn at once (DrawIconSet), then handed out: each
-  // pair's two pictures (one picture, drawn once, for both where only one is given), and the
-  // dial last.
+// The icons of a drawing: every picture asked for first and drawn at once (DrawIconSet), then
+// handed out to the pairs, each its two pictures (one picture, drawn once, for both where only
+// one is given).
+struct WindowControls::IconSet {
   struct Handout {
     IconPair* pair;
     std::size_t first, second;  // the pictures' places in requests
   };
   std::vector<IconRequest> requests;
   std::vector<Handout> handouts;
-  auto set = [&](IconPair* pair, const IconRequest& a, std::optional<IconRequest> b = {}) {
+
+  void Set(IconPair* pair, const IconRequest& a, std::optional<IconRequest> b = {}) {
     requests.push_back(a);
     if (b) requests.push_back(*b);
     handouts.push_back({pair, requests.size() - (b ? 2 : 1), requests.size() - 1});
-  };
+  }
+};
 
+void WindowControls::DrawIcons(float scale) {
+  const double s = static_cast<double>(scale);
+  // The tool panels grow with their icons (the layout reads their widths as they are).
+  SelectionControlRaft->resize(RoundToInt(241 * s), SelectionControlRaft->height());
+  ModelControlraft->resize(RoundToInt(173 * s), ModelControlraft->height());
+  IconSet set;
+  SetSelectionIcons(set, s);
+  SetModelIcons(set, s);
+  // The dial last.
+  const int dial = RoundToInt(71 * s);
+  set.requests.push_back({IconArt::NewDir, {dial, dial}});
+  const std::vector<QPixmap> icons = DrawIconSet(set.requests);
+  for (const IconSet::Handout& h : set.handouts) {
+    h.pair->SetPicture(0, icons[h.first]);
+    h.pair->SetPicture(1, icons[h.second]);
+    h.pair->resize(h.pair->sizeHint());
+  }
+  PlaceDirectionPicker(icons.back(), s);
+}
+
+// The triangle shapes down their panel; the direction mark, the adjust row, zoom and edit
+// centred in the selection panel's designed width.
+void WindowControls::SetSelectionIcons(IconSet& set, double s) {
+  auto px = [s](double v) { return RoundToInt(v * s); };
+  const QSize icon(px(25), px(25)), narrow(px(12), px(25));
   for (int i = 0; i < 8; ++i) {
     IconPair* pair = TriIcon[static_cast<std::size_t>(i)];
-    set(pair, {IconArt::TriShape, icon, false, i}, IconRequest{IconArt::TriShape, icon, true, i});
+    set.Set(pair, {IconArt::TriShape, icon, false, i}, IconRequest{IconArt::TriShape, icon, true, i});
     pair->move(px(2.5), px(4 + 29 * i));
   }
   SelectionShapeRaft->resize(SelectionShapeRaft->width(), px(4 + 29 * 8));
 
   const IconArt adjust[] = {IconArt::Move, IconArt::Rotate, IconArt::Scale};
   for (int i = 0; i < 3; ++i)
-    set(AdjustIcon[static_cast<std::size_t>(i)], {adjust[i], icon},
-        IconRequest{adjust[i], icon, true});
-  set(RotateSet, {IconArt::DirectionShut, narrow}, IconRequest{IconArt::DirectionOpen, narrow, true});
-  set(ZoomIcon, {IconArt::ZoomedView, icon}, IconRequest{IconArt::TriangleView, icon, true});
-  set(SelectHelp, {IconArt::EditPicture, icon});
-  // Centred in the panel's designed width: the direction mark, the adjust row, zoom and edit.
+    set.Set(AdjustIcon[static_cast<std::size_t>(i)], {adjust[i], icon},
+            IconRequest{adjust[i], icon, true});
+  set.Set(RotateSet, {IconArt::DirectionShut, narrow},
+          IconRequest{IconArt::DirectionOpen, narrow, true});
+  set.Set(ZoomIcon, {IconArt::ZoomedView, icon}, IconRequest{IconArt::TriangleView, icon, true});
+  set.Set(SelectHelp, {IconArt::EditPicture, icon});
   double x = (SelectionControlRaft->width() - (12 + 8 + 3 * 25 + 2 * 3 + 10 + 25 + 10 + 25) * s) / 2;
   const int y = px(2.5);
   RotateSet->move(RoundToInt(x), y);
@@ -205,15 +240,21 @@ void WindowControls::DrawIcons(float scale) {
   ZoomIcon->move(RoundToInt(x), y);
   x += 35 * s;
   SelectHelp->move(RoundToInt(x), y);
+}
 
-  set(OrientBut, {IconArt::Upright, icon}, IconRequest{IconArt::Tilt, icon});
-  set(PrintBut[0], {IconArt::Print, icon});
-  set(PrintBut[1], {IconArt::PrintMenu, narrow});
-  set(PrintBut[2], {IconArt::PrintMenu, narrow, true});
-  set(ShowPicIcon, {IconArt::ShowPicture, icon}, IconRequest{IconArt::HidePicture, icon, true});
-  set(AnimateIcon, {IconArt::Animate, icon}, IconRequest{IconArt::StopAnimate, icon, true});
-  set(SpinIcon, {IconArt::Spin, icon}, IconRequest{IconArt::StopSpin, icon, true});
-  x = (ModelControlraft->width() - (25 + 4 + 25 + 12 + 4 + 25 + 4 + 25 + 4 + 25) * s) / 2;
+// The tilt, print, picture, animation and spin icons centred in the model panel.
+void WindowControls::SetModelIcons(IconSet& set, double s) {
+  auto px = [s](double v) { return RoundToInt(v * s); };
+  const QSize icon(px(25), px(25)), narrow(px(12), px(25));
+  set.Set(OrientBut, {IconArt::Upright, icon}, IconRequest{IconArt::Tilt, icon});
+  set.Set(PrintBut[0], {IconArt::Print, icon});
+  set.Set(PrintBut[1], {IconArt::PrintMenu, narrow});
+  set.Set(PrintBut[2], {IconArt::PrintMenu, narrow, true});
+  set.Set(ShowPicIcon, {IconArt::ShowPicture, icon}, IconRequest{IconArt::HidePicture, icon, true});
+  set.Set(AnimateIcon, {IconArt::Animate, icon}, IconRequest{IconArt::StopAnimate, icon, true});
+  set.Set(SpinIcon, {IconArt::Spin, icon}, IconRequest{IconArt::StopSpin, icon, true});
+  double x = (ModelControlraft->width() - (25 + 4 + 25 + 12 + 4 + 25 + 4 + 25 + 4 + 25) * s) / 2;
+  const int y = px(2.5);
   OrientBut->move(RoundToInt(x), y);
   x += 29 * s;
   PrintBut[0]->move(RoundToInt(x), y);
@@ -225,16 +266,13 @@ void WindowControls::DrawIcons(float scale) {
     pair->move(RoundToInt(x), y);
     x += 29 * s;
   }
+}
 
+// The dial in the middle of the direction picker and the eight compass marks round it.
+void WindowControls::PlaceDirectionPicker(const QPixmap& dialPicture, double s) {
+  auto px = [s](double v) { return RoundToInt(v * s); };
   const int dial = px(71), mark = px(16);
-  requests.push_back({IconArt::NewDir, {dial, dial}});
-  const std::vector<QPixmap> icons = DrawIconSet(requests);
-  for (const Handout& h : handouts) {
-    h.pair->SetPicture(0, icons[h.first]);
-    h.pair->SetPicture(1, icons[h.second]);
-    h.pair->resize(h.pair->sizeHint());
-  }
-  NewDir->setPixmap(icons.back());
+  NewDir->setPixmap(dialPicture);
   NewDir->setGeometry(mark + px(2), mark + px(2), dial, dial);
   const int side = dial + 2 * (mark + px(2));
   DirRaft->resize(side, side);

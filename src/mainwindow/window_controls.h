@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class QPixmap;
 
 namespace trinkora {
 
@@ -73,6 +74,19 @@ struct WindowControls {
 
   IconPairGroup TriIconRow;     // SetTriIcon
   IconPairGroup AdjustIconRow;  // SetAdjustIcon
+
+ private:
+  // The controls, group by group.
+  void MakeViews();
+  void MakeToolPanels();
+  void MakeDirectionPicker();
+  void MakeDiagnosticLists();
+  void MakeBadgesAndPanels();
+  // The icons asked for and put in place panel by panel, at scale s; the dial placed.
+  struct IconSet;
+  void SetSelectionIcons(IconSet& set, double s);
+  void SetModelIcons(IconSet& set, double s);
+  void PlaceDirectionPicker(const QPixmap& dialPicture, double s);
 };
 
 }  // namespace trinkora

@@ -67,27 +67,12 @@ Place PositionPictureTitle(const Place& rotPic, const QSizeF& captionSize) {
               captionSize.width(), captionSize.height());
 }
 
-LayoutResult LayoutScreen(const LayoutInput& in) {
-  LayoutResult out;
-  const LayoutState& st = in.state;
-  const LayoutPanelSizes& s = in.sizes;
-  out.SmallWindow = st.SmallWindow;
-  if (st.PrintingSheet) return out;
-  out.ran = true;
+namespace {
 
-  const bool advanced = st.ShowAdvancedControls;
-  const bool special = st.SpecialLayout;
-  const bool redraw = in.Redraw;
-  const double SW = in.ClientWidth;
-  const double SH = in.ClientHeight;
-
-  // The zoom switch comes before anything is placed; the caller lays out again afterwards.
-  if (redraw && !special && st.EditorHidden && st.ZoomedViewShown && !st.ZoomSwitchDone) {
-    out.ZoomIconClick1 = true;
-    return out;
-  }
-
-  if (advanced) {
+// The advanced controls' switch: the tilt icon, the face map, the strip and the command bar,
+// and the menu item's check mark.
+void ShowAdvancedControls(const LayoutState& st, LayoutResult& out) {
+  if (st.ShowAdvancedControls) {
     out.OrientBut = st.ModelTilted ? 0 : 1;
     out.OButRaftVisible = out.PicRaftVisible = out.PicRaft2Visible = true;
     if (!st.mnuFancyModelChecked) out.mnuFancyModelChecked = true;
@@ -96,70 +81,67 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
     out.OButRaftVisible = out.PicRaftVisible = out.PicRaft2Visible = false;
     if (st.mnuFancyModelChecked) out.mnuFancyModelChecked = false;
   }
-  // Every layout stops the pending device reset and a full one starts it again. A partial
-  // layout (the slice rotation) leaves it alone: stopping it there would leave the device at
-  // the old view size until the next resize.
-  out.FinishResize = redraw ? ResizeTimerAction::Stop : ResizeTimerAction::Untouched;
+}
 
-  const double info = st.DumpInfoRaftVisible ? s.DumpInfoRaft.width() : 0;
-  const int W = Round(SW - info);
-  out.DumpInfoRaft = At(W, 0);
-  if (advanced) LayOutBottomBand(in, W, out);
-  if (W <= kSmallWindowWidth) out.SmallWindow = true;
-  const bool small = out.SmallWindow;
+// The measures the views are placed by: the width left of the diagnostic lists (W) and the
+// height above the bottom band (H), their halves, the editor's room (E wide, A high below the
+// tool panel's T) and the tool panels' top.
+struct Frame {
+  int W, H, half, room, E, T, A;
+  double toolbarTop;
+};
 
+Frame MeasureFrame(const LayoutInput& in, int W, bool small) {
+  const LayoutState& st = in.state;
+  const LayoutPanelSizes& s = in.sizes;
+  Frame f;
   const int g = st.EditorGap;
-  const int Wi = W;
-  const int H = advanced ? Round(SH - kBottomBandHeight) : Round(SH);
-  const int half = Round(Wi / 2.0);
-  const int rest = W - half;
-  const int room = half - g;
-  int E = Round(rest - (g + s.SelectionShapeRaftWidth + 8));
-  const int T = Round(s.SelectionControlRaft.height() + 8) + (small ? 16 : 0);
-  const int A = H - T;
-  const double toolbarTop = small ? 20 : 8;
+  f.W = W;
+  f.H = st.ShowAdvancedControls ? Round(in.ClientHeight - kBottomBandHeight) : Round(in.ClientHeight);
+  f.half = Round(W / 2.0);
+  const int rest = W - f.half;
+  f.room = f.half - g;
+  f.E = Round(rest - (g + s.SelectionShapeRaftWidth + 8));
+  f.T = Round(s.SelectionControlRaft.height() + 8) + (small ? 16 : 0);
+  f.A = f.H - f.T;
+  f.toolbarTop = small ? 20 : 8;
+  return f;
+}
 
-  if (special) {
-    out.Pic = Rect(-25, 70, 480, 480);
-    E = 250;
-    out.OrnPic2 = At(376, 468);
-    out.OrnPic2Visible = true;
-    out.OrnPicVisible = false;
-    out.OTextVisible = true;
-  } else if (redraw) {
-    if (advanced)
-      out.OrnPic = At(out.PicRaft->left + 16, out.PicRaft->top - s.OrnPic.height());
+// The 3D view, the badge and the model's tool panel in a full layout: the view square beside
+// the editor, or centred alone while the editor is hidden.
+void PlaceModel(const LayoutInput& in, const Frame& f, LayoutResult& out) {
+  const LayoutState& st = in.state;
+  const LayoutPanelSizes& s = in.sizes;
+  if (st.ShowAdvancedControls)
+    out.OrnPic = At(out.PicRaft->left + 16, out.PicRaft->top - s.OrnPic.height());
+  else
+    out.OrnPic = At(f.W - (s.OrnPic.width() + 12), in.ClientHeight - (s.OrnPic.height() + 12));
+
+  if (st.EditorHidden) {
+    if (f.W < f.H)
+      out.Pic = Rect(0, f.T, f.W, f.W);
     else
-      out.OrnPic = At(W - (s.OrnPic.width() + 12), SH - (s.OrnPic.height() + 12));
-
-    if (st.EditorHidden) {
-      if (Wi < H)
-        out.Pic = Rect(0, T, Wi, Wi);
-      else
-        out.Pic = Rect((Wi - H) / 2.0, T, H, H);
-      out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = false;
+      out.Pic = Rect((f.W - f.H) / 2.0, f.T, f.H, f.H);
+    out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = false;
+  } else {
+    const int S = Round(f.room * 1.3);
+    if (f.room < f.H) {
+      int y = Round(f.H - S * 0.95);
+      if (y < f.T) y = Round(f.T / 2.0);
+      out.Pic = Rect(-25, y, S, S);
     } else {
-      const int S = Round(room * 1.3);
-      if (room < H) {
-        int y = Round(H - S * 0.95);
-        if (y < T) y = Round(T / 2.0);
-        out.Pic = Rect(-25, y, S, S);
-      } else {
-        out.Pic = Rect(10, T, H, H);
-      }
-      out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = true;
+      out.Pic = Rect(10, f.T, f.H, f.H);
     }
-    out.ModelControlraft =
-        At(out.Pic->left + *out.Pic->width / 2 - s.ModelControlraftWidth / 2 - 8, toolbarTop);
+    out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = true;
   }
+  out.ModelControlraft =
+      At(out.Pic->left + *out.Pic->width / 2 - s.ModelControlraftWidth / 2 - 8, f.toolbarTop);
+}
 
-  if (st.DirRaftVisible) {
-    out.DirRaftVisible = false;
-    out.RotateSet = 0;
-  }
-
-  // The triangle view keeps the picture's aspect within E x A. Before any picture was turned
-  // the aspect is unknown; the view is then square rather than a division by zero.
+// The triangle view keeps the picture's aspect within E x A. Before any picture was turned
+// the aspect is unknown; the view is then square rather than a division by zero.
+QSize FitTriangleView(const LayoutState& st, int E, int A) {
   int ew = E;
   int eh = A;
   if (PositiveSize(st.RotatedPicWidth) && PositiveSize(st.RotatedPicHeight)) {
@@ -171,14 +153,82 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
   } else {
     ew = eh = std::min(E, A);
   }
-  ew = std::max(0, ew);
-  eh = std::max(0, eh);
-  out.rotPic = Rect(half + g, T, ew, eh);
-  out.TriangleViewPicture = QSize(ew, eh);
+  return {std::max(0, ew), std::max(0, eh)};
+}
+
+// In a low window the shape palette reaches down over the command bar: the bar ends where
+// the palette begins, so none of its captions lies hidden under it.
+void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
+  if (!(out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
+        out.SelectionShapeRaftVisible.value_or(true)))
+    return;
+  const Place& bar = *out.PicRaft2;
+  const Place& shapes = *out.SelectionShapeRaft;
+  const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
+                        shapes.top + s.SelectionShapeRaftHeight > bar.top &&
+                        shapes.left < bar.left + *bar.width &&
+                        shapes.left + s.SelectionShapeRaftWidth > bar.left;
+  if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
+}
+
+}  // namespace
+
+LayoutResult LayoutScreen(const LayoutInput& in) {
+  LayoutResult out;
+  const LayoutState& st = in.state;
+  const LayoutPanelSizes& s = in.sizes;
+  out.SmallWindow = st.SmallWindow;
+  if (st.PrintingSheet) return out;
+  out.ran = true;
+
+  const bool advanced = st.ShowAdvancedControls;
+  const bool special = st.SpecialLayout;
+  const bool redraw = in.Redraw;
+
+  // The zoom switch comes before anything is placed; the caller lays out again afterwards.
+  if (redraw && !special && st.EditorHidden && st.ZoomedViewShown && !st.ZoomSwitchDone) {
+    out.ZoomIconClick1 = true;
+    return out;
+  }
+
+  ShowAdvancedControls(st, out);
+  // Every layout stops the pending device reset and a full one starts it again. A partial
+  // layout (the slice rotation) leaves it alone: stopping it there would leave the device at
+  // the old view size until the next resize.
+  out.FinishResize = redraw ? ResizeTimerAction::Stop : ResizeTimerAction::Untouched;
+
+  const double info = st.DumpInfoRaftVisible ? s.DumpInfoRaft.width() : 0;
+  const int W = Round(in.ClientWidth - info);
+  out.DumpInfoRaft = At(W, 0);
+  if (advanced) LayOutBottomBand(in, W, out);
+  if (W <= kSmallWindowWidth) out.SmallWindow = true;
+  const Frame f = MeasureFrame(in, W, out.SmallWindow);
+  int E = f.E;
+
+  if (special) {
+    out.Pic = Rect(-25, 70, 480, 480);
+    E = 250;
+    out.OrnPic2 = At(376, 468);
+    out.OrnPic2Visible = true;
+    out.OrnPicVisible = false;
+    out.OTextVisible = true;
+  } else if (redraw) {
+    PlaceModel(in, f, out);
+  }
+
+  if (st.DirRaftVisible) {
+    out.DirRaftVisible = false;
+    out.RotateSet = 0;
+  }
+
+  const QSize view = FitTriangleView(st, E, f.A);
+  const int ew = view.width(), eh = view.height();
+  out.rotPic = Rect(f.half + st.EditorGap, f.T, ew, eh);
+  out.TriangleViewPicture = view;
 
   out.SelectionControlRaft =
-      At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, toolbarTop);
-  const int d = E < A ? E : A;
+      At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, f.toolbarTop);
+  const int d = E < f.A ? E : f.A;
   out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
   if (st.DisplayPicVisible) {
     out.DrawCRTPicture = true;
@@ -192,18 +242,7 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
   }
 
   out.OText = PositionPictureTitle(*out.rotPic, s.OText);
-  // In a low window the shape palette reaches down over the command bar: the bar ends where
-  // the palette begins, so none of its captions lies hidden under it.
-  if (out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
-      out.SelectionShapeRaftVisible.value_or(true)) {
-    const Place& bar = *out.PicRaft2;
-    const Place& shapes = *out.SelectionShapeRaft;
-    const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
-                          shapes.top + s.SelectionShapeRaftHeight > bar.top &&
-                          shapes.left < bar.left + *bar.width &&
-                          shapes.left + s.SelectionShapeRaftWidth > bar.left;
-    if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
-  }
+  KeepCommandBarClear(s, out);
 
   if (redraw && !special) {
     if (advanced)
