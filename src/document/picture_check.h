@@ -13,7 +13,6 @@
 #include "platform/imaging/picture_decoder.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QString>
