@@ -27,6 +27,8 @@ PACKAGES=(
   openssl
   # the outside references of the sheet and load benchmarks
   imagemagick zip unzip
+  # a compiler cache for developers who build several trees of the project side by side
+  ccache
 )
 
 missing=()
