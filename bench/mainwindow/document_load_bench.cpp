@@ -20,6 +20,13 @@
 // textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole), and 6 face
 // textures of 8192 x 8192. The load keeps
 // the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
+//
+// Two documents at the picture limits, loaded with the real slice editor (the others leave it
+// out): the current slice's picture 12000 x 10000 (120 megapixels) without a thumbnail, and
+// the same with its texture and transparent twin at that size too. Peak resident sizes
+// (Release, --peak-load-editor): 944 and 1410 MB while the missing thumbnail was made from the
+// picture read whole and the twin was kept whole; 631 and 637 MB with both read reduced. What
+// is left is the current picture, which the editor holds whole (480 MB).
 
 #include "bench_support.h"
 #include "common/parallel.h"
