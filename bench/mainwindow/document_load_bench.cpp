@@ -20,10 +20,19 @@
 // textures, each a 10000 x 12000 PNG (120 megapixels, 480 MB when held whole), and 6 face
 // textures of 8192 x 8192. The load keeps
 // the thumbnails at the strip's 64 pixels and the textures at 1024, reading them row by row.
+//
+// Two documents at the picture limits, loaded with the real slice editor (the others leave it
+// out): the current slice's picture 12000 x 10000 (120 megapixels) without a thumbnail, and
+// the same with its texture and transparent twin at that size too. Peak resident sizes
+// (Release, --peak-load-editor): 944 and 1410 MB while the missing thumbnail was made from the
+// picture read whole and the twin was kept whole; 631 and 637 MB with both read reduced. What
+// is left is the current picture, which the editor holds whole (480 MB).
 
 #include "bench_support.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
+#include "editing/crop_square.h"
+#include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_input_state.h"
@@ -81,13 +90,52 @@ class View final : public RenderView {
   void ShowFrame(const render3d::Image&) override {}
 };
 
-// The document parts of the window with the real 3D preview.
+// The slice editor as the window has it, with views of the window's sizes: the triangle
+// view takes the turned picture at its size, as the window's layout does.
+struct RealEditor final : EditorHost, EditorViews, desktop::InputState {
+  bool BusyFlag() const override { return false; }
+  void Beep() override {}
+  void MarkOrnamentAsChanged() override {}
+  QString Caption() const override { return {}; }
+  void SetCaption(const QString&) override {}
+  QString SavedCaption() const override { return {}; }
+  void SetSavedCaption(const QString&) override {}
+  void SetAdjustIcon(int) override {}
+  void SetTriIcon(int) override {}
+  void LayoutScreen(bool) override {
+    if (editor) triangleView = ViewPicture(editor->RotatedPicture(), TriangleViewSize());
+  }
+  bool TransparentMode() const override { return false; }
+  bool PrintingSheet() const override { return false; }
+  void ShowZoomedView(bool) override {}
+  void CloseDirectionPanel() override {}
+  QSize TriangleViewSize() const override { return {342, 256}; }
+  bool ZoomedViewShown() const override { return false; }
+  QSize ZoomedViewSize() const override { return {256, 256}; }
+  void ShowZoomedPicture(const QImage&) override {}
+  void ShowOutline(const std::optional<std::array<QPoint, 3>>&) override {}
+  void ShowDragCursor(EditorViewId, bool) override {}
+  bool KeyDown(int) const override { return false; }
+  bool CtrlDown() const override { return false; }
+  Qt::MouseButtons MouseButtons() const override { return {}; }
+  QPoint CursorPos() const override { return {}; }
+  void SetCursorPos(const QPoint&) override {}
+  QObject* FocusWidget() const override { return nullptr; }
+
+  SliceEditor* editor = nullptr;
+  QImage triangleView;
+  EditorState state;
+};
+
+// The document parts of the window with the real 3D preview, and the real slice editor when
+// withEditor (else one that does nothing, which leaves the editor's pictures out).
 struct Rig {
   QTemporaryDir root;
   AppFolders folders = MakeAppFolders(root.path() + "/data", root.path() + "/docs", 1);
   QuietPrompts prompts;
   bench::IdleHost host;
-  bench::NoEditor editor;
+  bench::NoEditor noEditor;
+  RealEditor realEditor;
   QWidget client;
   SliceTable table{QString(), prompts};
   Slices sliceSource{table};
@@ -97,13 +145,22 @@ struct Rig {
   OrnamentPreview ornament{OrnamentPreview::Services{host, sliceSource, prompts, clock, &input},
                            &view};
   OrnamentPreviewServices preview{ornament, [] { return OrnamentPreviewServices::WindowFacts{}; }};
+  std::unique_ptr<SliceEditor> sliceEditor;
+  EditorServices& editor;
   ThumbnailStrip strip{&client};
   SliceDocument slices{table, strip, editor, prompts};
   BusyState busy;
   SheetState sheet;
   DocumentFiles document{slices, preview, editor, prompts, busy, sheet};
 
-  Rig() {
+  explicit Rig(bool withEditor = false)
+      : sliceEditor(withEditor ? std::make_unique<SliceEditor>(SliceEditor::Services{
+                                     table, realEditor, preview, realEditor, realEditor,
+                                     realEditor.state})
+                               : nullptr),
+        editor(sliceEditor ? static_cast<EditorServices&>(*sliceEditor) : noEditor) {
+    realEditor.editor = sliceEditor.get();
+    if (sliceEditor) sliceEditor->EditorReady = true;
     for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
       QDir().mkpath(f);
     document.SetFolders(folders);
@@ -263,13 +320,16 @@ BENCHMARK(BM_UnzipQ_24x1000x1000)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // ---- 24 x 4000 x 3000
 
 // The Load command on the document at path, with its processor time and its peak resident size.
-void LoadWithPeak(benchmark::State& state, const QString& path) {
-  Rig rig;
+// With the editor, the load's selection of the current slice gives it its picture, as in the
+// window.
+void LoadWithPeak(benchmark::State& state, const QString& path, bool withEditor = false) {
+  Rig rig(withEditor);
   const CpuCounter cpu;
   for (auto _ : state)
     if (!rig.Load(path)) state.SkipWithError("load failed");
   cpu.Report(state);
-  state.counters["peak_RSS_MB"] = ChildPeakMB("--peak-load", path);
+  state.counters["peak_RSS_MB"] =
+      ChildPeakMB(withEditor ? "--peak-load-editor" : "--peak-load", path);
   Report(state, path);
 }
 
@@ -362,6 +422,21 @@ void BM_LoadCommand_6Textures8192x8192(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommand_6Textures8192x8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ---- documents at the picture limits, loaded with the real slice editor: the current slice's
+// picture 12000 x 10000 (120 megapixels), and the same with its texture and transparent twin
+// at that size too, as the program writes such a document itself.
+
+void BM_LoadCommandWithEditor_Picture12000x10000(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("limit_picture.orn"), true);
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_PictureAndTexture12000x10000(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("limit_picture_texture.orn"), true);
+}
+BENCHMARK(BM_LoadCommandWithEditor_PictureAndTexture12000x10000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 }  // namespace trinkora
 
@@ -386,8 +461,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);
-  if (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0) {
-    trinkora::Rig rig;
+  const bool withEditor = argc == 3 && std::strcmp(argv[1], "--peak-load-editor") == 0;
+  if (withEditor || (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0)) {
+    trinkora::Rig rig(withEditor);
     if (!rig.Load(QString::fromLocal8Bit(argv[2]))) return 1;
     std::printf("%.1f\n", trinkora::PeakResidentMB());
     return 0;

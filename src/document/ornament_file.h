@@ -144,8 +144,8 @@ QStringList PicturesALoadChecks(const OrnamentDocument& d);
 // A load holds at most kMaxLoadPixels pixels (of four bytes) in memory at once: the decodes
 // it keeps (at the size it keeps them) and the most that the decodes in flight hold beside
 // them. It is set so that every document the program itself writes loads: the current slice's
-// picture and its transparent twin are kept whole, each within the imaging kit's picture
-// limits, beside the faces' textures (at most 24 kept at 1024 pixels a side), the thumbnails
+// picture is kept whole and its transparent twin may be decoded whole (a PNG the decoder cannot
+// read row by row), each within the imaging kit's picture limits, beside the faces' textures (at most 24 kept at 1024 pixels a side), the thumbnails
 // and the decodes in flight (PNG and JPEG read scaled: at most kPixelsInFlight). The program's
 // documents of camera photos need a tenth of it; documents from outside whose pictures need
 // more are refused before anything is decoded.
@@ -162,8 +162,8 @@ struct PictureCheckOptions {
 
 // The decodes of a check that the load then uses, by member name: every thumbnail at the
 // strip's size (at most ThumbStrip::kThumbSize on its longer side), the current slice's picture
-// and its PNG twin (the transparent texture) at full size, the texture of every slice
-// shown on a face scaled down to the options' texture size. Opaque (Format_RGB32).
+// at full size, its PNG twin (the transparent texture) and the texture of every slice shown on
+// a face scaled down to the options' texture size (the twin pixel for pixel). Opaque (Format_RGB32).
 using CheckedPictures = QHash<QString, QImage>;
 
 // The pictures of the version-10 or version-11 document lying in folder that a load will show

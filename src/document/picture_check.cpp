@@ -39,10 +39,10 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
   for (int n : textured) {
     jobs.push_back({SliceTextureName(n), n, "texture", false,
                     onFaces.contains(n) ? Keep::Texture : Keep::No});
-    // The transparent twin is keyed: kept whole, it is reduced pixel for pixel so the key's
-    // edges stay exact.
+    // The transparent twin is keyed: it is kept at the faces' size, reduced pixel for pixel
+    // so the key's edges stay exact.
     jobs.push_back({SliceTexturePngName(n), n, "texture", false,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
+                    n == d.CurrentSlice ? Keep::KeyedTexture : Keep::No});
   }
   return jobs;
 }

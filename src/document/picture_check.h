@@ -67,14 +67,15 @@ class PixelGate {
 };
 
 // One picture a load checks: whose it is, whether the load needs it and whether it must be there.
-// What the load keeps of it: nothing, the whole picture, a face texture, a thumbnail at the
-// strip's size, or the picture a new slice would make of it (at most kMaxSlicePictureWidth wide).
+// What the load keeps of it: nothing, the whole picture, a face texture (a keyed one reduced
+// pixel for pixel), a thumbnail at the strip's size, or the picture a new slice would make of
+// it (at most kMaxSlicePictureWidth wide).
 struct PictureJob {
   QString name;
   int slice = 0;
   const char* what = "picture";
   bool required = false;
-  enum class Keep { No, Full, Texture, Thumb, Slice } keep = Keep::No;
+  enum class Keep { No, Full, Texture, KeyedTexture, Thumb, Slice } keep = Keep::No;
 };
 
 // The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
@@ -84,7 +85,7 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d);
 
 // Checks the pictures of a plan as they become available, on any thread, and keeps the
 // decodes the load will use. Every picture is decoded once, to the size the load keeps it at:
-// the current slice's pictures in full, face textures, thumbnails and the old layout's picture
+// the current slice's picture in full, face textures, thumbnails and the old layout's picture
 // reduced, and pictures only checked at an eighth where the decoder scales while it reads. The
 // gate counts what each decode holds at its peak, not only what it keeps.
 class PictureChecker {
@@ -124,6 +125,8 @@ class PictureChecker {
       try {
         if (job.keep == PictureJob::Keep::No)
           imaging::CheckPictureFile(path, side);
+        else if (job.keep == PictureJob::Keep::KeyedTexture)
+          result.picture = imaging::DecodePictureFileNearest(path, options_.textureSide);
         else
           result.picture =
               imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
@@ -219,7 +222,8 @@ class PictureChecker {
     switch (job.keep) {
       case Keep::No: return imaging::ReducedSize(full, CheckSide(job, start, full));
       case Keep::Full: return full;
-      case Keep::Texture: return imaging::ReducedSize(full, options_.textureSide);
+      case Keep::Texture:
+      case Keep::KeyedTexture: return imaging::ReducedSize(full, options_.textureSide);
       case Keep::Thumb: return imaging::ReducedSize(full, ThumbStrip::kThumbSize);
       case Keep::Slice: return SlicePictureSize(full);
     }

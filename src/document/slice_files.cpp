@@ -19,8 +19,9 @@ QSize SlicePictureSize(QSize picture) {
   return {kMaxSlicePictureWidth, Whole(kMaxSlicePictureWidth / static_cast<double>(ratio), 1)};
 }
 
-void MakeThumbnail(imaging::KitImage& image, int side) {
-  const float ratio = static_cast<float>(image.Width()) / static_cast<float>(image.Height());
+void MakeThumbnail(imaging::KitImage& image, int side, QSize shape) {
+  if (shape.isEmpty()) shape = QSize(image.Width(), image.Height());
+  const float ratio = static_cast<float>(shape.width()) / static_cast<float>(shape.height());
   const double t = side;
   if (ratio > 1) {
     // Wider than high: a full-width band, centred from top to bottom.

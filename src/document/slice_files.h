@@ -21,7 +21,9 @@ inline constexpr int kThumbnailSide = 64;
 QSize SlicePictureSize(QSize picture);
 
 // Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
-void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide);
+// shape, when given, is the picture's own size where image holds it reduced: its proportions
+// place the thumbnail, as they would from the picture itself.
+void MakeThumbnail(imaging::KitImage& image, int side = kThumbnailSide, QSize shape = QSize());
 
 // Loads the picture at source (or takes decoded, source's picture decoded already) and writes
 // the three slice files; the size the slice's picture has, and in made (when given) that

@@ -5,6 +5,7 @@
 #include "document/slice_files.h"
 #include "platform/files/durable_file.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,9 +79,15 @@ QString SliceThumbFile(const QString& folder, int n) {
 }
 
 void MakeThumbnailFile(const QString& pictureFile, const QString& thumbFile, int side) {
+  // A few times the thumbnail's side is plenty to average it down from, and a large picture
+  // (a document from outside without its thumbnail) is never held whole for it.
+  QSize full;
   imaging::KitImage image;
-  image.LoadFile(pictureFile);
-  MakeThumbnail(image, side);
+  image.LoadPicture(imaging::DecodePictureFileScaled(pictureFile, [&](QSize upright) {
+    full = upright;
+    return imaging::ReducedSize(upright, 8 * std::max(side, 1));
+  }));
+  MakeThumbnail(image, side, full);
   image.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
 }
 

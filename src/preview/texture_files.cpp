@@ -10,11 +10,13 @@ namespace trinkora {
 
 namespace {
 
-QImage Decode(const QString& path, int maxSide) {
+// A keyed picture is reduced pixel for pixel, so the key's edges stay exact.
+QImage Decode(const QString& path, int maxSide, bool keyed) {
   // The imaging kit knows a picture by its content, checks its size before decoding and
   // refuses damaged files; its pictures are opaque, so transparency comes from the key alone.
   try {
-    return imaging::DecodePictureFile(path, maxSide);
+    return keyed ? imaging::DecodePictureFileNearest(path, maxSide)
+                 : imaging::DecodePictureFile(path, maxSide);
   } catch (const imaging::ImagingError&) {
     return {};
   } catch (const std::exception&) {  // memory ran out
@@ -24,7 +26,7 @@ QImage Decode(const QString& path, int maxSide) {
 
 }  // namespace
 
-QImage DecodeTexturePicture(const QString& path) { return Decode(path, kFaceTextureSide); }
+QImage DecodeTexturePicture(const QString& path) { return Decode(path, kFaceTextureSide, false); }
 
 std::shared_ptr<const render3d::Texture> TextureFromImage(const QImage& picture,
                                                           std::optional<std::uint32_t> colorKey) {
@@ -48,7 +50,7 @@ std::shared_ptr<const render3d::Texture> TextureFromImage(const QImage& picture,
 
 std::shared_ptr<const render3d::Texture> LoadTextureFile(const QString& path,
                                                          std::optional<std::uint32_t> colorKey) {
-  return TextureFromImage(colorKey ? Decode(path, 0) : DecodeTexturePicture(path), colorKey);
+  return TextureFromImage(Decode(path, kFaceTextureSide, colorKey.has_value()), colorKey);
 }
 
 bool SaveImageFile(const render3d::Image& frame, const QString& path, const char* format) {

@@ -30,8 +30,8 @@ QImage DecodeTexturePicture(const QString& path);
 std::shared_ptr<const render3d::Texture> TextureFromImage(
     const QImage& picture, std::optional<std::uint32_t> colorKey = {});
 
-// A texture from a picture file: DecodeTexturePicture (with a colour key, the whole picture),
-// then TextureFromImage.
+// A texture from a picture file: DecodeTexturePicture (with a colour key, reduced pixel for
+// pixel, never held whole where the decoder reads row by row), then TextureFromImage.
 std::shared_ptr<const render3d::Texture> LoadTextureFile(
     const QString& path, std::optional<std::uint32_t> colorKey = {});
 

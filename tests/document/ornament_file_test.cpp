@@ -555,6 +555,30 @@ TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
       << error.message.toStdString();
 }
 
+// The current slice's transparent twin is kept at the faces' size, not whole, and reduced
+// pixel for pixel: only the key and the picture's own colours, no blend of the two.
+TEST(OrnamentFile, TheTransparentTwinIsKeptAtTheFacesSizeWithItsKeyExact) {
+  const QString folder = Stage("v11_basic.orn");
+  QImage twin(400, 200, QImage::Format_RGB32);
+  for (int y = 0; y < twin.height(); ++y)
+    for (int x = 0; x < twin.width(); ++x)
+      twin.setPixel(x, y, (x / 3 + y / 5) % 2 ? qRgb(0, 255, 0) : qRgb(200, 30, 30));
+  imaging::KitImage kit;
+  kit.LoadPicture(twin);
+  kit.SaveFile(folder + "/Texture2.png", imaging::SaveFormat::Png);
+  const auto d = ReadOrnamentFolder(folder);
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->CurrentSlice, 2);
+  CheckedPictures kept;
+  ASSERT_EQ(CheckOrnamentPictures(folder, *d, &kept, {.textureSide = 64}).kind, ReadFailure::None);
+  const QImage held = kept.value("Texture2.png");
+  ASSERT_EQ(held.size(), QSize(64, 32));
+  for (int y = 0; y < held.height(); ++y)
+    for (int x = 0; x < held.width(); ++x)
+      ASSERT_TRUE(held.pixel(x, y) == qRgb(0, 255, 0) || held.pixel(x, y) == qRgb(200, 30, 30))
+          << x << "," << y;
+}
+
 TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDecoded) {
   const QString folder = Stage("v11_basic.orn");
   auto d = ReadOrnamentFolder(folder);

@@ -1,9 +1,12 @@
 #include "document/slice_table.h"
+#include "document/slice_files.h"
 #include "platform/imaging/kit_image.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +99,45 @@ TEST_F(SliceTableTest, StoredPictureAndThumbnailSizes) {
     }
   }
   EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A thumbnail made for a picture without one (a document from outside) reads the picture
+// reduced, never whole, and comes out as the whole picture made it: the band in the same
+// place, its pixels within a few levels.
+TEST(MakeThumbnailFile, ALargePictureGivesTheThumbnailOfThePictureReadWhole) {
+  QImage shading(3001, 1003, QImage::Format_RGB32);
+  for (int y = 0; y < shading.height(); ++y)
+    for (int x = 0; x < shading.width(); ++x)
+      shading.setPixel(x, y, qRgb(x * 255 / 3000, y * 255 / 1002,
+                                  128 + static_cast<int>(100 * std::sin((x + y) / 300.0))));
+  KitImage picture;
+  picture.LoadPicture(shading);
+  const QString file = TestPath(QStringLiteral("large.png"));
+  picture.SaveFile(file, imaging::SaveFormat::Png);
+
+  MakeThumbnailFile(file, TestPath(QStringLiteral("thumb.jpg")));
+  KitImage made;
+  made.LoadFile(TestPath(QStringLiteral("thumb.jpg")));
+  // As it was made before: the whole picture resampled, then written.
+  KitImage whole;
+  whole.LoadPicture(shading);
+  MakeThumbnail(whole);
+  whole.SaveFile(TestPath(QStringLiteral("whole.jpg")), imaging::SaveFormat::Jpeg);
+  whole.LoadFile(TestPath(QStringLiteral("whole.jpg")));
+  ASSERT_EQ(QSize(made.Width(), made.Height()), QSize(64, 64));
+  int most = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const QRgb a = imaging::BgrToRgb(made.Pixel(x, y)), b = imaging::BgrToRgb(whole.Pixel(x, y));
+      most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                       std::abs(qBlue(a) - qBlue(b))});
+    }
+  EXPECT_LE(most, 8);  // the two averagings differ by a level or two, which the JPEG can grow
+  // 3001 / 1003 = 2.992: a band about 21 high from row 21, black above and below.
+  EXPECT_TRUE(NearBlack(made.Pixel(32, 18)));
+  EXPECT_FALSE(NearBlack(made.Pixel(32, 23)));
+  EXPECT_FALSE(NearBlack(made.Pixel(32, 39)));
+  EXPECT_TRUE(NearBlack(made.Pixel(32, 45)));
 }
 
 // A picture decoded already makes the slice without its file being read, and the picture the

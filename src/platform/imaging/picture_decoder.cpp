@@ -248,7 +248,8 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
 namespace {
 
 // The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
-std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
+// nearest picks each pixel of a reduced picture instead of averaging.
+std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, bool nearest = false) {
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
@@ -264,7 +265,8 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep) {
     given = upTo;
   };
   QImage image;
-  const bool read = ReadSimplePng(mapped, size, target, keep, &image, done);
+  const bool read = nearest ? ReadSimplePngNearest(mapped, size, target, &image, done)
+                            : ReadSimplePng(mapped, size, target, keep, &image, done);
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   if (keep && image.isNull())
@@ -352,6 +354,26 @@ QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QS
 }
 
 void CheckPictureFile(const QString& path, int maxSide) { Decode(path, AtMost(maxSide), false); }
+
+QImage DecodePictureFileNearest(const QString& path, int maxSide) {
+  {
+    QFile file(path);
+    QString reason;
+    if (maxSide > 0 && files::OpenRegularFile(file, path, &reason)) {
+      const QByteArray start = file.read(64);
+      if (const std::optional<QSize> full = ProbePictureStart(start);
+          full && IsSimplePng(start) && FitsPictureLimits(*full)) {
+        const QSize target = ReducedSize(*full, maxSide);
+        if (target != *full)
+          if (std::optional<QImage> image = ReadSimple(file, target, true, true)) return *image;
+      }
+    }
+  }
+  const QImage whole = Decode(path, {}, true);
+  const QSize target = ReducedSize(whole.size(), maxSide);
+  if (maxSide <= 0 || target == whole.size()) return whole;
+  return whole.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
 
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);

@@ -29,6 +29,10 @@ QImage DecodePictureFile(const QString& path, int maxSide);
 // the size wanted (a JPEG is decoded straight to about that size, far faster than decoding in
 // full and then shrinking). An empty size is an error.
 QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor);
+// The same reduction with each pixel of the smaller picture the picture's pixel nearest its
+// centre, no colours mixed, so a colour key's edges stay exact; an 8-bit RGB or RGBA PNG is
+// read row by row without being held whole. Raises as DecodePictureFile does.
+QImage DecodePictureFileNearest(const QString& path, int maxSide);
 // Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
 // row by row down to the region's last row and no further: damage below it goes unseen, so
 // this is for pictures already checked whole. Nothing for any other picture, for a region

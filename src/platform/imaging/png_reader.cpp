@@ -202,6 +202,35 @@ class BlockAverage final : public RowSink {
   std::vector<std::uint64_t> sums_;
 };
 
+// Keeps the picture's pixel nearest the centre of each pixel of image, unmixed: a reduction
+// that leaves every colour as it was (a colour key's edges stay exact).
+class NearestRows final : public RowSink {
+ public:
+  NearestRows(QImage* image, QSize full, int channels)
+      : image_(image), full_(full), channels_(channels) {}
+  void Row(int y, const uchar* p) override {
+    const int height = image_->height(), width = image_->width();
+    while (next_ < height && Source(next_, height, full_.height()) == y) {
+      auto* line = reinterpret_cast<QRgb*>(image_->scanLine(next_++));
+      for (int x = 0; x < width; ++x) {
+        const uchar* q = p + std::size_t(Source(x, width, full_.width())) * channels_;
+        uint r = q[0], g = q[1], b = q[2];
+        if (channels_ == 4) OverWhite(q, &r, &g, &b);
+        line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+      }
+    }
+  }
+
+ private:
+  static int Source(int i, int reduced, int full) {
+    return static_cast<int>((2 * std::int64_t(i) + 1) * full / (2 * std::int64_t(reduced)));
+  }
+  QImage* image_;
+  QSize full_;
+  int channels_;
+  int next_ = 0;
+};
+
 inline uchar Paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
   if (pa <= pb && pa <= pc) return static_cast<uchar>(a);
@@ -493,6 +522,23 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     *image = std::move(made);
   }
+  return true;
+}
+
+bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
+                          const BytesDone& done) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  if (target.isEmpty() || target.width() > h.width || target.height() > h.height) return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans, done)) return false;
+  QImage made(target, QImage::Format_RGB32);
+  if (made.isNull()) return false;
+  NearestRows sink(&made, QSize(h.width, h.height), h.channels);
+  std::uint32_t checksum = 0;
+  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, done))
+    return false;
+  *image = std::move(made);
   return true;
 }
 

@@ -45,6 +45,12 @@ using BytesDone = std::function<void(const uchar* before)>;
 bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
                    const BytesDone& done = {});
 
+// Reads the PNG file as ReadSimplePng does, at the smaller size target, each pixel of it the
+// picture's pixel nearest its centre: no colour is mixed with another, so a colour key's edges
+// stay exact. False as ReadSimplePng is.
+bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
+                          const BytesDone& done = {});
+
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
 // region is not inflated, so damage there goes unseen: for pictures already checked whole,
