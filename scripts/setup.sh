@@ -23,6 +23,8 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
+  # driving the program by hand on the virtual display: keys and clicks, the clipboard
+  xdotool xclip
   # the certificates the mail tests make for their TLS server
   openssl
   # the outside references of the sheet and load benchmarks

@@ -5,6 +5,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <exception>
@@ -42,14 +43,16 @@ void PictureImport::mnuLoadPic_Click() {
 
 void PictureImport::mnuPaste_Click() {
   calls_.ClearTitleAuthorConfirmed();
-  ImportPictureFile = calls_.InstanceFolder() + QStringLiteral("/Temp.png");
+  const QString folder = calls_.WorkFolder();
+  ImportPictureFile = folder + QStringLiteral("/Temp.png");
   const QString temp = ImportPictureFile;
   const AtScopeEnd removeTemp([&temp] { QFile::remove(temp); });
   try {
     imaging::KitImage picture;
     picture.LoadClipboard(clipboard_);
+    QDir().mkpath(folder);
     picture.SaveFile(temp, imaging::SaveFormat::Png);
-    if (!calls_.LoadPictureAsNewOrnament(temp)) prompts_.Beep();
+    calls_.LoadPictureAsNewOrnament(temp);
   } catch (const std::exception&) {
     prompts_.Beep();
   }

@@ -599,6 +599,13 @@ void TrinkoraMain::mnuExit2_Click() {
 }
 
 void TrinkoraMain::mnuResetProg_Click() {
+  // The reset ends the program without the exit's save, so the open ornament's changes are
+  // asked about first, as before a load; Cancel there leaves everything.
+  {
+    QuitGate::Scope working(*quitGate_);
+    if (!parts_->SaveChangesFirst()) return;
+  }
+  if (quitGate_->Pending()) return;  // a close came meanwhile: it ends the program as usual
   const auto answer = services_.prompts.Msg(
       QStringLiteral("Trinkora will end. The next time the program\r\n"
                      "is run it will be reset to its 'just installed' state"),

@@ -63,12 +63,11 @@ struct ImportRig {
                   return true;
                 },
             .ClearTitleAuthorConfirmed = [this] { ++titleClears; },
-            .InstanceFolder = [] { return TestPath(QStringLiteral("inst")); },
             .WorkFolder = [] { return TestPath(QStringLiteral("work")); },
             .OrnamentsFolder = [] { return TestPath(QStringLiteral("orn")); },
             .OrnamentName = [] { return QStringLiteral("Star"); }});
   }
-  QString Temp() const { return TestPath(QStringLiteral("inst/Temp.png")); }
+  QString Temp() const { return TestPath(QStringLiteral("work/Temp.png")); }
 };
 
 QImage Grey(int w, int h) {
@@ -88,21 +87,24 @@ TEST(PastePicture, PictureMakesANewOrnamentAndTempIsGone) {
   EXPECT_EQ(rig.prompts.beeps, 0);
 }
 
-TEST(PastePicture, EveryFailureBeepsLeavesNoTempAndNotBusy) {
+// No picture on the clipboard, or a failure the load did not report, beeps; a new ornament
+// the load did not make (it said why, or the user cancelled its question) does not beep again.
+TEST(PastePicture, EveryEndingLeavesNoTempAndNotBusy) {
   struct Case {
     const char* name;
     bool picture, failLoad, throwInLoad;
+    int beeps;
   };
-  for (const Case& c : {Case{"empty clipboard", false, false, false},
-                        Case{"load refused", true, true, false},
-                        Case{"failure inside the load", true, false, true}}) {
+  for (const Case& c : {Case{"empty clipboard", false, false, false, 1},
+                        Case{"load refused or cancelled", true, true, false, 0},
+                        Case{"failure inside the load", true, false, true, 1}}) {
     ImportRig rig;
     if (c.picture) rig.clipboard.image = Grey(50, 50);
     rig.clipboard.text = QStringLiteral("text only");
     rig.failLoad = c.failLoad;
     rig.throwInLoad = c.throwInLoad;
     rig.import->mnuPaste_Click();
-    EXPECT_EQ(rig.prompts.beeps, 1) << c.name;
+    EXPECT_EQ(rig.prompts.beeps, c.beeps) << c.name;
     EXPECT_TRUE(rig.prompts.shown.empty()) << c.name;
     EXPECT_FALSE(QFile::exists(rig.Temp())) << c.name;
     EXPECT_FALSE(rig.busy.BusyFlag()) << c.name;

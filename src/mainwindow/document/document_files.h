@@ -19,8 +19,8 @@
 // document marked changed and stays out of the recent list; it never reports success.
 //
 // Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
-// open commands, the recent items and a picture made into a new ornament. The exit's autosave
-// asks nothing.
+// open commands, the recent items and a picture made into a new ornament; the program reset,
+// which ends without the exit's save, asks it too. The exit's autosave asks nothing.
 //
 // A title that came from a document is reduced to one safe file name before it names a file.
 
