@@ -32,7 +32,8 @@ QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QS
 // Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
 // row by row down to the region's last row and no further: damage below it goes unseen, so
 // this is for pictures already checked whole. Nothing for any other picture, for a region
-// not inside it, or where anything is amiss; the caller then decodes the picture as ever.
+// not inside it, for one beyond the picture limits (refused from its header, before anything
+// is allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
 // keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
