@@ -61,7 +61,8 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);
 // True unless a BMP file is shorter than its header says or, for a run-length compressed one,
-// its runs stop before the last row.
+// its runs stop before the last row, or its pixel data would begin inside its header, colour
+// masks or palette (the decoder only seeks forward, so it would read the rows from after them).
 bool BmpLooksComplete(const uchar* data, qint64 size);
 
 }  // namespace trinkora::imaging

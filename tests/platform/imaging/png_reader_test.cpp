@@ -321,7 +321,9 @@ TEST(PngReader, ARegionOfAPictureBeyondTheLimitsIsRefusedAtOnce) {
     const QString path = WriteFile(TestPath("region.png"), FilteredPng(picture, false));
     const std::optional<QImage> part = DecodePictureRegion(path, QRect(0, 0, 1, 1));
     ASSERT_EQ(part.has_value(), c.read);
-    if (c.read) EXPECT_EQ(part->pixel(0, 0), qRgb(30, 60, 90));
+    if (c.read) {
+      EXPECT_EQ(part->pixel(0, 0), qRgb(30, 60, 90));
+    }
   }
   // A header claiming 2,000,000,000 × 1 pixels over a token of data: nothing is sized from it.
   const QByteArray header = Big32(2'000'000'000) + Big32(1) + QByteArray("\x08\x02\0\0\0", 5);
