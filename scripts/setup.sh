@@ -12,6 +12,10 @@ PACKAGES=(
   libdeflate-dev
   # the streaming inflate of PNG image data and of deflated members of documents
   libisal-dev
+  # the reading of PNGs of 16 bits a channel
+  libpng-dev
+  # the fuzz targets' second decoder of pictures (stb_image)
+  libstb-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

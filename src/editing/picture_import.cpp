@@ -30,12 +30,19 @@ void PictureImport::mnuLoadPic_Click() {
   calls_.ClearTitleAuthorConfirmed();
   ImportPictureFile = calls_.BrowseForFile(PictureBrowse(QStringLiteral("Select and Open a Picture")));
   if (ImportPictureFile.isEmpty()) return;
+  QString refusal = QStringLiteral("Picture could not be Loaded");
+  bool usable = true;
   try {
     imaging::KitImage::FileInfo(ImportPictureFile);
+  } catch (const imaging::ImagingError& error) {  // the kit's reason, as Add Pic File gives it
+    usable = false;
+    refusal += QStringLiteral("\n\n") + error.Message();
   } catch (const std::exception&) {
+    usable = false;
+  }
+  if (!usable) {
     prompts_.Beep();
-    prompts_.MessageBox({QStringLiteral("Picture could not be Loaded"), desktop::Buttons::OK,
-                         QStringLiteral("Trinkora")});
+    prompts_.MessageBox({refusal, desktop::Buttons::OK, QStringLiteral("Trinkora")});
     return;
   }
   calls_.LoadPictureAsNewOrnament(ImportPictureFile);

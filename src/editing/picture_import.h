@@ -12,6 +12,8 @@
 //   picture that cannot be written, beeps.
 // - The photo commands hold the busy state and photo mode only while they run (scope guards),
 //   and every failure, an unreadable file from Load Photo included, is reported.
+// - Load Picture's refusal names the imaging kit's reason under its message (a named pipe, a
+//   damaged or too large picture), as Add Pic File does.
 
 #include "document/busy_state.h"
 #include "document/file_dialogs.h"

@@ -4,6 +4,7 @@
 #include "editing/picture_import.h"
 
 #include "fake_desktop.h"
+#include "named_pipe.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -120,12 +121,34 @@ TEST(LoadPicture, CancelUnreadableAndGoodFile) {
   EXPECT_EQ(rig.requests[0].title, QStringLiteral("Select and Open a Picture"));
   EXPECT_EQ(rig.requests[0].key, QStringLiteral("LastPicImportLoc"));
 
-  rig.browsed = testing::WriteFile(TestPath(QStringLiteral("notes.png")), "just text");
-  rig.import->mnuLoadPic_Click();
-  EXPECT_TRUE(rig.loaded.empty());
-  EXPECT_EQ(rig.prompts.beeps, 1);
-  ASSERT_EQ(rig.prompts.shown.size(), 1u);
-  EXPECT_EQ(rig.prompts.shown[0].text, QStringLiteral("Picture could not be Loaded"));
+  // A refused file beeps and says why under the message, as Add Pic File does; a named pipe
+  // is refused at once instead of holding the window in its open.
+  testing::NamedPipe pipe(TestPath(QStringLiteral("pipe.png")));
+  ASSERT_TRUE(pipe.Made());
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case refused[] = {
+      {testing::WriteFile(TestPath(QStringLiteral("notes.png")), "just text"),
+       "is not a BMP, JPEG or PNG picture"},
+      {pipe.Path(), "cannot be read: it is a named pipe, not a regular file."},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.path.toStdString());
+    rig.prompts.shown.clear();
+    rig.browsed = c.path;
+    const int beeps = rig.prompts.beeps;
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { rig.import->mnuLoadPic_Click(); }));
+    EXPECT_TRUE(rig.loaded.empty());
+    EXPECT_EQ(rig.prompts.beeps, beeps + 1);
+    ASSERT_EQ(rig.prompts.shown.size(), 1u);
+    const QString text = rig.prompts.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Picture could not be Loaded\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
+    EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("Trinkora"));
+  }
 
   rig.browsed = TestPath(QStringLiteral("good.png"));
   ASSERT_TRUE(Grey(20, 10).save(rig.browsed, "PNG"));
