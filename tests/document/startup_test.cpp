@@ -190,7 +190,7 @@ TEST(Startup, ALargeCommandLineDocumentIsCopiedWholeEvenWhenTheProgramEndsAtOnce
   auto plan = PrepareFolders(home.data, home.documents, prompts, error);
   ASSERT_TRUE(plan);
   QByteArray bytes = kZipA + QByteArray(48 << 20, ' ');
-  for (qsizetype i = 0; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i >> 12);
+  for (qsizetype i = 4093; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i >> 12);
   const QString outside = WriteFile(TestPath("Downloads/Big Tree.orn"), bytes);
   TakeCommandLineDocument(*plan, outside, prompts);
   const QString copy = plan->folders.OrnamentsFolder + "/Big Tree.orn";
