@@ -16,6 +16,7 @@ namespace trinkora {
 namespace {
 
 using testing::FixturePath;
+using testing::kRelease;
 using testing::Program;
 using testing::ReadAll;
 using testing::TestPath;
