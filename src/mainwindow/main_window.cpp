@@ -315,7 +315,10 @@ void TrinkoraMain::StartStuff_Timer() {
   DocumentServices& document = *parts_->document;
   bool loaded = false;
   if (!plan_->ornamentFileToLoad.isEmpty()) {
-    loaded = document.LoadOrnament(plan_->ornamentFileToLoad);
+    // A double-clicked document is read where it lies while its copy is being made.
+    loaded = plan_->documentCopy ? document.LoadCopiedOrnament(*plan_->documentCopy)
+                                 : document.LoadOrnament(plan_->ornamentFileToLoad);
+    plan_->documentCopy.reset();
     plan_->ornamentFileToLoad.clear();
     // A document that cannot be opened leaves a new ornament, never an empty window.
     if (!loaded) document.AddStockSlice();

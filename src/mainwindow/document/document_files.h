@@ -127,6 +127,9 @@ class DocumentFiles final : public DocumentServices {
   }
   QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
   bool LoadOrnament(const QString& path) override;
+  // Reads the document where it lies while its copy is made, and waits for the copy only once
+  // the document is read, before anything names it.
+  bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
   bool SaveLastOrnament() override { return SaveOrnament(QString()); }
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
@@ -137,6 +140,13 @@ class DocumentFiles final : public DocumentServices {
   QString CarriedText2, CarriedText3;
 
  private:
+  // Unpacks and checks the document read from readFrom in the staging folder.
+  std::optional<StagedOrnament> Stage(const QString& readFrom, ReadError* error);
+  // The staging's outcome for the document path: reported, or made the open document; the
+  // staging folder goes. True when it was loaded.
+  bool TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
+                  const ReadError& error);
+  void ReadTitleAndAuthor(const QString& path);
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
   void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,
