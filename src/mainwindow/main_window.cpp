@@ -376,6 +376,7 @@ LayoutState TrinkoraMain::CurrentLayoutState() const {
   s.ModelNotReady = modelNotReady_;
   s.SmallWindow = smallWindow_;
   s.EditorGap = editorGap_;
+  s.NoSlice = !parts_->slices.LiveSlice(parts_->slices.CurrentSlice);
   const QSize turned = parts_->editor->RotatedPicture().size();
   s.RotatedPicWidth = turned.width();
   s.RotatedPicHeight = turned.height();
@@ -534,7 +535,7 @@ void TrinkoraMain::ShowZoomedView(bool zoomed) {
   QWidget* view = zoomed ? static_cast<QWidget*>(c.DisplayPic) : c.rotPic;
   c.DisplayPic->setVisible(zoomed);
   c.rotPic->setVisible(!zoomed);
-  c.SelectionShapeRaft->move(view->x() + view->width() + 2, 40);
+  c.SelectionShapeRaft->move(view->x() + view->width() + 2, c.SelectionShapeRaft->y());
   view->update();
 }
 

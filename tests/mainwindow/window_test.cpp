@@ -9,6 +9,7 @@
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
+#include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/queued_input_filter.h"
@@ -150,6 +151,54 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     }
     p.window->close();
   }
+}
+
+// The controls that have an area of their own, as they show in the client area: the 3D view
+// is the ground the model's tool panel lies on, and the strip's thumbnails and scroll bar lie
+// below its top edge, which the slice command bar covers.
+std::vector<std::pair<QString, QRect>> ShownControls(const TrinkoraMain& window) {
+  const LayoutWidgets& w = window.Layout().Widgets();
+  std::vector<std::pair<QString, QRect>> shown;
+  for (QWidget* c : {w.rotPic, w.DisplayPic, w.SelectionControlRaft, w.SelectionShapeRaft,
+                     w.ModelControlraft, w.DirRaft, w.DumpInfoRaft, w.OrnPic,
+                     static_cast<QWidget*>(w.OText), w.OButRaft, w.PicRaft2}) {
+    if (c && c->isVisible() && !c->geometry().isEmpty()) shown.emplace_back(c->objectName(), c->geometry());
+  }
+  if (w.PicRaft->isVisible()) {
+    const QRect strip = w.PicRaft->geometry();
+    shown.emplace_back("thumbnails and scroll bar",
+                       QRect(strip.left(), strip.top() + ThumbnailStrip::kRowTop, strip.width(),
+                             w.SliderScroll->geometry().bottom() + 1 - ThumbnailStrip::kRowTop));
+  }
+  return shown;
+}
+
+// At every size the Window Size menu offers, with and without the advanced controls, each
+// control keeps to an area of its own inside the window: no two overlap.
+TEST(MainWindow, NoTwoControlsOverlapAtAnyWindowSize) {
+  Program p;
+  p.Start();
+  for (bool advanced : {false, true}) {
+    if (p.window->Document()->Settings().ShowAdvancedControls() != advanced)
+      p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    for (const StandardWindowSize& size : kStandardWindowSizes) {
+      SCOPED_TRACE(::testing::Message() << size.caption << (advanced ? " advanced" : ""));
+      p.window->findChild<QAction*>(size.menuName)->trigger();
+      QApplication::processEvents();
+      ExpectLaidOut(*p.window);
+      const QRect client = p.window->centralWidget()->rect();
+      const auto shown = ShownControls(*p.window);
+      ASSERT_GE(shown.size(), 4u);
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(client.contains(shown[i].second))
+            << shown[i].first.toStdString() << " leaves the window";
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+              << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
+      }
+    }
+  }
+  p.window->close();
 }
 
 TEST(MainWindow, EverySizeIsLaidOutAsTheLayoutFunctionSays) {

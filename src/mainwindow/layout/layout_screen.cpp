@@ -156,8 +156,31 @@ QSize FitTriangleView(const LayoutState& st, int E, int A) {
   return {std::max(0, ew), std::max(0, eh)};
 }
 
-// In a low window the shape palette reaches down over the command bar: the bar ends where
-// the palette begins, so none of its captions lies hidden under it.
+// The shape palette beside the view at left: from 40 down, unless the tool panel above the
+// views reaches that low over it (a small window), then from the views' top. Where one column
+// would run into the bottom band (or past the window's bottom) the shapes stand in two
+// columns of four.
+void PlaceShapePalette(const LayoutInput& in, const Frame& f, double left, LayoutResult& out) {
+  const LayoutPanelSizes& s = in.sizes;
+  const Place& tools = *out.SelectionControlRaft;
+  double top = 40;
+  const bool underTools = left < tools.left + s.SelectionControlRaft.width() &&
+                          left + s.SelectionShapeRaftWidth > tools.left &&
+                          top < tools.top + s.SelectionControlRaft.height();
+  if (underTools) top = f.T;
+  const bool oneColumn = top + s.SelectionShapeRaftHeight <= f.H;
+  out.ShapePaletteColumns = oneColumn ? 1 : 2;
+  out.SelectionShapeRaft = At(left, top);
+}
+
+double ShapePaletteHeight(const LayoutPanelSizes& s, const LayoutResult& out) {
+  return out.ShapePaletteColumns.value_or(1) == 1 ? s.SelectionShapeRaftHeight
+                                                  : s.SelectionShapeRaftTwoColumnHeight;
+}
+
+// Should the shape palette still reach down over the slice command bar (a window lower than
+// any the program offers), the bar ends where the palette begins, so none of its captions lies
+// hidden under it.
 void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
   if (!(out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
         out.SelectionShapeRaftVisible.value_or(true)))
@@ -165,10 +188,18 @@ void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
   const Place& bar = *out.PicRaft2;
   const Place& shapes = *out.SelectionShapeRaft;
   const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
-                        shapes.top + s.SelectionShapeRaftHeight > bar.top &&
+                        shapes.top + ShapePaletteHeight(s, out) > bar.top &&
                         shapes.left < bar.left + *bar.width &&
                         shapes.left + s.SelectionShapeRaftWidth > bar.left;
   if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
+}
+
+// Without a live slice the editor's views and tool panels are hidden in every layout: they
+// would show the picture of a slice that is gone, and their icons would have nothing to change.
+void HideEditorWithoutSlice(const LayoutState& st, LayoutResult& out) {
+  if (!st.NoSlice) return;
+  out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = false;
+  out.DisplayPicVisible = false;
 }
 
 }  // namespace
@@ -215,6 +246,7 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
   } else if (redraw) {
     PlaceModel(in, f, out);
   }
+  HideEditorWithoutSlice(st, out);
 
   if (st.DirRaftVisible) {
     out.DirRaftVisible = false;
@@ -230,15 +262,15 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
       At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, f.toolbarTop);
   const int d = E < f.A ? E : f.A;
   out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
-  if (st.DisplayPicVisible) {
-    out.DrawCRTPicture = true;
-    out.SelectionShapeRaft = At(out.DisplayPic->left + *out.DisplayPic->width + 2, 40);
-  } else {
-    out.SelectionShapeRaft = At(out.rotPic->left + ew + 2, 40);
-  }
+  if (st.DisplayPicVisible) out.DrawCRTPicture = true;
+  PlaceShapePalette(in, f,
+                    st.DisplayPicVisible ? out.DisplayPic->left + *out.DisplayPic->width + 2
+                                         : out.rotPic->left + ew + 2,
+                    out);
   if (special) {
     out.rotPic = Rect(380, 50, ew, eh);
     out.SelectionShapeRaft = At(700, 40);
+    out.ShapePaletteColumns = 1;
   }
 
   out.OText = PositionPictureTitle(*out.rotPic, s.OText);
