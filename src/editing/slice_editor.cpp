@@ -44,7 +44,9 @@ SliceEditor::SliceEditor(Services services) : s_(services) {}
 // A deleted slice is no slice: the editor neither shows nor changes it.
 SliceRecord* SliceEditor::Current() { return s_.slices.LiveSlice(s_.slices.CurrentSlice); }
 
-bool SliceEditor::HasSlice() const { return s_.slices.LiveSlice(s_.slices.CurrentSlice) != nullptr; }
+bool SliceEditor::HasSlice() const {
+  return s_.slices.LiveSlice(s_.slices.CurrentSlice) != nullptr;
+}
 
 // ---- Mouse input ---------------------------------------------------------------------------
 

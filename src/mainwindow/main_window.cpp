@@ -383,7 +383,13 @@ LayoutState TrinkoraMain::CurrentLayoutState() const {
   return s;
 }
 
-void TrinkoraMain::LayoutScreen(bool Redraw) { layout_->LayoutScreen(Redraw); }
+void TrinkoraMain::LayoutScreen(bool Redraw) {
+  // Only a full layout shows the editor's views and panels: the first layout after a slice is
+  // current again (a picture added to an emptied ornament) is a full one.
+  const bool noSlice = !parts_->slices.LiveSlice(parts_->slices.CurrentSlice);
+  layout_->LayoutScreen(Redraw || (editorHiddenForNoSlice_ && !noSlice));
+  editorHiddenForNoSlice_ = noSlice;
+}
 
 void TrinkoraMain::SetPictureTitle(const QString& caption) {
   controls_->OText->setText(caption);

@@ -121,13 +121,19 @@ TEST(StripWindow, EveryWayOfMovingTheScrollBarShowsLaterThumbnailsToTheRight) {
   p.window->close();
 }
 
-// Right after a document of seven slices is opened, before any thumbnail was chosen, the bar
-// spans the seven thumbnails and moves them; a document that fits leaves it switched off.
+// Right after a document of seven slices is opened on its first one, before any thumbnail was
+// chosen, the bar spans the seven thumbnails and moves them; a document that fits leaves it
+// switched off.
 TEST(StripWindow, AfterALoadTheScrollBarSpansTheThumbnailsAndWorks) {
   Program p;
   p.Start();
   FillStrip(p, 7);
   ChooseWindowSize(p, "mnu800x600");
+  // The first thumbnail chosen, so the document opens on it and scrolls nowhere.
+  QLabel* first = p.window->Strip().Thumb(1);
+  testing::Mouse(first, QEvent::MouseButtonPress, {10, 10});
+  testing::Mouse(first, QEvent::MouseButtonRelease, {10, 10});
+  ASSERT_EQ(p.window->Strip().CurrentThumb(), 1);
   const QString seven = p.window->Folders().OrnamentsFolder + "/Seven.orn";
   ASSERT_TRUE(p.window->Document()->SaveOrnament(seven));
   // Another document in between, with one slice.
@@ -148,7 +154,8 @@ TEST(StripWindow, AfterALoadTheScrollBarSpansTheThumbnailsAndWorks) {
     p.window->findChild<QAction*>("mnuLoadOrnament")->trigger();
     QApplication::processEvents();
     ASSERT_EQ(strip.ThumbCount(), 7);
-    EXPECT_EQ(strip.SliderScroll()->StripValue(), 18);
+    ASSERT_EQ(strip.CurrentThumb(), 1);
+    EXPECT_TRUE(ThumbShows(strip, 1));
     ExpectTheBarMovesTheThumbnails(strip);
 
     p.prompts.Text(single);

@@ -178,20 +178,55 @@ double ShapePaletteHeight(const LayoutPanelSizes& s, const LayoutResult& out) {
                                                   : s.SelectionShapeRaftTwoColumnHeight;
 }
 
+// The second column's width: one step between shapes, which is what a column of four less
+// saves of the column of eight, a quarter of it.
+double ExtraColumnWidth(const LayoutPanelSizes& s) {
+  return (s.SelectionShapeRaftHeight - s.SelectionShapeRaftTwoColumnHeight) / 4;
+}
+
+double ShapePaletteWidth(const LayoutPanelSizes& s, const LayoutResult& out) {
+  const int columns = out.ShapePaletteColumns.value_or(1);
+  return s.SelectionShapeRaftWidth + (columns - 1) * ExtraColumnWidth(s);
+}
+
+// The triangle view fitted to E, its tool panel above it, the zoomed view and the shape
+// palette beside whichever view shows.
+void PlaceEditor(const LayoutInput& in, const Frame& f, int E, LayoutResult& out) {
+  const LayoutState& st = in.state;
+  const QSize view = FitTriangleView(st, E, f.A);
+  const int ew = view.width(), eh = view.height();
+  out.rotPic = Rect(f.half + st.EditorGap, f.T, ew, eh);
+  out.TriangleViewPicture = view;
+  out.SelectionControlRaft =
+      At(out.rotPic->left + ew / 2.0 - in.sizes.SelectionControlRaft.width() / 2, f.toolbarTop);
+  const int d = E < f.A ? E : f.A;
+  out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
+  PlaceShapePalette(in, f,
+                    st.DisplayPicVisible ? out.DisplayPic->left + *out.DisplayPic->width + 2
+                                         : out.rotPic->left + ew + 2,
+                    out);
+}
+
+// The shape palette, where it shows, reaches into the rectangle of size at place. The badge
+// in the window's corner gives way to it, as it does to the picture title.
+bool PaletteReaches(const LayoutPanelSizes& s, const LayoutResult& out, const Place& place,
+                    QSizeF size) {
+  if (!out.SelectionShapeRaft || !out.SelectionShapeRaftVisible.value_or(true)) return false;
+  const Place& shapes = *out.SelectionShapeRaft;
+  return shapes.top < place.top + size.height() &&
+         shapes.top + ShapePaletteHeight(s, out) > place.top &&
+         shapes.left < place.left + size.width() &&
+         shapes.left + ShapePaletteWidth(s, out) > place.left;
+}
+
 // Should the shape palette still reach down over the slice command bar (a window lower than
 // any the program offers), the bar ends where the palette begins, so none of its captions lies
 // hidden under it.
 void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
-  if (!(out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
-        out.SelectionShapeRaftVisible.value_or(true)))
-    return;
+  if (!(out.PicRaft2 && out.PicRaft2->width)) return;
   const Place& bar = *out.PicRaft2;
-  const Place& shapes = *out.SelectionShapeRaft;
-  const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
-                        shapes.top + ShapePaletteHeight(s, out) > bar.top &&
-                        shapes.left < bar.left + *bar.width &&
-                        shapes.left + s.SelectionShapeRaftWidth > bar.left;
-  if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
+  if (PaletteReaches(s, out, bar, QSizeF(*bar.width, s.PicRaft2Height)))
+    out.PicRaft2->width = std::max(0.0, out.SelectionShapeRaft->left - bar.left);
 }
 
 // Without a live slice the editor's views and tool panels are hidden in every layout: they
@@ -253,20 +288,12 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
     out.RotateSet = 0;
   }
 
-  const QSize view = FitTriangleView(st, E, f.A);
-  const int ew = view.width(), eh = view.height();
-  out.rotPic = Rect(f.half + st.EditorGap, f.T, ew, eh);
-  out.TriangleViewPicture = view;
-
-  out.SelectionControlRaft =
-      At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, f.toolbarTop);
-  const int d = E < f.A ? E : f.A;
-  out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
+  PlaceEditor(in, f, E, out);
+  // Two columns of shapes are wider than the room kept for one: the views give way.
+  if (!special && out.ShapePaletteColumns == 2)
+    PlaceEditor(in, f, Round(E - ExtraColumnWidth(s)), out);
+  const int ew = out.TriangleViewPicture.width(), eh = out.TriangleViewPicture.height();
   if (st.DisplayPicVisible) out.DrawCRTPicture = true;
-  PlaceShapePalette(in, f,
-                    st.DisplayPicVisible ? out.DisplayPic->left + *out.DisplayPic->width + 2
-                                         : out.rotPic->left + ew + 2,
-                    out);
   if (special) {
     out.rotPic = Rect(380, 50, ew, eh);
     out.SelectionShapeRaft = At(700, 40);
@@ -280,7 +307,8 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
     if (advanced)
       out.OrnPicVisible = false;
     else
-      out.OrnPicVisible = out.OText->top + *out.OText->height < out.OrnPic->top;
+      out.OrnPicVisible = out.OText->top + *out.OText->height < out.OrnPic->top &&
+                          !PaletteReaches(s, out, *out.OrnPic, s.OrnPic);
   }
   if (redraw && !st.ModelNotReady) out.FinishResize = ResizeTimerAction::Restart;
   return out;

@@ -53,6 +53,7 @@ LayoutInput ReadLayoutInput(const LayoutWidgets& w, const LayoutState& state, bo
   Read(w.SelectionControlRaft, s.SelectionControlRaft);
   ReadWidth(w.SelectionShapeRaft, s.SelectionShapeRaftWidth);
   if (const auto* palette = qobject_cast<const ShapePalette*>(w.SelectionShapeRaft)) {
+    s.SelectionShapeRaftWidth = palette->OneColumnWidth();
     s.SelectionShapeRaftHeight = palette->HeightFor(1);
     s.SelectionShapeRaftTwoColumnHeight = palette->HeightFor(2);
   } else if (w.SelectionShapeRaft) {

@@ -24,9 +24,13 @@ void ShapePalette::Arrange(std::vector<IconPair*> pairs, double scale) {
 void ShapePalette::SetColumns(int columns) {
   const int clamped = std::clamp(columns, 1, 2);
   if (clamped == columns_) return;
+  const int oneColumn = OneColumnWidth();
   columns_ = clamped;
+  resize(oneColumn + (columns_ - 1) * ExtraColumnWidth(), height());
   Place();
 }
+
+int ShapePalette::ExtraColumnWidth() const { return RoundToInt(kPitch * scale_); }
 
 int ShapePalette::HeightFor(int columns) const {
   const int count = static_cast<int>(pairs_.size());

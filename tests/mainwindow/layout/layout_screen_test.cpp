@@ -259,7 +259,8 @@ TEST(SimpleLayout, TheShapePaletteTakesTwoColumnsAboveALowBand) {
   } rows[] = {{800, 600, true, 1}, {800, 416, true, 1}, {800, 415, true, 2},
               {480, 336, true, 2}, {640, 456, true, 1}, {480, 336, false, 1}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.sw << "x" << row.sh << (row.advanced ? " advanced" : ""));
+    SCOPED_TRACE(::testing::Message() << row.sw << "x" << row.sh
+                                      << (row.advanced ? " advanced" : ""));
     LayoutInput in = Input(row.sw, row.sh);
     in.state.ShowAdvancedControls = row.advanced;
     in.sizes.SelectionControlRaft = QSizeF(241, 30);  // as the window's fix-up leaves it
@@ -275,8 +276,12 @@ TEST(SimpleLayout, TheShapePaletteTakesTwoColumnsAboveALowBand) {
       EXPECT_EQ(*r.PicRaft2->width, row.sw - 341);  // the command bar keeps its whole width
     }
     const QRectF tools(r.SelectionControlRaft->left, r.SelectionControlRaft->top, 241, 30);
-    const QRectF palette(r.SelectionShapeRaft->left, r.SelectionShapeRaft->top, 69, height);
+    // The second column is one step (29) wider.
+    const QRectF palette(r.SelectionShapeRaft->left, r.SelectionShapeRaft->top,
+                         row.columns == 1 ? 69 : 98, height);
     EXPECT_FALSE(tools.intersects(palette));
+    EXPECT_LE(palette.right(), row.sw);
+    EXPECT_LE(r.rotPic->left + *r.rotPic->width, palette.left());
   }
 }
 

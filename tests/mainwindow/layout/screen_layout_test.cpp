@@ -237,8 +237,10 @@ TEST(StripScrollBar, EveryWayOfMovingTheBarRightShowsLaterThumbnails) {
   } ways[] = {
       {"right arrow", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarAddLine); }, true},
       {"left arrow", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarSubLine); }, false},
-      {"groove right of the handle", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarAddPage); }, true},
-      {"groove left of the handle", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarSubPage); }, false},
+      {"groove right of the handle",
+       [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarAddPage); }, true},
+      {"groove left of the handle",
+       [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarSubPage); }, false},
       {"wheel down", [&] { WheelOverBar(&bar, true); }, true},
       {"wheel up", [&] { WheelOverBar(&bar, false); }, false},
       {"handle dragged right", [&] { DragHandle(&bar, 40); }, true},
