@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace trinkora {
 
@@ -102,6 +103,15 @@ SliceRecord* SliceTable::Slice(int n) {
 
 const SliceRecord* SliceTable::Slice(int n) const {
   return n >= 1 && n <= SliceCount ? &Slices[static_cast<std::size_t>(n)] : nullptr;
+}
+
+const SliceRecord* SliceTable::LiveSlice(int n) const {
+  const SliceRecord* record = Slice(n);
+  return record && record->Deleted == 0 ? record : nullptr;
+}
+
+SliceRecord* SliceTable::LiveSlice(int n) {
+  return const_cast<SliceRecord*>(std::as_const(*this).LiveSlice(n));
 }
 
 void SliceTable::DeleteSlice(int n) {

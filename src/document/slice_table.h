@@ -87,6 +87,10 @@ class SliceTable {
   // The record of slice n; nullptr outside 1 to SliceCount.
   SliceRecord* Slice(int n);
   const SliceRecord* Slice(int n) const;
+  // The record of slice n while the document still has the slice; nullptr outside 1 to
+  // SliceCount and for a deleted slice.
+  const SliceRecord* LiveSlice(int n) const;
+  SliceRecord* LiveSlice(int n);
 
   // Deletes slice n: its record is marked Deleted (the number is not handed out again) and
   // its picture, thumbnail and both texture files go, so no later save carries the picture.

@@ -41,7 +41,12 @@ QString DragHint(int dragMode) {
 
 SliceEditor::SliceEditor(Services services) : s_(services) {}
 
-SliceRecord* SliceEditor::Current() { return s_.slices.Slice(s_.slices.CurrentSlice); }
+// A deleted slice is no slice: the editor neither shows nor changes it.
+SliceRecord* SliceEditor::Current() { return s_.slices.LiveSlice(s_.slices.CurrentSlice); }
+
+bool SliceEditor::HasSlice() const {
+  return s_.slices.LiveSlice(s_.slices.CurrentSlice) != nullptr;
+}
 
 // ---- Mouse input ---------------------------------------------------------------------------
 
@@ -51,8 +56,10 @@ void SliceEditor::View_MouseDown(EditorViewId view, Qt::MouseButton button, QPoi
     s_.host.Beep();
     return;
   }
-  // Only the left and right buttons drag; a press during a drag starts nothing new.
+  // Only the left and right buttons drag; a press during a drag starts nothing new. Without a
+  // slice there is nothing to drag.
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  if (!HasSlice()) return;
   if (TriangleDragActive || ZoomedDragActive) return;
   const bool triangle = view == EditorViewId::Triangle;
   (triangle ? TriangleDragActive : ZoomedDragActive) = true;
@@ -110,7 +117,7 @@ void SliceEditor::AdjustIcon_Click(int index) {
     s_.host.Beep();
     return;
   }
-  if (index < 0 || index > 2) return;
+  if (index < 0 || index > 2 || !HasSlice()) return;
   DragMode = static_cast<std::int16_t>(index);
   s_.host.SetAdjustIcon(index);
 }

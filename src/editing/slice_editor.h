@@ -13,6 +13,9 @@
 //   No handler lets pending events run.
 // - A press refused while the program is busy, or made with a button other than the left or
 //   right one, arms no drag: its moves and its release do nothing.
+// - With no live slice current (the last one deleted, or a document opened with none) the
+//   editor shows no picture, and presses, the adjust, shape and zoom icons and the directions
+//   change nothing, the ornament's changed mark included.
 // - The caption a drag hint replaced is put back at the release and then forgotten.
 // - "No angle turned yet" is the absence of an angle, not a value a turn could reach.
 // - Placements are checked before any geometry (PlacementUsable). A recalculation that
@@ -98,8 +101,12 @@ class SliceEditor final : public EditorServices {
   void BeginPictureLoad(const QImage& decoded) override;
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;
-  QImage RotatedPicture() const override { return ImgX_Rotate; }
-  QImage BasePicture() const override { return ImgX_Base; }
+  // No picture while no live slice is current (its last one deleted, or a document opened
+  // with none): the views show nothing of the picture the editor held before.
+  QImage RotatedPicture() const override { return HasSlice() ? ImgX_Rotate : QImage(); }
+  QImage BasePicture() const override { return HasSlice() ? ImgX_Base : QImage(); }
+  // The current slice is one the document has (not deleted).
+  bool HasSlice() const;
   QImage CellPicture() const override { return ImgX_Cell; }
 
   // ---- Mouse input of the two views. button is the button pressed or released, buttons

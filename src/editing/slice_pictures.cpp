@@ -227,8 +227,10 @@ void SliceEditor::ZoomIcon_Click(int index) {
     s_.host.Beep();
     return;
   }
+  SliceRecord* slice = Current();
+  if (!slice) return;  // no picture to show in either view
   s_.host.ShowZoomedView(index == 0);
-  if (SliceRecord* slice = Current()) TurnTo(slice->Rot);
+  TurnTo(slice->Rot);
   RecalcSlice();
 }
 

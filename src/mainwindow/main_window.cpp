@@ -379,13 +379,20 @@ LayoutState TrinkoraMain::CurrentLayoutState() const {
   s.ModelNotReady = modelNotReady_;
   s.SmallWindow = smallWindow_;
   s.EditorGap = editorGap_;
+  s.NoSlice = !parts_->slices.LiveSlice(parts_->slices.CurrentSlice);
   const QSize turned = parts_->editor->RotatedPicture().size();
   s.RotatedPicWidth = turned.width();
   s.RotatedPicHeight = turned.height();
   return s;
 }
 
-void TrinkoraMain::LayoutScreen(bool Redraw) { layout_->LayoutScreen(Redraw); }
+void TrinkoraMain::LayoutScreen(bool Redraw) {
+  // Only a full layout shows the editor's views and panels: the first layout after a slice is
+  // current again (a picture added to an emptied ornament) is a full one.
+  const bool noSlice = !parts_->slices.LiveSlice(parts_->slices.CurrentSlice);
+  layout_->LayoutScreen(Redraw || (editorHiddenForNoSlice_ && !noSlice));
+  editorHiddenForNoSlice_ = noSlice;
+}
 
 void TrinkoraMain::SetPictureTitle(const QString& caption) {
   controls_->OText->setText(caption);
@@ -537,7 +544,7 @@ void TrinkoraMain::ShowZoomedView(bool zoomed) {
   QWidget* view = zoomed ? static_cast<QWidget*>(c.DisplayPic) : c.rotPic;
   c.DisplayPic->setVisible(zoomed);
   c.rotPic->setVisible(!zoomed);
-  c.SelectionShapeRaft->move(view->x() + view->width() + 2, 40);
+  c.SelectionShapeRaft->move(view->x() + view->width() + 2, c.SelectionShapeRaft->y());
   view->update();
 }
 

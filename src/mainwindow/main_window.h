@@ -268,6 +268,8 @@ class TrinkoraMain final : public QMainWindow,
   bool smallWindow_ = false;
   bool specialLayout_ = false;
   int editorGap_ = 20;
+  // The last layout hid the editor for want of a live slice.
+  bool editorHiddenForNoSlice_ = false;
   bool unloading_ = false;
   bool shutDown_ = false;
   bool exitWithoutSaving_ = false;

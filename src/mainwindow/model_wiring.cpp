@@ -138,8 +138,8 @@ void TrinkoraMain::ShowOrientBut() {
 }
 
 QString TrinkoraMain::LiveSliceTextureFile() const {
-  const SliceRecord* slice = parts_->slices.Slice(parts_->slices.CurrentSlice);
-  return slice && slice->Deleted == 0 ? parts_->slices.CurrentTextureFile : QString();
+  return parts_->slices.LiveSlice(parts_->slices.CurrentSlice) ? parts_->slices.CurrentTextureFile
+                                                                 : QString();
 }
 
 // What the Model commands change on the faces is saved with the document, so each marks it as

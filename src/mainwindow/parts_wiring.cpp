@@ -83,12 +83,8 @@ void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildSliceCommands(
       {.switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
        .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
-       .noSliceShown =
-           [this] {
-             for (QWidget* w : {static_cast<QWidget*>(controls_->rotPic),
-                                controls_->SelectionShapeRaft, controls_->SelectionControlRaft})
-               w->hide();
-           },
+       // The layout hides the editor's views and panels while no live slice is current.
+       .noSliceShown = [this] { LayoutScreen(true); },
        .markChanged = [this] { MarkOrnamentAsChanged(); }});
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge

@@ -85,7 +85,8 @@ void WindowControls::MakeToolPanels() {
   ZoomIcon = Pair(SelectionControlRaft, QStringLiteral("ZoomIcon"));
   SelectHelp = Pair(SelectionControlRaft, QStringLiteral("SelectHelp0"));
 
-  SelectionShapeRaft = Panel(client, "SelectionShapeRaft", {69, 240});
+  SelectionShapeRaft = Named(new ShapePalette(client), QStringLiteral("SelectionShapeRaft"));
+  SelectionShapeRaft->resize(69, 240);
   for (int i = 0; i < 8; ++i)
     TriIcon[static_cast<std::size_t>(i)] = Pair(SelectionShapeRaft, Indexed("TriIcon", i));
 
@@ -216,9 +217,8 @@ void WindowControls::SetSelectionIcons(IconSet& set, double s) {
   for (int i = 0; i < 8; ++i) {
     IconPair* pair = TriIcon[static_cast<std::size_t>(i)];
     set.Set(pair, {IconArt::TriShape, icon, false, i}, IconRequest{IconArt::TriShape, icon, true, i});
-    pair->move(px(2.5), px(4 + 29 * i));
   }
-  SelectionShapeRaft->resize(SelectionShapeRaft->width(), px(4 + 29 * 8));
+  SelectionShapeRaft->Arrange({TriIcon.begin(), TriIcon.end()}, s);
 
   const IconArt adjust[] = {IconArt::Move, IconArt::Rotate, IconArt::Scale};
   for (int i = 0; i < 3; ++i)

@@ -7,6 +7,7 @@
 #include "editing/editor_view.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/layout/screen_layout.h"
+#include "mainwindow/layout/shape_palette.h"
 #include "mainwindow/layout/window_sizing.h"
 
 #include <array>
@@ -47,7 +48,7 @@ struct WindowControls {
   IconPair* ZoomIcon;
   IconPair* SelectHelp;                 // SelectHelp(0): one picture
 
-  QWidget* SelectionShapeRaft;
+  ShapePalette* SelectionShapeRaft;
   std::array<IconPair*, 8> TriIcon;  // picture 0 TriIcon(i), picture 1 TriIconON(i)
 
   QWidget* ModelControlraft;

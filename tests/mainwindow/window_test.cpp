@@ -10,6 +10,7 @@
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
+#include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/queued_input_filter.h"
@@ -154,6 +155,73 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
   }
 }
 
+// The controls that have an area of their own, as they show in the client area: the 3D view
+// is the ground the model's tool panel lies on, and the strip's thumbnails and scroll bar lie
+// below its top edge, which the slice command bar covers.
+std::vector<std::pair<QString, QRect>> ShownControls(const TrinkoraMain& window) {
+  const LayoutWidgets& w = window.Layout().Widgets();
+  std::vector<std::pair<QString, QRect>> shown;
+  for (QWidget* c : {w.rotPic, w.DisplayPic, w.SelectionControlRaft, w.SelectionShapeRaft,
+                     w.ModelControlraft, w.DirRaft, w.DumpInfoRaft, w.OrnPic,
+                     static_cast<QWidget*>(w.OText), w.OButRaft, w.PicRaft2}) {
+    if (c && c->isVisible() && !c->geometry().isEmpty())
+      shown.emplace_back(c->objectName(), c->geometry());
+  }
+  if (w.PicRaft->isVisible()) {
+    const QRect strip = w.PicRaft->geometry();
+    shown.emplace_back("thumbnails and scroll bar",
+                       QRect(strip.left(), strip.top() + ThumbnailStrip::kRowTop, strip.width(),
+                             w.SliderScroll->geometry().bottom() + 1 - ThumbnailStrip::kRowTop));
+  }
+  return shown;
+}
+
+std::string Named(const std::pair<QString, QRect>& control) {
+  const QRect& r = control.second;
+  return QStringLiteral("%1 (%2, %3, %4 x %5)")
+      .arg(control.first)
+      .arg(r.x())
+      .arg(r.y())
+      .arg(r.width())
+      .arg(r.height())
+      .toStdString();
+}
+
+// At every size the Window Size menu offers, with and without the advanced controls, each
+// control keeps to an area of its own inside the window: no two overlap.
+// The recording layout, once chosen, lasts for the run, so it comes last.
+TEST(MainWindow, NoTwoControlsOverlapAtAnyWindowSize) {
+  for (bool advanced : {false, true}) {
+    Program p;
+    p.Start();
+    if (p.window->Document()->Settings().ShowAdvancedControls() != advanced)
+      p.window->findChild<QAction*>("mnuFancyModel")->trigger();
+    ASSERT_STREQ(kStandardWindowSizes.back().caption, "Special");
+    for (const StandardWindowSize& size : kStandardWindowSizes) {
+      SCOPED_TRACE(::testing::Message() << size.caption << (advanced ? " advanced" : ""));
+      p.window->findChild<QAction*>(size.menuName)->trigger();
+      QApplication::processEvents();
+      ExpectLaidOut(*p.window);
+      const QRect client = p.window->centralWidget()->rect();
+      const auto shown = ShownControls(*p.window);
+      ASSERT_GE(shown.size(), 4u);
+      // Each shape shows whole on its palette, in however many columns.
+      const QWidget* palette = p.c().SelectionShapeRaft;
+      for (const QWidget* shape : palette->findChildren<IconPair*>())
+        EXPECT_TRUE(palette->rect().contains(shape->geometry()))
+            << shape->objectName().toStdString();
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(client.contains(shown[i].second))
+            << Named(shown[i]) << " leaves the window " << Named({"", client});
+        for (std::size_t j = i + 1; j < shown.size(); ++j)
+          EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+              << Named(shown[i]) << " overlaps " << Named(shown[j]);
+      }
+    }
+    p.window->close();
+  }
+}
+
 TEST(MainWindow, EverySizeIsLaidOutAsTheLayoutFunctionSays) {
   Program p;
   p.Start();
@@ -184,7 +252,7 @@ TEST(MainWindow, LargeFontsDrawTheIconsLargerAndThePanelsHoldThem) {
   EXPECT_EQ(p.c().RotateSet->size(), QSize(15, 31));
   EXPECT_EQ(p.c().SelectionControlRaft->height(), 38);  // 30 x 1.25
   for (QWidget* raft : {p.c().SelectionControlRaft, p.c().ModelControlraft,
-                        p.c().SelectionShapeRaft})
+                        static_cast<QWidget*>(p.c().SelectionShapeRaft)})
     for (auto* icon : raft->findChildren<IconPair*>(Qt::FindDirectChildrenOnly))
       EXPECT_TRUE(raft->rect().contains(icon->geometry())) << icon->objectName().toStdString();
 }

@@ -156,19 +156,85 @@ QSize FitTriangleView(const LayoutState& st, int E, int A) {
   return {std::max(0, ew), std::max(0, eh)};
 }
 
-// In a low window the shape palette reaches down over the command bar: the bar ends where
-// the palette begins, so none of its captions lies hidden under it.
-void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
-  if (!(out.PicRaft2 && out.PicRaft2->width && out.SelectionShapeRaft &&
-        out.SelectionShapeRaftVisible.value_or(true)))
-    return;
-  const Place& bar = *out.PicRaft2;
+// The shape palette beside the view at left: from 40 down, unless the tool panel above the
+// views reaches that low over it (a small window), then from the views' top. Where one column
+// would run into the bottom band (or past the window's bottom) the shapes stand in two
+// columns of four.
+void PlaceShapePalette(const LayoutInput& in, const Frame& f, double left, LayoutResult& out) {
+  const LayoutPanelSizes& s = in.sizes;
+  const Place& tools = *out.SelectionControlRaft;
+  double top = 40;
+  const bool underTools = left < tools.left + s.SelectionControlRaft.width() &&
+                          left + s.SelectionShapeRaftWidth > tools.left &&
+                          top < tools.top + s.SelectionControlRaft.height();
+  if (underTools) top = f.T;
+  const bool oneColumn = top + s.SelectionShapeRaftHeight <= f.H;
+  out.ShapePaletteColumns = oneColumn ? 1 : 2;
+  out.SelectionShapeRaft = At(left, top);
+}
+
+double ShapePaletteHeight(const LayoutPanelSizes& s, const LayoutResult& out) {
+  return out.ShapePaletteColumns.value_or(1) == 1 ? s.SelectionShapeRaftHeight
+                                                  : s.SelectionShapeRaftTwoColumnHeight;
+}
+
+// The second column's width: one step between shapes, which is what a column of four less
+// saves of the column of eight, a quarter of it.
+double ExtraColumnWidth(const LayoutPanelSizes& s) {
+  return (s.SelectionShapeRaftHeight - s.SelectionShapeRaftTwoColumnHeight) / 4;
+}
+
+double ShapePaletteWidth(const LayoutPanelSizes& s, const LayoutResult& out) {
+  const int columns = out.ShapePaletteColumns.value_or(1);
+  return s.SelectionShapeRaftWidth + (columns - 1) * ExtraColumnWidth(s);
+}
+
+// The triangle view fitted to E, its tool panel above it, the zoomed view and the shape
+// palette beside whichever view shows.
+void PlaceEditor(const LayoutInput& in, const Frame& f, int E, LayoutResult& out) {
+  const LayoutState& st = in.state;
+  const QSize view = FitTriangleView(st, E, f.A);
+  const int ew = view.width(), eh = view.height();
+  out.rotPic = Rect(f.half + st.EditorGap, f.T, ew, eh);
+  out.TriangleViewPicture = view;
+  out.SelectionControlRaft =
+      At(out.rotPic->left + ew / 2.0 - in.sizes.SelectionControlRaft.width() / 2, f.toolbarTop);
+  const int d = E < f.A ? E : f.A;
+  out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
+  PlaceShapePalette(in, f,
+                    st.DisplayPicVisible ? out.DisplayPic->left + *out.DisplayPic->width + 2
+                                         : out.rotPic->left + ew + 2,
+                    out);
+}
+
+// The shape palette, where it shows, reaches into the rectangle of size at place. The badge
+// in the window's corner gives way to it, as it does to the picture title.
+bool PaletteReaches(const LayoutPanelSizes& s, const LayoutResult& out, const Place& place,
+                    QSizeF size) {
+  if (!out.SelectionShapeRaft || !out.SelectionShapeRaftVisible.value_or(true)) return false;
   const Place& shapes = *out.SelectionShapeRaft;
-  const bool overlaps = shapes.top < bar.top + s.PicRaft2Height &&
-                        shapes.top + s.SelectionShapeRaftHeight > bar.top &&
-                        shapes.left < bar.left + *bar.width &&
-                        shapes.left + s.SelectionShapeRaftWidth > bar.left;
-  if (overlaps) out.PicRaft2->width = std::max(0.0, shapes.left - bar.left);
+  return shapes.top < place.top + size.height() &&
+         shapes.top + ShapePaletteHeight(s, out) > place.top &&
+         shapes.left < place.left + size.width() &&
+         shapes.left + ShapePaletteWidth(s, out) > place.left;
+}
+
+// Should the shape palette still reach down over the slice command bar (a window lower than
+// any the program offers), the bar ends where the palette begins, so none of its captions lies
+// hidden under it.
+void KeepCommandBarClear(const LayoutPanelSizes& s, LayoutResult& out) {
+  if (!(out.PicRaft2 && out.PicRaft2->width)) return;
+  const Place& bar = *out.PicRaft2;
+  if (PaletteReaches(s, out, bar, QSizeF(*bar.width, s.PicRaft2Height)))
+    out.PicRaft2->width = std::max(0.0, out.SelectionShapeRaft->left - bar.left);
+}
+
+// Without a live slice the editor's views and tool panels are hidden in every layout: they
+// would show the picture of a slice that is gone, and their icons would have nothing to change.
+void HideEditorWithoutSlice(const LayoutState& st, LayoutResult& out) {
+  if (!st.NoSlice) return;
+  out.SelectionControlRaftVisible = out.SelectionShapeRaftVisible = out.rotPicVisible = false;
+  out.DisplayPicVisible = false;
 }
 
 }  // namespace
@@ -215,30 +281,23 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
   } else if (redraw) {
     PlaceModel(in, f, out);
   }
+  HideEditorWithoutSlice(st, out);
 
   if (st.DirRaftVisible) {
     out.DirRaftVisible = false;
     out.RotateSet = 0;
   }
 
-  const QSize view = FitTriangleView(st, E, f.A);
-  const int ew = view.width(), eh = view.height();
-  out.rotPic = Rect(f.half + st.EditorGap, f.T, ew, eh);
-  out.TriangleViewPicture = view;
-
-  out.SelectionControlRaft =
-      At(out.rotPic->left + ew / 2.0 - s.SelectionControlRaft.width() / 2, f.toolbarTop);
-  const int d = E < f.A ? E : f.A;
-  out.DisplayPic = Rect(out.rotPic->left, out.rotPic->top, d, d);
-  if (st.DisplayPicVisible) {
-    out.DrawCRTPicture = true;
-    out.SelectionShapeRaft = At(out.DisplayPic->left + *out.DisplayPic->width + 2, 40);
-  } else {
-    out.SelectionShapeRaft = At(out.rotPic->left + ew + 2, 40);
-  }
+  PlaceEditor(in, f, E, out);
+  // Two columns of shapes are wider than the room kept for one: the views give way.
+  if (!special && out.ShapePaletteColumns == 2)
+    PlaceEditor(in, f, Round(E - ExtraColumnWidth(s)), out);
+  const int ew = out.TriangleViewPicture.width(), eh = out.TriangleViewPicture.height();
+  if (st.DisplayPicVisible) out.DrawCRTPicture = true;
   if (special) {
     out.rotPic = Rect(380, 50, ew, eh);
     out.SelectionShapeRaft = At(700, 40);
+    out.ShapePaletteColumns = 1;
   }
 
   out.OText = PositionPictureTitle(*out.rotPic, s.OText);
@@ -248,7 +307,8 @@ LayoutResult LayoutScreen(const LayoutInput& in) {
     if (advanced)
       out.OrnPicVisible = false;
     else
-      out.OrnPicVisible = out.OText->top + *out.OText->height < out.OrnPic->top;
+      out.OrnPicVisible = out.OText->top + *out.OText->height < out.OrnPic->top &&
+                          !PaletteReaches(s, out, *out.OrnPic, s.OrnPic);
   }
   if (redraw && !st.ModelNotReady) out.FinishResize = ResizeTimerAction::Restart;
   return out;

@@ -27,7 +27,8 @@ struct Place {
 struct LayoutPanelSizes {
   QSizeF SelectionControlRaft{241, 77};
   double SelectionShapeRaftWidth = 69;
-  double SelectionShapeRaftHeight = 236;
+  double SelectionShapeRaftHeight = 236;           // the shapes down one column
+  double SelectionShapeRaftTwoColumnHeight = 120;  // ... and in two columns of four
   double ModelControlraftWidth = 173;
   QSizeF DumpInfoRaft{500, 400};
   QSizeF OrnPic{0, 0};
@@ -56,6 +57,9 @@ struct LayoutState {
   bool DisplayPicVisible = false;
   bool DirRaftVisible = false;
   bool mnuFancyModelChecked = false;
+  // No live slice is current (the last one deleted, or a document opened with none): the
+  // editor has no picture to show and nothing for its tool icons to change.
+  bool NoSlice = false;
   // The zoom switch has already been asked for in this layout; set by the caller when it lays
   // out again after ZoomIcon_Click(1), so a busy editor that keeps the zoomed view is asked once.
   bool ZoomSwitchDone = false;
@@ -91,7 +95,10 @@ struct LayoutResult {
   // Visibilities the layout sets (nullopt: unchanged).
   std::optional<bool> SelectionControlRaftVisible, SelectionShapeRaftVisible, rotPicVisible,
       OrnPicVisible, OrnPic2Visible, OTextVisible, OButRaftVisible, PicRaftVisible, PicRaft2Visible,
-      DirRaftVisible;
+      DirRaftVisible, DisplayPicVisible;
+  // The shape palette's columns: two where one column would run into the bottom band (or
+  // past the window's bottom). The palette takes the height they need.
+  std::optional<int> ShapePaletteColumns;
   // The tilt button pair: the index shown, -1 for both hidden.
   std::optional<int> OrientBut;
   // The direction pair when the direction picker was closed: index 0 shown.

@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWidget>
 #include <algorithm>
 
 #include "common/rounding.h"
+#include "mainwindow/layout/shape_palette.h"
+#include "mainwindow/layout/strip_scroll_bar.h"
 #include "mainwindow/layout/window_sizing.h"
 
 namespace trinkora {
@@ -40,13 +41,6 @@ QRect PixelRect(const Place& place, const QSize& size) {
                place.height ? RoundToInt(*place.height) : size.height());
 }
 
-void SetSliderScrollRange(QScrollBar* bar, int minimum, int maximum, int largeChange) {
-  const bool reversed = maximum < minimum;
-  bar->setInvertedAppearance(reversed);
-  bar->setRange(std::min(minimum, maximum), std::max(minimum, maximum));
-  bar->setPageStep(std::max(1, largeChange));
-}
-
 LayoutInput ReadLayoutInput(const LayoutWidgets& w, const LayoutState& state, bool Redraw) {
   LayoutInput in;
   in.Redraw = Redraw;
@@ -58,7 +52,13 @@ LayoutInput ReadLayoutInput(const LayoutWidgets& w, const LayoutState& state, bo
   LayoutPanelSizes& s = in.sizes;
   Read(w.SelectionControlRaft, s.SelectionControlRaft);
   ReadWidth(w.SelectionShapeRaft, s.SelectionShapeRaftWidth);
-  if (w.SelectionShapeRaft) s.SelectionShapeRaftHeight = w.SelectionShapeRaft->height();
+  if (const auto* palette = qobject_cast<const ShapePalette*>(w.SelectionShapeRaft)) {
+    s.SelectionShapeRaftWidth = palette->OneColumnWidth();
+    s.SelectionShapeRaftHeight = palette->HeightFor(1);
+    s.SelectionShapeRaftTwoColumnHeight = palette->HeightFor(2);
+  } else if (w.SelectionShapeRaft) {
+    s.SelectionShapeRaftHeight = w.SelectionShapeRaft->height();
+  }
   ReadWidth(w.ModelControlraft, s.ModelControlraftWidth);
   Read(w.DumpInfoRaft, s.DumpInfoRaft);
   Read(w.OrnPic, s.OrnPic);
@@ -108,9 +108,9 @@ void ApplyLayout(const LayoutResult& r, const LayoutWidgets& w) {
   Place_(w.PicBlock1, r.PicBlock1);
   if (w.SliderScroll && r.SliderScroll && r.SliderScroll->width) {
     w.SliderScroll->resize(RoundToInt(*r.SliderScroll->width), w.SliderScroll->height());
-    if (auto* bar = qobject_cast<QScrollBar*>(w.SliderScroll);
+    if (auto* bar = qobject_cast<StripScrollBar*>(w.SliderScroll);
         bar && r.SliderScrollMin && r.SliderScrollMax && r.SliderScrollLargeChange)
-      SetSliderScrollRange(bar, *r.SliderScrollMin, *r.SliderScrollMax, *r.SliderScrollLargeChange);
+      bar->SetStripRange(*r.SliderScrollMin, *r.SliderScrollMax, *r.SliderScrollLargeChange);
   }
 
   Place_(w.Pic, r.Pic);
@@ -120,6 +120,7 @@ void ApplyLayout(const LayoutResult& r, const LayoutWidgets& w) {
   Show(w.SelectionControlRaft, r.SelectionControlRaftVisible);
   Show(w.SelectionShapeRaft, r.SelectionShapeRaftVisible);
   Show(w.rotPic, r.rotPicVisible);
+  Show(w.DisplayPic, r.DisplayPicVisible);
   Show(w.OrnPic2, r.OrnPic2Visible);
   Show(w.OText, r.OTextVisible);
 
@@ -131,6 +132,9 @@ void ApplyLayout(const LayoutResult& r, const LayoutWidgets& w) {
   Place_(w.rotPic, r.rotPic);
   Place_(w.SelectionControlRaft, r.SelectionControlRaft);
   Place_(w.DisplayPic, r.DisplayPic);
+  if (auto* palette = qobject_cast<ShapePalette*>(w.SelectionShapeRaft);
+      palette && r.ShapePaletteColumns)
+    palette->SetColumns(*r.ShapePaletteColumns);
   Place_(w.SelectionShapeRaft, r.SelectionShapeRaft);
   Place_(w.OText, r.OText);
   Show(w.OrnPic, r.OrnPicVisible);

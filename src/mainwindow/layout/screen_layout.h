@@ -11,7 +11,6 @@
 
 class QAction;
 class QLabel;
-class QScrollBar;
 class QWidget;
 
 namespace trinkora {
@@ -55,13 +54,6 @@ LayoutInput ReadLayoutInput(const LayoutWidgets& widgets, const LayoutState& sta
 // Moves, sizes and shows the widgets as the result says (geometry rounded halves to even).
 // The check mark of mnuFancyModel changes with its signals blocked, so its handler does not run.
 void ApplyLayout(const LayoutResult& result, const LayoutWidgets& widgets);
-
-// The thumbnail strip's scroll bar. Its value is the left of PicSlider and its left end means
-// minimum (18, the first thumbnail). With more thumbnails than fit, maximum is the smaller
-// number; a Qt range must ascend, so the range becomes [maximum, minimum] shown and driven
-// inverted: the left end still gives 18 and dragging right lowers the value. A page step
-// below 1 becomes 1.
-void SetSliderScrollRange(QScrollBar* bar, int minimum, int maximum, int largeChange);
 
 // The integer rectangle a place gives a widget whose present size is size.
 QRect PixelRect(const Place& place, const QSize& size);

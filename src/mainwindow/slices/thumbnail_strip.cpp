@@ -3,7 +3,6 @@
 #include "common/file_utils.h"
 #include "document/slice_table.h"
 #include "mainwindow/layout/layout_screen.h"
-#include "mainwindow/layout/screen_layout.h"
 #include "platform/imaging/kit_image.h"
 
 #include <QEvent>
@@ -56,14 +55,14 @@ ThumbnailStrip::ThumbnailStrip(QWidget* client, ThumbnailStripCalls calls)
   block1_ = Panel(raft_, "PicBlock1", kStripColor);
   block1_->setGeometry(raft_->width() - kBlockWidth, kRowTop, kBlockWidth, kRowHeight);
 
-  scroll_ = new QScrollBar(Qt::Horizontal, raft_);
+  scroll_ = new StripScrollBar(raft_);
   scroll_->setObjectName(QStringLiteral("SliderScroll"));
   scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setGeometry(22, kRowTop + kRowHeight + 6, raft_->width() - 44,
                        scroll_->sizeHint().height());
   scroll_->setSingleStep(kScrollSmallChange);
-  SetSliderScrollRange(scroll_, scrollMin_, model_.ScrollMax(visible_, pitch_), visible_ * pitch_);
-  scroll_->setValue(scrollMin_);
+  scroll_->SetStripRange(scrollMin_, model_.ScrollMax(visible_, pitch_), visible_ * pitch_);
+  scroll_->SetStripValue(scrollMin_);
   scroll_->setEnabled(false);
   connect(scroll_, &QScrollBar::valueChanged, this, [this] { SliderScroll_Change(); });
 }
@@ -92,10 +91,15 @@ void ThumbnailStrip::SetStripMetrics(int thumbPitch, int thumbsVisible, int scro
 void ThumbnailStrip::ApplyLayout(const LayoutResult& result) {
   SetStripMetrics(result.ThumbPitch.value_or(pitch_), result.ThumbsVisible.value_or(visible_),
                   result.SliderScrollMin.value_or(scrollMin_));
+  // The window's size decides how many thumbnails show, and so whether the bar has anything
+  // to scroll.
+  scroll_->setEnabled(ThumbCount() > visible_);
 }
 
 void ThumbnailStrip::UpdateScrollMax() {
-  SetSliderScrollRange(scroll_, scrollMin_, model_.ScrollMax(visible_, pitch_), scroll_->pageStep());
+  scroll_->SetStripRange(scrollMin_, model_.ScrollMax(visible_, pitch_), scroll_->pageStep());
+  // A load adds its thumbnails without scrolling to them: the bar must work all the same.
+  scroll_->setEnabled(ThumbCount() > visible_);
 }
 
 void ThumbnailStrip::PlaceFrame(int i) {
@@ -192,7 +196,7 @@ void ThumbnailStrip::Slider_ThumbShowingInSliderForSlice(int slice) {
       model_.ScrollMax(visible_, pitch_), visible_);
   if (scroll.value) {
     if (scroll.enabled.value_or(false)) slider_->move(*scroll.value, slider_->y());
-    scroll_->setValue(*scroll.value);
+    scroll_->SetStripValue(*scroll.value);
   }
   if (scroll.enabled) scroll_->setEnabled(*scroll.enabled);
 }
@@ -219,13 +223,12 @@ void ThumbnailStrip::ClearThumbs() {
   select_->hide();
   slider_->resize(model_.SliderWidth(), slider_->height());
   UpdateScrollMax();
-  scroll_->setValue(scrollMin_);
-  scroll_->setEnabled(false);
+  scroll_->SetStripValue(scrollMin_);
 }
 
 void ThumbnailStrip::SliderScroll_Change() {
   if (calls_.PrintingSheet && calls_.PrintingSheet()) return;
-  slider_->move(scroll_->value(), slider_->y());
+  slider_->move(scroll_->StripValue(), slider_->y());
 }
 
 bool ThumbnailStrip::eventFilter(QObject* watched, QEvent* event) {

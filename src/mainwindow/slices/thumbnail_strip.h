@@ -9,13 +9,16 @@
 // panel that slides between the blocks and carries the thumbnails Thumb(1...) (Thumb(0) is
 // the hidden template) and the frame PicSelect behind them.
 //
-// The scroll bar's value is PicSlider's left edge. It starts at the minimum (18, the first
-// thumbnail just right of PicBlock(0)) and runs down to a negative maximum as the strip
-// grows, so the range is reversed; SetSliderScrollRange shows it inverted, and the bar's left
-// end is still the strip's start. The bar takes no keyboard focus, so the arrow keys stay
-// with the window's own key handling.
+// The scroll bar's value (StripValue) is PicSlider's left edge. It starts at the minimum (18,
+// the first thumbnail just right of PicBlock(0)) at the bar's left end and runs down to a
+// negative maximum at its right end as the strip grows (strip_scroll_bar.h), so every way of
+// moving the bar to the right shows later thumbnails. The bar is enabled exactly while the
+// strip holds more thumbnails than show at once, however they came (added one by one or by a
+// load). It takes no keyboard focus, so the arrow keys stay with the window's own key
+// handling.
 
 #include "document/thumb_strip.h"
+#include "mainwindow/layout/strip_scroll_bar.h"
 
 #include <QImage>
 #include <QObject>
@@ -26,7 +29,6 @@
 #include <vector>
 
 class QLabel;
-class QScrollBar;
 class QWidget;
 
 namespace trinkora {
@@ -62,7 +64,7 @@ class ThumbnailStrip final : public QObject {
   QWidget* PicRaft() const { return raft_; }
   QWidget* PicSlider() const { return slider_; }
   QWidget* PicBlock(int i) const { return i == 0 ? block0_ : block1_; }
-  QScrollBar* SliderScroll() const { return scroll_; }
+  StripScrollBar* SliderScroll() const { return scroll_; }
   QWidget* PicSelect() const { return select_; }
   // Thumbnail i, 0 the template; nullptr outside 0 to ThumbCount.
   QLabel* Thumb(int i) const;
@@ -123,6 +125,7 @@ class ThumbnailStrip final : public QObject {
 
  private:
   QLabel* NewThumb(int index);
+  // The bar's maximum for the thumbnails there are, and whether it can move the strip.
   void UpdateScrollMax();
   void PlaceFrame(int i);
 
@@ -137,7 +140,7 @@ class ThumbnailStrip final : public QObject {
   QWidget* slider_ = nullptr;
   QWidget* block0_ = nullptr;
   QWidget* block1_ = nullptr;
-  QScrollBar* scroll_ = nullptr;
+  StripScrollBar* scroll_ = nullptr;
   QWidget* select_ = nullptr;
   std::vector<QLabel*> thumbs_;  // [0] the template, [i] thumbnail i
 };

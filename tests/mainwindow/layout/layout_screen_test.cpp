@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRectF>
+
 #include <ostream>
 
 namespace trinkora {
@@ -64,7 +66,8 @@ TEST_P(SimpleLayout, PlacesTheViewsAndToolbars) {
 }
 
 // half = W/2 (halves to even), room = half - 20, E = W - half - 97, T = 85 (101 small),
-// S = room * 1.3, y = SH - S * 0.95.
+// S = room * 1.3, y = SH - S * 0.95. The shape palette starts at 40, or at T where the tool
+// panel above the views (77 high as designed) reaches over it.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SimpleLayout,
     ::testing::Values(
@@ -73,17 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         // 320.5 goes to 320; y = 600 - 370.5 = 229.5 goes to 230.
         SimpleCase{"Width641", 641, 600, false, false, false, R(-25, 230, 390, 390),
-                   R(340, 85, 224, 168), R(340, 85, 224, 224), P(331.5, 8), P(566, 40), P(75.5, 8),
+                   R(340, 85, 224, 168), R(340, 85, 224, 224), P(331.5, 8), P(566, 85), P(75.5, 8),
                    false},
         SimpleCase{"Width643", 643, 600, false, false, false, R(-25, 227, 393, 393),
-                   R(342, 85, 224, 168), R(342, 85, 224, 224), P(333.5, 8), P(568, 40), P(77, 8),
+                   R(342, 85, 224, 168), R(342, 85, 224, 224), P(333.5, 8), P(568, 85), P(77, 8),
                    false},
         // room 780 >= H 400: the view is H square at (10, T); the picture is fitted to A = 315.
         SimpleCase{"WideAndLow", 1600, 400, false, false, false, R(10, 85, 400, 400),
                    R(820, 85, 420, 315), R(820, 85, 315, 315), P(909.5, 8), P(1242, 40),
                    P(115.5, 8), false},
         SimpleCase{"HiddenPortrait", 500, 700, true, false, false, R(0, 85, 500, 500),
-                   R(270, 85, 153, 115), R(270, 85, 153, 153), P(226, 8), P(425, 40), P(155.5, 8),
+                   R(270, 85, 153, 115), R(270, 85, 153, 153), P(226, 8), P(425, 85), P(155.5, 8),
                    false},
         // (901 - 600) / 2 = 150.5 stays a half here; it reaches T pixels below the client.
         SimpleCase{"HiddenLandscape", 901, 600, true, false, false, R(150.5, 85, 600, 600),
@@ -91,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         // 480 sets SmallWindow: T = 101, toolbars at 20; y = 88 < T gives T / 2 = 50.5 -> 50.
         SimpleCase{"Width480SetsSmall", 480, 360, false, false, false, R(-25, 50, 286, 286),
-                   R(260, 101, 143, 107), R(260, 101, 143, 143), P(211, 20), P(405, 40),
+                   R(260, 101, 143, 107), R(260, 101, 143, 143), P(211, 20), P(405, 101),
                    P(23.5, 20), true},
         SimpleCase{"Width481LeavesClear", 481, 360, false, false, false, R(-25, 88, 286, 286),
-                   R(260, 85, 144, 108), R(260, 85, 144, 144), P(211.5, 8), P(406, 40), P(23.5, 8),
+                   R(260, 85, 144, 108), R(260, 85, 144, 144), P(211.5, 8), P(406, 85), P(23.5, 8),
                    false},
         // Once set it stays set: the 800 x 600 window keeps T = 101 and the toolbars at 20.
         SimpleCase{"SmallIsSticky", 800, 600, false, true, false, R(-25, 131, 494, 494),
@@ -241,7 +244,45 @@ TEST(SimpleLayout, ZoomedViewCarriesThePalette) {
   in.state.RotatedPicHeight = 900;  // triangle view 172 wide, zoomed view still 303
   EXPECT_EQ(LayoutScreen(in).SelectionShapeRaft, P(725, 40));
   in.state.DisplayPicVisible = false;
-  EXPECT_EQ(LayoutScreen(in).SelectionShapeRaft, P(594, 40));
+  // The tool panel (77 high as designed) centred on the narrower view reaches over 40.
+  EXPECT_EQ(LayoutScreen(in).SelectionShapeRaft, P(594, 85));
+}
+
+// The shape palette keeps clear of the bottom band: one column where it fits above the band,
+// two columns of four from the views' top where it does not (the 480 x 360 window less its
+// menu bar), and in either case it ends above the band and beside the tool panel.
+TEST(SimpleLayout, TheShapePaletteTakesTwoColumnsAboveALowBand) {
+  struct Row {
+    double sw, sh;
+    bool advanced;
+    int columns;
+  } rows[] = {{800, 600, true, 1}, {800, 416, true, 1}, {800, 415, true, 2},
+              {480, 336, true, 2}, {640, 456, true, 1}, {480, 336, false, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.sw << "x" << row.sh
+                                      << (row.advanced ? " advanced" : ""));
+    LayoutInput in = Input(row.sw, row.sh);
+    in.state.ShowAdvancedControls = row.advanced;
+    in.sizes.SelectionControlRaft = QSizeF(241, 30);  // as the window's fix-up leaves it
+    const LayoutResult r = LayoutScreen(in);
+    ASSERT_TRUE(r.SelectionShapeRaft);
+    EXPECT_EQ(r.ShapePaletteColumns, row.columns);
+    const double height = row.columns == 1 ? in.sizes.SelectionShapeRaftHeight
+                                           : in.sizes.SelectionShapeRaftTwoColumnHeight;
+    const double bottom = r.SelectionShapeRaft->top + height;
+    EXPECT_LE(bottom, row.advanced ? row.sh - kBottomBandHeight : row.sh);
+    if (row.advanced) {
+      EXPECT_LE(bottom, r.PicRaft2->top);
+      EXPECT_EQ(*r.PicRaft2->width, row.sw - 341);  // the command bar keeps its whole width
+    }
+    const QRectF tools(r.SelectionControlRaft->left, r.SelectionControlRaft->top, 241, 30);
+    // The second column is one step (29) wider.
+    const QRectF palette(r.SelectionShapeRaft->left, r.SelectionShapeRaft->top,
+                         row.columns == 1 ? 69 : 98, height);
+    EXPECT_FALSE(tools.intersects(palette));
+    EXPECT_LE(palette.right(), row.sw);
+    EXPECT_LE(r.rotPic->left + *r.rotPic->width, palette.left());
+  }
 }
 
 TEST(SimpleLayout, DirectionPickerClosesAndTitleFollowsTheView) {

@@ -2,6 +2,7 @@
 // than one size, and the calls it asks for are made in order.
 
 #include "mainwindow/layout/screen_layout.h"
+#include "mainwindow/layout/strip_scroll_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
+#include <functional>
 #include <memory>
 
 #include "fake_timer.h"
+#include "scroll_bar_input.h"
 #include "mainwindow/layout/window_resizer.h"
 
 namespace trinkora {
@@ -56,7 +59,7 @@ struct Window {
     for (QWidget* band : {w.OButRaft, w.PicRaft, w.PicRaft2}) band->hide();
     w.PicBlock0 = Panel(w.PicRaft, "PicBlock0", {18, 80});
     w.PicBlock1 = Panel(w.PicRaft, "PicBlock1", {18, 80});
-    w.SliderScroll = new QScrollBar(Qt::Horizontal, w.PicRaft);
+    w.SliderScroll = new StripScrollBar(w.PicRaft);
     w.SliderScroll->setGeometry(22, 110, 100, 17);
     w.PicSlider = Panel(w.PicRaft, "PicSlider", {18 + 3 * 72, 104});
     w.Thumb0 = Panel(w.PicSlider, "Thumb0", {64, 64});
@@ -188,11 +191,11 @@ TEST(ScreenLayout, AdvancedModeShowsTheBandAndChecksTheMenuQuietly) {
   EXPECT_EQ(win.w.PicBlock1->pos(), QPoint(441, 24));
   EXPECT_EQ(win.w.SliderScroll->geometry(), QRect(22, 110, 415, 17));
   // Three thumbnails where five fit: the range runs 18 .. -(234 - 360) = 126, not reversed.
-  auto* bar = static_cast<QScrollBar*>(win.w.SliderScroll);
-  EXPECT_EQ(bar->minimum(), 18);
-  EXPECT_EQ(bar->maximum(), 126);
+  auto* bar = static_cast<StripScrollBar*>(win.w.SliderScroll);
+  EXPECT_EQ(bar->StripMinimum(), 18);
+  EXPECT_EQ(bar->StripMaximum(), 126);
   EXPECT_EQ(bar->pageStep(), 360);
-  EXPECT_FALSE(bar->invertedAppearance());
+  EXPECT_FALSE(bar->Reversed());
   EXPECT_TRUE(win.w.OrnPic->isHidden());
   EXPECT_TRUE(win.menuAction.isChecked());
   EXPECT_EQ(win.menuHandlerRuns, 0);
@@ -209,16 +212,74 @@ TEST(ScreenLayout, AdvancedModeShowsTheBandAndChecksTheMenuQuietly) {
   EXPECT_EQ(win.menuHandlerRuns, 0);
 }
 
-TEST(ScreenLayout, ReversedScrollRangeKeepsTheFirstThumbnailAtTheLeftEnd) {
-  QScrollBar bar(Qt::Horizontal);
-  SetSliderScrollRange(&bar, 18, -378, 360);
-  EXPECT_EQ(bar.minimum(), -378);
-  EXPECT_EQ(bar.maximum(), 18);
-  ASSERT_TRUE(bar.invertedAppearance());
-  // Positions along the groove: the left end gives 18, further right gives less.
-  EXPECT_EQ(QStyle::sliderValueFromPosition(bar.minimum(), bar.maximum(), 0, 100, true), 18);
-  EXPECT_LT(QStyle::sliderValueFromPosition(bar.minimum(), bar.maximum(), 60, 100, true), 18);
-  SetSliderScrollRange(&bar, 18, 18, 0);  // no room for a thumbnail
+// The strip's bar with seven thumbnails where five fit: its value is the strip panel's left,
+// 18 at the bar's left end and -152 at its right end. Every way of moving the bar to the right
+// (arrow, groove, wheel, handle) lowers it, so later thumbnails come into view, and every way
+// to the left raises it again.
+TEST(StripScrollBar, EveryWayOfMovingTheBarRightShowsLaterThumbnails) {
+  using namespace testing;
+  StripScrollBar bar;
+  bar.resize(415, 17);
+  bar.setSingleStep(72);
+  bar.SetStripRange(18, -152, 360);
+  bar.SetStripValue(18);
+  EXPECT_EQ(bar.StripValue(), 18);
+  EXPECT_EQ(ScrollBarPart(&bar, QStyle::SC_ScrollBarSlider).left(),
+            ScrollBarPart(&bar, QStyle::SC_ScrollBarGroove).left());
+  bar.SetStripValue(-152);
+  EXPECT_EQ(ScrollBarPart(&bar, QStyle::SC_ScrollBarSlider).right(),
+            ScrollBarPart(&bar, QStyle::SC_ScrollBarGroove).right());
+
+  struct Way {
+    const char* name;
+    std::function<void()> move;
+    bool right;
+  } ways[] = {
+      {"right arrow", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarAddLine); }, true},
+      {"left arrow", [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarSubLine); }, false},
+      {"groove right of the handle",
+       [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarAddPage); }, true},
+      {"groove left of the handle",
+       [&] { ClickBarPart(&bar, QStyle::SC_ScrollBarSubPage); }, false},
+      {"wheel down", [&] { WheelOverBar(&bar, true); }, true},
+      {"wheel up", [&] { WheelOverBar(&bar, false); }, false},
+      {"handle dragged right", [&] { DragHandle(&bar, 40); }, true},
+      {"handle dragged left", [&] { DragHandle(&bar, -40); }, false},
+  };
+  for (const Way& way : ways) {
+    bar.SetStripValue(-67);  // the handle in the middle, room to move either way
+    way.move();
+    if (way.right)
+      EXPECT_LT(bar.StripValue(), -67) << way.name;
+    else
+      EXPECT_GT(bar.StripValue(), -67) << way.name;
+    EXPECT_GE(bar.StripValue(), -152) << way.name;
+    EXPECT_LE(bar.StripValue(), 18) << way.name;
+  }
+}
+
+// A new range keeps the strip's value where it still lies within it and reports a change only
+// when the value itself moves; a strip that fits has an ascending range as it is.
+TEST(StripScrollBar, ANewRangeKeepsTheValueOrClampsIt) {
+  StripScrollBar bar;
+  QList<int> reported;
+  QObject::connect(&bar, &QScrollBar::valueChanged, [&] { reported << bar.StripValue(); });
+  bar.SetStripRange(18, -152, 360);
+  bar.SetStripValue(-100);
+  reported.clear();
+  bar.SetStripRange(18, -224, 360);  // an eighth thumbnail
+  EXPECT_EQ(bar.StripValue(), -100);
+  EXPECT_TRUE(reported.isEmpty());
+  bar.SetStripRange(18, -80, 360);  // two deleted
+  EXPECT_EQ(bar.StripValue(), -80);
+  EXPECT_EQ(reported, QList<int>{-80});
+  bar.SetStripRange(18, 126, 360);  // three left: the range ascends
+  EXPECT_FALSE(bar.Reversed());
+  EXPECT_EQ(bar.minimum(), 18);
+  EXPECT_EQ(bar.maximum(), 126);
+  EXPECT_EQ(bar.StripValue(), 18);
+  EXPECT_EQ(reported, (QList<int>{-80, 18}));
+  bar.SetStripRange(18, 18, 0);  // no room for a thumbnail
   EXPECT_EQ(bar.pageStep(), 1);
 }
 

@@ -89,11 +89,14 @@ TEST_F(SlicesTest, ThumbnailsAreAddedMarkedAndTheStripGrows) {
   EXPECT_TRUE(strip.PicSelect()->isVisibleTo(&client));
   EXPECT_EQ(table.CurrentSlice, 0);  // adding selects nothing
 
-  // The reversed range: the strip's start (18) is the bar's left end, the end is -152.
-  QScrollBar* bar = strip.SliderScroll();
-  EXPECT_EQ(bar->minimum(), -152);
-  EXPECT_EQ(bar->maximum(), 18);
-  EXPECT_TRUE(bar->invertedAppearance());
+  // The reversed range: the strip's start (18) is the bar's left end, the end (-152) its right
+  // end, where Qt's own value is largest.
+  StripScrollBar* bar = strip.SliderScroll();
+  EXPECT_EQ(bar->StripMinimum(), 18);
+  EXPECT_EQ(bar->StripMaximum(), -152);
+  EXPECT_TRUE(bar->Reversed());
+  EXPECT_LT(bar->minimum(), bar->maximum());
+  EXPECT_FALSE(bar->invertedAppearance());
   EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
 
   // Each thumbnail shows its own picture.
@@ -103,43 +106,43 @@ TEST_F(SlicesTest, ThumbnailsAreAddedMarkedAndTheStripGrows) {
 
 TEST_F(SlicesTest, ScrollingFollowsTheBarAndBringsThumbnailsIntoView) {
   AddSlices(7);
-  QScrollBar* bar = strip.SliderScroll();
+  StripScrollBar* bar = strip.SliderScroll();
   // Adding the 6th scrolled as far as the strip then went (24 - 368 is past its end, -80);
   // the 7th then showed where it stood.
-  EXPECT_EQ(bar->value(), -80);
+  EXPECT_EQ(bar->StripValue(), -80);
   EXPECT_EQ(strip.PicSlider()->x(), -80);
   EXPECT_TRUE(bar->isEnabled());
 
-  bar->setValue(-100);
+  bar->SetStripValue(-100);
   EXPECT_EQ(strip.PicSlider()->x(), -100);
 
   // Below ThumbsVisible: back to the start, even though thumbnail 2 was not hidden.
   strip.Slider_ThumbShowingInSliderForSlice(2);
-  EXPECT_EQ(bar->value(), 18);
+  EXPECT_EQ(bar->StripValue(), 18);
   EXPECT_EQ(strip.PicSlider()->x(), 18);
 
   // Thumbnail 6 at 368 + 18 lies past PicBlock(1) - 64: scrolled towards standing at 24
   // (24 - 368), which the strip's end stops at -152.
   strip.Slider_ThumbShowingInSliderForSlice(6);
-  EXPECT_EQ(bar->value(), -152);
+  EXPECT_EQ(bar->StripValue(), -152);
   EXPECT_EQ(strip.PicSlider()->x(), -152);
   // The thumbnail now shows: nothing moves.
-  bar->setValue(-140);
+  bar->SetStripValue(-140);
   strip.Slider_ThumbShowingInSliderForSlice(6);
-  EXPECT_EQ(bar->value(), -140);
+  EXPECT_EQ(bar->StripValue(), -140);
 
   // While a sheet is built the bar does not move the strip.
   bool printing = true;
   strip.SetCalls({.PrintingSheet = [&] { return printing; }});
-  bar->setValue(0);
+  bar->SetStripValue(0);
   EXPECT_EQ(strip.PicSlider()->x(), -140);
 }
 
 TEST_F(SlicesTest, AStripThatFitsDisablesTheBar) {
   AddSlices(3);
   EXPECT_FALSE(strip.SliderScroll()->isEnabled());
-  EXPECT_EQ(strip.SliderScroll()->value(), 18);
-  EXPECT_FALSE(strip.SliderScroll()->invertedAppearance());
+  EXPECT_EQ(strip.SliderScroll()->StripValue(), 18);
+  EXPECT_FALSE(strip.SliderScroll()->Reversed());
 }
 
 TEST_F(SlicesTest, AnEmptyThumbnailFileIsMadeAgainFromThePicture) {
@@ -299,7 +302,7 @@ TEST_F(SlicesTest, ClearingTheStrip) {
   EXPECT_EQ(strip.ThumbCount(), 0);
   EXPECT_EQ(strip.Thumb(1), nullptr);
   EXPECT_FALSE(strip.PicSelect()->isVisibleTo(&client));
-  EXPECT_EQ(strip.SliderScroll()->value(), 18);
+  EXPECT_EQ(strip.SliderScroll()->StripValue(), 18);
   EXPECT_EQ(strip.PicSlider()->x(), 18);
   document.ShowCurrentSlice({});  // no thumbnail: nothing to select
   EXPECT_TRUE(log.isEmpty());
