@@ -58,6 +58,10 @@ QByteArray EncodeJpeg(const imaging::KitImage& page);
 int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const SheetGeometry& size,
                   const QString& path);
 
+// The type of file the settings hand to the viewer ("application/pdf", "image/jpeg"); empty
+// when the sheet goes to no viewer.
+QString ViewerType(const SheetSettings& settings);
+
 // Runs the output for the settings. Returns true when TitleAuthorConfirmed is to be set (a PDF
 // was handed to the viewer or the save step).
 bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
