@@ -1,12 +1,12 @@
 #include "sheets/sheet_output.h"
 
-#include "common/parallel.h"
 #include "platform/desktop/prompts.h"
 #include "platform/files/durable_file.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/pdf/pdf_document.h"
+#include "sheets/page_jpeg.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -181,28 +181,10 @@ void ShowPdfViewerNotFound(desktop::Prompts& prompts) {
               desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
 }
 
-QByteArray EncodeJpeg(const KitImage& page) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(page.SaveQuality());
-  if (page.IsEmpty() || !writer.write(page.Picture())) return {};
-  return bytes;
-}
-
 int WriteSheetPdf(const std::vector<const KitImage*>& pages, const SheetGeometry& size,
                   const QString& path) {
-  // The pages are independent: encode them at the same time.
-  std::vector<QByteArray> jpegs(pages.size());
-  ParallelFor(pages.size(), [&](std::size_t i) {
-    try {
-      jpegs[i] = EncodeJpeg(*pages[i]);
-    } catch (...) {
-      jpegs[i].clear();  // no memory for it: the page fails below
-    }
-  });
-
+  // The pages, and bands of them, are encoded on all cores.
+  const std::vector<QByteArray> jpegs = EncodePageJpegs(pages);
   pdf::PdfDocument doc;
   doc.SetPageDimensions(8.5, 11);
   const float width = static_cast<float>(size.widthInches);
