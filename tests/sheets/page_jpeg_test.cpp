@@ -3,9 +3,7 @@
 
 #include "sheets/page_jpeg.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -66,13 +64,10 @@ TEST(PageJpeg, BandsDecodeToThePixelsOfThePageEncodedWhole) {
 }
 
 QByteArray Jpeg(const QImage& picture, int quality) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(quality);
-  writer.write(picture);
-  return bytes;
+  KitImage image;
+  image.LoadPicture(picture);
+  image.SetSaveQuality(quality);
+  return EncodeJpeg(image);
 }
 
 // Bands that do not fit together are not joined: the page is then encoded whole.
