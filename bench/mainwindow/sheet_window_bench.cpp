@@ -1,7 +1,7 @@
 // A Standard sheet as the user waits for it, through the real window offscreen: a document of
 // 24 slices, each its own 4000 x 3000 photo on one face, printed with "Print Standard Ornament
-// Sheet via PDF...". The time runs from the OK of "Title and Author" to the PDF handed to the
-// viewer (written and closed), as the user sees it. Beside it, on the same document files:
+// Sheet via PDF...". The time runs from the OK of "Title and Author" (the dialog shown
+// modally) to the PDF handed to the viewer (written and closed), as the user sees it. Beside it, on the same document files:
 // SheetBuilder's own build (cells, pieces, compose, output) without the window, the reference
 // the window's path is held to.
 //
@@ -66,8 +66,9 @@ class PhotoPrompts final : public bench::SilentPrompts {
   bool failOnMessage = false;
 };
 
-// Notes when the sheet reaches the viewer (the PDF written and closed). realQuery asks the
-// desktop for its PDF viewer as the program does (xdg-mime); no viewer is ever started.
+// Notes when the sheet reaches the viewer: the PDF written and closed, and the desktop's
+// answer about its viewer had. realQuery asks the desktop as the program does (xdg-mime);
+// otherwise the answer is yes at once. No viewer is ever started.
 class ViewerStandIn final : public desktop::ShellOpener {
  public:
   bool OpenUrl(const QUrl& url) override {
@@ -77,13 +78,12 @@ class ViewerStandIn final : public desktop::ShellOpener {
   }
   bool StartProgram(const QString&, const QStringList&, const QString&) override { return true; }
   bool HasDefaultApplication(const QString& mimeType) override {
-    writtenAt = Clock::now();
     if (realQuery) benchmark::DoNotOptimize(desktop::QtShellOpener().HasDefaultApplication(mimeType));
     return true;
   }
   bool realQuery = false;
   QUrl opened;
-  Clock::time_point writtenAt, openedAt;
+  Clock::time_point openedAt;
 };
 
 struct Window {
@@ -177,8 +177,10 @@ struct Window {
   }
 };
 
-// From the OK of "Title and Author" to the PDF handed to the viewer; to_viewer_ms goes on to
-// the viewer's start (with real_query 1, after the desktop was asked for its PDF viewer).
+// From the OK of "Title and Author" to the PDF handed to the viewer: with real_query 0 the
+// desktop answers at once, so this is the time to the PDF written; with real_query 1 the
+// desktop is asked as the program asks it (xdg-mime), so this is the time to the viewer's
+// start.
 void BM_PrintStandardPdfFromTheWindow(benchmark::State& state) {
   Window w;
   w.shell.realQuery = state.range(0) != 0;
@@ -186,16 +188,13 @@ void BM_PrintStandardPdfFromTheWindow(benchmark::State& state) {
     state.SkipWithError("the window or its document could not be set up");
     return;
   }
-  double toViewer = 0;
   for (auto _ : state) {
     if (!w.Print()) {
       state.SkipWithError("no sheet reached the viewer");
       break;
     }
-    state.SetIterationTime(MsBetween(w.okAt, w.shell.writtenAt) / 1000);
-    toViewer += MsBetween(w.okAt, w.shell.openedAt);
+    state.SetIterationTime(MsBetween(w.okAt, w.shell.openedAt) / 1000);
   }
-  state.counters["to_viewer_ms"] = benchmark::Counter(toViewer, benchmark::Counter::kAvgIterations);
   w.window->close();
 }
 BENCHMARK(BM_PrintStandardPdfFromTheWindow)->Arg(0)->Arg(1)->ArgName("real_query")

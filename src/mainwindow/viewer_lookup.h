@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's answer whether it has a default application for a type of file, asked ahead.
-// xdg-mime answers through a shell script that starts some fifty processes, 0.1 to 0.8 s on a
+// xdg-mime answers through a shell script that starts some forty processes, 0.1 to 0.8 s on a
 // busy machine; a sheet for the viewer asks as its build starts, on a worker thread, so the
 // answer is there when the sheet is written and the viewer starts at once. The question is
 // still asked anew for every sheet, so a viewer installed meanwhile is found.

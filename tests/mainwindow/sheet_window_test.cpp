@@ -133,7 +133,7 @@ TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   EXPECT_FALSE(QImage(p.window->Folders().DataFolder + "/Ornament.jpg").isNull());
 }
 
-// The desktop's answer about its PDF viewer (xdg-mime: a script of some fifty processes) is
+// The desktop's answer about its PDF viewer (xdg-mime: a script of some forty processes) is
 // asked for on another thread as the sheet's build starts, and its answer is the one used.
 TEST_F(SheetWindow, TheViewerIsLookedUpWhileTheSheetIsBuilt) {
   p.window->PrintBut_Click(0);
