@@ -176,6 +176,7 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   host.Author = [this] { return documentFiles->Titles().OrnamentAuthor; };
   host.CutLineColorIndex = [this] { return documentFiles->Settings().CutLineColorIndex(); };
   host.Snapshot = [this](const QString& file) { return preview->SaveSheetSnapshot(file); };
+  host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
   };
@@ -213,8 +214,8 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
       }});
 }
 
-bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) const {
-  return shell_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
+bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
+  return viewers_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void WindowParts::ChooseDocument() {

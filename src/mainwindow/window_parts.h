@@ -12,6 +12,7 @@
 #include "platform/desktop/shell_opener.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "mainwindow/viewer_lookup.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
 #include "services/document_services.h"
@@ -226,7 +227,8 @@ struct WindowParts {
   // draws nothing and takes nothing.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   // Opens a file in the desktop's default application for mimeType; false when there is none.
-  bool OpenInViewer(const QString& path, const QString& mimeType) const;
+  // A sheet asks the desktop about its viewer ahead, as its build starts (viewer_lookup.h).
+  bool OpenInViewer(const QString& path, const QString& mimeType);
 
   // The state the subsystems share, first so that it outlives them: the sheet's (printing,
   // title and author confirmed) and the editor's fields.
@@ -275,6 +277,7 @@ struct WindowParts {
   PartStandIns standIns_;
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
+  ViewerLookup viewers_{shell_};
 };
 
 }  // namespace trinkora

@@ -92,61 +92,62 @@ QSize CellDrawnSize(int piecePixels) {
   return {h, RoundToInt(h / 2.0)};
 }
 
-void MakeACellPic(KitImage& piece, const FaceCells& cells, const PieceRow& row, int piecePixels,
-                  bool singlePictureSheet) {
+namespace {
+
+// Face i of the piece at its drawn size; white paper where the face shows no slice.
+KitImage DrawnFace(const FaceCells& cells, std::size_t i, QSize drawn) {
+  KitImage face;
+  if (cells[i] != nullptr && !cells[i]->IsEmpty()) {
+    face.LoadImage(*cells[i]);
+    face.Resample(drawn.width(), drawn.height());
+  } else {
+    face.NewImage(drawn.width(), drawn.height(), imaging::kWhite);
+  }
+  return face;
+}
+
+}  // namespace
+
+// Each quadrant joins two of the faces A, B, C, D; the lower one half-turned, except C in
+// quadrant 4, which is upright there.
+void MakeQuadrant(KitImage& quadrant, int n, const FaceCells& cells, const PieceRow& row,
+                  int piecePixels, bool singlePictureSheet) {
+  static constexpr std::size_t kUpper[] = {0, 1, 0, 2};
+  static constexpr std::size_t kLower[] = {2, 3, 1, 3};
+  const auto k = static_cast<std::size_t>(n - 1);
   const QSize drawn = CellDrawnSize(piecePixels);
   const int h = drawn.width();
-  const int halfH = drawn.height();
-
-  std::array<KitImage, 4> faces;  // A, B, C, D
-  for (std::size_t i = 0; i < faces.size(); ++i) {
-    if (cells[i] != nullptr && !cells[i]->IsEmpty()) {
-      faces[i].LoadImage(*cells[i]);
-      faces[i].Resample(h, halfH);
-    } else {
-      faces[i].NewImage(h, halfH, imaging::kWhite);
-    }
-  }
-  KitImage& a = faces[0];
-  KitImage& b = faces[1];
-  KitImage& c = faces[2];
-  KitImage& d = faces[3];
-  KitImage quadrant;
+  const KitImage upper = DrawnFace(cells, kUpper[k], drawn);
+  KitImage lower = DrawnFace(cells, kLower[k], drawn);
+  TurnHalf(lower);
+  JoinPair(quadrant, h, upper, lower);
+  if (n < 3) return;
   KitImage whiteSquare;
-
-  // Quadrant 1, bottom left: A over C.
-  TurnHalf(c);
-  JoinPair(quadrant, h, a, c);
-  const int q = quadrant.Width();
-  piece.NewImage(2 * q, 2 * q);
-  piece.PlaceImage(quadrant, 0, q);
-
-  // Quadrant 2, top right: B over D.
-  TurnHalf(d);
-  JoinPair(quadrant, h, b, d);
-  piece.PlaceImage(quadrant, q, 0);
-
-  // Quadrant 3, top left: A over B, letters of A and B.
-  TurnHalf(b);
-  JoinPair(quadrant, h, a, b);
   int whiteSide = 0;
   int margin = 0;
   WhiteCentre(quadrant, whiteSquare, whiteSide, margin);
-  AddAssemblyText(quadrant, 1, QString::fromLatin1(row.letters[0]), row.angles[0],
-                  singlePictureSheet);
-  AddAssemblyText(quadrant, 2, QString::fromLatin1(row.letters[1]), row.angles[1],
-                  singlePictureSheet);
-  piece.PlaceImage(quadrant, 0, 0);
+  const std::size_t first = n == 3 ? 0 : 2;  // the letters of A and B, or of C and D
+  for (std::size_t i = first; i < first + 2; ++i)
+    AddAssemblyText(quadrant, static_cast<int>(i) + 1, QString::fromLatin1(row.letters[i]),
+                    row.angles[i], singlePictureSheet);
+}
 
-  // Quadrant 4, bottom right: C (upright again) over D (still turned), letters of C and D.
-  TurnHalf(c);
-  JoinPair(quadrant, h, c, d);
-  WhiteCentre(quadrant, whiteSquare, whiteSide, margin);
-  AddAssemblyText(quadrant, 3, QString::fromLatin1(row.letters[2]), row.angles[2],
-                  singlePictureSheet);
-  AddAssemblyText(quadrant, 4, QString::fromLatin1(row.letters[3]), row.angles[3],
-                  singlePictureSheet);
-  piece.PlaceImage(quadrant, q, q);
+void JoinQuadrants(KitImage& piece, const std::array<KitImage, 4>& quadrants) {
+  const int q = quadrants[0].Width();
+  piece.NewImage(2 * q, 2 * q);
+  piece.PlaceImage(quadrants[0], 0, q);  // 1: bottom left
+  piece.PlaceImage(quadrants[1], q, 0);  // 2: top right
+  piece.PlaceImage(quadrants[2], 0, 0);  // 3: top left
+  piece.PlaceImage(quadrants[3], q, q);  // 4: bottom right
+}
+
+void MakeACellPic(KitImage& piece, const FaceCells& cells, const PieceRow& row, int piecePixels,
+                  bool singlePictureSheet) {
+  std::array<KitImage, 4> quadrants;
+  for (int n = 1; n <= 4; ++n)
+    MakeQuadrant(quadrants[static_cast<std::size_t>(n - 1)], n, cells, row, piecePixels,
+                 singlePictureSheet);
+  JoinQuadrants(piece, quadrants);
 }
 
 }  // namespace trinkora::sheets

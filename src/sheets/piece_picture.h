@@ -26,9 +26,18 @@ using FaceCells = std::array<const imaging::KitImage*, 4>;
 QSize CellDrawnSize(int piecePixels);
 
 // MakeACellPic: replaces piece with the piece of the row, built at piecePixels
-// (SheetPiecePixels). singlePictureSheet leaves the letters out.
+// (SheetPiecePixels). singlePictureSheet leaves the letters out. It is MakeQuadrant for
+// quadrants 1 to 4, then JoinQuadrants.
 void MakeACellPic(imaging::KitImage& piece, const FaceCells& cells, const PieceRow& row,
                   int piecePixels, bool singlePictureSheet);
+
+// Quadrant n (1 bottom left, A over C; 2 top right, B over D; 3 top left, A over B with the
+// letters of A and B; 4 bottom right, C over D with those of C and D) of the piece, alone:
+// the four of a piece are independent, so they may be made on four threads.
+void MakeQuadrant(imaging::KitImage& quadrant, int n, const FaceCells& cells,
+                  const PieceRow& row, int piecePixels, bool singlePictureSheet);
+// Replaces piece with its four quadrants (in MakeQuadrant's order) put in their places.
+void JoinQuadrants(imaging::KitImage& piece, const std::array<imaging::KitImage, 4>& quadrants);
 
 // The white square that quadrants 3 and 4 keep, in a quadrant of the given side: 0.8 of the
 // side, centred. The title block writes inside it.

@@ -1,6 +1,7 @@
 #include "sheets/sheet_builder.h"
 
 #include "common/at_scope_end.h"
+#include "common/parallel.h"
 #include "platform/desktop/prompts.h"
 #include "sheets/piece_picture.h"
 
@@ -8,11 +9,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <future>
 #include <mutex>
-#include <semaphore>
 #include <stdexcept>
-#include <thread>
 
 namespace trinkora::sheets {
 
@@ -70,6 +68,8 @@ bool SheetBuilder::PrintOrn_Click() {
     host_.SaveOrnament();
   }
 
+  const QString viewerType = ViewerType(host_.settings);
+  if (!viewerType.isEmpty() && host_.AskForViewer) host_.AskForViewer(viewerType);
   if (host_.SetHourglass) host_.SetHourglass(true);
   const QString caption = host_.Caption ? host_.Caption() : QString();
   state.PrintingSheet = true;
@@ -101,7 +101,7 @@ void SheetBuilder::Build() {
   GatherCells(CellDrawnSize(size.piecePixels));
   singlePictureSheet_ = distinctSlices_ == 1;
   BuildPieces(size);
-  Compose(size);
+  Compose();
 
   // A picture sheet has the same pages as a PDF, one file each.
   std::vector<const KitImage*> pages;
@@ -121,7 +121,7 @@ void SheetBuilder::Build() {
 void SheetBuilder::GatherCells(QSize drawn) {
   CellCached.fill(false);
   FacesPerSlice.fill(0);
-  for (auto& left : piecesLeft_) left = 0;
+  for (auto& left : quadrantsLeft_) left = 0;
   distinctSlices_ = 0;
   faceSlices_ = host_.FaceSlices ? host_.FaceSlices() : std::vector<std::int16_t>{};
   faceSlices_.resize(24, 0);  // a face without a slice is blank paper
@@ -134,8 +134,9 @@ void SheetBuilder::GatherCells(QSize drawn) {
     if (FacesPerSlice[static_cast<std::size_t>(slice)]++ == 0) slices.push_back(slice);
   }
   for (const PieceRow& row : kPieceTable)
-    for (int slice : DistinctSlicesOf(row))
-      if (slice > 0) ++piecesLeft_[static_cast<std::size_t>(slice)];
+    for (int quadrant = 1; quadrant <= 4; ++quadrant)
+      for (int slice : SlicesOfQuadrant(row, quadrant))
+        if (slice > 0) ++quadrantsLeft_[static_cast<std::size_t>(slice)];
   MakeCells(slices, drawn);
   for (int slice : slices) {
     if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
@@ -165,21 +166,24 @@ void SheetBuilder::MakeCells(const std::vector<int>& slices, QSize drawn) {
     CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
     jobs.push_back({slice, host_.CellFor ? host_.CellFor(slice, drawn) : CellJob{}, nullptr});
   }
+  // Indexes are handed out in order and each job waits for its turn, so the cells start in
+  // the order of the slices.
   std::mutex lock;
   std::condition_variable freed;
-  std::size_t next = 0;
+  std::size_t started = 0;
   qint64 inFlight = 0;
   bool failed = false;
-  auto worker = [&] {
-    std::unique_lock<std::mutex> held(lock);
-    for (;;) {
-      freed.wait(held, [&] {
-        return failed || next >= jobs.size() || inFlight == 0 ||
-               inFlight + std::max<qint64>(jobs[next].work.pixels, 0) <= kCellPixelBudget;
-      });
-      if (failed || next >= jobs.size()) return;
-      Job& job = jobs[next++];
+  auto worker = [&](WorkQueue& queue, unsigned) {
+    for (std::size_t i; queue.Next(i);) {
+      Job& job = jobs[i];
       const qint64 pixels = std::max<qint64>(job.work.pixels, 0);
+      std::unique_lock<std::mutex> held(lock);
+      freed.wait(held, [&] {
+        return failed || (started == i && (inFlight == 0 || inFlight + pixels <= kCellPixelBudget));
+      });
+      ++started;
+      freed.notify_all();
+      if (failed) continue;
       inFlight += pixels;
       held.unlock();
       KitImage cell;
@@ -195,17 +199,16 @@ void SheetBuilder::MakeCells(const std::vector<int>& slices, QSize drawn) {
       held.lock();
       inFlight -= pixels;
       job.failure = failure;
-      if (failure) failed = true;
-      else CellImageCache[static_cast<std::size_t>(job.slice)] = std::move(cell);
+      if (failure) {
+        failed = true;
+        queue.Stop();
+      } else {
+        CellImageCache[static_cast<std::size_t>(job.slice)] = std::move(cell);
+      }
       freed.notify_all();
     }
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = host_.parallel ? std::min<std::size_t>(cores, jobs.size()) : 1;
-  std::vector<std::thread> running;
-  for (std::size_t t = 1; t < threads; ++t) running.emplace_back(worker);
-  worker();
-  for (std::thread& thread : running) thread.join();
+  RunWorkers(jobs.size(), host_.parallel ? WorkThreads(jobs.size()) : 1u, worker);
   for (const Job& job : jobs) {
     if (!job.failure) continue;
     try {
@@ -220,69 +223,109 @@ void SheetBuilder::MakeCells(const std::vector<int>& slices, QSize drawn) {
   }
 }
 
-std::array<int, 4> SheetBuilder::DistinctSlicesOf(const PieceRow& row) const {
-  std::array<int, 4> slices{};
+std::array<int, 2> SheetBuilder::SlicesOfQuadrant(const PieceRow& row, int quadrant) const {
+  static constexpr std::size_t kFaces[4][2] = {{0, 2}, {1, 3}, {0, 1}, {2, 3}};  // A/C, B/D ...
+  const auto& faces = kFaces[quadrant - 1];
+  const int upper = faceSlices_[static_cast<std::size_t>(row.faces[faces[0]])];
+  const int lower = faceSlices_[static_cast<std::size_t>(row.faces[faces[1]])];
+  return {upper, lower == upper ? 0 : lower};
+}
+
+FaceCells SheetBuilder::CellsOf(const PieceRow& row) const {
+  FaceCells cells{};
   for (std::size_t i = 0; i < 4; ++i) {
     const int slice = faceSlices_[static_cast<std::size_t>(row.faces[i])];
-    if (std::find(slices.begin(), slices.begin() + i, slice) == slices.begin() + i) slices[i] = slice;
+    cells[i] = slice > 0 ? &CellImageCache[static_cast<std::size_t>(slice)] : nullptr;
   }
-  return slices;
+  return cells;
 }
 
+void SheetBuilder::AddBlocks(int piece, const SheetGeometry& size, const QImage& qr) {
+  if (piece == 1) sheets::AddTitleBlock(pieces_[0], size.blockCode, TitleInput());
+  if (piece == size.qrPiece)
+    AddQRBlock(pieces_[static_cast<std::size_t>(piece - 1)], size.blockCode, qr);
+}
+
+// The 24 quadrants of the six pieces are independent: they are made on the program's worker
+// threads, as many at once as kCellPixelBudget holds (a quadrant's drawing holds about 2.25
+// times the piece's pixels: its two faces, the joined pair and its turn), the piece put
+// together by whichever thread finishes its last quadrant, the QR block drawn there too. This
+// thread takes quadrants as well, and between them shows the "Building Piece" captions as the
+// pieces finish and draws the title block (which takes the 3D snapshot) as soon as piece 1 is
+// done, while the others are still being made.
 void SheetBuilder::BuildPieces(const SheetGeometry& size) {
-  auto build = [this, &size](int n) {
-    const PieceRow& row = kPieceTable[static_cast<std::size_t>(n)];
-    FaceCells cells{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      const int slice = faceSlices_[static_cast<std::size_t>(row.faces[i])];
-      cells[i] = slice > 0 ? &CellImageCache[static_cast<std::size_t>(slice)] : nullptr;
-    }
-    MakeACellPic(pieces_[static_cast<std::size_t>(n)], cells, row, size.piecePixels,
-                 singlePictureSheet_);
-    // A cell is released with the last piece drawn from it.
-    for (int slice : DistinctSlicesOf(row))
-      if (slice > 0 && --piecesLeft_[static_cast<std::size_t>(slice)] == 0)
-        CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
-  };
+  const QImage qr = QRPicture();
   if (singlePictureSheet_) {
-    build(0);
+    MakeACellPic(pieces_[0], CellsOf(kPieceTable[0]), kPieceTable[0], size.piecePixels, true);
     for (std::size_t n = 1; n < pieces_.size(); ++n) pieces_[n].LoadImage(pieces_[0]);
+    for (int piece = 1; piece <= 6; ++piece) AddBlocks(piece, size, qr);
     return;
   }
-  // The pieces read the cache and write only their own image: build them side by side, as
-  // many at once as kCellPixelBudget holds (a piece's drawing holds about three times its own
-  // pixels: the faces, the turned quadrant and the piece), so a Large sheet's pieces do not
-  // all draw at once.
-  const qint64 perPiece = 3 * qint64(size.piecePixels) * size.piecePixels;
-  std::counting_semaphore<6> slots(
-      static_cast<std::ptrdiff_t>(std::clamp<qint64>(kCellPixelBudget / perPiece, 1, 6)));
-  auto buildInSlot = [&build, &slots](int n) {
-    slots.acquire();
-    AtScopeEnd release([&slots] { slots.release(); });
-    build(n);
+  struct PieceWork {
+    std::array<KitImage, 4> quadrants;
+    std::atomic<int> left{4};
+    std::atomic<bool> done{false};
   };
-  std::vector<std::future<void>> running;
-  for (int n = 0; n < 6; ++n)
-    running.push_back(std::async(host_.parallel ? std::launch::async : std::launch::deferred,
-                                 buildInSlot, n));
+  std::array<PieceWork, 6> work;
+  std::mutex failLock;
   std::exception_ptr failure;
-  for (int n = 0; n < 6; ++n) {
-    if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(n + 1));
-    try {
-      running[static_cast<std::size_t>(n)].get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
+  int captions = 0;
+  bool titled = false;
+  // On this thread only: the captions of the pieces reached, and the title block.
+  auto report = [&] {
+    while (captions < 6 && (captions == 0 || work[static_cast<std::size_t>(captions - 1)].done)) {
+      ++captions;
+      if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(captions));
     }
-  }
+    if (!titled && work[0].done) {
+      titled = true;
+      AddBlocks(1, size, qr);
+    }
+  };
+  auto quadrantJob = [&](std::size_t i) {
+    const std::size_t n = i / 4;
+    const int quadrant = static_cast<int>(i % 4) + 1;
+    const PieceRow& row = kPieceTable[n];
+    MakeQuadrant(work[n].quadrants[i % 4], quadrant, CellsOf(row), row, size.piecePixels, false);
+    // A cell is released with the last quadrant drawn from it.
+    for (int slice : SlicesOfQuadrant(row, quadrant))
+      if (slice > 0 && --quadrantsLeft_[static_cast<std::size_t>(slice)] == 0)
+        CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+    if (--work[n].left > 0) return;
+    JoinQuadrants(pieces_[n], work[n].quadrants);
+    work[n].quadrants = {};
+    if (n > 0) AddBlocks(static_cast<int>(n) + 1, size, qr);
+    work[n].done = true;
+  };
+  const qint64 perQuadrant = 9 * qint64(size.piecePixels) * size.piecePixels / 4;
+  const std::size_t jobs = 4 * work.size();
+  const unsigned threads =
+      host_.parallel ? static_cast<unsigned>(std::min<qint64>(
+                           WorkThreads(jobs), std::max<qint64>(kCellPixelBudget / perQuadrant, 1)))
+                     : 1u;
+  RunWorkers(jobs, threads, [&](WorkQueue& queue, unsigned worker) {
+    // A failure stops the handing out of quadrants; the first one is reported.
+    auto guarded = [&](auto&& step) {
+      try {
+        step();
+      } catch (...) {
+        const std::lock_guard<std::mutex> held(failLock);
+        if (!failure) failure = std::current_exception();
+        queue.Stop();
+      }
+    };
+    if (worker == 0) guarded(report);
+    for (std::size_t i; queue.Next(i);) {
+      guarded([&] { quadrantJob(i); });
+      if (worker == 0) guarded(report);
+    }
+  });
   if (failure) std::rethrow_exception(failure);
+  report();  // the captions and the title block not reached while the quadrants were made
 }
 
-void SheetBuilder::Compose(const SheetGeometry& size) {
+void SheetBuilder::Compose() {
   KitImage& p1 = pieces_[0];
-  const QImage qr = QRPicture();
-  const TitleBlockInput title = TitleInput();
-  sheets::AddTitleBlock(p1, size.blockCode, title);
-  AddQRBlock(pieces_[static_cast<std::size_t>(size.qrPiece - 1)], size.blockCode, qr);
   const int w = p1.Width();
   const imaging::BgrColor cut = GetCutLineColor();
   // Lines on the edges and between the pieces of a page of columns × rows pieces: the right

@@ -7,6 +7,7 @@
 
 #include "platform/imaging/kit_image.h"
 #include "services/sheet_services.h"
+#include "sheets/piece_picture.h"
 #include "sheets/sheet_output.h"
 #include "sheets/sheet_settings.h"
 #include "sheets/sheet_tables.h"
@@ -60,12 +61,15 @@ struct SheetHost {
   std::function<int()> CutLineColorIndex = {};
   SnapshotWriter Snapshot = {};  // the 3D model on white, as a BMP file
   std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
+  // Called as a build for the viewer starts, with the type OpenInViewer will be asked for: the
+  // desktop may start finding its viewer meanwhile.
+  std::function<void(const QString& mimeType)> AskForViewer = {};
   QString autoSaveFile = {};  // a non-empty file here asks for a save before every build
   QString dataFolder = {};    // Ornament.pdf, Ornament.jpg
   QString workFolder = {};    // this running copy's scratch files (Pic3D.bmp)
   QString filesFolder = {};   // where the save dialogs start
   TextMeasurer measure = {};
-  // Makes the cells and builds the six pieces on several threads (off: one after the other).
+  // Makes the cells and the pieces' quadrants on several threads (off: one after the other).
   bool parallel = true;
 };
 
@@ -93,18 +97,24 @@ class SheetBuilder final : public SheetServices {
   void Build();
   void GatherCells(QSize drawn);
   void MakeCells(const std::vector<int>& slices, QSize drawn);
-  // The slices of a piece's four faces, each once (0 in place of a repeat or no slice).
-  std::array<int, 4> DistinctSlicesOf(const PieceRow& row) const;
+  // The slices of the two faces a quadrant (1 to 4, MakeQuadrant's) of the row joins, each
+  // once (0 in place of a repeat or no slice).
+  std::array<int, 2> SlicesOfQuadrant(const PieceRow& row, int quadrant) const;
+  FaceCells CellsOf(const PieceRow& row) const;
+  // The pieces, with the title block on piece 1 and the QR block on its piece.
   void BuildPieces(const SheetGeometry& size);
-  void Compose(const SheetGeometry& size);
+  // The blocks that go on piece (1 to 6) once it is made: the title block, the QR block.
+  void AddBlocks(int piece, const SheetGeometry& size, const QImage& qr);
+  // The pages: the pieces grown and placed, with the cut lines.
+  void Compose();
   TitleBlockInput TitleInput() const;
 
   SheetHost host_;
   std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
   std::array<bool, kMaxSlices + 1> CellCached{};
   std::array<std::int16_t, kMaxSlices + 1> FacesPerSlice{};
-  // Pieces still to be drawn from each slice's cell: the cell is released with its last.
-  std::array<std::atomic<int>, kMaxSlices + 1> piecesLeft_{};
+  // Quadrants still to be drawn from each slice's cell: the cell is released with its last.
+  std::array<std::atomic<int>, kMaxSlices + 1> quadrantsLeft_{};
   std::vector<std::int16_t> faceSlices_;
   std::array<imaging::KitImage, 6> pieces_;
   std::vector<const imaging::KitImage*> pages_;

@@ -6,6 +6,7 @@
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/pdf/pdf_document.h"
+#include "sheets/page_jpeg.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QImageWriter>
 
 #include <filesystem>
-#include <future>
 
 namespace trinkora::sheets {
 
@@ -181,24 +181,10 @@ void ShowPdfViewerNotFound(desktop::Prompts& prompts) {
               desktop::Buttons::OK, QStringLiteral("PDF Viewer not found."));
 }
 
-QByteArray EncodeJpeg(const KitImage& page) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setQuality(page.SaveQuality());
-  if (page.IsEmpty() || !writer.write(page.Picture())) return {};
-  return bytes;
-}
-
 int WriteSheetPdf(const std::vector<const KitImage*>& pages, const SheetGeometry& size,
                   const QString& path) {
-  // The pages are independent: encode them at the same time.
-  std::vector<std::future<QByteArray>> jpegs;
-  jpegs.reserve(pages.size());
-  for (const KitImage* page : pages)
-    jpegs.push_back(std::async(std::launch::async, [page] { return EncodeJpeg(*page); }));
-
+  // The pages, and bands of them, are encoded on all cores.
+  const std::vector<QByteArray> jpegs = EncodePageJpegs(pages);
   pdf::PdfDocument doc;
   doc.SetPageDimensions(8.5, 11);
   const float width = static_cast<float>(size.widthInches);
@@ -207,14 +193,21 @@ int WriteSheetPdf(const std::vector<const KitImage*>& pages, const SheetGeometry
   const float top = (11.0f - height) / 2;
   bool ok = true;
   for (std::size_t i = 0; i < jpegs.size(); ++i) {
-    const QByteArray jpeg = jpegs[i].get();  // every future is waited for, failure or not
-    if (!ok) continue;
+    if (!ok) break;
     if (i > 0) ok = doc.NewPage();
-    const int image = ok ? doc.AddJpegImage(jpeg) : 0;
+    const int image = ok ? doc.AddJpegImage(jpegs[i]) : 0;
     ok = image != 0 && doc.DrawImage(image, left, top, width, height);
   }
-  if (ok && doc.SaveToFile(path)) return 0;
+  // The viewer's file and the one waiting for the save dialog are made anew for every sheet:
+  // they need not wait for the disk (a sheet saved under the user's name is flushed as it is
+  // copied there).
+  if (ok && doc.SaveToFile(path, false)) return 0;
   return doc.LastErrorCode() != 0 ? doc.LastErrorCode() : pdf::kOutputError;
+}
+
+QString ViewerType(const SheetSettings& settings) {
+  if (!settings.SheetToViewer) return {};
+  return settings.SheetAsPDF ? QStringLiteral("application/pdf") : QStringLiteral("image/jpeg");
 }
 
 bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage*>& pages,
@@ -231,7 +224,7 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
       return false;
     }
     if (settings.SheetToViewer) {
-      if (!host.openInViewer || !host.openInViewer(pdf, QStringLiteral("application/pdf")))
+      if (!host.openInViewer || !host.openInViewer(pdf, ViewerType(settings)))
         ShowPdfViewerNotFound(prompts);
     } else {
       SavePDF_Click(settings, host, pdf);
@@ -246,7 +239,7 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
     // The pages of an earlier, longer sheet would show in the viewer beside this one.
     for (std::size_t n = pages.size() + 1; n <= kMaxSheetPages; ++n)
       QFile::remove(PageFileName(jpg, static_cast<int>(n)));
-    if (!host.openInViewer || !host.openInViewer(jpg, QStringLiteral("image/jpeg"))) {
+    if (!host.openInViewer || !host.openInViewer(jpg, ViewerType(settings))) {
       prompts.Msg(QStringLiteral("Your system does not have a default JPG viewer program or") +
                       kCrLf + "that program is not working.",
                   desktop::Buttons::OK, QStringLiteral("JPG Viewer not found."));

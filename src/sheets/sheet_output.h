@@ -6,7 +6,8 @@
 // extension. Sheet pictures record 300 dots per inch, the resolution they are drawn at, so
 // printing at actual size gives the sheet's own size.
 //
-// Each page goes into the PDF as the JPEG it was encoded to (in memory, pages in parallel),
+// Each page goes into the PDF as the JPEG it was encoded to (in memory, on all cores:
+// page_jpeg.h),
 // so no temporary picture file is written. The finished PDF and the viewer's JPEG keep their
 // names in the data folder ("Ornament.pdf", "Ornament.jpg") and are written whole or not at
 // all, so a second running copy never leaves a half-written file there. A PDF to be saved is
@@ -51,12 +52,13 @@ QString PDFError(int code);
 // The box that says the desktop has no working PDF viewer.
 void ShowPdfViewerNotFound(desktop::Prompts& prompts);
 
-// The JPEG of a page, as SaveFile would write it.
-QByteArray EncodeJpeg(const imaging::KitImage& page);
-
 // Writes the pages as a PDF to path; 0 on success, else the error code for PDFError.
 int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const SheetGeometry& size,
                   const QString& path);
+
+// The type of file the settings hand to the viewer ("application/pdf", "image/jpeg"); empty
+// when the sheet goes to no viewer.
+QString ViewerType(const SheetSettings& settings);
 
 // Runs the output for the settings. Returns true when TitleAuthorConfirmed is to be set (a PDF
 // was handed to the viewer or the save step).

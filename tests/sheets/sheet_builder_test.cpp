@@ -6,11 +6,13 @@
 #include "test_home.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace trinkora::sheets {
 namespace {
@@ -35,7 +37,11 @@ class Builder : public ::testing::Test {
   void SetUp() override {
     for (const char* folder : {"data", "work", "files"}) QDir().mkpath(TestPath(folder));
     faces.assign(24, 1);
+    builder = MakeBuilder(true);
+  }
+  std::unique_ptr<SheetBuilder> MakeBuilder(bool parallel) {
     SheetHost host{prompts, state, settings};
+    host.parallel = parallel;
     host.GetTitleAndAuthor = [this] {
       log << "GetTitleAndAuthor";
       return confirmTitle;
@@ -70,11 +76,12 @@ class Builder : public ::testing::Test {
       opened << path;
       return true;
     };
+    host.AskForViewer = [this](const QString& type) { log << "ask " + type; };
     host.autoSaveFile = TestPath("data/AutoSave.txt");
     host.dataFolder = TestPath("data");
     host.workFolder = TestPath("work");
     host.filesFolder = TestPath("files");
-    builder = std::make_unique<SheetBuilder>(std::move(host));
+    return std::make_unique<SheetBuilder>(std::move(host));
   }
 
   // True when the builder says the sheet was made and handed to its output.
@@ -110,7 +117,8 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   EXPECT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
   // Each slice's cell once, in the order of first appearance on faces 0 to 23; no slice is
   // selected, before or after.
-  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "stop spin", "cell 2", "cell 1"}));
+  EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "ask application/pdf", "stop spin", "cell 2",
+                              "cell 1"}));
   EXPECT_EQ(state.SheetPiecePixels, 2100);
   EXPECT_FALSE(state.PrintingSheet);
   EXPECT_FALSE(hourglass);
@@ -293,6 +301,66 @@ TEST_F(Builder, OfSeveralFailingSlicesTheFirstIsReportedOnce) {
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture8.png"));
   EXPECT_FALSE(state.PrintingSheet);
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
+}
+
+// The desktop may look for its viewer while the sheet is built, for the type the output will
+// hand it; a sheet saved under a name asks for none.
+TEST_F(Builder, TheViewerIsAskedForAsTheBuildStarts) {
+  const struct {
+    bool pdf;
+    bool viewer;
+    const char* asked;
+  } cases[] = {{true, true, "ask application/pdf"}, {false, true, "ask image/jpeg"},
+               {true, false, nullptr}, {false, false, nullptr}};
+  for (const auto& c : cases) {
+    log.clear();
+    if (!c.viewer) prompts.Text(TestPath(c.pdf ? "files/asked.pdf" : "files/asked.png"));
+    Print(kStandardSheet, c.pdf, c.viewer, "png");
+    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
+    QStringList expected = {"GetTitleAndAuthor", "stop spin", "cell 1"};
+    if (c.asked) expected.insert(1, c.asked);
+    EXPECT_EQ(log, expected) << c.pdf << c.viewer;
+  }
+}
+
+// The quadrants are made on several threads: the pages are those one thread makes, pixel for
+// pixel, for every size; the captions still follow the pieces in order, and the 3D snapshot
+// (the window's view) is taken on the builder's own thread.
+TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
+  for (std::size_t f = 0; f < 24; ++f) faces[f] = static_cast<std::int16_t>(f % 7 + 1);
+  QList<std::thread::id> snapshotThreads;
+  snapshot = [&snapshotThreads](const QString& file) {
+    snapshotThreads << std::this_thread::get_id();
+    KitImage shot;
+    shot.NewImage(120, 90, imaging::kWhite);
+    shot.SetPenColor(0xFF0000);
+    shot.FillRectangle(QPoint(30, 20), QPoint(90, 70));
+    shot.SaveFile(file, imaging::SaveFormat::Bmp);
+    return true;
+  };
+  std::unique_ptr<SheetBuilder> serial = MakeBuilder(false);
+  for (std::int16_t size : {kStandardSheet, kMediumSheet, kLargeSheet}) {
+    settings = {size, true, true, {}};
+    ASSERT_TRUE(serial->PrintOrn_Click());
+    QFile one(TestPath("data/Ornament.pdf"));
+    ASSERT_TRUE(one.open(QIODevice::ReadOnly));
+    const QByteArray onePdf = one.readAll();
+    one.close();
+    captions.clear();
+    ASSERT_TRUE(Print(size, true, true));
+    EXPECT_EQ(captions.mid(0, 6), QStringList({"Building Piece 1", "Building Piece 2",
+                                               "Building Piece 3", "Building Piece 4",
+                                               "Building Piece 5", "Building Piece 6"}));
+    for (int n = 1; n <= 6; ++n)
+      EXPECT_EQ(builder->PieceImage(n).Picture(), serial->PieceImage(n).Picture())
+          << "size " << size << " piece " << n;
+    QFile many(TestPath("data/Ornament.pdf"));
+    ASSERT_TRUE(many.open(QIODevice::ReadOnly));
+    EXPECT_EQ(many.readAll(), onePdf) << "size " << size;
+  }
+  EXPECT_EQ(snapshotThreads, QList<std::thread::id>(6, std::this_thread::get_id()));
+  // The title block holds the snapshot's red square.
+  EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0xFF0000, QRect(0, 0, 1051, 1051)).isEmpty());
 }
 
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {

@@ -1,5 +1,7 @@
 #include "sheets/sheet_output.h"
 
+#include "sheets/page_jpeg.h"
+
 #include "pdf_probe.h"
 #include "scripted_prompts.h"
 #include "sheet_test_pictures.h"
@@ -58,7 +60,8 @@ TEST_F(SheetOutput, PdfPagesAreLetterWithTheJpegOfEachPage) {
   EXPECT_EQ(trinkora::testing::PageSizes(Pdf()), QStringList(6, "612 x 792"));
   const auto stored = trinkora::testing::ExtractJpegs(Pdf(), TestPath("x"));
   ASSERT_EQ(stored.size(), 6u);
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(stored[i], EncodeJpeg(pages[i])) << i;
+  const std::vector<QByteArray> encoded = EncodePageJpegs(all);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(stored[i], encoded[i]) << i;
   for (const auto& picture : trinkora::testing::ListPictures(Pdf())) {
     EXPECT_EQ(picture.encoding, "jpeg");
     EXPECT_EQ(picture.width, 210);

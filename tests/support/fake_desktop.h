@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <thread>
 #include <vector>
 
 namespace trinkora::testing {
@@ -47,10 +48,12 @@ class FakeShellOpener final : public desktop::ShellOpener {
   }
   bool HasDefaultApplication(const QString& mimeType) override {
     askedTypes.push_back(mimeType);
+    askedOn.push_back(std::this_thread::get_id());
     return hasDefault;
   }
   std::vector<QUrl> opened;
   std::vector<QString> askedTypes;  // the types a default application was looked up for
+  std::vector<std::thread::id> askedOn;  // the threads they were looked up on
   std::vector<Started> started;
   bool result = true;
   bool hasDefault = true;

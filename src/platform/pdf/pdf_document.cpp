@@ -170,7 +170,7 @@ bool PdfDocument::NewPage() {
 
 int PdfDocument::PageCount() const { return impl_->pages; }
 
-bool PdfDocument::SaveToFile(const QString& path) {
+bool PdfDocument::SaveToFile(const QString& path, bool durable) {
   if (impl_->doc == nullptr) return false;
   if (HPDF_SaveToStream(impl_->doc) != HPDF_OK) {
     Fail(static_cast<int>(impl_->status.first), QStringLiteral("the document could not be made"));
@@ -189,7 +189,9 @@ bool PdfDocument::SaveToFile(const QString& path) {
   HPDF_ResetError(impl_->doc);
   HPDF_ResetStream(impl_->doc);
   QString error;
-  if (!files::WriteDurably(path, bytes, &error)) {
+  const bool written = durable ? files::WriteDurably(path, bytes, &error)
+                               : files::WriteChecked(path, bytes, &error);
+  if (!written) {
     Fail(kOutputError, error);
     return false;
   }

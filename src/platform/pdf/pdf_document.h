@@ -51,8 +51,10 @@ class PdfDocument {
   // Adds a page and makes it current.
   bool NewPage();
   int PageCount() const;
-  // Writes the document to path, replacing it only once the whole file is written.
-  bool SaveToFile(const QString& path);
+  // Writes the document to path, replacing it only once the whole file is written; flushed to
+  // the disk first unless durable is false (a working file, made anew whenever it is wanted,
+  // need not wait for the disk).
+  bool SaveToFile(const QString& path, bool durable = true);
   // The code of the last failure, 0 when there was none.
   int LastErrorCode() const { return lastError_; }
   // A readable account of the last failure, for logs.
