@@ -99,6 +99,34 @@ TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   EXPECT_EQ(rig.preview.Model().FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
+// A picture a little too wide is halved once, in several bands on the worker threads: every
+// texel is the rounded mean of its 2 x 2 block, in every band, and the odd last column goes.
+TEST(FaceTextures, HalvingAveragesEveryTwoByTwoBlockInEveryBand) {
+  QImage picture(2049, 601, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5 + x) & 0xFF));
+  const auto texture = OpaqueFaceTexture(picture);
+  ASSERT_TRUE(texture);
+  ASSERT_EQ(texture->Width(), 1024);
+  ASSERT_EQ(texture->Height(), 300);  // 300 rows of 1024: more than one band
+  const auto& texels = texture->LevelAt(0).pixels;
+  auto mean = [&](int x, int y, int shift) {
+    int sum = 2;
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) sum += (picture.pixel(2 * x + dx, 2 * y + dy) >> shift) & 0xFF;
+    return sum / 4;
+  };
+  int wrong = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      const std::uint32_t t = texels[static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)];
+      for (int shift : {0, 8, 16})
+        if (static_cast<int>((t >> shift) & 0xFF) != mean(x, y, shift)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A texture made ahead for a picture is taken only for that very picture, opaque, and once;
 // otherwise the faces get a texture made from what they are handed.
 TEST(FaceTextures, AnOfferedTextureServesOnlyItsOwnPictureOnce) {
