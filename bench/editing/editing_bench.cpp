@@ -12,7 +12,6 @@
 #include "bench_support.h"
 #include "widgets_bench_main.h"
 #include "preview/ornament_preview.h"
-#include "preview/ornament_preview_services.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,10 +106,9 @@ struct Rig {
   desktop::SteadyClock clock;
   FrameView view;
   OrnamentPreview preview{{host, host, prompts, clock, nullptr, {}}, &view};
-  OrnamentPreviewServices previewServices{preview, [] { return OrnamentPreviewServices::WindowFacts{}; }};
   SliceTable table{dir.path(), prompts};
   EditorState state;
-  SliceEditor editor{{table, host, previewServices, cursor, views, state}};
+  SliceEditor editor{{table, host, preview, cursor, views, state}};
 
   explicit Rig(bool zoomed) {
     views.zoomed = zoomed;
@@ -120,7 +118,7 @@ struct Rig {
     table.CurrentSlice = 1;
     table.SetCurrentFiles(1);
     bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight).save(table.CurrentPictureFile, "PNG");
-    previewServices.ShowSliceOnAllFaces(1);
+    preview.ShowSliceOnAllFaces(1);
     editor.EditorReady = true;
     editor.LoadCurrentPicture(false);
     table.Slices[1].Zoom = 3;
@@ -177,7 +175,7 @@ BENCHMARK(BM_TurnPicture)->Unit(benchmark::kMillisecond);
 void BM_FaceTexture(benchmark::State& state) {
   Rig rig(false);
   const QImage p = bench::PhotoLike(kWidth, 1).copy(0, 0, kWidth, kHeight);
-  for (auto _ : state) rig.previewServices.SetSliceTexture(p, 1, false);
+  for (auto _ : state) rig.preview.SetSliceTexture(p, 1, false);
 }
 BENCHMARK(BM_FaceTexture)->Unit(benchmark::kMillisecond);
 

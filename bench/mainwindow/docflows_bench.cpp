@@ -7,6 +7,7 @@
 
 #include "mainwindow/document/document_files.h"
 #include "bench_support.h"
+#include "../../tests/support/still_preview.h"
 #include "services/editor_services.h"
 #include "widgets_bench_main.h"
 
@@ -30,21 +31,8 @@ constexpr int kSide = 1000;
 
 using bench::QuietPrompts;
 
-// The 3D view is not part of this measurement.
-class NoPreview final : public PreviewServices {
- public:
-  bool DeviceStarts() override { return true; }
-  bool CheckDevice() override { return true; }
-  void SetUpScene() override {}
-  void BuildOrnamentModel(bool) override {}
-  void SetAllTextures(const QString&, int) override {}
-  void ShowSliceOnAllFaces(int) override {}
-  void UpdateScreen_Click() override {}
-  bool ModelTilted() const override { return false; }
-  bool RenderLoopRunning() const override { return false; }
-  void StopRenderLoopAndCloseAfter() override {}
-  void ReleaseDevice() override {}
-};
+// The 3D view is not part of this measurement: the tests' preview without a view stands in.
+using NoPreview = testing::StillPreview;
 
 // Nor is the slice editor's picture turn (the editor has its own benchmark).
 using bench::NoEditor;

@@ -38,7 +38,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/picture_decoder.h"
-#include "preview/ornament_preview_services.h"
+#include "preview/ornament_preview.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,7 +145,7 @@ struct Rig {
   desktop::QtInputState input;
   OrnamentPreview ornament{OrnamentPreview::Services{host, sliceSource, prompts, clock, &input},
                            &view};
-  OrnamentPreviewServices preview{ornament, [] { return OrnamentPreviewServices::WindowFacts{}; }};
+  OrnamentPreview& preview = ornament;
   std::unique_ptr<SliceEditor> sliceEditor;
   EditorServices& editor;
   ThumbnailStrip strip{&client};

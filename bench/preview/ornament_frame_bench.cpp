@@ -24,13 +24,6 @@
 
 namespace trinkora {
 
-// The benchmarks' way into the preview's parts: a pose and the spin steps set directly, so the
-// frames drawn are the same in every run.
-struct PreviewPeer {
-  static PreviewScene& Scene(OrnamentPreview& p) { return p.scene_; }
-  static SpinLoop& Spin(OrnamentPreview& p) { return p.spin_; }
-};
-
 namespace {
 
 using BenchHost = bench::IdleHost;
@@ -100,6 +93,9 @@ class ShownWidget {
   PreviewWidget widget_;
 };
 
+// The pose every measurement starts from: tilted, so a spin's tilt settles as it turns.
+constexpr render3d::Vector3 kStartPose{0.785f, 0.26f, 0.61f};
+
 template <typename View>
 struct BenchWith {
   explicit BenchWith(int size)
@@ -107,8 +103,7 @@ struct BenchWith {
         preview(OrnamentPreview::Services{host, slices, prompts, clock, nullptr, {}}, ViewOf()) {
     preview.StartScene(false, 0x00402010, {});
     preview.SetAllTextures(MakePhoto(dir), 1);
-    PreviewPeer::Scene(preview).Pieces[1].Rotation = {0.785f, 0.26f, 0.61f};
-    preview.MakeTransformMatrix(1);
+    preview.SetOrnamentRotation(kStartPose);
   }
   QTemporaryDir dir;
   BenchHost host;
@@ -141,16 +136,12 @@ BENCHMARK(BM_OrnamentFrame)->Arg(600)->Arg(800)->Unit(benchmark::kMillisecond);
 void BM_SpinningFrames(benchmark::State& state) {
   constexpr int kFramesPerTurn = 144;
   Bench b(static_cast<int>(state.range(0)));
-  const std::vector<PieceRecord> start = b.preview.Scene().Pieces;
   for (auto _ : state) {
-    PreviewPeer::Scene(b.preview).Pieces = start;
-    SpinLoop& spin = PreviewPeer::Spin(b.preview);
-    spin.SpinStepY = 0.0436332f;
-    spin.SpinStepX = -0.0436332f;
-    spin.SpinStepZ = -0.0436332f;
-    spin.TiltSettling = true;
+    // The spin picture's steps from the start pose, drawn here rather than by the loop.
+    b.preview.SetOrnamentRotation(kStartPose);
+    b.preview.SpinIcon_Click(0);
+    b.preview.StopSpinAtOnce();
     for (int f = 0; f < kFramesPerTurn; ++f) {
-      spin.MotionMode = 1;
       b.preview.AdvanceFrame();
       b.preview.Render_Click();
     }
@@ -231,14 +222,14 @@ BENCHMARK(BM_PickFromPixel)->Unit(benchmark::kMicrosecond);
 void BM_PresetTurnFrames(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
   b.preview.UpdateScreen_Click();  // the camera, as every frame before a turn leaves it
-  const std::vector<PieceRecord> start = b.preview.Scene().Pieces;
+  const render3d::Vector3 start = b.preview.Scene().Pieces[1].Rotation;
   std::vector<std::vector<double>> best(kPresetViews);  // per view, per tick
   double slowest = 0, total = 0;
   std::int64_t ticks = 0, over8 = 0;
   int turn = 0;
   for (auto _ : state) {
     const int view = turn++ % kPresetViews;
-    PreviewPeer::Scene(b.preview).Pieces = start;
+    b.preview.SetOrnamentRotation(start);
     b.preview.RotateToSquareStart(view + 1);
     std::vector<double>& poses = best[static_cast<std::size_t>(view)];
     for (std::size_t tick = 0; b.preview.RotateToSquareTimer().isActive(); ++tick) {

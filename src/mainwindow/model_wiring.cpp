@@ -16,7 +16,7 @@
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/model_mouse.h"
-#include "preview/ornament_preview_services.h"
+#include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 
 #include <algorithm>

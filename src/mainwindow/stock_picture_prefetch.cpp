@@ -3,7 +3,7 @@
 #include "document/slice_table.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
-#include "preview/ornament_preview_services.h"
+#include "preview/texture_files.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
@@ -39,7 +39,7 @@ void StockPicturePrefetch::Start() {
     } catch (const imaging::ImagingError&) {
       return Prefetched();
     }
-    result.faceTexture = OrnamentPreviewServices::OpaqueFaceTexture(result.picture);
+    result.faceTexture = OpaqueFaceTexture(result.picture);
     return result;
   });
 }

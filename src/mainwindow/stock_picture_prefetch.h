@@ -16,7 +16,7 @@ class StockPicturePrefetch {
  public:
   struct Prefetched {
     QImage picture;  // null when the decode failed: the caller decodes the file then
-    // The picture's opaque face texture (OrnamentPreviewServices::OpaqueFaceTexture).
+    // The picture's opaque face texture (preview/texture_files.h: OpaqueFaceTexture).
     std::shared_ptr<const render3d::Texture> faceTexture;
   };
 

@@ -15,7 +15,6 @@
 #include "preview/face_map.h"
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
-#include "preview/ornament_preview_services.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/preview_widget.h"
 #include "publishing/mail_it.h"
@@ -42,18 +41,17 @@ WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIn
 WindowParts::~WindowParts() = default;
 
 void WindowParts::BuildPreview(PreviewWiring wiring) {
+  // The model's background is the 3D view's own colour: the window's may differ (the
+  // recording layout paints it red).
+  auto windowFacts = [view = wiring.view, small = std::move(wiring.smallWindow)] {
+    return OrnamentPreview::WindowFacts{small(), BackColor(view)};
+  };
   ornament = std::make_unique<OrnamentPreview>(
       OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
                                 wiring.clock ? *wiring.clock : steadyClock, wiring.input,
-                                std::move(wiring.deviceFactory)},
+                                std::move(wiring.deviceFactory), std::move(windowFacts)},
       wiring.view);
-  // The model's background is the 3D view's own colour: the window's may differ (the
-  // recording layout paints it red).
-  ownPreviewServices = std::make_unique<OrnamentPreviewServices>(
-      *ornament, [view = wiring.view, small = std::move(wiring.smallWindow)] {
-        return OrnamentPreviewServices::WindowFacts{small(), BackColor(view)};
-      });
-  preview = standIns_.preview ? standIns_.preview : ownPreviewServices.get();
+  preview = standIns_.preview ? standIns_.preview : ornament.get();
 }
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
@@ -277,8 +275,7 @@ void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<vo
 
 void WindowParts::OfferFaceTexture(const QImage& picture,
                                    std::shared_ptr<const render3d::Texture> texture) {
-  if (preview == ownPreviewServices.get())
-    ownPreviewServices->OfferFaceTexture(picture, std::move(texture));
+  if (preview == ornament.get()) ornament->OfferFaceTexture(picture, std::move(texture));
 }
 
 }  // namespace trinkora

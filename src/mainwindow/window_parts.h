@@ -47,7 +47,6 @@ class FaceMap;
 class MenuCommands;
 class ModelMouse;
 class OrnamentPreview;
-class OrnamentPreviewServices;
 class PictureAnimation;
 class PictureImport;
 class SliceCommands;
@@ -178,7 +177,7 @@ struct WindowParts {
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The parts' own 3D preview and its services, then what serves the window (a stand-in or
+  // The parts' own 3D preview, then what serves the window (a stand-in or
   // the parts' own). The editor over what serves as the preview likewise.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
@@ -255,11 +254,11 @@ struct WindowParts {
   std::unique_ptr<SliceEditor> ownEditor;
   desktop::SteadyClock steadyClock;
   std::unique_ptr<MenuCommands> menuCommands;
-  // The 3D preview, its mouse and face map, and the services start-up and shut-down use.
+  // The 3D preview (the services start-up, shut-down and the document use), its mouse and
+  // face map.
   std::unique_ptr<OrnamentPreview> ornament;
   std::unique_ptr<ModelMouse> modelMouse;
   std::unique_ptr<FaceMap> faceMap;
-  std::unique_ptr<OrnamentPreviewServices> ownPreviewServices;
   // What serves the window: the parts' own or a test's stand-ins.
   DocumentServices* document = nullptr;
   PreviewServices* preview = nullptr;

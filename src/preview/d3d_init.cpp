@@ -2,8 +2,9 @@
 
 namespace trinkora {
 
-D3DInit::D3DInit(desktop::Prompts& prompts, DeviceFactory factory)
-    : prompts_(prompts), factory_(std::move(factory)) {
+D3DInit::D3DInit(desktop::Prompts& prompts, DeviceFactory factory,
+                 std::optional<render3d::Caps> caps)
+    : prompts_(prompts), factory_(std::move(factory)), caps_(caps) {
   if (!factory_) factory_ = [](int w, int h) { return render3d::Device::Create(w, h); };
 }
 
@@ -23,7 +24,7 @@ bool D3DInit::D3DUtil_Init(RenderView* window, int adapter, int deviceType) {
   device_.reset();  // the earlier device goes when it is replaced
   device_ = factory_(ClientWidth, ClientHeight);
   if (!device_) return false;
-  DeviceCaps = device_->GetDeviceCaps();
+  DeviceCaps = caps_ ? *caps_ : device_->GetDeviceCaps();
   return true;
 }
 

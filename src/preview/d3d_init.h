@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace trinkora {
 
@@ -30,8 +31,10 @@ class D3DInit {
  public:
   using DeviceFactory = std::function<std::unique_ptr<render3d::Device>(int width, int height)>;
 
-  // factory makes the device (tests inject failing ones); prompts shows the failure messages.
-  D3DInit(desktop::Prompts& prompts, DeviceFactory factory = {});
+  // factory makes the device (tests inject failing ones); prompts shows the failure messages;
+  // caps, when given, stands for what the device reports (a test's device that can do less).
+  D3DInit(desktop::Prompts& prompts, DeviceFactory factory = {},
+          std::optional<render3d::Caps> caps = {});
 
   // Makes the device on window, replacing any earlier one. False, without a message, when it
   // cannot be made (for example on a view of no size). Adapter and device type are accepted
@@ -66,6 +69,7 @@ class D3DInit {
  private:
   desktop::Prompts& prompts_;
   DeviceFactory factory_;
+  std::optional<render3d::Caps> caps_;
   std::unique_ptr<render3d::Device> device_;
 };
 

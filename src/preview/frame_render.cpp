@@ -1,11 +1,13 @@
-// Frame rendering: the frame step, the drawing step and the animation cells.
+// Frame rendering: the frame step, the drawing step, the animation cells and the snapshots.
 
 #include "common/colors.h"
+#include "common/file_utils.h"
 #include "platform/render3d/math3d.h"
 #include "preview/ornament_preview.h"
 #include "preview/texture_files.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -121,6 +123,24 @@ void OrnamentPreview::RenderObject(std::int16_t index) {
     device->SetTexture(0, model_.FaceTexture[s]);
     model_.ModelMesh->DrawSubset(*device, s);
   }
+}
+
+bool OrnamentPreview::SaveModelSnapshot(const QString& bmpFile) { return Snapshot(bmpFile, 0); }
+
+bool OrnamentPreview::SaveSheetSnapshot(const QString& bmpFile) {
+  return Snapshot(bmpFile, SwapRedBlue(0xFFFFFF));
+}
+
+bool OrnamentPreview::Snapshot(const QString& bmpFile, std::int32_t backColor) {
+  QFile::remove(bmpFile);
+  scene_.ModelBackColor = backColor;
+  Render_Click();
+  // The whole back buffer; a file that cannot be written is simply missing afterwards.
+  if (const Device* device = scene_.d3d.D3DDevice())
+    SaveImageFile(device->BackBuffer(), bmpFile, "BMP");
+  scene_.ModelBackColor = SwapRedBlue(Facts().backColor);
+  UpdateScreen_Click();
+  return FileExists(bmpFile);
 }
 
 void OrnamentPreview::Pic_Paint() {

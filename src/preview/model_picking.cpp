@@ -65,7 +65,7 @@ void OrnamentPreview::RotateToSquare_Timer() {
     return;
   }
   const bool moving = presetTurn_.Tick(piece->Rotation);
-  MakeTransformMatrix(static_cast<std::int16_t>(model_.OrnamentPiece));
+  scene_.MakeTransformMatrix(static_cast<std::int16_t>(model_.OrnamentPiece));
   Render_Click();
   if (!moving) RotateToSquare.stop();
 }

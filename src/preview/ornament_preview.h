@@ -3,9 +3,9 @@
 // the ornament model (OrnamentModel: mesh, tilt and face textures), frame drawing with
 // animation cells, and the spin loop (SpinLoop).
 //
-// Its state is its own: the rest of the program asks for what it needs through
-// PreviewServices (OrnamentPreviewServices) and the calls below, and reads the parts through
-// their const views.
+// It is the program's PreviewServices itself: the rest of the program asks for what it needs
+// through that interface and the few calls of the view's own below, and reads the parts
+// through their const views. Its state is its own.
 
 #include "platform/desktop/clock.h"
 #include "platform/desktop/input_state.h"
@@ -26,14 +26,22 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trinkora {
 
-class OrnamentPreview {
+class OrnamentPreview final : public PreviewServices {
  public:
+  // What the scene set-up and the snapshots read of the main window at that moment.
+  struct WindowFacts {
+    bool smallWindow = false;
+    std::int32_t backColor = 0;  // the 3D view's background, blue-green-red
+  };
   struct Services {
     PreviewHost& host;
     SliceSource& slices;
@@ -41,81 +49,85 @@ class OrnamentPreview {
     const desktop::Clock& clock;
     const desktop::InputState* input = nullptr;
     D3DInit::DeviceFactory deviceFactory = {};
+    // None: a large window on black.
+    std::function<WindowFacts()> windowFacts = {};
+    // What the device reports it can do, when a test stands in a device that can do less.
+    std::optional<render3d::Caps> deviceCaps = {};
   };
 
   // pic is the 3D view (it must outlive this object).
   OrnamentPreview(Services services, RenderView* pic);
-  ~OrnamentPreview();
+  ~OrnamentPreview() override;
   OrnamentPreview(const OrnamentPreview&) = delete;
   OrnamentPreview& operator=(const OrnamentPreview&) = delete;
 
-  // ---- Scene -----------------------------------------------------------------------------
-  // The 3D part of start-up in its order: template, device check, scene, mesh, the tilt when
-  // RotateModel.txt exists in dataFolder, camera, light. False when no device could be made.
-  // mainBackColor is the main window's background in blue-green-red order.
+  // ---- PreviewServices: start-up and shut-down (ornament_preview.cpp) ---------------------
+  bool DeviceStarts() override;
+  bool CheckDevice() override;
+  void SetUpScene() override;
+  void BuildOrnamentModel(bool tilt) override;
+  bool ModelTilted() const override { return model_.ModelTilted; }
+  bool RenderLoopRunning() const override;
+  void StopRenderLoopAndCloseAfter() override;
+  void ReleaseDevice() override;
+  bool ResetDevice() override;
+  void RestoreLight() override;
+  void SetDeviceFailedHandler(std::function<void()> handler) override;
+  // The 3D part of start-up in one call, as the window makes it: template, device check,
+  // scene, mesh, the tilt when RotateModel.txt exists in dataFolder, camera, light. False when
+  // no device could be made. mainBackColor is the main window's background, blue-green-red.
   bool StartScene(bool smallWindow, std::int32_t mainBackColor, const QString& dataFolder);
-  // After the view changed size: the device anew, its states and the light, then a redraw.
-  bool FinishResize();
-  // The same without the redraw.
-  bool ResetDevice();
-  void UpdateLight(std::int16_t index);
-  void MakeTransformMatrix(std::int16_t index);
-  // Shut-down: pieces and lights off and the device released.
-  void ReleaseScene();
-  // The model's background, 0x00RRGGBB.
-  void SetModelBackColor(std::int32_t color);
 
-  // ---- Ornament mesh ---------------------------------------------------------------------
-  // The mesh and its piece, once per run, with one first frame.
-  void BuildOrnamentModel(bool smallWindow);
-  // The tilt: RotateModelVerts(45, 55, 90) on, (0, 0, 0) off; then a frame.
-  void SetModelTilt(bool tilted);
-  void RotateModelVerts(float a, float b, float c);
-  // Copies the model's triangle texture coordinates into the faces that show the current
-  // slice, then redraws.
-  void ModifyOrnamentSelection();
+  // ---- PreviewServices: the mesh, its pose and its texture coordinates (ornament_preview.cpp)
+  void SetModelTilt(bool tilted) override;
+  void ModifyOrnamentSelection(const std::array<float, 8>& coords) override;
+  std::vector<float> TexCoords() const override;
+  void SetTexCoords(const std::vector<float>& pairs) override;
+  std::vector<float> AllTexCoords() const override;
+  // Turns the ornament to the three angles (radians) about X, Z and Y and places it so; no
+  // frame. What a drag or a preset turn ends in, set at once.
+  void SetOrnamentRotation(const render3d::Vector3& rotation);
 
-  // ---- Face textures ---------------------------------------------------------------------
-  // A face texture from a Texture<n>.jpg file; in transparent mode from the current slice's
-  // PNG twin with the colour key, falling back to file. Nothing when file cannot be read.
-  std::shared_ptr<const render3d::Texture> CreateTextureFromFile(const QString& file);
-  // CreateTextureFromFile for several files at once: each file is decoded once (the PNG twin
-  // of transparent mode once for all), on several threads; a picture in pictures under a
-  // file's path is used instead of decoding that file. One entry per file, empty where the
-  // file cannot be read.
-  std::vector<std::shared_ptr<const render3d::Texture>> CreateTexturesFromFiles(
-      const QStringList& files, const DecodedPictures& pictures = {});
-  // Every face the same texture and the current slice; false (nothing changed) when the file
-  // cannot be read. slice is not used: the faces take the current slice.
-  bool SetAllTextures(const QString& textureFile, std::int16_t slice);
-  void CheckForTransparentGreen();
-  // Writes the whole back buffer as a BMP file; failures are silent.
-  void SaveBackbufferToFile(const QString& file);
+  // ---- PreviewServices: face textures (face_textures.cpp) --------------------------------
+  void SetAllTextures(const QString& textureFile, int slice) override;
+  void ShowSliceOnAllFaces(int slice) override;
+  std::vector<std::int16_t> FaceSlices() const override;
+  void SetFaceTextures(const std::vector<std::int16_t>& faceSlices, const QString& folder) override;
+  void SetDecodedFaceTextures(const std::vector<std::int16_t>& faceSlices, const QString& folder,
+                              const DecodedPictures& pictures) override;
+  void SetSliceTexture(const QImage& picture, int slice, bool transparent) override;
+  // A texture made ahead, on another thread, from picture by OpaqueFaceTexture: the next
+  // SetSliceTexture takes it instead of making it again if it is handed that same picture
+  // (the same pixels, not a copy) and opaque. Any SetSliceTexture ends the offer.
+  void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
 
-  // ---- Frames ----------------------------------------------------------------------------
-  void UpdateScreen_Click();
+  // ---- PreviewServices: frames and snapshots (frame_render.cpp) --------------------------
+  void UpdateScreen_Click() override;
+  void Pic_Paint() override;
+  std::int32_t ModelBackColor() const override { return scene_.ModelBackColor; }
+  void SetModelBackColor(std::int32_t color) override { scene_.ModelBackColor = color; }
+  bool SaveModelSnapshot(const QString& bmpFile) override;
+  bool SaveSheetSnapshot(const QString& bmpFile) override;
+  // The frame step (keyboard, motion, camera) and the drawing step of one frame; the spin
+  // loop runs both each frame.
   void AdvanceFrame();
   void Render_Click();
-  void RenderObject(std::int16_t index);
-  void Pic_Paint();
+  // The paint pause ran out: a frame unless start-up runs.
   void Repaint_Timer();
 
-  // ---- Spin loop -------------------------------------------------------------------------
-  void SpinIcon_Click(std::int16_t index);
+  // ---- PreviewServices: the spin loop (ornament_preview.cpp) -----------------------------
+  void SpinIcon_Click(int index) override;
+  void StopSpin() override;
+  bool GifCellMode() const override { return spin_.GifCellMode; }
+  void SetGifCellMode(bool on) override { spin_.GifCellMode = on; }
+  QString CellsFolder() const override { return spin_.CellsFolder; }
+  void SetCellsFolder(const QString& folder) override { spin_.CellsFolder = folder; }
+  void SetEditorRedrawPending() override { spin_.EditorRedrawPending = true; }
   void StartShowPolyRunning_Timer();
   // One pass of the loop: a frame when more than 0.033 s passed; ends the loop when the spin
   // was stopped. Driven by a timer; tests call it directly.
   void ShowPolyPass();
   bool LoopActive() const { return spin_.LoopActive(); }
-  // The loop stops after its current pass.
-  void StopSpin();
-  // A close request for the main window: true when it must wait for the spin loop to end
-  // (the loop then closes the window itself).
-  bool DeferCloseForRenderLoop();
-  void SetGifCellMode(bool on);
-  void SetCellsFolder(const QString& folder);
-  // The editor's redraw is left to the spin loop's next frame.
-  void SetEditorRedrawPending();
   // The 3D view's drags (SpinLoop's BeginDrag, Drag, EndDrag and StopAtOnce); a drag ends a
   // preset turn.
   void BeginDrag(std::int16_t button);
@@ -123,20 +135,18 @@ class OrnamentPreview {
   bool EndDrag();
   void StopSpinAtOnce();
 
-  // ---- Picking and preset views ----------------------------------------------------------
-  // The face under pixel (x, y) of the 3D view, with the ornament as it is drawn now.
-  PickResult MousePick(float x, float y) const;
-  // Face (0-23) takes a texture from textureFile and the current slice, or (clear) none and
-  // slice 0. False, and nothing changed, for a face out of range or a file that cannot be read.
-  bool AssignFace(int face, const QString& textureFile, bool clear);
+  // ---- PreviewServices: picking, faces and preset views (model_picking.cpp) --------------
+  bool AssignFace(int face, const QString& textureFile, bool clear) override;
   // The animated turn of the ornament to preset view (1-14), 50 steps on a 10 ms timer; a
   // tilted model is set upright first.
-  void RotateToSquareStart(int view);
-  void RotateToSquare_Timer();
+  void RotateToSquareStart(int view) override;
   // The model as it stands now drawn on backColor (0x00RRGGBB) into memory, cut to the
   // model's extent; the view's own frame is drawn again. Works while the model spins. Null
   // without a device or mesh.
-  QImage ModelPicture(std::uint32_t backColor);
+  QImage ModelPicture(std::uint32_t backColor) override;
+  void RotateToSquare_Timer();
+  // The face under pixel (x, y) of the 3D view, with the ornament as it is drawn now.
+  PickResult MousePick(float x, float y) const;
 
   // ---- What others read ------------------------------------------------------------------
   const PreviewScene& Scene() const { return scene_; }
@@ -147,11 +157,22 @@ class OrnamentPreview {
   const QTimer& RepaintTimer() const { return Repaint; }
 
  private:
-  // Its adapter to PreviewServices changes its parts directly; so do the tests and the
-  // benchmarks, through a PreviewPeer of their own.
-  friend class OrnamentPreviewServices;
-  friend struct PreviewPeer;
-
+  WindowFacts Facts() const;
+  // The mesh and its piece, once per run, with one first frame.
+  void BuildMesh(bool smallWindow);
+  // A face texture from a Texture<n>.jpg file; in transparent mode from the current slice's
+  // PNG twin with the colour key, falling back to file. Nothing when file cannot be read.
+  std::shared_ptr<const render3d::Texture> CreateTextureFromFile(const QString& file);
+  // CreateTextureFromFile for several files at once: each file is decoded once (the PNG twin
+  // of transparent mode once for all), on several threads; a picture in pictures under a
+  // file's path is used instead of decoding that file. One entry per file, empty where the
+  // file cannot be read.
+  std::vector<std::shared_ptr<const render3d::Texture>> CreateTexturesFromFiles(
+      const QStringList& files, const DecodedPictures& pictures);
+  // Renders one frame on backColor (0x00RRGGBB), writes the whole back buffer as a BMP file,
+  // then gives the model the view's background again and redraws.
+  bool Snapshot(const QString& bmpFile, std::int32_t backColor);
+  void RenderObject(std::int16_t index);
   void WriteCell(int number);
   // The piece of the ornament, when the mesh was made.
   PieceRecord* OrnamentPieceRecord();
@@ -163,6 +184,8 @@ class OrnamentPreview {
   QTimer Repaint;         // one-shot, 300 ms
   QTimer RotateToSquare;  // 10 ms, the preset turn
   PresetTurn presetTurn_;
+  qint64 offeredPicture_ = 0;  // the cache key of the picture the offered texture is made from
+  std::shared_ptr<const render3d::Texture> offeredTexture_;
 };
 
 }  // namespace trinkora

@@ -14,8 +14,12 @@ using namespace render3d;
 ColorValue D3DColor(float r, float g, float b, float a) { return ColorValue{r, g, b, a}; }
 
 PreviewScene::PreviewScene(desktop::Prompts& prompts, const desktop::InputState* input,
-                           D3DInit::DeviceFactory deviceFactory, RenderView* pic)
-    : d3d(prompts, std::move(deviceFactory)), Pic(pic), prompts_(prompts), input_(input) {
+                           D3DInit::DeviceFactory deviceFactory, RenderView* pic,
+                           std::optional<render3d::Caps> deviceCaps)
+    : d3d(prompts, std::move(deviceFactory), deviceCaps),
+      Pic(pic),
+      prompts_(prompts),
+      input_(input) {
   IdentityMatrix = MatrixIdentity();
 }
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace trinkora {
@@ -55,9 +56,11 @@ render3d::ColorValue D3DColor(float r, float g, float b, float a);
 
 class PreviewScene {
  public:
-  // pic is the 3D view (it must outlive this object); input feeds the keyboard device.
+  // pic is the 3D view (it must outlive this object); input feeds the keyboard device;
+  // deviceFactory and deviceCaps go to the device's owner.
   PreviewScene(desktop::Prompts& prompts, const desktop::InputState* input,
-               D3DInit::DeviceFactory deviceFactory, RenderView* pic);
+               D3DInit::DeviceFactory deviceFactory, RenderView* pic,
+               std::optional<render3d::Caps> deviceCaps = {});
 
   // mainBackColor is the main window's background in blue-green-red order.
   void SetupDX8Stuff(bool smallWindow, std::int32_t mainBackColor);

@@ -4,6 +4,7 @@
 
 #include "editing/slice_editor.h"
 #include "scripted_prompts.h"
+#include "still_preview.h"
 #include "test_home.h"
 
 #include <QDir>
@@ -36,19 +37,10 @@ class FakeEditorHost final : public EditorHost {
   std::vector<int> adjustIcons, triIcons;
 };
 
-class FakeEditorPreview final : public PreviewServices {
+class FakeEditorPreview final : public StillPreview {
  public:
-  bool DeviceStarts() override { return true; }
-  bool CheckDevice() override { return true; }
-  void SetUpScene() override {}
-  void BuildOrnamentModel(bool) override {}
-  void SetAllTextures(const QString&, int) override {}
-  void ShowSliceOnAllFaces(int) override {}
   void UpdateScreen_Click() override { ++frames; }
-  bool ModelTilted() const override { return false; }
   bool RenderLoopRunning() const override { return loopRunning; }
-  void StopRenderLoopAndCloseAfter() override {}
-  void ReleaseDevice() override {}
   void ModifyOrnamentSelection(const std::array<float, 8>& c) override {
     coords = c;
     ++modifies;

@@ -9,7 +9,6 @@
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/preview_widget.h"
-#include "../preview/preview_peer.h"
 #include "test_home.h"
 #include "window_mouse.h"
 #include "window_program.h"
@@ -270,8 +269,10 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
 
   // Spinning: nothing is presented meanwhile, and the copy is the same model.
   p.clipboard.image = QImage();
-  // Marked spinning without a pass of the loop, which would turn the model.
-  PreviewPeer::Spin(preview).RenderLoopRunning = true;
+  // A loop that turns nothing: the press of a drag that has not moved starts it.
+  preview.BeginDrag(1);
+  preview.StartShowPolyRunning_Timer();
+  ASSERT_TRUE(preview.Spin().RenderLoopRunning);
   const auto presents = preview.Scene().d3d.D3DDevice()->PresentCount();
   p.window->mnuModel2Clip_Click();
   EXPECT_EQ(preview.Scene().d3d.D3DDevice()->PresentCount(), presents);

@@ -19,7 +19,7 @@
 #include "platform/imaging/kit_image.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
-#include "preview/ornament_preview_services.h"
+#include "preview/texture_files.h"
 #include "preview/preview_widget.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -565,7 +565,7 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   }
   EXPECT_EQ(preview.Model().FaceTexture[0]->Width(), editor->ImgX_Rotate.width());
   // The texture made ahead, while the window was built, is the one the turned picture gives.
-  const auto made = OrnamentPreviewServices::OpaqueFaceTexture(editor->ImgX_Rotate);
+  const auto made = OpaqueFaceTexture(editor->ImgX_Rotate);
   ASSERT_TRUE(made);
   EXPECT_EQ(preview.Model().FaceTexture[0]->Pixels(), made->Pixels());
   EXPECT_EQ(preview.Model().FaceTexture[0]->LevelCount(), made->LevelCount());

@@ -5,7 +5,6 @@
 #include "common/colors.h"
 #include "editing/crop_square.h"
 #include "editing/slice_geometry.h"
-#include "preview/ornament_preview_services.h"
 #include "preview_fakes.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +41,14 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class FaceBorder : public ::testing::TestWithParam<Case> {};
 
 // Draws the ornament from a preset view with every face showing slice 1.
-const render3d::Image& Draw(PreviewRig& rig, OrnamentPreviewServices& services,
-                            const QImage& texture, const std::array<float, 8>& coords) {
-  PreviewPeer::Model(rig.preview).TextureInfo.fill(1);
+const render3d::Image& Draw(PreviewRig& rig, const QImage& texture,
+                            const std::array<float, 8>& coords) {
+  PreviewServices& services = rig.preview;
+  services.ShowSliceOnAllFaces(1);
   services.SetSliceTexture(texture, 1, rig.host.transparent);
   services.ModifyOrnamentSelection(coords);
-  PreviewPeer::Scene(rig.preview).Pieces[1].Rotation = {DegToRad(45), DegToRad(15), DegToRad(35)};
-  rig.preview.MakeTransformMatrix(1);
-  rig.preview.UpdateScreen_Click();
+  rig.preview.SetOrnamentRotation({DegToRad(45), DegToRad(15), DegToRad(35)});
+  services.UpdateScreen_Click();
   return rig.preview.Scene().d3d.D3DDevice()->BackBuffer();
 }
 
@@ -75,21 +74,19 @@ TEST_P(FaceBorder, FacesShowTheBackgroundWithThePictureInPlace) {
   expectedRig.host.transparent = c.transparent;
   expectedRig.host.backColor = c.backColor;
   ASSERT_TRUE(expectedRig.Start());
-  OrnamentPreviewServices expectedServices(expectedRig.preview, {});
   SliceGeometry middle;
   ShapeTriangles(c.type, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, middle);
   const QImage padded = CutCropSquare(picture, static_cast<int>(geo.CropLeft) - 64,
                                       static_cast<int>(geo.CropTop) - 64, 3 * 64, background);
   const render3d::Image expected =
-      Draw(expectedRig, expectedServices, padded, middle.TriangleTexCoords);
+      Draw(expectedRig, padded, middle.TriangleTexCoords);
 
   // What they show: the turned picture itself with the placement's coordinates.
   PreviewRig rig(kView);
   rig.host.transparent = c.transparent;
   rig.host.backColor = c.backColor;
   ASSERT_TRUE(rig.Start());
-  OrnamentPreviewServices services(rig.preview, {});
-  const render3d::Image& frame = Draw(rig, services, picture, geo.TriangleTexCoords);
+  const render3d::Image& frame = Draw(rig, picture, geo.TriangleTexCoords);
 
   // Alike but for filtering along the picture's edge; the picture repeated (wrapping) or moved
   // would change a large part of every face.

@@ -16,29 +16,33 @@ namespace {
 
 using namespace render3d;
 
-// Face k: its own colour on the left half of the picture, a darker shade on the right half,
-// so a turned or mirrored face is easy to see.
-std::shared_ptr<const Texture> FaceColourTexture(int k, bool greenLeft = false) {
-  const std::uint32_t r = static_cast<std::uint32_t>((k * 97) % 256);
-  const std::uint32_t g = static_cast<std::uint32_t>((k * 53 + 80) % 256);
-  const std::uint32_t b = static_cast<std::uint32_t>((k * 151 + 40) % 256);
-  const std::uint32_t light = 0xFF000000 | (r << 16) | (g << 8) | b;
-  const std::uint32_t dark = 0xFF000000 | ((r / 2) << 16) | ((g / 2) << 8) | (b / 2);
-  std::vector<std::uint32_t> px(64);
-  for (int i = 0; i < 64; ++i) px[i] = (i % 8) < 4 ? (greenLeft ? 0xFF00FF00 : light) : dark;
-  return Texture::FromPixels(8, 8, px, greenLeft ? std::optional<std::uint32_t>(0x00FF00)
-                                                 : std::nullopt);
+// The 8 x 8 pictures of the 24 faces: face k its own colour on the left half of the picture
+// (or pure green), a darker shade on the right half, so a turned or mirrored face is easy to
+// see.
+std::vector<QImage> FaceColourPictures(bool greenLeft = false) {
+  std::vector<QImage> pictures;
+  for (int k = 0; k < 24; ++k) {
+    const std::uint32_t r = static_cast<std::uint32_t>((k * 97) % 256);
+    const std::uint32_t g = static_cast<std::uint32_t>((k * 53 + 80) % 256);
+    const std::uint32_t b = static_cast<std::uint32_t>((k * 151 + 40) % 256);
+    const std::uint32_t light = 0xFF000000 | (r << 16) | (g << 8) | b;
+    const std::uint32_t dark = 0xFF000000 | ((r / 2) << 16) | ((g / 2) << 8) | (b / 2);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    for (int i = 0; i < 64; ++i)
+      picture.setPixel(i % 8, i / 8, (i % 8) < 4 ? (greenLeft ? 0xFF00FF00 : light) : dark);
+    pictures.push_back(picture);
+  }
+  return pictures;
 }
 
 struct FrameRig : PreviewRig {
-  FrameRig() : PreviewRig(128) {
+  FrameRig() : FrameRig(std::nullopt) {}
+  explicit FrameRig(std::optional<Caps> caps) : PreviewRig(128, {}, caps) {
     EXPECT_TRUE(Start());
-    for (int k = 0; k < 24; ++k) PreviewPeer::Model(preview).FaceTexture[k] = FaceColourTexture(k);
+    ShowOnFaces(FaceColourPictures());
   }
   const Image& Draw(float xDeg, float yDeg, float zDeg) {
-    PreviewPeer::Scene(preview).Pieces[1].Rotation = {DegToRad(xDeg), DegToRad(yDeg),
-                                                      DegToRad(zDeg)};
-    preview.MakeTransformMatrix(1);
+    preview.SetOrnamentRotation({DegToRad(xDeg), DegToRad(yDeg), DegToRad(zDeg)});
     preview.UpdateScreen_Click();
     return preview.Scene().d3d.D3DDevice()->BackBuffer();
   }
@@ -58,16 +62,17 @@ TEST(Frames, SquaresSeenEdgeOnLeaveNoSeamAtTheSquareViews) {
   PreviewRig rig(400);
   ASSERT_TRUE(rig.Start());
   const std::uint32_t colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};  // XY, XZ, YZ
-  for (int k = 0; k < 24; ++k)
-    PreviewPeer::Model(rig.preview).FaceTexture[k] = Texture::FromPixels(
-        2, 2, std::vector<std::uint32_t>(4, colours[k / 8]), std::nullopt);
+  std::vector<QImage> pictures;
+  for (int k = 0; k < 24; ++k) {
+    pictures.emplace_back(2, 2, QImage::Format_RGB32);
+    pictures.back().fill(colours[k / 8]);
+  }
+  rig.ShowOnFaces(pictures);
   rig.preview.SetModelBackColor(0xFFFFFF);
   // The square each view looks at: views 1 and 2 the XY square, 3 and 4 XZ, 5 and 6 YZ.
   auto channelsSeen = [&](int view) {
     const Vector3 degrees = PresetAngles(view);
-    PreviewPeer::Scene(rig.preview).Pieces[1].Rotation = {DegToRad(degrees.x), DegToRad(degrees.y),
-                                                          DegToRad(degrees.z)};
-    rig.preview.MakeTransformMatrix(1);
+    rig.preview.SetOrnamentRotation({DegToRad(degrees.x), DegToRad(degrees.y), DegToRad(degrees.z)});
     rig.preview.UpdateScreen_Click();
     const Image& frame = rig.preview.Scene().d3d.D3DDevice()->BackBuffer();
     std::array<int, 3> counts{};  // pixels showing red, green, blue
@@ -91,7 +96,7 @@ TEST(Frames, SquaresSeenEdgeOnLeaveNoSeamAtTheSquareViews) {
 
 TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
   FrameRig rig;
-  for (auto& t : PreviewPeer::Model(rig.preview).FaceTexture) t.reset();
+  rig.preview.ShowSliceOnAllFaces(1);  // the slice's picture not yet on them
   const Image& frame = rig.Draw(0, 0, 0);
   EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_untextured")));
   // Lit white paper only: every pixel is the background or grey-to-yellowish white.
@@ -107,8 +112,7 @@ TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
 TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
   FrameRig rig;
   rig.host.transparent = true;
-  for (int k = 0; k < 24; ++k)
-    PreviewPeer::Model(rig.preview).FaceTexture[k] = FaceColourTexture(k, true);
+  rig.ShowOnFaces(FaceColourPictures(true), true);
   const Image& frame = rig.Draw(45, 15, 35);
   EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_transparent")));
   Device* d = rig.preview.Scene().d3d.D3DDevice();
@@ -121,9 +125,8 @@ TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
 }
 
 TEST(Frames, WithoutGreaterOrEqualComparisonOnlyBlendingIsOn) {
-  FrameRig rig;
+  FrameRig rig(Caps{0});  // a device without the alpha comparisons
   rig.host.transparent = true;
-  PreviewPeer::Scene(rig.preview).d3d.DeviceCaps.alphaCmpCaps = 0;
   rig.Draw(0, 0, 0);
   Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
@@ -133,26 +136,25 @@ TEST(Frames, WithoutGreaterOrEqualComparisonOnlyBlendingIsOn) {
 TEST(Frames, FrameIsDrawnAtTheViewsNewSizeAfterAReset) {
   FrameRig rig;
   rig.view.size = QSize(80, 80);
-  ASSERT_TRUE(rig.preview.FinishResize());
+  ASSERT_TRUE(rig.preview.ResetDevice());
   EXPECT_TRUE(MatchesGolden(rig.Draw(0, 0, 0), QStringLiteral("ornament_small")));
 }
 
 TEST(Frames, DragTurnsFasterTheFartherItGoes) {
   FrameRig rig;
   OrnamentPreview& p = rig.preview;
-  PreviewPeer::Spin(p).MotionMode = 1;
-  PreviewPeer::Spin(p).DragButton = 1;
-  PreviewPeer::Spin(p).DragSpeed = 0;
-  PreviewPeer::Spin(p).DragDeltaX = 30;
+  p.BeginDrag(1);
+  p.Drag(30, 0);
   p.AdvanceFrame();
   EXPECT_NEAR(p.Spin().SpinStepY, -0.1f, 1e-6f);
   EXPECT_EQ(p.Spin().DragDeltaX, 0.0f);
-  PreviewPeer::Spin(p).DragDeltaX = 30;
+  p.Drag(30, 0);
   p.AdvanceFrame();
   EXPECT_NEAR(p.Spin().SpinStepY, -0.2f, 1e-6f);
   // The right button tumbles.
-  PreviewPeer::Spin(p).DragButton = 2;
-  PreviewPeer::Spin(p).DragDeltaX = -30;
+  EXPECT_TRUE(p.EndDrag());
+  p.BeginDrag(2);
+  p.Drag(30, 0);
   p.AdvanceFrame();
   EXPECT_NEAR(p.Spin().SpinStepX, -0.1f, 1e-6f);
   EXPECT_NEAR(p.Spin().SpinStepZ, -0.1f, 1e-6f);
@@ -161,13 +163,13 @@ TEST(Frames, DragTurnsFasterTheFartherItGoes) {
 TEST(Frames, SettlingTiltLandsOnExactlyZero) {
   FrameRig rig;
   OrnamentPreview& p = rig.preview;
-  PreviewPeer::Spin(p).MotionMode = 1;
-  PreviewPeer::Spin(p).DragButton = 0;
-  PreviewPeer::Spin(p).TiltSettling = true;
-  PreviewPeer::Spin(p).SpinStepX = -DegToRad(2.5f);
-  PreviewPeer::Spin(p).SpinStepZ = -DegToRad(2.5f);
-  PreviewPeer::Spin(p).SpinStepY = 0;
-  PreviewPeer::Scene(p).Pieces[1].Rotation = {DegToRad(2.0f), 0, DegToRad(1.0f)};
+  // A spin started on a model tilted by less than one step: it settles back by 2.5 degrees a
+  // frame about X and Z.
+  p.SetOrnamentRotation({DegToRad(2.0f), 0, DegToRad(1.0f)});
+  p.SpinIcon_Click(0);
+  EXPECT_TRUE(p.Spin().TiltSettling);
+  EXPECT_NEAR(p.Spin().SpinStepX, -DegToRad(2.5f), 1e-6f);
+  EXPECT_NEAR(p.Spin().SpinStepZ, -DegToRad(2.5f), 1e-6f);
   p.AdvanceFrame();
   EXPECT_FALSE(p.Spin().TiltSettling);
   EXPECT_EQ(p.Scene().Pieces[1].Rotation.x, 0.0f);
@@ -176,7 +178,7 @@ TEST(Frames, SettlingTiltLandsOnExactlyZero) {
 
 TEST(Frames, EditorChangesDuringASpinAreRedrawnByTheFrameStep) {
   FrameRig rig;
-  PreviewPeer::Spin(rig.preview).MotionMode = 1;
+  rig.preview.BeginDrag(1);  // the model in motion
   rig.preview.SetEditorRedrawPending();
   rig.preview.AdvanceFrame();
   EXPECT_EQ(rig.host.editorRedraws, 1);

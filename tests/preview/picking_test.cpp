@@ -73,8 +73,7 @@ float AngleBetween(const Vector3& a, const Vector3& b) {
 struct PickRig : PreviewRig {
   PickRig() : PreviewRig(200) { EXPECT_TRUE(Start()); }
   void Turn(const Vector3& degrees) {
-    PreviewPeer::Scene(preview).Pieces[1].Rotation = Radians(degrees);
-    preview.MakeTransformMatrix(1);
+    preview.SetOrnamentRotation(Radians(degrees));
     preview.UpdateScreen_Click();
   }
   // Where the centre of face's triangle lands on the view.
@@ -250,7 +249,7 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.mouse.Pic_MouseMove(true, {63, 45});
   EXPECT_EQ(rig.preview.Spin().DragDeltaX, 13.0f);  // each move counts from the one before
   EXPECT_EQ(rig.preview.Spin().DragDeltaY, 5.0f);   // upwards is positive
-  PreviewPeer::Spin(rig.preview).RenderLoopRunning = true;
+  rig.preview.StartShowPolyRunning_Timer();  // the loop the press armed runs
   rig.clock.Advance(0.1);
   rig.mouse.Pic_MouseUp({63, 45});
   EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
@@ -259,7 +258,7 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
 
   rig.mouse.Pic_MouseDown(2, {50, 50});
   EXPECT_EQ(rig.caption, "Drag every way to tumble");
-  PreviewPeer::Spin(rig.preview).RenderLoopRunning = true;
+  rig.preview.StartShowPolyRunning_Timer();  // the loop the press armed runs
   rig.clock.Advance(0.3);
   rig.mouse.Pic_MouseUp({50, 50});
   EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning

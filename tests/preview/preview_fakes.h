@@ -3,10 +3,13 @@
 
 #include "fake_desktop.h"
 #include "preview/ornament_preview.h"
-#include "preview_peer.h"
 #include "scripted_prompts.h"
 
+#include <QImage>
+
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace trinkora::testing {
 
@@ -51,16 +54,31 @@ class FakeView final : public RenderView {
   render3d::Image last;
 };
 
-// A preview on a fake view, started as the program starts it.
+// A preview on a fake view, started as the program starts it. caps stands for what the
+// device reports it can do.
 struct PreviewRig {
-  explicit PreviewRig(int size = 96, D3DInit::DeviceFactory factory = {})
+  explicit PreviewRig(int size = 96, D3DInit::DeviceFactory factory = {},
+                      std::optional<render3d::Caps> caps = {})
       : view(size, size),
-        preview(OrnamentPreview::Services{host, slices, prompts, clock, &input, std::move(factory)},
+        preview(OrnamentPreview::Services{host, slices, prompts, clock, &input, std::move(factory),
+                                          [this] { return facts; }, caps},
                 &view) {}
 
   bool Start(bool smallWindow = false, const QString& dataFolder = {}) {
     return preview.StartScene(smallWindow, 0x00402010, dataFolder);
   }
+
+  // Face k shows slice k + 1 and a texture made from pictures[k] (keyed: pure green
+  // see-through), as the slice editor hands each slice's picture to the faces.
+  void ShowOnFaces(const std::vector<QImage>& pictures, bool keyed = false) {
+    std::vector<std::int16_t> faces(24);
+    for (std::size_t k = 0; k < faces.size(); ++k) faces[k] = static_cast<std::int16_t>(k + 1);
+    preview.SetFaceTextures(faces, QStringLiteral("/no/such/folder"));
+    for (std::size_t k = 0; k < pictures.size() && k < faces.size(); ++k)
+      preview.SetSliceTexture(pictures[k], faces[k], keyed);
+  }
+
+  OrnamentPreview::WindowFacts facts;  // what the window tells the scene set-up
 
   FakeHost host;
   FakeSlices slices;

@@ -1,5 +1,4 @@
 #include "platform/render3d/math3d.h"
-#include "preview/ornament_preview_services.h"
 #include "preview_fakes.h"
 #include "test_home.h"
 
@@ -70,13 +69,23 @@ TEST(Scene, MeshIsBuiltOncePerRun) {
   EXPECT_EQ(rig.preview.Scene().PieceCount, 1);
 }
 
+// The scene on its own, set up as start-up sets it up.
+struct SceneRig {
+  SceneRig() { scene.SetupDX8Stuff(false, 0); }
+  ScriptedPrompts prompts;
+  FakeInputState input;
+  FakeView view;
+  PreviewScene scene{prompts, &input, {}, &view};
+};
+
 TEST(Scene, TransformTurnsAboutXThenZThenYThenMoves) {
-  PreviewRig rig;
-  ASSERT_TRUE(rig.Start());
-  PieceRecord& piece = PreviewPeer::Scene(rig.preview).Pieces[1];
+  SceneRig rig;
+  PieceRecord& piece = rig.scene.Pieces[1];
+  piece.Base = MatrixIdentity();
+  piece.Scale = {1, 1, 1};
   piece.Rotation = {0.3f, 1.2f, -0.7f};
   piece.Translation = {1, 2, 3};
-  rig.preview.MakeTransformMatrix(1);
+  rig.scene.MakeTransformMatrix(1);
   const Vector3 v{4, -5, 6};
   Vector3 expected = Vec3TransformCoord(v, MatrixRotationX(0.3f));
   expected = Vec3TransformCoord(expected, MatrixRotationZ(-0.7f));
@@ -86,15 +95,32 @@ TEST(Scene, TransformTurnsAboutXThenZThenYThenMoves) {
   EXPECT_NEAR(got.x, expected.x, 1e-4f);
   EXPECT_NEAR(got.y, expected.y, 1e-4f);
   EXPECT_NEAR(got.z, expected.z, 1e-4f);
-  rig.preview.MakeTransformMatrix(900);  // no such piece: nothing happens
+  rig.scene.MakeTransformMatrix(900);  // no such piece: nothing happens
+}
+
+// The ornament turned through the preview is placed the same way, where the window put it.
+TEST(Scene, OrnamentTurnedByThePreviewIsPlacedTheSameWay) {
+  PreviewRig rig;
+  ASSERT_TRUE(rig.Start(true));  // the small window moves the ornament down one unit
+  rig.preview.SetOrnamentRotation({0.3f, 1.2f, -0.7f});
+  const PieceRecord& piece = rig.preview.Scene().Pieces[1];
+  EXPECT_EQ(piece.Rotation, (Vector3{0.3f, 1.2f, -0.7f}));
+  const Vector3 v{4, -5, 6};
+  Vector3 expected = Vec3TransformCoord(v, MatrixRotationX(0.3f));
+  expected = Vec3TransformCoord(expected, MatrixRotationZ(-0.7f));
+  expected = Vec3TransformCoord(expected, MatrixRotationY(1.2f));
+  expected = Vec3Add(expected, {0, -1, 0});
+  const Vector3 got = Vec3TransformCoord(v, piece.World);
+  EXPECT_NEAR(got.x, expected.x, 1e-4f);
+  EXPECT_NEAR(got.y, expected.y, 1e-4f);
+  EXPECT_NEAR(got.z, expected.z, 1e-4f);
 }
 
 TEST(Scene, AmbientSlotSwitchedOffGivesBlack) {
-  PreviewRig rig;
-  ASSERT_TRUE(rig.Start());
-  PreviewPeer::Scene(rig.preview).LightStates[0].Enabled = false;
-  rig.preview.UpdateLight(0);
-  EXPECT_EQ(rig.preview.Scene().d3d.D3DDevice()->GetRenderState(RenderState::Ambient), 0u);
+  SceneRig rig;
+  rig.scene.LightStates[0].Enabled = false;
+  rig.scene.UpdateLight(0);
+  EXPECT_EQ(rig.scene.d3d.D3DDevice()->GetRenderState(RenderState::Ambient), 0u);
 }
 
 TEST(Scene, RotateModelFileStartsTheModelTilted) {
@@ -144,7 +170,8 @@ TEST(Scene, ResizeKeepsTheNewSizeAndRestoresTheStates) {
   PreviewRig rig(96);
   ASSERT_TRUE(rig.Start());
   rig.view.size = QSize(150, 120);
-  ASSERT_TRUE(rig.preview.FinishResize());
+  ASSERT_TRUE(rig.preview.ResetDevice());
+  rig.preview.UpdateScreen_Click();  // the window's redraw after the settling pause
   Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->BackBuffer().width, 150);
   EXPECT_EQ(d->BackBuffer().height, 120);
@@ -160,27 +187,27 @@ TEST(Scene, FailedResetShowsTheMessageAndShutsDownTheNormalWay) {
   PreviewRig rig(96);
   ASSERT_TRUE(rig.Start());
   int failures = 0;
-  PreviewPeer::Scene(rig.preview).d3d.OnDeviceFailed = [&] { ++failures; };
+  rig.preview.SetDeviceFailedHandler([&] { ++failures; });
   rig.view.size = QSize(Device::kMaxSize + 10, 50);
-  EXPECT_FALSE(rig.preview.FinishResize());
+  EXPECT_FALSE(rig.preview.ResetDevice());
   ASSERT_EQ(rig.prompts.shown.size(), 1u);
   EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("DirectX Direct3D Acceleration not working"));
   EXPECT_TRUE(rig.prompts.shown[0].text.startsWith(
       QStringLiteral("DirectX is not functioning correctly on this system.\n\n")));
   EXPECT_EQ(failures, 1);
   rig.preview.UpdateScreen_Click();  // the shut-down may still ask for frames
-  rig.preview.ReleaseScene();
+  rig.preview.ReleaseDevice();
 }
 
 TEST(Scene, ResizeWithoutADeviceChangesNothing) {
   PreviewRig rig(96);
-  EXPECT_FALSE(PreviewPeer::Scene(rig.preview).d3d.D3DResizeWindowed(&rig.view));
+  EXPECT_FALSE(rig.preview.ResetDevice());
   ASSERT_TRUE(rig.Start());
-  rig.preview.ReleaseScene();
+  rig.preview.ReleaseDevice();
   EXPECT_EQ(rig.preview.Scene().PieceCount, 0);
   EXPECT_EQ(rig.preview.Scene().Pieces[1].Kind, kPieceUnused);
   EXPECT_EQ(rig.preview.Scene().LightCount, 1);
-  EXPECT_FALSE(PreviewPeer::Scene(rig.preview).d3d.D3DResizeWindowed(&rig.view));
+  EXPECT_FALSE(rig.preview.ResetDevice());
   EXPECT_EQ(rig.preview.Scene().d3d.ClientWidth, 0);
   EXPECT_TRUE(rig.prompts.shown.empty());
 }
@@ -218,11 +245,10 @@ TEST(Keyboard, PolledScanCodesAndLiveVirtualKeys) {
 namespace trinkora::testing {
 namespace {
 
-TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
+TEST(PreviewAsServices, RunsTheStartUpStepsInTheWindowsOrder) {
   PreviewRig rig;
-  OrnamentPreviewServices services(rig.preview, [] {
-    return OrnamentPreviewServices::WindowFacts{true, 0x00FFFFFF};
-  });
+  rig.facts = {true, 0x00FFFFFF};
+  PreviewServices& services = rig.preview;
   EXPECT_TRUE(services.DeviceStarts());
   ASSERT_TRUE(services.CheckDevice());
   services.SetUpScene();
@@ -245,15 +271,15 @@ TEST(PreviewServicesAdapter, RunsTheStartUpStepsInTheWindowsOrder) {
   EXPECT_FALSE(rig.preview.Scene().d3d.D3DDevice());
 }
 
-// What the window asks of the preview reaches it through the adapter alone.
-TEST(PreviewServicesAdapter, TheWindowsCallsReachThePreview) {
+// What the window asks of the preview reaches it through PreviewServices alone.
+TEST(PreviewAsServices, TheWindowsCallsReachThePreview) {
   PreviewRig rig(48);
   ASSERT_TRUE(rig.Start());
-  OrnamentPreviewServices services(rig.preview, {});
+  PreviewServices& services = rig.preview;
 
   // The spin: started by the spin picture, recording into the cells folder, stopped by StopSpin
   // at the loop's next pass.
-  const QString cells = TestPath(QStringLiteral("AdapterCells"));
+  const QString cells = TestPath(QStringLiteral("ServicesCells"));
   QDir().mkpath(cells);
   const QString old = QDir(cells).filePath(QStringLiteral("old.png"));
   QFile(old).open(QIODevice::WriteOnly);
@@ -316,12 +342,12 @@ TEST(PreviewServicesAdapter, TheWindowsCallsReachThePreview) {
   rig.view.size = QSize(Device::kMaxSize + 10, 50);
   EXPECT_FALSE(services.ResetDevice());
   EXPECT_EQ(failures, 1);
-  rig.preview.ReleaseScene();
+  services.ReleaseDevice();
 }
 
-TEST(PreviewServicesAdapter, NoDeviceIsReportedBeforeAndAtSetUp) {
+TEST(PreviewAsServices, NoDeviceIsReportedBeforeAndAtSetUp) {
   PreviewRig rig(96, [](int, int) { return std::unique_ptr<render3d::Device>(); });
-  OrnamentPreviewServices services(rig.preview, {});
+  PreviewServices& services = rig.preview;
   EXPECT_FALSE(services.DeviceStarts());
   EXPECT_TRUE(rig.prompts.shown.empty());
   EXPECT_FALSE(services.CheckDevice());

@@ -120,8 +120,7 @@ TEST(SpinLoop, RecordingWritesEighteenCellsAndStops) {
   const QString outside = WriteFile(TestPath(QStringLiteral("outside.txt")), "x");
   QFile::link(outside, QDir(cells).filePath(QStringLiteral("link.txt")));
   rig.preview.SetGifCellMode(true);
-  PreviewPeer::Scene(rig.preview).Pieces[1].Rotation.x =
-      DegToRad(350.0f) - 2 * 3.1415926535f;  // -10 degrees
+  rig.preview.SetOrnamentRotation({DegToRad(350.0f) - 2 * 3.1415926535f, 0, 0});  // -10 degrees
   rig.StartSpin();
   // The old files went (the link itself, not what it points to); the sub-folder stayed.
   EXPECT_FALSE(QFile::exists(QDir(cells).filePath(QStringLiteral("old.png"))));
@@ -151,7 +150,7 @@ TEST(SpinLoop, SpinStartedFromTheViewWritesNoCells) {
   QDir().mkpath(cells);
   rig.preview.SetCellsFolder(cells);
   rig.preview.SetGifCellMode(true);
-  PreviewPeer::Spin(rig.preview).MotionMode = 1;  // a press on the view arms the starter timer
+  rig.preview.BeginDrag(1);  // a press on the view arms the starter timer
   rig.preview.StartShowPolyRunning_Timer();
   rig.RunPasses(0.05, 30);
   EXPECT_TRUE(QDir(cells).entryList(QDir::Files).isEmpty());
@@ -161,14 +160,16 @@ TEST(SpinLoop, SpinStartedFromTheViewWritesNoCells) {
 TEST(SpinLoop, CloseDuringASpinWaitsForTheLoopAndShutsDownOnce) {
   SpinRig rig;
   rig.StartSpin();
-  EXPECT_TRUE(rig.preview.DeferCloseForRenderLoop());
+  ASSERT_TRUE(rig.preview.RenderLoopRunning());
+  rig.preview.StopRenderLoopAndCloseAfter();
   EXPECT_EQ(rig.host.unloads, 0);
   rig.clock.Advance(0.05);
   rig.preview.ShowPolyPass();
   EXPECT_FALSE(rig.preview.LoopActive());
   EXPECT_EQ(rig.host.unloads, 1);
-  // The second close request is the normal one.
-  EXPECT_FALSE(rig.preview.DeferCloseForRenderLoop());
+  // The second close request is the normal one: nothing waits for a loop.
+  EXPECT_FALSE(rig.preview.RenderLoopRunning());
+  rig.preview.StopRenderLoopAndCloseAfter();
   rig.preview.ShowPolyPass();
   EXPECT_EQ(rig.host.unloads, 1);
 }

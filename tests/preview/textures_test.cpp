@@ -1,4 +1,3 @@
-#include "preview/ornament_preview_services.h"
 #include "preview/texture_files.h"
 #include "preview_fakes.h"
 #include "test_home.h"
@@ -29,7 +28,8 @@ TEST(FaceTextures, TransparentModeTakesThePngTwinWithTheKey) {
   rig.host.transparent = true;
   rig.slices.png = WritePicture(QStringLiteral("Texture1.png"), "PNG");
   const QString jpg = WritePicture(QStringLiteral("Texture1.jpg"), "JPG");
-  auto t = rig.preview.CreateTextureFromFile(jpg);
+  ASSERT_TRUE(rig.preview.AssignFace(0, jpg, false));
+  const auto& t = rig.preview.Model().FaceTexture[0];
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Pixels()[0], 0u);           // green: transparent
   EXPECT_EQ(t->Pixels()[3], 0xFFFF0000u);  // red stays
@@ -40,7 +40,8 @@ TEST(FaceTextures, MissingPngTwinFallsBackToThePlainFileWithoutKey) {
   rig.host.transparent = true;
   rig.slices.png = TestPath(QStringLiteral("missing.png"));
   const QString plain = WritePicture(QStringLiteral("Texture1.bmp"), "BMP");
-  auto t = rig.preview.CreateTextureFromFile(plain);
+  ASSERT_TRUE(rig.preview.AssignFace(0, plain, false));
+  const auto& t = rig.preview.Model().FaceTexture[0];
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Pixels()[0], 0xFF00FF00u);
 }
@@ -52,7 +53,8 @@ TEST(FaceTextures, WithTransparencyOffThePlainFileIsUsed) {
   blue.fill(0xFF0000FF);
   const QString plain = TestPath(QStringLiteral("Texture2.png"));
   blue.save(plain);
-  auto t = rig.preview.CreateTextureFromFile(plain);
+  ASSERT_TRUE(rig.preview.AssignFace(0, plain, false));
+  const auto& t = rig.preview.Model().FaceTexture[0];
   ASSERT_TRUE(t);
   EXPECT_EQ(t->Pixels()[0], 0xFF0000FFu);
 }
@@ -61,7 +63,7 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
   PreviewRig rig;
   rig.slices.current = 4;
   const QString file = WritePicture(QStringLiteral("Texture4.png"), "PNG");
-  ASSERT_TRUE(rig.preview.SetAllTextures(file, 9));
+  rig.preview.SetAllTextures(file, 9);
   for (int k = 0; k < 24; ++k) {
     EXPECT_EQ(rig.preview.Model().FaceTexture[k], rig.preview.Model().FaceTexture[0]);
     EXPECT_EQ(rig.preview.Model().TextureInfo[k], 4);
@@ -72,8 +74,8 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
   auto before = rig.preview.Model().FaceTexture[0];
   rig.slices.current = 5;
   WriteFile(TestPath(QStringLiteral("broken.jpg")), "not a picture");
-  EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("broken.jpg")), 5));
-  EXPECT_FALSE(rig.preview.SetAllTextures(TestPath(QStringLiteral("none.jpg")), 5));
+  rig.preview.SetAllTextures(TestPath(QStringLiteral("broken.jpg")), 5);
+  rig.preview.SetAllTextures(TestPath(QStringLiteral("none.jpg")), 5);
   EXPECT_EQ(rig.preview.Model().FaceTexture[3], before);
   EXPECT_EQ(rig.preview.Model().TextureInfo[3], 4);
 }
@@ -82,9 +84,10 @@ TEST(FaceTextures, SetAllTexturesSharesOneTextureAndTheCurrentSlice) {
 // large photo is halved for them, keeping its colours.
 TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   PreviewRig rig;
-  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
-  for (int k = 0; k < 24; ++k)
-    PreviewPeer::Model(rig.preview).TextureInfo[k] = static_cast<std::int16_t>(k % 3 == 0 ? 2 : 1);
+  OrnamentPreview& services = rig.preview;
+  std::vector<std::int16_t> faces(24);
+  for (std::size_t k = 0; k < faces.size(); ++k) faces[k] = static_cast<std::int16_t>(k % 3 == 0 ? 2 : 1);
+  services.SetFaceTextures(faces, TestPath(QStringLiteral("no-textures")));
   const auto other = rig.preview.Model().FaceTexture[1];
   QImage picture(5000, 10, QImage::Format_RGB32);
   picture.fill(qRgb(200, 100, 50));
@@ -96,16 +99,44 @@ TEST(FaceTextures, SliceTextureReachesOnlyTheFacesOfItsSlice) {
   EXPECT_EQ(rig.preview.Model().FaceTexture[0]->LevelAt(0).pixels[7] | 0xFF000000u, qRgb(200, 100, 50));
 }
 
+// A picture a little too wide is halved once, in several bands on the worker threads: every
+// texel is the rounded mean of its 2 x 2 block, in every band, and the odd last column goes.
+TEST(FaceTextures, HalvingAveragesEveryTwoByTwoBlockInEveryBand) {
+  QImage picture(2049, 601, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5 + x) & 0xFF));
+  const auto texture = OpaqueFaceTexture(picture);
+  ASSERT_TRUE(texture);
+  ASSERT_EQ(texture->Width(), 1024);
+  ASSERT_EQ(texture->Height(), 300);  // 300 rows of 1024: more than one band
+  const auto& texels = texture->LevelAt(0).pixels;
+  auto mean = [&](int x, int y, int shift) {
+    int sum = 2;
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) sum += (picture.pixel(2 * x + dx, 2 * y + dy) >> shift) & 0xFF;
+    return sum / 4;
+  };
+  int wrong = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 1024; ++x) {
+      const std::uint32_t t = texels[static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)];
+      for (int shift : {0, 8, 16})
+        if (static_cast<int>((t >> shift) & 0xFF) != mean(x, y, shift)) ++wrong;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A texture made ahead for a picture is taken only for that very picture, opaque, and once;
 // otherwise the faces get a texture made from what they are handed.
 TEST(FaceTextures, AnOfferedTextureServesOnlyItsOwnPictureOnce) {
   PreviewRig rig;
-  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
-  for (auto& slice : PreviewPeer::Model(rig.preview).TextureInfo) slice = 1;
+  OrnamentPreview& services = rig.preview;
+  services.ShowSliceOnAllFaces(1);
   QImage picture(64, 32, QImage::Format_RGB32);
   picture.fill(qRgb(0, 200, 0));
   QImage lookalike = picture.copy();  // the same pixels, another picture
-  const auto offered = OrnamentPreviewServices::OpaqueFaceTexture(picture);
+  const auto offered = OpaqueFaceTexture(picture);
   struct Case {
     const char* what;
     QImage handed;
@@ -137,7 +168,7 @@ QImage RedBlue(int width, int height) {
 
 TEST(FaceTextures, PicturesOfAnySizeShowOnTheirFacesAtTheTextureSize) {
   PreviewRig rig;
-  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  OrnamentPreview& services = rig.preview;
   const QString folder = TestPath(QStringLiteral("Instance1"));
   QDir().mkpath(folder);
   // A 9000-pixel JPEG, and a PNG under a texture's name (pictures are known by content).
@@ -176,7 +207,7 @@ TEST(FaceTextures, PicturesOfAnySizeShowOnTheirFacesAtTheTextureSize) {
 
 TEST(FaceTextures, PicturesDecodedAlreadyAreUsedAndNotDecodedAgain) {
   PreviewRig rig;
-  OrnamentPreviewServices services(rig.preview, [] { return OrnamentPreviewServices::WindowFacts{}; });
+  OrnamentPreview& services = rig.preview;
   const QString folder = TestPath(QStringLiteral("Instance1"));
   QDir().mkpath(folder);
   ASSERT_TRUE(RedBlue(16, 8).save(folder + QStringLiteral("/Texture1.jpg"), "PNG"));
@@ -217,15 +248,19 @@ TEST(FaceTextures, PicturesBeyondTheImagingLimitsAreRefused) {
 TEST(FaceTextures, BackBufferSnapshotCoversTheWholeBuffer) {
   PreviewRig rig(64);
   ASSERT_TRUE(rig.Start());
-  rig.preview.UpdateScreen_Click();
+  rig.facts.backColor = 0x00402010;  // the 3D view's own colour, blue-green-red
+  const std::int32_t viewColour = rig.preview.Scene().ModelBackColor;
   const QString file = TestPath(QStringLiteral("BackBuf.bmp"));
-  rig.preview.SaveBackbufferToFile(file);
+  EXPECT_TRUE(rig.preview.SaveSheetSnapshot(file));
   const QImage saved(file, "BMP");
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(64, 64));
-  EXPECT_EQ(saved.pixel(0, 0), 0xFF000000u | static_cast<std::uint32_t>(rig.preview.Scene().ModelBackColor));
+  EXPECT_EQ(saved.pixel(0, 0), 0xFFFFFFFFu);  // the sheet's white
+  // The model has the view's background again, and the view shows it.
+  EXPECT_EQ(rig.preview.Scene().ModelBackColor, viewColour);
+  EXPECT_EQ(rig.view.last.pixels[0], 0xFF000000u | static_cast<std::uint32_t>(viewColour));
   // A folder that does not exist: nothing written, nothing said.
-  rig.preview.SaveBackbufferToFile(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp")));
+  EXPECT_FALSE(rig.preview.SaveModelSnapshot(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp"))));
   EXPECT_FALSE(QFile::exists(TestPath(QStringLiteral("no/such/folder/Pic3D.bmp"))));
   EXPECT_TRUE(rig.prompts.shown.empty());
 }
@@ -234,11 +269,14 @@ TEST(FaceTextures, SelectionCoordinatesAskForARedraw) {
   PreviewRig rig;
   ASSERT_TRUE(rig.Start());
   rig.slices.current = 2;
-  PreviewPeer::Model(rig.preview).TextureInfo.fill(0);
-  PreviewPeer::Model(rig.preview).TextureInfo[7] = 2;
-  PreviewPeer::Model(rig.preview).TriangleTexCoords.bu = 0.25f;
+  std::vector<std::int16_t> faces(24, 0);
+  faces[7] = 2;
+  rig.preview.SetFaceTextures(faces, TestPath(QStringLiteral("no-textures")));
+  RoleTexCoords coords;
+  coords.bu = 0.25f;
   const int before = rig.view.frames;
-  rig.preview.ModifyOrnamentSelection();
+  rig.preview.ModifyOrnamentSelection(
+      {coords.cu, coords.cv, coords.mu, coords.mv, coords.au, coords.av, coords.bu, coords.bv});
   EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[29].tu, 0.25f);
   EXPECT_EQ(rig.preview.Model().ModelMesh->GetVertices()[1].tu, 1.0f);
   EXPECT_EQ(rig.view.frames, before + 1);

@@ -3,7 +3,7 @@
 
 #include "services/document_services.h"
 #include "services/editor_services.h"
-#include "services/preview_services.h"
+#include "still_preview.h"
 
 #include <QStringList>
 
@@ -57,7 +57,7 @@ class FakeDocumentServices final : public DocumentServices {
   QStringList& log_;
 };
 
-class FakePreviewServices final : public PreviewServices {
+class FakePreviewServices final : public StillPreview {
  public:
   explicit FakePreviewServices(QStringList& log) : log_(log) {}
   bool DeviceStarts() override { return deviceStarts; }

@@ -5,7 +5,6 @@
 #include "fake_services.h"
 #include "mainwindow/document/document_files.h"
 #include "platform/archive/zip_archive.h"
-#include "preview/ornament_preview_services.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +28,8 @@ using testing::TestPath;
 TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   testing::PreviewRig rig;
   ASSERT_TRUE(rig.Start());
-  OrnamentPreviewServices services(rig.preview, [] {
-    return OrnamentPreviewServices::WindowFacts{false, 0x00C0FFEE};
-  });
+  rig.facts = {false, 0x00C0FFEE};
+  PreviewServices& services = rig.preview;
 
   const QString folder = TestPath("Instance1");
   QDir().mkpath(folder);
@@ -74,9 +72,7 @@ TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
 // The real preview under a document, with the slices and the strip of a window.
 struct DocumentRig {
   testing::PreviewRig rig;
-  OrnamentPreviewServices preview{rig.preview, [] {
-                                    return OrnamentPreviewServices::WindowFacts{false, 0x00FFFFFF};
-                                  }};
+  PreviewServices& preview = rig.preview;
   AppFolders folders = MakeAppFolders(TestPath("data"), TestPath("docs"), 1);
   QStringList log;
   testing::FakeEditorServices editor{log};
@@ -92,6 +88,7 @@ struct DocumentRig {
     for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
       QDir().mkpath(f);
     document.SetFolders(folders);
+    rig.facts = {false, 0x00FFFFFF};
     return rig.Start();
   }
 };

@@ -2,7 +2,7 @@
 // Shared by the document tests: a file reader, and a 3D preview that keeps what a document load restores and a save reads (the faces' slices,
 // the texture coordinates, the model's background) and can hand out a model snapshot.
 
-#include "services/preview_services.h"
+#include "still_preview.h"
 #include "test_home.h"
 
 #include <QColor>
@@ -12,12 +12,8 @@
 
 namespace trinkora::testing {
 
-class FakeScene final : public PreviewServices {
+class FakeScene final : public StillPreview {
  public:
-  bool DeviceStarts() override { return true; }
-  bool CheckDevice() override { return true; }
-  void SetUpScene() override {}
-  void BuildOrnamentModel(bool) override {}
   void ShowSliceOnAllFaces(int slice) override {
     log << QStringLiteral("ShowSliceOnAllFaces %1").arg(slice);
     faces.assign(24, static_cast<std::int16_t>(slice));
@@ -27,11 +23,6 @@ class FakeScene final : public PreviewServices {
     (void)file;
     faces.assign(24, static_cast<std::int16_t>(slice));
   }
-  void UpdateScreen_Click() override {}
-  bool ModelTilted() const override { return false; }
-  bool RenderLoopRunning() const override { return false; }
-  void StopRenderLoopAndCloseAfter() override {}
-  void ReleaseDevice() override {}
 
   std::vector<std::int16_t> FaceSlices() const override { return faces; }
   void SetFaceTextures(const std::vector<std::int16_t>& f, const QString& folder) override {
