@@ -34,7 +34,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 #include <memory>
 
@@ -167,10 +173,11 @@ struct Window {
     return window->Document()->SaveOrnament(FixtureDocument());
   }
 
-  // One Standard sheet via PDF to the viewer; false when it did not reach the viewer.
-  bool Print() {
+  // One sheet via PDF to the viewer (the Print menu's item of that name, Standard unless
+  // another is named); false when it did not reach the viewer.
+  bool Print(const char* itemName = "mnuPrintStd") {
     shell.opened.clear();
-    QAction* item = window->findChild<QAction*>(QStringLiteral("mnuPrintStd"));
+    QAction* item = window->findChild<QAction*>(QString::fromLatin1(itemName));
     if (!item) return false;
     item->trigger();
     return shell.opened.isLocalFile() && QFile::exists(shell.opened.toLocalFile());
@@ -238,10 +245,104 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetBuildOfTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// ---- One session's memory: the document opened, then a Standard and a Large sheet printed.
+
+// A line of /proc/self/status in MB (VmHWM: the highest resident size; VmRSS: the present).
+double StatusMB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').front().toDouble() / 1024.0;
+  return -1;
+}
+
+// The child of BM_SessionPeak: a fresh process that opens the document through the window,
+// prints the Standard sheet and then the Large one, and writes one line: the peak resident
+// size after the document was open, after the Standard sheet and after the Large one (the
+// session's peak), the resident size after each, and the two sheets' times from the author
+// dialog's OK to the PDF written (MB and ms).
+int SessionChild() {
+  Window w;
+  if (!w.Start()) return 1;
+  const double openPeak = StatusMB("VmHWM:");
+  const double openNow = StatusMB("VmRSS:");
+  double peaks[2] = {};
+  double now[2] = {};
+  double ms[2] = {};
+  const char* items[2] = {"mnuPrintStd", "mnuPrintLarge"};
+  for (int i = 0; i < 2; ++i) {
+    if (!w.Print(items[i])) return 1;
+    ms[i] = MsBetween(w.okAt, w.shell.openedAt);
+    QApplication::processEvents();
+    peaks[i] = StatusMB("VmHWM:");
+    now[i] = StatusMB("VmRSS:");
+  }
+  w.window->close();
+  std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", openPeak, peaks[0], peaks[1], openNow,
+              now[0], now[1], ms[0], ms[1]);
+  return 0;
+}
+
+// The whole session in one process, as a user who opens the 24 x 12 MP document and prints
+// the Standard and then the Large sheet: each run is this program started anew in its child
+// mode (--peak-session), so every figure starts from an empty process. Counters are medians
+// over the runs: peak_MB the session's highest resident size, open_peak_MB that of the
+// document open before any sheet, std_peak_MB after the Standard sheet, rest_MB what the
+// process holds after the Large sheet, std_ms and large_ms the sheets' times.
+void BM_SessionPeak(benchmark::State& state) {
+  {
+    Window w;  // makes the document when it is missing, outside the children's figures
+    if (!w.Start()) {
+      state.SkipWithError("the window or its document could not be set up");
+      return;
+    }
+    w.window->close();
+  }
+  std::vector<std::vector<double>> runs;
+  for (auto _ : state) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-session")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+      state.SkipWithError("the session child failed");
+      return;
+    }
+    std::vector<double> figures;
+    for (const QByteArray& f : child.readAllStandardOutput().trimmed().split(' '))
+      figures.push_back(f.toDouble());
+    if (figures.size() != 8) {
+      state.SkipWithError("the session child wrote no figures");
+      return;
+    }
+    runs.push_back(figures);
+    state.SetIterationTime((figures[6] + figures[7]) / 1000);
+  }
+  auto median = [&runs](std::size_t k) {
+    std::vector<double> v;
+    for (const auto& r : runs) v.push_back(r[k]);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["open_peak_MB"] = median(0);
+  state.counters["std_peak_MB"] = median(1);
+  state.counters["peak_MB"] = median(2);
+  state.counters["rest_MB"] = median(5);
+  state.counters["std_ms"] = median(6);
+  state.counters["large_ms"] = median(7);
+}
+BENCHMARK(BM_SessionPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 }  // namespace
 }  // namespace trinkora
 
 int main(int argc, char** argv) {
   trinkora::MapLargeBlocksApart();  // as the program does at start
+  if (argc == 2 && std::strcmp(argv[1], "--peak-session") == 0) {
+    const trinkora::desktop::FontWarmUp fonts;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return trinkora::SessionChild();
+  }
   return trinkora::bench::RunWidgetBenchmarks(argc, argv);
 }

@@ -12,4 +12,9 @@ namespace trinkora {
 // megabytes after it is done).
 inline void MapLargeBlocksApart() { mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024); }
 
+// Hands back to the system what the heaps keep of the blocks below that size that were freed
+// (opening a document of large photos leaves some 80 MB of them): called around work that
+// needs much memory for a while, so its peak adds to what the program really holds.
+inline void ReturnFreedMemory() { malloc_trim(0); }
+
 }  // namespace trinkora

@@ -21,11 +21,14 @@ void TurnHalf(KitImage& image) {
 void Mirror(KitImage& image) { image.Flip(FlipMode::TopBottom); }
 
 // A quadrant: the first picture in the upper half as it is, the second below it as it is
-// now (the caller turns it), then turned by -45 degrees and cut to its centre half.
-void JoinPair(KitImage& quadrant, int side, const KitImage& upper, const KitImage& lower) {
+// now (the caller turns it), then turned by -45 degrees and cut to its centre half. The two
+// pictures are let go before the turn, which holds the most.
+void JoinPair(KitImage& quadrant, int side, KitImage upper, KitImage lower) {
   quadrant.NewImage(side, side);
   quadrant.PlaceImage(upper, 0, 0);
   quadrant.PlaceImage(lower, 0, RoundToInt(side / 2.0));
+  upper = KitImage();
+  lower = KitImage();
   RotateAndCrop(quadrant, -45);
 }
 
@@ -117,10 +120,10 @@ void MakeQuadrant(KitImage& quadrant, int n, const FaceCells& cells, const Piece
   const auto k = static_cast<std::size_t>(n - 1);
   const QSize drawn = CellDrawnSize(piecePixels);
   const int h = drawn.width();
-  const KitImage upper = DrawnFace(cells, kUpper[k], drawn);
+  KitImage upper = DrawnFace(cells, kUpper[k], drawn);
   KitImage lower = DrawnFace(cells, kLower[k], drawn);
   TurnHalf(lower);
-  JoinPair(quadrant, h, upper, lower);
+  JoinPair(quadrant, h, std::move(upper), std::move(lower));
   if (n < 3) return;
   KitImage whiteSquare;
   int whiteSide = 0;

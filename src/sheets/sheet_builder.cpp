@@ -1,6 +1,7 @@
 #include "sheets/sheet_builder.h"
 
 #include "common/at_scope_end.h"
+#include "common/large_blocks.h"
 #include "common/parallel.h"
 #include "platform/desktop/prompts.h"
 #include "sheets/piece_picture.h"
@@ -28,7 +29,17 @@ class SheetError : public std::runtime_error {
 
 }  // namespace
 
-SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {}
+SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
+  idle_.setSingleShot(true);
+  idle_.setInterval(kPagesKeptMs);
+  QObject::connect(&idle_, &QTimer::timeout, [this] { ReleasePages(); });
+}
+
+void SheetBuilder::ReleasePages() {
+  pages_.clear();
+  for (KitImage& piece : pieces_) piece = KitImage();
+  ReturnFreedMemory();
+}
 
 void SheetBuilder::SetFolders(const QString& dataFolder, const QString& workFolder,
                               const QString& filesFolder, const QString& autoSaveFile) {
@@ -73,11 +84,17 @@ bool SheetBuilder::PrintOrn_Click() {
   if (host_.SetHourglass) host_.SetHourglass(true);
   const QString caption = host_.Caption ? host_.Caption() : QString();
   state.PrintingSheet = true;
+  // The build starts from what the program really holds: the last sheet's pages and the
+  // blocks the heaps keep are handed back first.
+  idle_.stop();
+  ReleasePages();
   // Whatever happens below, the window gets its caption and pointer back (the cells are made
   // without selecting any slice, so the current slice and the views never change).
   AtScopeEnd restore([&] {
     state.PrintingSheet = false;
     for (KitImage& cell : CellImageCache) cell = KitImage();
+    ReturnFreedMemory();
+    idle_.start();
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
     if (host_.SetHourglass) host_.SetHourglass(false);
   });

@@ -13,6 +13,8 @@
 #include "sheets/sheet_tables.h"
 #include "sheets/title_blocks.h"
 
+#include <QTimer>
+
 #include <array>
 #include <atomic>
 #include <functional>
@@ -30,8 +32,13 @@ struct CellJob {
 };
 
 // Cells are made side by side while the jobs making them hold at most this many pixels
-// together (about 190 MB); a larger one runs alone.
-inline constexpr qint64 kCellPixelBudget = 48'000'000;
+// together (about 96 MB), and the pieces' quadrants as many at once as this holds; a larger
+// job runs alone. With an open document of 24 12-megapixel photos the build stays within
+// about 110 MB beside it.
+inline constexpr qint64 kCellPixelBudget = 24'000'000;
+
+// A build's pages are let go this long after it, unless another build comes first.
+inline constexpr int kPagesKeptMs = 5000;
 
 struct SheetHost {
   desktop::Prompts& prompts;
@@ -86,7 +93,8 @@ class SheetBuilder final : public SheetServices {
   std::int32_t GetCutLineColor() const override;
   void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;
 
-  // After a build: the piece images (p1_ImgX ... p6_ImgX), which hold the pages.
+  // After a build, for kPagesKeptMs: the piece images (p1_ImgX ... p6_ImgX), which hold the
+  // pages.
   const imaging::KitImage& PieceImage(int n) const { return pieces_.at(static_cast<std::size_t>(n - 1)); }
   bool SinglePictureSheet() const { return singlePictureSheet_; }
   int DistinctSlices() const { return distinctSlices_; }
@@ -95,6 +103,8 @@ class SheetBuilder final : public SheetServices {
 
  private:
   void Build();
+  // Lets the last build's pages go, and the heaps' freed blocks with them.
+  void ReleasePages();
   void GatherCells(QSize drawn);
   void MakeCells(const std::vector<int>& slices, QSize drawn);
   // The slices of the two faces a quadrant (1 to 4, MakeQuadrant's) of the row joins, each
@@ -120,6 +130,7 @@ class SheetBuilder final : public SheetServices {
   std::vector<const imaging::KitImage*> pages_;
   int distinctSlices_ = 0;
   bool singlePictureSheet_ = false;
+  QTimer idle_;  // lets the pages go when no build followed
 };
 
 }  // namespace trinkora::sheets

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <stdexcept>
 #include <thread>
 
@@ -361,6 +364,25 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
   EXPECT_EQ(snapshotThreads, QList<std::thread::id>(6, std::this_thread::get_id()));
   // The title block holds the snapshot's red square.
   EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0xFF0000, QRect(0, 0, 1051, 1051)).isEmpty());
+}
+
+// A finished sheet's pages are memory the user pays for: they go a while after the build,
+// and a build that follows before then starts without them.
+TEST_F(Builder, ThePagesAreLetGoAWhileAfterTheBuild) {
+  TwoSlices();
+  Print(kLargeSheet, true, true);
+  ASSERT_FALSE(builder->PieceImage(6).IsEmpty());
+  ASSERT_EQ(builder->Pages().size(), 6u);
+  QElapsedTimer waited;
+  waited.start();
+  while (!builder->PieceImage(6).IsEmpty() && waited.elapsed() < kPagesKeptMs + 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_GE(waited.elapsed(), kPagesKeptMs - 100);
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(builder->PieceImage(n).IsEmpty()) << n;
+  EXPECT_TRUE(builder->Pages().empty());
+  Print(kStandardSheet, true, true);
+  EXPECT_EQ(builder->PieceImage(1).Height(), 3 * builder->PieceImage(2).Height());
+  EXPECT_EQ(builder->Pages().size(), 1u);
 }
 
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
