@@ -12,6 +12,8 @@ PACKAGES=(
   libdeflate-dev
   # the streaming inflate of PNG image data and of deflated members of documents
   libisal-dev
+  # the JPEG writer that takes a large turned picture band by band (platform/imaging/jpeg_writer.h)
+  libjpeg62-turbo-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

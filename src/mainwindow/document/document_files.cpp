@@ -108,7 +108,9 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     QDir().mkpath(folders_.WorkFolder);
     ReadError error;
     const auto staged =
-        StageOrnamentFile(path, staging, &error, {.textureSide = kFaceTextureSide});
+        StageOrnamentFile(path, staging, &error,
+                          {.textureSide = kFaceTextureSide,
+                           .currentPicturePixels = kEditorPicturePixels});
     if (!staged) {
       if (error.kind == ReadFailure::NotADocument)
         ReportUnopenable(path, error.message);
