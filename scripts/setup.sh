@@ -12,6 +12,10 @@ PACKAGES=(
   libdeflate-dev
   # the streaming inflate of PNG image data and of deflated members of documents
   libisal-dev
+  # the reading of PNGs of 16 bits a channel
+  libpng-dev
+  # the fuzz targets' second decoder of pictures (stb_image)
+  libstb-dev
   # the JPEG writer that takes a large turned picture band by band (platform/imaging/jpeg_writer.h)
   libjpeg62-turbo-dev
   # tests and benchmarks
@@ -25,6 +29,8 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
+  # driving the program by hand on the virtual display: keys and clicks, the clipboard
+  xdotool xclip
   # the certificates the mail tests make for their TLS server
   openssl
   # the outside references of the sheet and load benchmarks

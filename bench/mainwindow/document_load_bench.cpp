@@ -32,6 +32,7 @@
 // 368 MB loaded and 825 MB turned with the picture and its turn held whole; 154 and 251 MB
 // now (the texture file of the turn made band by band from the picture kept on disk).
 
+#include "bench_documents.h"
 #include "bench_support.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
@@ -173,36 +174,8 @@ struct Rig {
   bool Load(const QString& path) { return document.LoadOrnament(path); }
 };
 
-// Writes a document of `slices` slices of width x height pictures, shown on the faces in turn.
 QString WriteDocument(const QString& folder, int width, int height, int slices) {
-  const QString files = folder + QStringLiteral("/files");
-  QDir().mkpath(files);
-  OrnamentDocument d;
-  d.SliceCount = static_cast<std::int16_t>(slices);
-  d.CurrentSlice = 1;
-  d.Info.InfoName = QStringLiteral("Heavy");
-  d.Slices.resize(static_cast<std::size_t>(slices) + 1);
-  std::vector<QImage> thumbs(static_cast<std::size_t>(slices));
-  ParallelFor(static_cast<std::size_t>(slices), [&](std::size_t i) {
-    const int n = static_cast<int>(i) + 1;
-    const QImage picture = bench::PhotoLike(width, height, n);
-    picture.save(files + QLatin1Char('/') + SlicePictureName(n), "PNG");
-    picture.save(files + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
-    thumbs[i] = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  });
-  for (int n = 1; n <= slices; ++n) {
-    d.Slices[static_cast<std::size_t>(n)] = {static_cast<float>(width), static_cast<float>(height),
-                                             0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
-    d.Thumb2Slice.push_back(static_cast<std::int16_t>(n));
-    WriteThumbPicture(files, n, thumbs[static_cast<std::size_t>(n - 1)]);
-  }
-  for (int k = 0; k < OrnamentFaces; ++k)
-    d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
-  d.CutLineColorIndex = 0;
-  const QString path = folder + QStringLiteral("/Heavy%1x%2x%3.orn").arg(slices).arg(width).arg(height);
-  if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
-  QDir(files).removeRecursively();
-  return path;
+  return bench::WriteLargeDocument(folder, width, height, slices);
 }
 
 QTemporaryDir& Scratch() {

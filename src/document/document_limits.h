@@ -30,10 +30,10 @@ inline constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{4} << 30;
 // seconds.
 inline constexpr std::int64_t kMaxDocumentPixels = 4'000'000'000;
 
-// Empty when the document d, with its files lying in folder as the save packs them, keeps to
-// the limits a load applies: the number and sizes of the files, every picture the load checks
-// within the imaging kit's picture limits, and their pixels together. Else a message for the
-// user saying what is too large.
+// Empty when the document d, with its files lying in folder as the save packs them (its
+// members, IsOrnamentMember), keeps to the limits a load applies: the number and sizes of the
+// files, every picture the load checks within the imaging kit's picture limits, and their
+// pixels together. Else a message for the user saying what is too large.
 QString CheckDocumentLimits(const QString& folder, const OrnamentDocument& d);
 
 }  // namespace trinkora

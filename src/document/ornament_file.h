@@ -218,8 +218,15 @@ QString ValidateOrnament(const OrnamentDocument& document);
 bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document,
                          QString* errorText = nullptr);
 
-// Packs every file in folder into the archive at path, replacing it only when the new archive
-// is complete.
+// True for a file name a document's reader reads, whatever its case: the records of every
+// layout, PicTitle.txt, Model.jpg, and the four files of each slice 0 to MaxSlices
+// (Picture<n>.png, Texture<n>.jpg, Texture<n>.png, ThumbPic<n>.jpg; n without a leading zero).
+// These are the document's members; any other file in its folder is none of the document's.
+bool IsOrnamentMember(const QString& fileName);
+
+// Packs the document's members lying in folder (IsOrnamentMember) into the archive at path,
+// replacing it only when the new archive is complete. Any other file in the folder stays out
+// (a picture on its way in, or a stray file an earlier save carried into a document).
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText = nullptr);
 
 // A thumbnail as every save stores it: a Windows bitmap under "ThumbPic<n>.jpg", at most the

@@ -15,6 +15,12 @@ namespace {
 
 enum class MemberRead { Ok, Missing, TooLarge, Unreadable };
 
+// The members of fixed name, in every layout.
+const char* const kFixedMembers[] = {
+    OrnamentVersionFile, OrnamentInfoFile, TextureInfoFile, SliceInfoFile, Thumbs2SliceFile,
+    MoreValuesFile,      VertexBufferFile, OrnTitleFile,    OrnAuthorFile, PicTitleFile,
+    ModelPictureFile,    OldSettingsFile,  OldPictureFile};
+
 }  // namespace
 
 QString Damaged(const QString& detail) { return OrnamentDamaged(detail); }
@@ -92,11 +98,7 @@ QByteArray TextLine(const QString& text) {
 }
 
 QString CanonicalName(const QString& name) {
-  static const char* const kFixed[] = {
-      OrnamentVersionFile, OrnamentInfoFile, TextureInfoFile, SliceInfoFile, Thumbs2SliceFile,
-      MoreValuesFile,      VertexBufferFile, OrnTitleFile,    OrnAuthorFile, PicTitleFile,
-      ModelPictureFile,    OldSettingsFile,  OldPictureFile};
-  for (const char* fixed : kFixed)
+  for (const char* fixed : kFixedMembers)
     if (name.compare(QLatin1String(fixed), Qt::CaseInsensitive) == 0) return QLatin1String(fixed);
   static const QRegularExpression kSliceFile(
       QStringLiteral("^(picture|texture|thumbpic)([0-9]+)\\.(png|jpg)$"),
@@ -111,3 +113,21 @@ QString CanonicalName(const QString& name) {
 }
 
 }  // namespace trinkora::ornament_io
+
+namespace trinkora {
+
+bool IsOrnamentMember(const QString& fileName) {
+  const QString name = ornament_io::CanonicalName(fileName);
+  for (const char* fixed : ornament_io::kFixedMembers)
+    if (name == QLatin1String(fixed)) return true;
+  static const QRegularExpression kSliceNumber(QStringLiteral("^[A-Za-z]+([0-9]{1,2})\\.[a-z]+$"));
+  const auto m = kSliceNumber.match(name);
+  if (!m.hasMatch()) return false;
+  // The number as the reader spells it (no leading zero), within the slices a document holds.
+  const int n = m.captured(1).toInt();
+  if (n > MaxSlices || QString::number(n) != m.captured(1)) return false;
+  return name == SlicePictureName(n) || name == SliceTextureName(n) ||
+         name == SliceTexturePngName(n) || name == ThumbPictureName(n);
+}
+
+}  // namespace trinkora

@@ -87,7 +87,7 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QStri
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText) {
   // Noted first: a save killed half-way leaves its temporary archive there for the next start.
   RememberSavePlace(QFileInfo(path).absolutePath());
-  return archive::PackFolder(folder, path, errorText);
+  return archive::PackFolder(folder, path, errorText, IsOrnamentMember);
 }
 
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {

@@ -141,6 +141,7 @@ QString FreeDocumentPath(const QString& folder, const QString& title, const QStr
 
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
                              desktop::Prompts& prompts) {
+  plan.documentCopy.reset();  // an earlier copy ends first
   plan.ornamentFileToLoad.clear();
   // A file that is not there (or empty, or a folder) is passed over in silence: the
   // document falls to LastOrnament.orn or the stock picture.
@@ -155,12 +156,14 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
     plan.ornamentFileToLoad = argument;
     return;
   }
-  const QString copy =
-      FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, argument);
-  if (!QFileInfo::exists(copy) && !QFile::copy(argument, copy)) {
-    // Without a copy the document still opens from where it lies.
-    plan.ornamentFileToLoad = argument;
-    return;
+  // Without a copy the document still opens from where it lies.
+  plan.ornamentFileToLoad = argument;
+  QFile source;
+  if (!files::OpenRegularFile(source, argument)) return;
+  const QString copy = FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
+  if (!QFileInfo::exists(copy)) {  // else the same document, copied in before
+    plan.documentCopy = DocumentCopy::Start(source, argument, copy);
+    if (!plan.documentCopy) return;
   }
   plan.ornamentFileToLoad = copy;
 }
@@ -172,6 +175,7 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
     TakeCommandLineDocument(plan, path, prompts);
     return;
   }
+  plan.documentCopy.reset();
   plan.ornamentFileToLoad.clear();
   // Only a regular file with content, as FileExists asks of any other name; a FIFO of that
   // name cannot hold the start.

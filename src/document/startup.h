@@ -4,11 +4,13 @@
 
 #include "common/instance_slot.h"
 #include "document/app_folders.h"
+#include "document/document_copy.h"
 #include "platform/desktop/prompts.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace trinkora {
@@ -19,6 +21,9 @@ struct StartupPlan {
   bool loadLast = true;              // false after "No" to the reload question
   QString ornamentFileToLoad;        // empty: start with the stock picture
   QString commandLineTitle;          // file title of the command-line document
+  // The copy of the command-line document into the ornaments folder while it is being made:
+  // ornamentFileToLoad names the copy, which exists only once this says it is complete.
+  std::unique_ptr<DocumentCopy> documentCopy;
 };
 
 // True when the program's file name (without folder and extension) is not exactly "Trinkora".
@@ -50,7 +55,9 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 
 // Takes the command-line document: a document outside the ornaments folder is copied in under
 // its own title with ".orn" (a different document of that name there is never replaced: the
-// copy gets a free name) and the copy is opened; one inside is opened in place. A path that is
+// copy gets a free name) and the copy is opened; one inside is opened in place. The copy is made
+// on a worker thread (documentCopy), so that the load can read the document where it lies
+// meanwhile; a copy that cannot begin leaves the document to open where it lies. A path that is
 // missing (or empty, or a folder) is skipped without a word; a file that is no document is
 // reported and skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,

@@ -5,6 +5,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <exception>
@@ -29,12 +30,19 @@ void PictureImport::mnuLoadPic_Click() {
   calls_.ClearTitleAuthorConfirmed();
   ImportPictureFile = calls_.BrowseForFile(PictureBrowse(QStringLiteral("Select and Open a Picture")));
   if (ImportPictureFile.isEmpty()) return;
+  QString refusal = QStringLiteral("Picture could not be Loaded");
+  bool usable = true;
   try {
     imaging::KitImage::FileInfo(ImportPictureFile);
+  } catch (const imaging::ImagingError& error) {  // the kit's reason, as Add Pic File gives it
+    usable = false;
+    refusal += QStringLiteral("\n\n") + error.Message();
   } catch (const std::exception&) {
+    usable = false;
+  }
+  if (!usable) {
     prompts_.Beep();
-    prompts_.MessageBox({QStringLiteral("Picture could not be Loaded"), desktop::Buttons::OK,
-                         QStringLiteral("Trinkora")});
+    prompts_.MessageBox({refusal, desktop::Buttons::OK, QStringLiteral("Trinkora")});
     return;
   }
   calls_.LoadPictureAsNewOrnament(ImportPictureFile);
@@ -42,14 +50,16 @@ void PictureImport::mnuLoadPic_Click() {
 
 void PictureImport::mnuPaste_Click() {
   calls_.ClearTitleAuthorConfirmed();
-  ImportPictureFile = calls_.InstanceFolder() + QStringLiteral("/Temp.png");
+  const QString folder = calls_.WorkFolder();
+  ImportPictureFile = folder + QStringLiteral("/Temp.png");
   const QString temp = ImportPictureFile;
   const AtScopeEnd removeTemp([&temp] { QFile::remove(temp); });
   try {
     imaging::KitImage picture;
     picture.LoadClipboard(clipboard_);
+    QDir().mkpath(folder);
     picture.SaveFile(temp, imaging::SaveFormat::Png);
-    if (!calls_.LoadPictureAsNewOrnament(temp)) prompts_.Beep();
+    calls_.LoadPictureAsNewOrnament(temp);
   } catch (const std::exception&) {
     prompts_.Beep();
   }

@@ -3,10 +3,17 @@
 // and Paste Photo of Ornament, which hand the photo to the crop and edit dialog in photo mode.
 //
 // Choices:
-// - Paste Picture removes Temp.png from the instance folder however the command ends, so no
-//   debris travels in the next save.
+// - Paste Picture writes the clipboard's picture as Temp.png into the work folder, never into
+//   the instance folder: the open ornament may be saved while it waits (the question about
+//   its changes), and the instance folder is what a save packs. Temp.png is removed however
+//   the command ends.
+// - A new ornament the picture could not make has said why itself (or the user cancelled
+//   the question about the open ornament's changes): only a clipboard without a picture, or a
+//   picture that cannot be written, beeps.
 // - The photo commands hold the busy state and photo mode only while they run (scope guards),
 //   and every failure, an unreadable file from Load Photo included, is reported.
+// - Load Picture's refusal names the imaging kit's reason under its message (a named pipe, a
+//   damaged or too large picture), as Add Pic File does.
 
 #include "document/busy_state.h"
 #include "document/file_dialogs.h"
@@ -26,13 +33,14 @@ class Prompts;
 // What the commands ask of the window and the open document.
 struct PictureImportCalls {
   std::function<QString(const BrowseRequest&)> BrowseForFile;
-  // Makes the picture slice 1 of a new ornament; false (after its own message) when it cannot.
+  // Makes the picture slice 1 of a new ornament; false when it did not, after its own message
+  // or the user's Cancel.
   std::function<bool(const QString&)> LoadPictureAsNewOrnament;
   // Shows the crop and edit dialog modally; true when it wrote its result.
   std::function<bool(CropEditHandOver&)> RunCropDialog;
   // The next sheet asks for title and author again.
   std::function<void()> ClearTitleAuthorConfirmed;
-  std::function<QString()> InstanceFolder, WorkFolder, OrnamentsFolder, OrnamentName;
+  std::function<QString()> WorkFolder, OrnamentsFolder, OrnamentName;
 };
 
 inline constexpr const char* kPictureFilter = "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|";

@@ -315,7 +315,10 @@ void TrinkoraMain::StartStuff_Timer() {
   DocumentServices& document = *parts_->document;
   bool loaded = false;
   if (!plan_->ornamentFileToLoad.isEmpty()) {
-    loaded = document.LoadOrnament(plan_->ornamentFileToLoad);
+    // A double-clicked document is read where it lies while its copy is being made.
+    loaded = plan_->documentCopy ? document.LoadCopiedOrnament(*plan_->documentCopy)
+                                 : document.LoadOrnament(plan_->ornamentFileToLoad);
+    plan_->documentCopy.reset();
     plan_->ornamentFileToLoad.clear();
     // A document that cannot be opened leaves a new ornament, never an empty window.
     if (!loaded) document.AddStockSlice();
@@ -599,6 +602,13 @@ void TrinkoraMain::mnuExit2_Click() {
 }
 
 void TrinkoraMain::mnuResetProg_Click() {
+  // The reset ends the program without the exit's save, so the open ornament's changes are
+  // asked about first, as before a load; Cancel there leaves everything.
+  {
+    QuitGate::Scope working(*quitGate_);
+    if (!parts_->SaveChangesFirst()) return;
+  }
+  if (quitGate_->Pending()) return;  // a close came meanwhile: it ends the program as usual
   const auto answer = services_.prompts.Msg(
       QStringLiteral("Trinkora will end. The next time the program\r\n"
                      "is run it will be reset to its 'just installed' state"),

@@ -4,6 +4,7 @@
 #include "common/file_utils.h"
 #include "common/shell_exec.h"
 #include "mainwindow/layout/window_sizing.h"
+#include "sheets/sheet_output.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -147,16 +148,18 @@ void MenuCommands::OpenWebPage(int index) {
   }
   // The help items: the bundled document, which must be there to be opened, and a program
   // the desktop opens it with; the result of the desktop's opener alone says neither.
-  bool opened = false;
-  if (address.isEmpty()) {
-    if (!host_.helpDocument.isEmpty() && FileExists(host_.helpDocument))
-      opened = host_.opener.OpenWithDefaultApplication(QUrl::fromLocalFile(host_.helpDocument));
-  } else {
-    opened = host_.opener.OpenWithDefaultApplication(QUrl(address));
+  const bool local = address.isEmpty();
+  const bool there = !local || (!host_.helpDocument.isEmpty() && FileExists(host_.helpDocument));
+  if (there && host_.opener.OpenWithDefaultApplication(
+                   local ? QUrl::fromLocalFile(host_.helpDocument) : QUrl(address)))
+    return;
+  if (there && local) {
+    // The document is here and only a program to show it is missing, as for the sheets.
+    sheets::ShowPdfViewerNotFound(host_.prompts);
+    return;
   }
-  if (!opened)
-    host_.prompts.Msg(QString::fromLatin1(command.failText), desktop::Buttons::OK,
-                      QString::fromLatin1(command.failTitle));
+  host_.prompts.Msg(QString::fromLatin1(command.failText), desktop::Buttons::OK,
+                    QString::fromLatin1(command.failTitle));
 }
 
 }  // namespace trinkora

@@ -20,7 +20,9 @@ class QWidget;
 namespace trinkora {
 
 // One web command. An empty address opens the bundled help document; a failure text is shown
-// (once, OK only) when the page cannot be opened, and none means a failure stays silent.
+// (once, OK only) when the page or the document cannot be reached, and none means a failure
+// stays silent. A help document that is there but that no program opens gets the sheets' box
+// that says no PDF viewer was found instead.
 struct WebCommand {
   const char* name;     // the menu item's object name
   const char* caption;

@@ -91,7 +91,6 @@ void WindowParts::BuildImport(ImportWiring wiring) {
               [this](const QString& path) { return LoadPictureAsNewOrnament(path); },
           .RunCropDialog = std::move(wiring.runCropDialog),
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
-          .InstanceFolder = [this] { return slices.InstanceFolder(); },
           .WorkFolder = std::move(wiring.workFolder),
           .OrnamentsFolder = std::move(wiring.ornamentsFolder),
           .OrnamentName = [this] { return document->OrnamentName(); }});
@@ -245,6 +244,11 @@ void WindowParts::SaveOrnamentFromMenu() {
 
 void WindowParts::DefaultAuthorFromMenu() {
   if (DocumentFiles* files = ServingDocument()) files->mnuDefAuthor_Click();
+}
+
+bool WindowParts::SaveChangesFirst() {
+  DocumentFiles* files = ServingDocument();
+  return !files || files->SaveChangesFirst();
 }
 
 bool WindowParts::LoadPictureAsNewOrnament(const QString& path) {

@@ -212,6 +212,9 @@ struct WindowParts {
   bool LoadOrnamentFromMenu();
   void SaveOrnamentFromMenu();
   void DefaultAuthorFromMenu();
+  // Before the open ornament goes: asks about its changes (DocumentFiles::SaveChangesFirst).
+  // True when it may go; a stand-in document has nothing to ask about.
+  bool SaveChangesFirst();
   bool LoadPictureAsNewOrnament(const QString& path);
   bool GetTitleAndAuthor();
   QString OrnamentTitle() const;

@@ -7,6 +7,21 @@
 
 namespace trinkora {
 
+// A document being copied to where it is to be kept, on another thread, while it is read from
+// where it lies.
+class PendingDocumentCopy {
+ public:
+  virtual ~PendingDocumentCopy() = default;
+  // The document where it lies.
+  virtual QString Source() const = 0;
+  // The copy's name: nothing is there under it until the copy is complete.
+  virtual QString Target() const = 0;
+  // Whether Source() still names the very file being copied, unchanged since the copy began.
+  virtual bool SourceIntact() const = 0;
+  // Waits for the copy to end; true when it is complete under Target().
+  virtual bool Wait() = 0;
+};
+
 class DocumentServices {
  public:
   virtual ~DocumentServices() = default;
@@ -25,6 +40,12 @@ class DocumentServices {
   // Loads path as the open document without a dialog; false (after its own message) when
   // the file cannot be loaded, leaving the open document as it was.
   virtual bool LoadOrnament(const QString& path) = 0;
+  // Loads the document copy is making: the document is its copy once that is complete (the
+  // name the caption, the recent list and messages show), or where it lies when the copy
+  // failed. The copy has ended when it returns.
+  virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) {
+    return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
+  }
   // Saves the open document to LastOrnament.orn; false when that failed.
   virtual bool SaveLastOrnament() = 0;
 

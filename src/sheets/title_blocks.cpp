@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace trinkora::sheets {
 
@@ -36,6 +38,10 @@ bool LoadTrimmedSnapshot(KitImage& snapshot, const QString& file) {
 // the kit's font size is points at 96 dots per inch.
 void SetPixelSize(imaging::KitFont& font, int pixels) { font.size = pixels * 72.0 / 96.0; }
 
+// Text smaller than this, in pixels of the piece, is below about 6 points on the printed sheet
+// and can no longer be read: a title is cut short only there.
+constexpr int kSmallestReadable = 25;
+
 // A line of the block: a fixed start and end around the user's text, which is what an ellipsis
 // shortens.
 struct BlockLine {
@@ -54,46 +60,157 @@ struct FittedLine {
   QSize box;
 };
 
-// The font shrinks in steps of 5 (the first step to firstStep) until the line fits room, but
-// never below minimum, so a long text stays readable; a line still too wide there is cut short
-// with an ellipsis. Blanks measure as the letter i.
-FittedLine FitLine(KitImage& image, const TitleBlockInput& input, const BlockLine& line,
-                   int size, int firstStep, int minimum, QSize room) {
-  auto measure = [&](const QString& text) {
-    SetPixelSize(image.Font(), size);
-    return Measure(input, image, NoSpace(text));
-  };
-  FittedLine fitted{line.Whole(), measure(line.Whole())};
-  bool first = true;
-  while ((fitted.box.width() > room.width() || fitted.box.height() > room.height()) &&
-         size > minimum) {
-    size = std::max(first ? firstStep : size - 5, minimum);
-    first = false;
-    fitted.box = measure(fitted.text);
+// Measures texts at one pixel size of the block's font; blanks measure as the letter i.
+class BlockMeasure {
+ public:
+  BlockMeasure(KitImage& image, const TitleBlockInput& input) : image_(image), input_(input) {}
+  QSize operator()(int size, const QString& text) const {
+    SetPixelSize(image_.Font(), size);
+    return Measure(input_, image_, NoSpace(text));
   }
-  if (fitted.box.width() <= room.width()) return fitted;
-  // The longest start of the text that fits with the ellipsis.
+
+ private:
+  KitImage& image_;
+  const TitleBlockInput& input_;
+};
+
+bool Fits(QSize box, QSize room) {
+  return box.width() <= room.width() && box.height() <= room.height();
+}
+
+// The line at size, cut short with an ellipsis to the longest start of its text that fits width.
+FittedLine CutToWidth(const BlockMeasure& measure, int size, const BlockLine& line, int width) {
   qsizetype fits = 0, tooLong = line.body.size();
   while (tooLong - fits > 1) {
     const qsizetype keep = (fits + tooLong) / 2;
-    if (measure(line.Cut(keep)).width() <= room.width())
+    if (measure(size, line.Cut(keep)).width() <= width)
       fits = keep;
     else
       tooLong = keep;
   }
-  fitted.text = line.Cut(fits);
-  fitted.box = measure(fitted.text);
+  const QString text = line.Cut(fits);
+  return {text, measure(size, text)};
+}
+
+// The font shrinks in steps of 5 (the first step to firstStep) until the line fits room, but
+// never below minimum. Size is left at the size reached.
+FittedLine ShrinkLine(const BlockMeasure& measure, const BlockLine& line, int& size, int firstStep,
+                      int minimum, QSize room) {
+  FittedLine fitted{line.Whole(), measure(size, line.Whole())};
+  bool first = true;
+  while (!Fits(fitted.box, room) && size > minimum) {
+    size = std::max(first ? firstStep : size - 5, minimum);
+    first = false;
+    fitted.box = measure(size, fitted.text);
+  }
   return fitted;
 }
 
-// The title above the snapshot and "by" and the author below it, both centred and kept inside
-// the white square that the piece leaves in this quadrant.
-void WriteTitleLines(KitImage& image, int code, const TitleBlockInput& input, int half,
-                     QRect snapshot) {
-  const QRect white = WhiteSquare(half);
-  const int base = code == 2 ? 90 : code == 3 ? 120 : 60;
-  const int minimum = base / 2;
+// The author line shrinks down to minimum, so that it stays readable, and is cut short with an
+// ellipsis when it is still too wide there.
+FittedLine FitLine(const BlockMeasure& measure, const BlockLine& line, int size, int firstStep,
+                   int minimum, QSize room) {
+  FittedLine fitted = ShrinkLine(measure, line, size, firstStep, minimum, room);
+  if (fitted.box.width() <= room.width()) return fitted;
+  return CutToWidth(measure, size, line, room.width());
+}
 
+// The title's lines at one size, each with a blank before and after its words.
+struct TitleSet {
+  int size = 0;
+  std::vector<FittedLine> lines;
+  // The widest line by the height of all lines.
+  QSize Box() const {
+    QSize box;
+    for (const FittedLine& line : lines)
+      box = QSize(std::max(box.width(), line.box.width()), box.height() + line.box.height());
+    return box;
+  }
+};
+
+FittedLine Padded(const BlockMeasure& measure, int size, const QString& words) {
+  const QString text = QLatin1Char(' ') + words + QLatin1Char(' ');
+  return {text, measure(size, text)};
+}
+
+// Where a title may break onto a second line: at a blank, which goes, or after a hyphen
+// inside a word, which stays at the end of the first line. Both lines have words.
+struct TitleBreak {
+  QString first, second;
+};
+
+std::vector<TitleBreak> TitleBreaks(const QString& title) {
+  std::vector<TitleBreak> breaks;
+  for (qsizetype at = 0; at < title.size(); ++at) {
+    const QChar c = title.at(at);
+    const bool inWord = at + 1 < title.size() && !title.at(at + 1).isSpace() && at > 0 &&
+                        !title.at(at - 1).isSpace();
+    if (c != QLatin1Char(' ') && !(c == QLatin1Char('-') && inWord)) continue;
+    const qsizetype end = c == QLatin1Char(' ') ? at : at + 1;
+    TitleBreak split{title.left(end).trimmed(), title.mid(at + 1).trimmed()};
+    if (!split.first.isEmpty() && !split.second.isEmpty()) breaks.push_back(std::move(split));
+  }
+  return breaks;
+}
+
+// The title broken where its wider line is narrowest; none where it cannot break.
+std::optional<TitleSet> BalancedTwoLines(const BlockMeasure& measure, int size,
+                                         const QString& title) {
+  std::optional<TitleSet> best;
+  for (const TitleBreak& split : TitleBreaks(title)) {
+    TitleSet set{size, {Padded(measure, size, split.first), Padded(measure, size, split.second)}};
+    if (!best || set.Box().width() < best->Box().width()) best = std::move(set);
+  }
+  return best;
+}
+
+// At the smallest readable size, two lines hold what they can: the first the words that fit
+// it whole, the second the rest, cut short with an ellipsis. None when no first word fits.
+std::optional<TitleSet> CutTwoLines(const BlockMeasure& measure, int size, const QString& title,
+                                    int width) {
+  std::optional<TitleBreak> last;
+  for (TitleBreak& split : TitleBreaks(title)) {
+    if (Padded(measure, size, split.first).box.width() > width) break;
+    last = std::move(split);
+  }
+  if (!last) return std::nullopt;
+  const BlockLine rest{QStringLiteral(" "), last->second, QStringLiteral(" ")};
+  return TitleSet{size, {Padded(measure, size, last->first), CutToWidth(measure, size, rest, width)}};
+}
+
+// The title on one line, shrinking in steps of 5 down to half the base size; a longer title
+// shrinks further, a pixel at a time, on one line or broken onto two, down to the smallest
+// size that can still be read on the printed sheet, and only beyond that is it cut short.
+TitleSet FitTitle(const BlockMeasure& measure, const QString& title, int base, QSize room) {
+  const BlockLine line{QStringLiteral(" "), title, QStringLiteral(" ")};
+  int size = base;
+  const FittedLine whole = ShrinkLine(measure, line, size, base - 5, base / 2, room);
+  if (Fits(whole.box, room)) return {size, {whole}};
+  for (size = base / 2; size >= kSmallestReadable; --size) {
+    const FittedLine one{line.Whole(), measure(size, line.Whole())};
+    if (Fits(one.box, room)) return {size, {one}};
+    // Two lines together are about as wide as one: half of it must fit.
+    if (one.box.width() > 2 * room.width()) continue;
+    const std::optional<TitleSet> two = BalancedTwoLines(measure, size, title);
+    if (two && Fits(two->Box(), room)) return *two;
+  }
+  size = std::min(base / 2, kSmallestReadable);
+  const std::optional<TitleSet> two = CutTwoLines(measure, size, title, room.width());
+  if (two && Fits(two->Box(), room)) return *two;
+  return {size, {CutToWidth(measure, size, line, room.width())}};
+}
+
+int BaseSize(int code) { return code == 2 ? 90 : code == 3 ? 120 : 60; }
+
+// The square of the snapshot in a quadrant of side half.
+QRect SnapshotSquare(int half) {
+  const int side = RoundToInt(half * 0.5);
+  const int at = RoundToInt(half * 0.25);
+  return {at, at, side, side};
+}
+
+// The title set in the white square above the snapshot, in the block's plain black face.
+TitleSet SetTitle(KitImage& image, int code, const TitleBlockInput& input, int half) {
   auto& font = image.Font();
   font.name = QStringLiteral("Lucida Calligraphy");
   font.background = imaging::kNoColor;
@@ -101,20 +218,34 @@ void WriteTitleLines(KitImage& image, int code, const TitleBlockInput& input, in
   // The author line's style stays on the image; a later sheet's title must not inherit it.
   font.style = 0;
   image.SetPenColor(imaging::kBlack);
-  const QSize titleRoom(white.width(), snapshot.top() - white.top());
-  const FittedLine title =
-      FitLine(image, input, {" ", input.title, " "}, base, base - 5, minimum, titleRoom);
-  const int th = title.box.height();
+  const QRect white = WhiteSquare(half);
+  const QSize room(white.width(), SnapshotSquare(half).top() - white.top());
+  return FitTitle(BlockMeasure(image, input), input.title, BaseSize(code), room);
+}
+
+// The title above the snapshot and "by" and the author below it, both centred and kept inside
+// the white square that the piece leaves in this quadrant.
+void WriteTitleLines(KitImage& image, int code, const TitleBlockInput& input, int half) {
+  const QRect white = WhiteSquare(half);
+  const QRect snapshot = SnapshotSquare(half);
+  const int base = BaseSize(code);
+  const TitleSet title = SetTitle(image, code, input, half);
+  auto& font = image.Font();
+  const int th = title.Box().height();
   const int y0 = RoundToInt(0.09 * half + 80 - th);
   int y = code == 2 ? RoundToInt(1.75 * y0) : code == 3 ? RoundToInt(2.25 * y0) : y0;
   y = std::max(std::min(y, snapshot.top() - th), white.top());
-  image.WriteText(RoundToInt((half - title.box.width()) / 2.0), y, title.text);
+  SetPixelSize(font, title.size);
+  for (const FittedLine& line : title.lines) {
+    image.WriteText(RoundToInt((half - line.box.width()) / 2.0), y, line.text);
+    y += line.box.height();
+  }
 
   font.style = 4;
   const int authorTop = snapshot.top() + snapshot.height();
   const QSize authorRoom(white.width(), white.top() + white.height() - authorTop);
-  const FittedLine author = FitLine(image, input, {"by  ", input.author, " "},
-                                    RoundToInt(0.8 * base), base - 5, minimum, authorRoom);
+  const FittedLine author = FitLine(BlockMeasure(image, input), {"by  ", input.author, " "}, RoundToInt(0.8 * base),
+                                    base - 5, base / 2, authorRoom);
   y = RoundToInt(0.78 * half);
   y = std::max(std::min(y, white.top() + white.height() - author.box.height()), authorTop);
   image.WriteText(RoundToInt((half - author.box.width()) / 2.0), y, author.text);
@@ -135,8 +266,8 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
   // On a fresh start the work folder is not there yet.
   QDir().mkpath(QFileInfo(input.snapshotFile).absolutePath());
   const bool taken = input.snapshot && input.snapshot(input.snapshotFile);
-  const int side = RoundToInt(half * 0.5);
-  const int at = RoundToInt(half * 0.25);
+  const QRect square = SnapshotSquare(half);
+  const int side = square.width();
   if (taken && LoadTrimmedSnapshot(snapshot, input.snapshotFile)) {
     const int w = snapshot.Width();
     const int h = snapshot.Height();
@@ -149,14 +280,21 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
     // No model picture: the square stays white paper.
     snapshot.NewImage(side, side, imaging::kWhite);
   }
-  image.PlaceImage(snapshot, at, at);
+  image.PlaceImage(snapshot, square.left(), square.top());
   if (!input.publishPrefix.isEmpty() && taken &&
       LoadTrimmedSnapshot(snapshot, input.snapshotFile)) {
     snapshot.SaveFile(input.publishPrefix + "O.png", imaging::SaveFormat::Png);
   }
   QFile::remove(input.snapshotFile);
 
-  WriteTitleLines(image, code, input, half, QRect(at, at, side, side));
+  WriteTitleLines(image, code, input, half);
+}
+
+TitleLines FitTitleLines(KitImage& image, int code, const TitleBlockInput& input) {
+  const TitleSet set = SetTitle(image, code, input, RoundToInt(image.Width() / 2.0));
+  TitleLines fitted{set.size, {}};
+  for (const FittedLine& line : set.lines) fitted.lines.push_back(line.text);
+  return fitted;
 }
 
 void AddQRBlock(KitImage& image, int code, const QImage& qrPicture) {

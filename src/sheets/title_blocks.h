@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,6 +35,16 @@ struct TitleBlockInput {
 QString NoSpace(const QString& text);
 
 void AddTitleBlock(imaging::KitImage& image, int code, const TitleBlockInput& input);
+
+// How the title block sets the title in the white square above the snapshot: its pixel size
+// and its lines, one or two, each with a blank before and after its words. A title shrinks,
+// and breaks onto a second line, until it fits; it is cut short with an ellipsis only where
+// it would otherwise be smaller than can be read on the printed sheet (about 6 points).
+struct TitleLines {
+  int size = 0;
+  QStringList lines;
+};
+TitleLines FitTitleLines(imaging::KitImage& image, int code, const TitleBlockInput& input);
 // qrPicture is the stored QR picture (resources/qr_block.png).
 void AddQRBlock(imaging::KitImage& image, int code, const QImage& qrPicture);
 

@@ -1,11 +1,13 @@
 // One set of limits for saving and loading: a document the save check accepts is loaded, and
-// one it refuses the load refuses too, at the member limit and by the same pixel count; a file
-// too large for a load is named before anything is written.
+// one it refuses the load refuses too, by the same pixel count; an archive past the member
+// limit is refused, and a save packs only the document's members; a file too large for a load
+// is named before anything is written.
 
 #include "document/document_limits.h"
 #include "document/ornament_file.h"
 #include "document/picture_check.h"
 #include "document/slice_files.h"
+#include "platform/archive/zip_archive.h"
 #include "services/preview_services.h"
 #include "platform/imaging/kit_image.h"
 #include "test_home.h"
@@ -35,27 +37,30 @@ QString Unpacked(const QString& archive, const QString& name) {
   return folder;
 }
 
-TEST(DocumentLimits, AtTheMemberLimitTheSavedDocumentLoadsAndOnePastItNeitherSavesNorLoads) {
+// An archive from elsewhere loads with as many members as the limit and is refused with one
+// more. The save packs only the document's own members, which stay far below the limit: the
+// other files of the folder neither count for the check nor travel in the document.
+TEST(DocumentLimits, AnArchiveAtTheMemberLimitLoadsAndOnePastItDoesNot) {
   const QString folder = Unpacked(FixturePath("document/v11_basic.orn"), "instance");
   const auto d = ReadOrnamentFolder(folder);
   ASSERT_TRUE(d);
-  const int present = static_cast<int>(QDir(folder).entryList(QDir::Files).size());
-  for (int i = present; i < kMaxDocumentMembers; ++i)
+  for (qsizetype i = QDir(folder).entryList(QDir::Files).size(); i < kMaxDocumentMembers; ++i)
     WriteFile(folder + QStringLiteral("/Extra%1.txt").arg(i), "x");
   ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), kMaxDocumentMembers);
-  EXPECT_EQ(CheckDocumentLimits(folder, *d), QString());
-  ASSERT_TRUE(PackOrnament(folder, TestPath("Full.orn")));
+  ASSERT_TRUE(archive::PackFolder(folder, TestPath("Full.orn")));
   ReadError error;
   EXPECT_TRUE(StageOrnamentFile(TestPath("Full.orn"), TestPath("staging1"), &error))
       << error.message.toStdString();
 
   WriteFile(folder + "/OneTooMany.txt", "x");
-  const QString refused = CheckDocumentLimits(folder, *d);
-  EXPECT_TRUE(refused.contains(QStringLiteral("it would have 1001 files, and at most 1000 are "
-                                              "accepted")))
-      << refused.toStdString();
-  ASSERT_TRUE(PackOrnament(folder, TestPath("Over.orn")));
+  ASSERT_TRUE(archive::PackFolder(folder, TestPath("Over.orn")));
   EXPECT_FALSE(StageOrnamentFile(TestPath("Over.orn"), TestPath("staging2"), &error));
+  EXPECT_TRUE(error.message.contains("1000")) << error.message.toStdString();
+
+  EXPECT_EQ(CheckDocumentLimits(folder, *d), QString());
+  ASSERT_TRUE(PackOrnament(folder, TestPath("Saved.orn")));
+  EXPECT_TRUE(StageOrnamentFile(TestPath("Saved.orn"), TestPath("staging3"), &error))
+      << error.message.toStdString();
 }
 
 TEST(DocumentLimits, AFileTooLargeForALoadIsNamed) {
@@ -69,14 +74,15 @@ TEST(DocumentLimits, AFileTooLargeForALoadIsNamed) {
     const char* message;
   } cases[] = {
       {"one file past the member size", 1, qint64(kMaxDocumentMemberBytes) + 1,
-       "its file \"Big0.bin\" has 513 MB, and at most 512 MB are accepted for one file."},
+       "its file \"Texture20.png\" has 513 MB, and at most 512 MB are accepted for one file."},
       {"files past the total", 9, qint64(kMaxDocumentMemberBytes) - 1,
        "MB together, and at most 4096 MB are accepted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Files the save packs: textures of slices the document does not show (no picture check).
     for (int i = 0; i < c.files; ++i) {
-      QFile file(folder + QStringLiteral("/Big%1.bin").arg(i));
+      QFile file(folder + QStringLiteral("/Texture%1.png").arg(20 + i));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       ASSERT_TRUE(file.resize(c.size));  // sparse: takes no room on the disk
     }
@@ -85,7 +91,7 @@ TEST(DocumentLimits, AFileTooLargeForALoadIsNamed) {
         QStringLiteral("Saved as it is, the ornament could not be opened again: ")))
         << message.toStdString();
     EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
-    for (int i = 0; i < c.files; ++i) QFile::remove(folder + QStringLiteral("/Big%1.bin").arg(i));
+    for (int i = 0; i < c.files; ++i) QFile::remove(folder + QStringLiteral("/Texture%1.png").arg(20 + i));
   }
   EXPECT_EQ(CheckDocumentLimits(folder, *d), QString());
 }

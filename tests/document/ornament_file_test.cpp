@@ -225,6 +225,33 @@ TEST(OrnamentFile, WritesVersion11MembersByteForByte) {
   EXPECT_EQ(ReadAll(TestPath("again/Picture1.png")), ReadAll(expected + "/Picture1.png"));
 }
 
+// A save packs the names the reader reads and nothing else of the folder: a picture on its
+// way in (Temp.png) or a stray file a document brought stays out, whatever the case of a
+// member's name. Slice numbers are the reader's: 0 to 99, without a leading zero.
+TEST(OrnamentFile, APackHoldsTheDocumentsMembersOnly) {
+  const struct {
+    const char* name;
+    bool member;
+  } names[] = {{"OrnamentVersion.txt", true}, {"MODEL.JPG", true},     {"PicTitle.txt", true},
+               {"Settings.inf", true},        {"Picture0.png", true},  {"picture99.PNG", true},
+               {"Texture7.jpg", true},        {"Texture7.png", true},  {"ThumbPic7.jpg", true},
+               {"Temp.png", false},           {"BackBuf.bmp", false},  {"Picture07.png", false},
+               {"Picture100.png", false},     {"Picture7.jpg", false}, {"ThumbPic7.png", false},
+               {"Texture.jpg", false},        {"Extra1.txt", false}};
+  const QString folder = Stage("v11_basic.orn");
+  for (const auto& n : names) EXPECT_EQ(IsOrnamentMember(QLatin1String(n.name)), n.member) << n.name;
+  QStringList members = QDir(folder).entryList(QDir::Files);
+  members.sort();
+  for (const char* stray : {"Temp.png", "BackBuf.bmp", "Picture07.png"})
+    WriteFile(folder + "/" + stray, "not the document's");
+  ASSERT_TRUE(PackOrnament(folder, TestPath("Members.orn")));
+  archive::ZipReader packed;
+  ASSERT_TRUE(packed.OpenArchive(TestPath("Members.orn")));
+  QStringList inArchive = packed.MemberNames();
+  inArchive.sort();
+  EXPECT_EQ(inArchive, members);
+}
+
 TEST(OrnamentFile, AVersion10DocumentSavesAsVersion11) {
   const QString folder = Stage("v10_pairs.orn");
   auto d = ReadOrnamentFolder(folder);

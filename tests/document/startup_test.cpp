@@ -131,21 +131,29 @@ TEST(Startup, CommandLineDocumentsTable) {
   ASSERT_TRUE(plan);
   const QString ornaments = plan->folders.OrnamentsFolder;
 
-  // Outside: copied in under its own title with .orn.
+  // Outside: copied in under its own title with .orn, on a worker thread, while the document
+  // is read where it lies.
   const QString zip = WriteFile(TestPath("Downloads/Tree.zip"), kZipA);
   TakeCommandLineDocument(*plan, zip, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree.orn");
   EXPECT_EQ(plan->commandLineTitle, "Tree");
+  ASSERT_TRUE(plan->documentCopy);
+  EXPECT_EQ(plan->documentCopy->Source(), zip);
+  EXPECT_EQ(plan->documentCopy->Target(), ornaments + "/Tree.orn");
+  EXPECT_TRUE(plan->documentCopy->SourceIntact());
+  EXPECT_TRUE(plan->documentCopy->Wait());
   EXPECT_EQ(Read(ornaments + "/Tree.orn"), kZipA);
 
   // The same document again: the existing copy is used, no second copy.
   TakeCommandLineDocument(*plan, zip, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree.orn");
+  EXPECT_FALSE(plan->documentCopy);
 
   // A different document of the same name never replaces the user's one.
   const QString other = WriteFile(TestPath("Mail/Tree.orn"), kZipB);
   TakeCommandLineDocument(*plan, other, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree (2).orn");
+  plan->documentCopy.reset();  // ends the copy, as the end of the program does
   EXPECT_EQ(Read(ornaments + "/Tree.orn"), kZipA);
   EXPECT_EQ(Read(ornaments + "/Tree (2).orn"), kZipB);
 
@@ -159,6 +167,39 @@ TEST(Startup, CommandLineDocumentsTable) {
   const QString beside = WriteFile(ornaments + " Old/Moon.orn", kZipA);
   TakeCommandLineDocument(*plan, beside, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Moon.orn");
+}
+
+TEST(Startup, ACommandLineDocumentThatCannotBeCopiedOpensWhereItLies) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), kZipA);
+  ASSERT_TRUE(QDir(plan->folders.OrnamentsFolder).removeRecursively());  // nowhere to copy to
+  TakeCommandLineDocument(*plan, outside, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, outside);
+  EXPECT_FALSE(plan->documentCopy);
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+TEST(Startup, ALargeCommandLineDocumentIsCopiedWholeEvenWhenTheProgramEndsAtOnce) {
+  Home home;
+  testing::ScriptedPrompts prompts;
+  QString error;
+  auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(plan);
+  QByteArray bytes = kZipA + QByteArray(48 << 20, ' ');
+  for (qsizetype i = 4093; i < bytes.size(); i += 4093) bytes[i] = static_cast<char>(i >> 12);
+  const QString outside = WriteFile(TestPath("Downloads/Big Tree.orn"), bytes);
+  TakeCommandLineDocument(*plan, outside, prompts);
+  const QString copy = plan->folders.OrnamentsFolder + "/Big Tree.orn";
+  EXPECT_EQ(plan->ornamentFileToLoad, copy);
+  plan.reset();  // the program ends before anything waited for the copy
+  EXPECT_EQ(Read(copy), bytes);
+  EXPECT_EQ(QDir(TestPath("Documents/Trinkora Files/Ornaments"))
+                .entryList(QDir::Files | QDir::Hidden),
+            QStringList{"Big Tree.orn"});
 }
 
 TEST(Startup, MissingCommandLineFilesAreSkippedSilentlyAndForeignOnesReported) {

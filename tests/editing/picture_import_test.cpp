@@ -4,6 +4,7 @@
 #include "editing/picture_import.h"
 
 #include "fake_desktop.h"
+#include "named_pipe.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -63,12 +64,11 @@ struct ImportRig {
                   return true;
                 },
             .ClearTitleAuthorConfirmed = [this] { ++titleClears; },
-            .InstanceFolder = [] { return TestPath(QStringLiteral("inst")); },
             .WorkFolder = [] { return TestPath(QStringLiteral("work")); },
             .OrnamentsFolder = [] { return TestPath(QStringLiteral("orn")); },
             .OrnamentName = [] { return QStringLiteral("Star"); }});
   }
-  QString Temp() const { return TestPath(QStringLiteral("inst/Temp.png")); }
+  QString Temp() const { return TestPath(QStringLiteral("work/Temp.png")); }
 };
 
 QImage Grey(int w, int h) {
@@ -88,21 +88,24 @@ TEST(PastePicture, PictureMakesANewOrnamentAndTempIsGone) {
   EXPECT_EQ(rig.prompts.beeps, 0);
 }
 
-TEST(PastePicture, EveryFailureBeepsLeavesNoTempAndNotBusy) {
+// No picture on the clipboard, or a failure the load did not report, beeps; a new ornament
+// the load did not make (it said why, or the user cancelled its question) does not beep again.
+TEST(PastePicture, EveryEndingLeavesNoTempAndNotBusy) {
   struct Case {
     const char* name;
     bool picture, failLoad, throwInLoad;
+    int beeps;
   };
-  for (const Case& c : {Case{"empty clipboard", false, false, false},
-                        Case{"load refused", true, true, false},
-                        Case{"failure inside the load", true, false, true}}) {
+  for (const Case& c : {Case{"empty clipboard", false, false, false, 1},
+                        Case{"load refused or cancelled", true, true, false, 0},
+                        Case{"failure inside the load", true, false, true, 1}}) {
     ImportRig rig;
     if (c.picture) rig.clipboard.image = Grey(50, 50);
     rig.clipboard.text = QStringLiteral("text only");
     rig.failLoad = c.failLoad;
     rig.throwInLoad = c.throwInLoad;
     rig.import->mnuPaste_Click();
-    EXPECT_EQ(rig.prompts.beeps, 1) << c.name;
+    EXPECT_EQ(rig.prompts.beeps, c.beeps) << c.name;
     EXPECT_TRUE(rig.prompts.shown.empty()) << c.name;
     EXPECT_FALSE(QFile::exists(rig.Temp())) << c.name;
     EXPECT_FALSE(rig.busy.BusyFlag()) << c.name;
@@ -118,12 +121,34 @@ TEST(LoadPicture, CancelUnreadableAndGoodFile) {
   EXPECT_EQ(rig.requests[0].title, QStringLiteral("Select and Open a Picture"));
   EXPECT_EQ(rig.requests[0].key, QStringLiteral("LastPicImportLoc"));
 
-  rig.browsed = testing::WriteFile(TestPath(QStringLiteral("notes.png")), "just text");
-  rig.import->mnuLoadPic_Click();
-  EXPECT_TRUE(rig.loaded.empty());
-  EXPECT_EQ(rig.prompts.beeps, 1);
-  ASSERT_EQ(rig.prompts.shown.size(), 1u);
-  EXPECT_EQ(rig.prompts.shown[0].text, QStringLiteral("Picture could not be Loaded"));
+  // A refused file beeps and says why under the message, as Add Pic File does; a named pipe
+  // is refused at once instead of holding the window in its open.
+  testing::NamedPipe pipe(TestPath(QStringLiteral("pipe.png")));
+  ASSERT_TRUE(pipe.Made());
+  struct Case {
+    QString path;
+    const char* says;
+  };
+  const Case refused[] = {
+      {testing::WriteFile(TestPath(QStringLiteral("notes.png")), "just text"),
+       "is not a BMP, JPEG or PNG picture"},
+      {pipe.Path(), "cannot be read: it is a named pipe, not a regular file."},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.path.toStdString());
+    rig.prompts.shown.clear();
+    rig.browsed = c.path;
+    const int beeps = rig.prompts.beeps;
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { rig.import->mnuLoadPic_Click(); }));
+    EXPECT_TRUE(rig.loaded.empty());
+    EXPECT_EQ(rig.prompts.beeps, beeps + 1);
+    ASSERT_EQ(rig.prompts.shown.size(), 1u);
+    const QString text = rig.prompts.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Picture could not be Loaded\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.path)) << text.toStdString();
+    EXPECT_EQ(rig.prompts.shown[0].title, QStringLiteral("Trinkora"));
+  }
 
   rig.browsed = TestPath(QStringLiteral("good.png"));
   ASSERT_TRUE(Grey(20, 10).save(rig.browsed, "PNG"));

@@ -153,21 +153,31 @@ TEST(WebCommands, TheHelpItemsOpenTheBundledDocument) {
 
 TEST(WebCommands, AHelpItemThatCannotOpenShowsItsMessageOnce) {
   // The desktop's opener fails, or it would start but no program is named for PDF files
-  // (then it reports success and nothing opens): either way the item says so.
+  // (then it reports success and nothing opens): either way no PDF viewer can show the
+  // document, and the item says that, as the sheets do. A missing document is not found.
+  const char* noViewer = "PDF Viewer not found.";
   struct Case {
     int index;
     bool documentThere;
     bool hasDefault;
-    const char* text;
     const char* title;
   } cases[] = {
-      {5, true, true, "Could not access needed online file.", "File not found."},
-      {6, true, true, "Could not access needed online resource.", "Webpage not found."},
-      {7, false, true, "Could not access needed online resource.", "Webpage not found."},
-      {5, false, true, "Could not access needed online file.", "File not found."},
-      {5, true, false, "Could not access needed online file.", "File not found."},
-      {6, true, false, "Could not access needed online resource.", "Webpage not found."},
-      {7, true, false, "Could not access needed online resource.", "Webpage not found."},
+      {5, true, true, noViewer},
+      {6, true, true, noViewer},
+      {7, false, true, "Webpage not found."},
+      {5, false, true, "File not found."},
+      {5, true, false, noViewer},
+      {6, true, false, noViewer},
+      {7, true, false, noViewer},
+  };
+  const QString viewerText =
+      "Your system does not have a default PDF viewer program or\r\nthat program is not "
+      "working.\r\n\r\nDownload and install Adobe Reader or some other PDF\r\nviewing program "
+      "and then try again.";
+  auto textOf = [&](const QString& title) {
+    return title == noViewer              ? viewerText
+           : title == "File not found." ? QString("Could not access needed online file.")
+                                          : QString("Could not access needed online resource.");
   };
   for (const Case& c : cases) {
     const QString help = testing::TestPath("Help.pdf");
@@ -182,8 +192,8 @@ TEST(WebCommands, AHelpItemThatCannotOpenShowsItsMessageOnce) {
     t.opener.hasDefault = c.hasDefault;
     t.commands->OpenWebPage(c.index);
     ASSERT_EQ(t.prompts.shown.size(), 1u) << c.index;
-    EXPECT_EQ(t.prompts.shown[0].text, c.text);
-    EXPECT_EQ(t.prompts.shown[0].title, c.title);
+    EXPECT_EQ(t.prompts.shown[0].text.toStdString(), textOf(c.title).toStdString()) << c.index;
+    EXPECT_EQ(t.prompts.shown[0].title.toStdString(), c.title) << c.index;
     // A missing document, or one no program opens, is not handed to the desktop at all.
     EXPECT_EQ(t.opener.opened.size(), c.documentThere && c.hasDefault ? 1u : 0u) << c.index;
     EXPECT_EQ(t.Renders(), 0);

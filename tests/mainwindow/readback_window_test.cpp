@@ -1,12 +1,14 @@
 // Documents that can always be opened again, through the real window offscreen: Edit Picture
 // refuses a result the program could not read back, a direction past the picture limits
 // leaves the slice's record and picture as they were, a turn drag's texture files reach the
-// document even when another slice is selected during the drag, and a save that its own load
-// would refuse says so and keeps the old file.
+// document even when another slice is selected during the drag or the document is saved
+// before the drag ends, and a save that its own load would refuse says so and keeps the old
+// file.
 
 #include "editing/crop_edit_dialog.h"
 #include "editing/slice_editor.h"
 #include "editing/crop_square.h"
+#include "document/ornament_file.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
@@ -155,6 +157,28 @@ TEST(ReadBack, APictureThatCannotTakeTheSlicesTurnIsPastedUnturnedAndTheRecordSa
   EXPECT_EQ(p.window->Slices().Slices[1].Rot, 0.0f);
 }
 
+// The current slice turned by 10 degrees with a drag on the triangle view, whose button stays
+// held until EndDrag.
+QPointF DragPoint(const Program& p) {
+  const QWidget* view = p.c().rotPic;
+  return {view->width() / 2.0, view->height() / 2.0};
+}
+
+void TurnByDrag(Program& p) {
+  SliceEditor* editor = p.window->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->AdjustIcon_Click(1);  // drags turn the picture
+  const QPointF at = DragPoint(p);
+  SendMouse(p.c().rotPic, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 0; i < 20; ++i)
+    SendMouse(p.c().rotPic, QEvent::MouseMove, at + QPointF(0, 10), Qt::NoButton, Qt::LeftButton);
+}
+
+void EndDrag(Program& p) {
+  SendMouse(p.c().rotPic, QEvent::MouseButtonRelease, DragPoint(p) + QPointF(0, 10),
+            Qt::LeftButton, Qt::NoButton);
+}
+
 // A turn drag on the triangle view writes the texture files when it ends; Left arrow during
 // the drag selects the previous slice first. The turned slice's texture file must hold its
 // turn all the same, in the saved document and after a reload.
@@ -174,18 +198,11 @@ TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt
   ASSERT_EQ(table.CurrentSlice, 2);
   const QString textureFile = table.CurrentTextureFile;
 
-  SliceEditor* editor = p.window->Editor();
-  ASSERT_NE(editor, nullptr);
-  editor->AdjustIcon_Click(1);  // drags turn the picture
-  QWidget* view = p.c().rotPic;
-  const QPointF at(view->width() / 2.0, view->height() / 2.0);
-  SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  for (int i = 0; i < 20; ++i)
-    SendMouse(view, QEvent::MouseMove, at + QPointF(0, 10), Qt::NoButton, Qt::LeftButton);
+  TurnByDrag(p);
   ASSERT_EQ(table.Slices[2].Rot, 10.0f);
   SendKey(p.window.get(), Qt::Key_Left);  // the button still held
   ASSERT_EQ(table.CurrentSlice, 1);
-  SendMouse(view, QEvent::MouseButtonRelease, at + QPointF(0, 10), Qt::LeftButton, Qt::NoButton);
+  EndDrag(p);
 
   const QSize turned = imaging::TurnedPictureSize({160, 90}, 10);
   ASSERT_NE(turned, QSize(160, 90));
@@ -195,6 +212,30 @@ TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt
   ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
   EXPECT_EQ(p.window->Slices().Slices[2].Rot, 10.0f);
   EXPECT_EQ(FileSize(p.window->Slices().InstanceFolder() + "/Texture2.jpg"), turned);
+}
+
+// A save while a turn drag still holds the button, before the release writes the texture
+// files: the saved document holds the turned texture all the same.
+TEST(ReadBack, ASaveDuringATurnDragKeepsTheTurnedTexture) {
+  Program p;
+  p.Start();
+  DocumentFiles* document = p.window->Document();
+  ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("one.png", {160, 90}, Qt::red)));
+  TurnByDrag(p);
+  ASSERT_EQ(p.window->Slices().Slices[1].Rot, 10.0f);
+  ASSERT_TRUE(p.window->Editor()->TextureFilesPending());
+  const QSize turned = imaging::TurnedPictureSize({160, 90}, 10);
+  ASSERT_NE(turned, QSize(160, 90));
+
+  const QString path = p.window->Folders().OrnamentsFolder + "/Held.orn";
+  ASSERT_TRUE(document->SaveOrnament(path));  // the button still held
+  EndDrag(p);
+  // The document as it lies in the file: a load would turn the picture afresh and rewrite it.
+  const QString opened = TestPath("opened");
+  ASSERT_TRUE(UnpackOrnament(path, opened));
+  EXPECT_EQ(FileSize(opened + "/Texture1.jpg"), turned);
+  ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
+  EXPECT_EQ(p.window->Slices().Slices[1].Rot, 10.0f);
 }
 
 // A document its own load would refuse is not written: the save says why before anything is

@@ -3,11 +3,13 @@
 // save keeps marks it changed; the Model commands leave deleted slices alone; and a picture
 // that cannot be decoded completely never replaces the open ornament.
 
+#include "document/ornament_file.h"
 #include "document/slice_table.h"
 #include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "platform/archive/zip_archive.h"
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"
 #include "preview/ornament_preview.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
 
 namespace trinkora {
 namespace {
@@ -119,11 +122,25 @@ const Opener kOpeners[] = {
     {"recent item", [](OpenOrnament&) {}, "mnuRec0", 3},
     {"Load Picture as New Ornament", [](OpenOrnament& o) { o.p.prompts.Text(o.picture); },
      "mnuLoadPic", 1},
+    {"Paste Picture as New Ornament",
+     [](OpenOrnament& o) {
+       o.p.clipboard.image = QImage(240, 160, QImage::Format_RGB32);
+       o.p.clipboard.image.fill(Qt::cyan);
+     },
+     "mnuPaste", 1},
 };
 
+// The names packed in the document at path.
+QStringList Members(const QString& path) {
+  archive::ZipReader reader;
+  EXPECT_TRUE(reader.OpenArchive(path)) << path.toStdString();
+  return reader.MemberNames();
+}
+
 // An ornament with changes: each opener asks first. Cancel, and a Save that is cancelled or
-// fails, leave everything as it was; Discard replaces it; Save saves it first (what was saved
-// loads back) and then replaces it.
+// fails, leave everything as it was, and only the cancelled save dialog beeps; Discard
+// replaces it; Save saves it first (what was saved loads back and holds the document's own
+// members only, nothing of the new ornament on its way in) and then replaces it.
 TEST(UnsavedChanges, EveryOpenerAsksBeforeChangesAreLost) {
   enum class Reply { Cancel, Discard, Save, SaveCancelled, SaveFails };
   for (const Opener& opener : kOpeners) {
@@ -163,13 +180,14 @@ TEST(UnsavedChanges, EveryOpenerAsksBeforeChangesAreLost) {
         EXPECT_EQ(p.window->Document()->OrnamentName(), "Mine");
       }
       EXPECT_EQ(QFileInfo::exists(saved), reply == Reply::Save);
+      EXPECT_EQ(p.prompts.beeps, reply == Reply::SaveCancelled ? 1 : 0);
+      EXPECT_FALSE(QFileInfo::exists(p.window->Slices().InstanceFolder() + "/Temp.png"));
       if (reply == Reply::Save) {
-        // What the question saved is the ornament that was open.
+        // What the question saved is the ornament that was open, and only it.
+        for (const QString& member : Members(saved))
+          EXPECT_TRUE(IsOrnamentMember(member)) << member.toStdString();
         ASSERT_TRUE(p.window->Document()->LoadOrnament(saved));
         EXPECT_EQ(o.Thumbs(), 2);
-      }
-      if (reply == Reply::SaveCancelled) {
-        EXPECT_EQ(p.prompts.beeps, 1);
       }
     }
   }
@@ -205,6 +223,69 @@ TEST(UnsavedChanges, APictureOrnamentIsAskedAboutOnceChanged) {
   ASSERT_EQ(Questions(p).size(), 2u);
   EXPECT_TRUE(Questions(p)[1].text.contains("the open ornament"));
   EXPECT_EQ(o.Thumbs(), 1);
+}
+
+// "Reset Program to Just Installed State" ends the program without the exit's save, so an
+// ornament with changes (here a slice added since its save) is asked about first, as before a
+// load. Cancel there leaves everything and asks nothing more; Discard and Save go on to the
+// reset's own question, whose Cancel keeps the program running; what was saved outlives the
+// reset. An unchanged ornament is not asked about.
+TEST(UnsavedChanges, TheResetAsksAboutChangesBeforeItsOwnQuestion) {
+  const struct Case {
+    const char* what;
+    bool changed;
+    std::optional<Answer> changes;  // the answer to the question about the changes
+    std::optional<Answer> reset;    // the answer to the reset's own question, when it is asked
+  } cases[] = {
+      {"unchanged", false, std::nullopt, Answer::OK},
+      {"Cancel", true, Answer::Cancel, std::nullopt},
+      {"Discard, then Cancel the reset", true, Answer::Discard, Answer::Cancel},
+      {"Discard", true, Answer::Discard, Answer::OK},
+      {"Save", true, Answer::Save, Answer::OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenOrnament o;
+    Program& p = o.p;
+    const QString data = p.window->Folders().DataFolder;
+    if (c.changed) AddSlice(p);
+    ASSERT_EQ(o.Changed(), c.changed);
+    const int thumbs = o.Thumbs();
+    const QString kept = p.window->Folders().OrnamentsFolder + "/Kept.orn";
+    if (c.changes) p.prompts.Answer(*c.changes);
+    if (c.changes == Answer::Save) p.prompts.Text(kept);
+    if (c.reset) p.prompts.Answer(*c.reset);
+    Trigger(p, "mnuResetProg");
+    EXPECT_TRUE(p.prompts.ScriptUsedUp());
+    EXPECT_EQ(Questions(p).size(), c.changed ? 1u : 0u);
+    int resetAsked = 0;
+    for (const PromptRecord& r : p.prompts.shown) resetAsked += r.title == "Reset the Program?";
+    EXPECT_EQ(resetAsked, c.reset ? 1 : 0);
+    if (c.changed && c.reset) {
+      EXPECT_EQ(p.prompts.shown.back().title, "Reset the Program?") << "asked after the changes";
+    }
+    EXPECT_EQ(p.prompts.beeps, 0);
+
+    const bool ends = c.reset == Answer::OK;
+    EXPECT_EQ(p.window->isVisible(), !ends);
+    if (ends) {
+      // Beside the running copy's lock, which goes with the program.
+      EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                (QStringList{"Instance1.lock", "WindowData.txt"}));
+    } else {
+      EXPECT_TRUE(QFileInfo::exists(p.window->Slices().CurrentPictureFile));
+      EXPECT_EQ(o.Thumbs(), thumbs);
+      EXPECT_EQ(o.Changed(), c.changed);
+      EXPECT_EQ(p.window->windowTitle(), c.changed ? "Mine Ornament - Changed" : "Mine Ornament");
+    }
+    EXPECT_EQ(QFileInfo::exists(kept), c.changes == Answer::Save);
+    if (c.changes == Answer::Save) {
+      ReadError error;
+      const auto saved = StageOrnamentFile(kept, TestPath("staged"), &error);
+      ASSERT_TRUE(saved && saved->document) << error.message.toStdString();
+      EXPECT_EQ(saved->document->Thumb2Slice.size(), 3u);  // with the added slice
+    }
+  }
 }
 
 // A pixel of the 3D view over a face, a little above the middle.

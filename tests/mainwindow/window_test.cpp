@@ -6,6 +6,7 @@
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "layout/fake_timer.h"
+#include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
@@ -38,6 +39,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QThread>
@@ -662,26 +664,31 @@ TEST(MainWindow, TheMenusHoldThePreferenceWebAndHelpItems) {
 }
 
 // With no program for PDF files the desktop's opener would start, fail out of sight and report
-// success; each help item asks the desktop first and says it could not open instead.
-TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysSo) {
+// success; each help item asks the desktop first. The document is there beside the program, so
+// the item says what is missing, a PDF viewer, in the sheet commands' words.
+TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysNoPdfViewerWasFound) {
   Program p;
   p.Start();
+  ASSERT_TRUE(QFileInfo::exists(TRINKORA_HELP_PDF));
   p.shell.hasDefault = false;
   p.shell.askedTypes.clear();
-  const std::pair<const char*, const char*> items[] = {
-      {"mnuHelpPDF", "Could not access needed online file."},
-      {"mnuHelpVideos", "Could not access needed online resource."},
-      {"mnuHelpWebSite", "Could not access needed online resource."}};
-  for (const auto& [item, text] : items) {
+  // What a sheet sent to the viewer says on this desktop.
+  p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  p.prompts.shown.clear();
+  p.window->findChild<QAction*>("mnuPrintStd")->trigger();
+  ASSERT_FALSE(p.prompts.shown.empty());
+  const auto sheetSays = p.prompts.shown.back();
+  ASSERT_EQ(sheetSays.title, "PDF Viewer not found.");
+  for (const char* item : {"mnuHelpPDF", "mnuHelpVideos", "mnuHelpWebSite"}) {
     p.prompts.shown.clear();
+    p.shell.askedTypes.clear();
     p.window->findChild<QAction*>(item)->trigger();
     ASSERT_EQ(p.prompts.shown.size(), 1u) << item;
-    EXPECT_EQ(p.prompts.shown[0].text, text);
-    EXPECT_EQ(p.prompts.shown[0].title,
-              QString(item == std::string("mnuHelpPDF") ? "File not found." : "Webpage not found."));
+    EXPECT_EQ(p.prompts.shown[0].text.toStdString(), sheetSays.text.toStdString()) << item;
+    EXPECT_EQ(p.prompts.shown[0].title.toStdString(), sheetSays.title.toStdString()) << item;
+    EXPECT_EQ(p.shell.askedTypes, std::vector<QString>{"application/pdf"}) << item;
   }
   EXPECT_TRUE(p.shell.opened.empty());
-  EXPECT_EQ(p.shell.askedTypes, std::vector<QString>(3, "application/pdf"));
 }
 
 TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSaves) {

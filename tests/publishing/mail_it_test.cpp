@@ -318,7 +318,6 @@ struct PhotoImportRig {
                                  return false;
                                },
                            .ClearTitleAuthorConfirmed = [] {},
-                           .InstanceFolder = [] { return TestPath("inst"); },
                            .WorkFolder = [] { return TestPath("work"); },
                            .OrnamentsFolder = [] { return TestPath("orn"); },
                            .OrnamentName = [] { return QStringLiteral("Star"); }});

@@ -22,6 +22,7 @@ namespace {
 
 using imaging::KitImage;
 using testing::BoxOf;
+using testing::Near;
 using trinkora::testing::TestPath;
 
 constexpr imaging::BgrColor kRed = 0x0000FF, kBlue = 0xFF0000;
@@ -62,7 +63,7 @@ TEST(TitleBlock, CalligraphicFaceIsInstalled) {
       << "fonts-urw-base35 is missing (run scripts/setup.sh); got " << face.family().toStdString();
 }
 
-TEST(TitleBlock, TitleShrinksInStepsOfFiveDownToFour) {
+TEST(TitleBlock, TitleShrinksInStepsOfFiveToHalfItsSizeThenAPixelAtATime) {
   struct Case {
     QString title;
     int code;
@@ -74,8 +75,11 @@ TEST(TitleBlock, TitleShrinksInStepsOfFiveDownToFour) {
       {"Fits", 3, [](int, const QString&) { return 100; }, {120}},
       // Wider than 0.8 x 526 = 420.8 above size 40.
       {"Long", 1, [](int size, const QString&) { return size > 40 ? 500 : 400; }, {60, 55, 50, 45, 40}},
-      // Never fits: down to half the base size, which stays readable, and no further.
-      {"Huge", 2, [](int, const QString&) { return 9999; }, {90, 85, 80, 75, 70, 65, 60, 55, 50, 45}},
+      // Never fits: in steps of 5 to half the base size, then a pixel at a time down to the
+      // smallest size that can be read on paper (25 pixels, 6 points), and no further.
+      {"Huge", 2, [](int, const QString&) { return 9999; },
+       {90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32,
+        31, 30, 29, 28, 27, 26, 25}},
   };
   for (const Case& c : cases) {
     FakeMeasurer m{c.width, {}, {}};
@@ -115,20 +119,91 @@ TEST(TitleBlock, AuthorStartsAtFourFifthsThenBaseLessFive) {
   EXPECT_EQ(sizes, std::vector<int>({48, 55, 50, 45, 40, 35, 30}));
 }
 
-TEST(TitleBlock, TooLongATitleKeepsItsMinimumSizeAndEndsInAnEllipsis) {
-  // Each letter is half the size wide: 10,000 letters never fit 0.8 of the quadrant.
-  FakeMeasurer m{[](int size, const QString& text) { return static_cast<int>(text.size()) * size / 2; },
-                 {}, {}};
-  KitImage piece = Piece();
-  const QString title = QString(10000, QLatin1Char('W'));
-  AddTitleBlock(piece, 1, {title, "Ann", TestPath("Pic3D.bmp"), {}, {}, m.Get()});
-  // The last title measurement is the line that was written.
-  const auto written = std::find_if(m.calls.rbegin(), m.calls.rend(),
-                                    [](const auto& call) { return !call.second.startsWith("by"); });
-  ASSERT_NE(written, m.calls.rend());
-  EXPECT_EQ(written->first, 30);
-  // At size 30 a letter is 15 wide: 421 / 15 = 28 letters, "i" + 25 W + ellipsis + "i".
-  EXPECT_EQ(written->second, "i" + QString(25, QLatin1Char('W')) + QChar(0x2026) + "i");
+TEST(TitleBlock, ALongTitleBreaksOntoTwoLinesAndIsCutOnlyBelowReadableSize) {
+  const QString ellipsis(QChar(0x2026));
+  struct Case {
+    QString title;
+    int height;  // of a line
+    TitleLines expected;
+  } cases[] = {
+      // 57 letters fit one line of 421 only below size 15; two balanced lines of 29 letters
+      // fit at 29.
+      {"Merry Christmas Grandma and Grandpa from all of us 2024", 30,
+       {29, {" Merry Christmas Grandma and ", " Grandpa from all of us 2024 "}}},
+      // One word has nowhere to break: one line, cut at the smallest readable size, where 33
+      // letters fit (33 x 25 / 2 = 412).
+      {QString(10000, QLatin1Char('W')), 30, {25, {" " + QString(30, QLatin1Char('W')) + ellipsis + " "}}},
+      // Too long for two lines even at 25: the words that fit on the first, the rest cut.
+      {QString("Merry ").repeated(20).trimmed(), 30,
+       {25, {" Merry Merry Merry Merry Merry ", " Merry Merry Merry Merry Merry" + ellipsis + " "}}},
+      // Lines too high for two in the room: one line, cut.
+      {"Merry Christmas Grandma and Grandpa from all of us 2024", 50,
+       {25, {" Merry Christmas Grandma and Gr" + ellipsis + " "}}},
+  };
+  for (const Case& c : cases) {
+    // Each letter is half the size wide. The room above the snapshot (half 526) is 421 wide
+    // and 79 high: two lines of 30 fit it, two of 50 do not.
+    const TextMeasurer measure = [height = c.height](const KitImage& image, const QString& text) {
+      const int size = static_cast<int>(std::lround(image.Font().size * 96 / 72));
+      return QSize(static_cast<int>(text.size()) * size / 2, height);
+    };
+    KitImage piece = Piece();
+    const TitleLines fitted = FitTitleLines(piece, 1, {c.title, "Ann", {}, {}, {}, measure});
+    EXPECT_EQ(fitted.size, c.expected.size) << c.title.left(20).toStdString();
+    EXPECT_EQ(fitted.lines, c.expected.lines) << c.title.left(20).toStdString();
+  }
+}
+
+// Titles a user writes, up to 80 characters, print whole with the program's own face, large
+// enough to read on paper, on every sheet size.
+TEST(TitleBlock, RealisticTitlesUpToEightyCharactersPrintWholeOnEverySize) {
+  const QString titles[] = {
+      "Merry Christmas Grandma and Grandpa from all of us 2024",
+      "A Very Merry Christmas to All of Our Friends and Family",
+      "Happy Holidays to the Whole Fitzgerald-Montgomery Family from Bartholomew, 2024",
+      "Merry Christmas and a Happy New Year to Grandma Rose and Grandpa Joe, Love 2024!",
+      "Our First Christmas Together in Our New Home on Maple Street, December 2024 xo",
+      "Baby's First Christmas - Olivia Grace Thompson - Born September 14, 2024 - Ohio",
+  };
+  for (const int code : {1, 2, 3}) {
+    for (const QString& title : titles) {
+      ASSERT_LE(title.size(), 80);
+      KitImage piece = Piece(526 * (code + 1));
+      const TitleLines fitted = FitTitleLines(piece, code, {title, "Ann", {}, {}, {}, {}});
+      const std::string what = std::to_string(code) + " " + title.left(20).toStdString();
+      // A line broken after a hyphen inside a word joins the next without a blank.
+      QStringList lines;
+      for (const QString& line : fitted.lines) lines << line.trimmed();
+      const bool hyphen = lines.size() == 2 && lines[0].endsWith('-') && !lines[0].endsWith(" -");
+      const QString whole = lines.join(hyphen ? QString() : QStringLiteral(" "));
+      EXPECT_EQ(whole.toStdString(), title.toStdString()) << what;
+      EXPECT_GE(fitted.size, 25) << what;
+      EXPECT_LE(fitted.lines.size(), 2) << what;
+    }
+  }
+}
+
+// A title that needs two lines changes nothing of the rest of the block. (Qt draws large
+// glyphs a shade apart depending on what it drew before, so the pixels are compared with the
+// sheet tests' tolerance, and a few edge pixels may differ more.)
+TEST(TitleBlock, ALongTitleLeavesTheAuthorLineAsItWas) {
+  const QString longTitle = "Merry Christmas Grandma and Grandpa from all of us 2024";
+  for (const int code : {1, 2, 3}) {
+    const int side = 526 * (code + 1);
+    KitImage shortOne = Piece(side), longOne = Piece(side);
+    AddTitleBlock(shortOne, code, {"Joy", "Gwyneth Quayle", TestPath("Pic3D.bmp"), {}, {}, {}});
+    AddTitleBlock(longOne, code, {longTitle, "Gwyneth Quayle", TestPath("Pic3D.bmp"), {}, {}, {}});
+    const int snapshotTop = RoundToInt(side / 2 * 0.25);
+    const QRect below(0, snapshotTop, side, side - snapshotTop);
+    EXPECT_FALSE(BoxOf(shortOne, imaging::kBlack, below).isEmpty()) << code;
+    EXPECT_EQ(BoxOf(longOne, imaging::kBlack, below), BoxOf(shortOne, imaging::kBlack, below)) << code;
+    int apart = 0;
+    for (int y = below.top(); y <= below.bottom(); ++y)
+      for (int x = below.left(); x <= below.right(); ++x)
+        apart += !Near(longOne.Pixel(x, y), shortOne.Pixel(x, y)) ? 1 : 0;
+    const QRect ink = BoxOf(shortOne, imaging::kBlack, below);
+    EXPECT_LE(apart, ink.width() * ink.height() / 500) << code;
+  }
 }
 
 // The ink of the title and author lines stays inside the white square that the piece leaves
@@ -141,6 +216,9 @@ TEST(TitleBlock, InkStaysInsideTheWhiteSquareOnEverySize) {
       {"HOLLY", "Al"},
       {"gjpqy", "Jg"},
       {"A Very Merry Christmas to All of Our Friends and Family", "Bartholomew Montgomery-Fitzgerald"},
+      {"Merry Christmas Grandma and Grandpa from all of us 2024", "The Quigley-Jones Family"},
+      {"Happy Holidays to the Whole Fitzgerald-Montgomery Family from Bartholomew, 2024", "Gwyn"},
+      {QString("Joyful gingerly jumpy quips ").repeated(300), "Ann"},
       {QString(10000, QLatin1Char('M')), QString(3000, QLatin1Char('y'))},
   };
   for (const Size& size : sizes) {
@@ -157,9 +235,11 @@ TEST(TitleBlock, InkStaysInsideTheWhiteSquareOnEverySize) {
       const QRect title = BoxOf(piece, imaging::kBlack, QRect(0, 0, half, snapshotTop));
       const QRect author = BoxOf(piece, imaging::kBlack, QRect(0, snapshotBottom, half, half));
       EXPECT_EQ(title | author, ink) << what << ": no ink beside the snapshot";
-      // Readable, never a hairline: at least a quarter of the base size high (60, 90, 120).
+      // Readable, never a hairline: the author at least a quarter of the base size high (60,
+      // 90, 120), the title at least a capital of 6 points on paper (25 pixels at 300 to the
+      // inch; its capitals are 17 high).
       const int base = 30 * (size.code + 1);
-      EXPECT_GE(title.height(), base / 4) << what;
+      EXPECT_GE(title.height(), 17) << what;
       EXPECT_GE(author.height(), base / 4) << what;
     }
   }

@@ -104,38 +104,74 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
       loaded = true;
     }
   } else {
-    const QString staging = StagingFolder();
-    QDir().mkpath(folders_.WorkFolder);
     ReadError error;
-    const auto staged =
-        StageOrnamentFile(path, staging, &error,
-                          {.textureSide = kFaceTextureSide,
-                           .currentPicturePixels = kEditorPicturePixels});
-    if (!staged) {
-      if (error.kind == ReadFailure::NotADocument)
-        ReportUnopenable(path, error.message);
-      else
-        RefuseLoad(path, error.message);
-    } else {
-      loaded = LoadStaged(path, *staged, staging);
-    }
-    QDir(staging).removeRecursively();
+    const auto staged = Stage(path, &error);
+    loaded = TakeStaged(path, staged, error);
   }
-
-  if (loaded) {
-    // Title and author come with the document when it has them; a loaded autosave by "Anon"
-    // takes the default author.
-    const QString instance = folders_.InstanceFolder + QLatin1Char('/');
-    if (auto title = ReadFirstLine(instance + QLatin1String(OrnTitleFile), true))
-      titles_.OrnamentTitle = *title;
-    if (auto author = ReadFirstLine(instance + QLatin1String(OrnAuthorFile), true))
-      titles_.OrnamentAuthor = *author;
-    if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
-      if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
-        titles_.OrnamentAuthor = *fallback;
-  }
+  if (loaded) ReadTitleAndAuthor(path);
   AfterLoad(path);
   return loaded;
+}
+
+bool DocumentFiles::LoadCopiedOrnament(PendingDocumentCopy& copy) {
+  sheet_.TitleAuthorConfirmed = false;
+  // The document is read where it lies while its copy is made. One that is no longer there, or
+  // has changed, is read from its copy, complete by then.
+  QString readFrom = copy.Source();
+  if (!copy.SourceIntact() && copy.Wait()) readFrom = copy.Target();
+  if (!SaveChangesFirst()) {
+    copy.Wait();
+    return false;
+  }
+  BusyScope busy(busy_);
+  ReadError error;
+  auto staged = Stage(readFrom, &error);
+  // Changed while it was read: the copy holds the document as it was when the copy began.
+  if (readFrom == copy.Source() && !copy.SourceIntact() && copy.Wait())
+    staged = Stage(copy.Target(), &error);
+  // Only a complete copy is named (the recent list, the messages, the document's path); when
+  // the copy failed the document is the one where it lies, as when it could not be copied.
+  const QString path = copy.Wait() ? copy.Target() : copy.Source();
+  recent_.Add(path);
+  const bool loaded = TakeStaged(path, staged, error);
+  if (loaded) ReadTitleAndAuthor(path);
+  AfterLoad(path);
+  return loaded;
+}
+
+std::optional<StagedOrnament> DocumentFiles::Stage(const QString& readFrom, ReadError* error) {
+  QDir().mkpath(folders_.WorkFolder);
+  return StageOrnamentFile(readFrom, StagingFolder(), error,
+                           {.textureSide = kFaceTextureSide,
+                            .currentPicturePixels = kEditorPicturePixels});
+}
+
+bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
+                               const ReadError& error) {
+  bool loaded = false;
+  if (!staged) {
+    if (error.kind == ReadFailure::NotADocument)
+      ReportUnopenable(path, error.message);
+    else
+      RefuseLoad(path, error.message);
+  } else {
+    loaded = LoadStaged(path, *staged, StagingFolder());
+  }
+  QDir(StagingFolder()).removeRecursively();
+  return loaded;
+}
+
+void DocumentFiles::ReadTitleAndAuthor(const QString& path) {
+  // Title and author come with the document when it has them; a loaded autosave by "Anon"
+  // takes the default author.
+  const QString instance = folders_.InstanceFolder + QLatin1Char('/');
+  if (auto title = ReadFirstLine(instance + QLatin1String(OrnTitleFile), true))
+    titles_.OrnamentTitle = *title;
+  if (auto author = ReadFirstLine(instance + QLatin1String(OrnAuthorFile), true))
+    titles_.OrnamentAuthor = *author;
+  if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
+    if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
+      titles_.OrnamentAuthor = *fallback;
 }
 
 void DocumentFiles::AfterLoad(const QString&) {

@@ -19,8 +19,8 @@
 // document marked changed and stays out of the recent list; it never reports success.
 //
 // Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
-// open commands, the recent items and a picture made into a new ornament. The exit's autosave
-// asks nothing.
+// open commands, the recent items and a picture made into a new ornament; the program reset,
+// which ends without the exit's save, asks it too. The exit's autosave asks nothing.
 //
 // A title that came from a document is reduced to one safe file name before it names a file.
 
@@ -127,6 +127,9 @@ class DocumentFiles final : public DocumentServices {
   }
   QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
   bool LoadOrnament(const QString& path) override;
+  // Reads the document where it lies while its copy is made, and waits for the copy only once
+  // the document is read, before anything names it.
+  bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
   bool SaveLastOrnament() override { return SaveOrnament(QString()); }
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
@@ -137,6 +140,13 @@ class DocumentFiles final : public DocumentServices {
   QString CarriedText2, CarriedText3;
 
  private:
+  // Unpacks and checks the document read from readFrom in the staging folder.
+  std::optional<StagedOrnament> Stage(const QString& readFrom, ReadError* error);
+  // The staging's outcome for the document path: reported, or made the open document; the
+  // staging folder goes. True when it was loaded.
+  bool TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
+                  const ReadError& error);
+  void ReadTitleAndAuthor(const QString& path);
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
   void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,

@@ -473,7 +473,8 @@ bool ZipWriter::CreateArchive(const QString& path) {
   return true;
 }
 
-bool ZipWriter::AddFiles(const QString& folder) {
+bool ZipWriter::AddFiles(const QString& folder,
+                         const std::function<bool(const QString& fileName)>& include) {
   error_.clear();
   if (!state_ || !state_->za) {
     error_ = QStringLiteral("No archive is being written.");
@@ -487,7 +488,8 @@ bool ZipWriter::AddFiles(const QString& folder) {
   const QFileInfoList files =
       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
   for (const QFileInfo& info : files) {
-    if (info.absoluteFilePath() == state_->target || TemporaryArchiveOwner(info.fileName()))
+    if (info.absoluteFilePath() == state_->target || TemporaryArchiveOwner(info.fileName()) ||
+        (include && !include(info.fileName())))
       continue;
     const QString path = info.absoluteFilePath();
     zip_source_t* source = zip_source_file(state_->za, QFile::encodeName(path).constData(), 0, 0);
@@ -548,9 +550,11 @@ bool ZipWriter::WriteAndClose() {
   return true;
 }
 
-bool PackFolder(const QString& folder, const QString& path, QString* error) {
+bool PackFolder(const QString& folder, const QString& path, QString* error,
+                const std::function<bool(const QString& fileName)>& include) {
   ZipWriter writer;
-  const bool ok = writer.CreateArchive(path) && writer.AddFiles(folder) && writer.WriteAndClose();
+  const bool ok =
+      writer.CreateArchive(path) && writer.AddFiles(folder, include) && writer.WriteAndClose();
   if (!ok && error) *error = writer.ErrorText();
   return ok;
 }

@@ -99,8 +99,10 @@ class ZipWriter {
   // Starts a new, empty archive that will replace path when written.
   bool CreateArchive(const QString& path);
   // Adds every regular file lying directly in folder under its bare name (links, subfolders
-  // and the target archive itself are left out).
-  bool AddFiles(const QString& folder);
+  // and the target archive itself are left out); with include, only the files whose name it
+  // accepts.
+  bool AddFiles(const QString& folder,
+                const std::function<bool(const QString& fileName)>& include = {});
   // Writes the archive under a temporary name and renames it over the target; on any failure
   // the target keeps its old content.
   bool WriteAndClose();
@@ -125,7 +127,9 @@ std::optional<int> TemporaryArchiveOwner(const QString& fileName);
 int RemoveLeftoverTemporaryArchives(const QString& folder,
                                     const std::function<bool(int owner)>& ownerRunning);
 
-// Packs every regular file directly in folder into a new archive at path, atomically.
-bool PackFolder(const QString& folder, const QString& path, QString* error = nullptr);
+// Packs every regular file directly in folder (with include, those whose name it accepts)
+// into a new archive at path, atomically.
+bool PackFolder(const QString& folder, const QString& path, QString* error = nullptr,
+                const std::function<bool(const QString& fileName)>& include = {});
 
 }  // namespace trinkora::archive

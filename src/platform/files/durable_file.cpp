@@ -38,8 +38,6 @@ bool SyncPath(const QString& path) { return SyncOpened(path, O_RDONLY); }
 
 bool SyncFolder(const QString& folder) { return SyncOpened(folder, O_RDONLY | O_DIRECTORY); }
 
-namespace {
-
 // A new file beside target for its next content, named after it and hidden; the system applies
 // the user's file-creation mask, as to any new file. -1 when none can be made.
 int CreateTemporaryBeside(const QString& target, QByteArray& name) {
@@ -54,6 +52,8 @@ int CreateTemporaryBeside(const QString& target, QByteArray& name) {
   }
   return -1;
 }
+
+namespace {
 
 // Where a write to a path lands, and why it may not when it may not.
 struct WriteTarget {

@@ -31,6 +31,11 @@ bool SyncPath(const QString& path);
 // Flushes the folder's entries (a rename or a new file in it) to the disk.
 bool SyncFolder(const QString& folder);
 
+// Creates a new, empty, hidden file beside target to write its next content into (".Tree.orn.new-"
+// and a random ending), with the user's file-creation mask; its name in name. The open
+// descriptor, or -1 (errno set) when none can be made.
+int CreateTemporaryBeside(const QString& target, QByteArray& name);
+
 // The system's text for the last failed call (errno).
 QString SystemErrorText();
 

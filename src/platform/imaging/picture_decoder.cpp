@@ -3,6 +3,7 @@
 #include "platform/files/regular_file.h"
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/png_reader.h"
+#include "platform/imaging/png_wide_reader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -279,6 +280,21 @@ std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, bool near
   return image;
 }
 
+// A PNG of 16 bits a channel, read by libpng (png_wide_reader.h); null when it is damaged.
+QImage ReadWide(QFile& file) {
+  const qint64 size = file.size();
+  QImage image;
+  if (const uchar* mapped = file.map(0, size)) {
+    image = ReadWidePng(mapped, size);
+    file.unmap(const_cast<uchar*>(mapped));
+  } else {
+    file.seek(0);
+    const QByteArray bytes = file.readAll();
+    image = ReadWidePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+  }
+  return image;
+}
+
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
@@ -327,7 +343,12 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
                                    ? target.transposed()
                                    : target);
   QImage image;
-  if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) throw ImagingError(damaged);
+  if (IsWidePng(start)) {
+    image = ReadWide(*open.file);
+    if (image.isNull()) throw ImagingError(damaged);
+  } else if (!open.reader->read(&image) || image.isNull() || watch.Damaged()) {
+    throw ImagingError(damaged);
+  }
   if (scaledRead ? image.width() > full.width() || image.height() > full.height()
                  : image.size() != full)
     throw ImagingError(damaged);
@@ -413,7 +434,11 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);
   QString reason;
   if (!files::OpenRegularFile(file, path, &reason)) return std::nullopt;
-  if (!IsSimplePng(file.read(64))) return std::nullopt;
+  const QByteArray start = file.read(64);
+  if (!IsSimplePng(start)) return std::nullopt;
+  // The same limits as every other decode: a header's claim alone must not size the rows.
+  const std::optional<QSize> full = ProbePictureStart(start);
+  if (!full || !FitsPictureLimits(*full)) return std::nullopt;
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
@@ -487,6 +512,23 @@ bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits
   return true;
 }
 
+// Where a BMP's header, colour masks and palette end, as the decoder reads them: the masks of
+// a 40-byte header follow it (three, four with alpha), and a picture of up to 8 bits has a
+// palette of the colours it says it uses, or of all its bits can tell (3 bytes a colour in the
+// old OS/2 header, else 4).
+qint64 BmpHeaderEnd(qint64 headerSize, qint64 bits, qint64 compression, qint64 colours) {
+  qint64 end = 14 + headerSize;
+  if (headerSize == 40 && (bits == 16 || bits == 32)) {
+    if (compression == 3) end += 12;
+    if (compression == 6) end += 16;
+  }
+  if (bits >= 1 && bits <= 8) {
+    const qint64 count = colours != 0 ? colours : qint64{1} << bits;
+    end += count * (headerSize == 12 ? 3 : 4);
+  }
+  return end;
+}
+
 }  // namespace
 
 bool BmpLooksComplete(const uchar* d, qint64 n) {
@@ -495,14 +537,18 @@ bool BmpLooksComplete(const uchar* d, qint64 n) {
   auto s32 = [u32](int at) { return qint64(static_cast<qint32>(static_cast<quint32>(u32(at)))); };
   if (n < 26 || d[0] != 'B' || d[1] != 'M') return true;
   const qint64 dataOffset = u32(10), headerSize = u32(14);
-  qint64 width = 0, height = 0, bits = 0, compression = 0;
+  qint64 width = 0, height = 0, bits = 0, compression = 0, colours = 0;
   if (headerSize == 12) {  // the old OS/2 header
     width = u16(18), height = u16(20), bits = u16(24);
   } else if (headerSize >= 40 && n >= 54) {
-    width = s32(18), height = s32(22), bits = u16(28), compression = u32(30);
+    width = s32(18), height = s32(22), bits = u16(28), compression = u32(30), colours = u32(46);
   } else {
     return true;
   }
+  // The decoder reads the header, its colour masks and palette, and seeks forward to the
+  // pixel data only: from an offset inside them it would read rows from after the palette and
+  // leave the last ones unfilled, however long the file. Such an offset is damage.
+  if (dataOffset < BmpHeaderEnd(headerSize, bits, compression, colours)) return false;
   if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4))
     return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height));
   // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields. The

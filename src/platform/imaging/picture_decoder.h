@@ -36,7 +36,8 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide);
 // Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
 // row by row down to the region's last row and no further: damage below it goes unseen, so
 // this is for pictures already checked whole. Nothing for any other picture, for a region
-// not inside it, or where anything is amiss; the caller then decodes the picture as ever.
+// not inside it, for one beyond the picture limits (refused from its header, before anything
+// is allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
 // without holding it: an 8-bit RGB or RGBA PNG is read row by row; any other picture is
@@ -71,7 +72,8 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);
 // True unless a BMP file is shorter than its header says or, for a run-length compressed one,
-// its runs stop before the last row.
+// its runs stop before the last row, or its pixel data would begin inside its header, colour
+// masks or palette (the decoder only seeks forward, so it would read the rows from after them).
 bool BmpLooksComplete(const uchar* data, qint64 size);
 
 }  // namespace trinkora::imaging

@@ -2,6 +2,7 @@
 // from the format's tables, refusing damaged and hostile ones without harm, saving and loading
 // back, failed saves, and the document state behind the caption.
 
+#include "doc_flows_fixture.h"
 #include "mainwindow/document/document_files.h"
 #include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
@@ -25,111 +26,6 @@
 
 namespace trinkora {
 namespace {
-
-using testing::FakeScene;
-using testing::FixturePath;
-using testing::ReadAll;
-using testing::ScriptedPrompts;
-using testing::TestPath;
-using testing::WriteFile;
-
-QMap<QString, QByteArray> FolderFiles(const QString& folder) {
-  QMap<QString, QByteArray> files;
-  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-    files[name] = ReadAll(folder + QLatin1Char('/') + name);
-  return files;
-}
-
-// Everything a load may change, to show that a refused one changed nothing.
-struct DocState {
-  int sliceCount = 0;
-  int current = 0;
-  std::vector<SliceRecord> records;
-  std::vector<int> thumbs;
-  int currentThumb = 0;
-  std::vector<std::int16_t> faces;
-  std::vector<float> coords;
-  std::int32_t backColor = 0;
-  QMap<QString, QByteArray> files;
-  QString name, title, author, caption, pictureTitle;
-  bool changed = false;
-  QStringList recent;
-  bool operator==(const DocState&) const = default;
-
-  // The same state after a load of path was tried: that path heads the recent list.
-  DocState Listed(const QString& path) const {
-    DocState s = *this;
-    s.recent.removeAll(path);
-    s.recent.prepend(path);
-    return s;
-  }
-};
-
-class DocFlowsTest : public ::testing::Test {
- protected:
-  DocFlowsTest() {
-    folders = MakeAppFolders(TestPath("data/Trinkora"), TestPath("docs"), 1);
-    for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
-      QDir().mkpath(f);
-    client.resize(800, 600);
-    strip.PicRaft()->resize(459, ThumbnailStrip::kRaftHeight);
-    strip.SetStripMetrics(72, 5);
-    document.SetFolders(folders);
-  }
-
-  // A fixture copied into the ornaments folder under name.
-  QString Copy(const QString& fixture, const QString& name) {
-    const QString path = folders.OrnamentsFolder + QLatin1Char('/') + name;
-    QFile::remove(path);
-    EXPECT_TRUE(QFile::copy(FixturePath(QStringLiteral("document/") + fixture), path));
-    return path;
-  }
-
-  DocState State() {
-    DocState s;
-    s.sliceCount = table.SliceCount;
-    s.current = table.CurrentSlice;
-    s.records.assign(table.Slices.begin(), table.Slices.begin() + table.SliceCount + 1);
-    for (int t = 1; t <= strip.ThumbCount(); ++t) s.thumbs.push_back(strip.Thumb2Slice(t));
-    s.currentThumb = strip.CurrentThumb();
-    s.faces = scene.faces;
-    s.coords = scene.coords;
-    s.backColor = scene.backColor;
-    s.files = FolderFiles(folders.InstanceFolder);
-    s.name = document.OrnamentName();
-    s.changed = document.OrnamentChanged();
-    s.title = document.Titles().OrnamentTitle;
-    s.author = document.Titles().OrnamentAuthor;
-    s.caption = caption;
-    s.pictureTitle = pictureTitle;
-    s.recent = document.Recent().List();
-    return s;
-  }
-
-  AppFolders folders;
-  ScriptedPrompts prompts;
-  QStringList log;
-  testing::FakeEditorServices editor{log};
-  FakeScene scene;
-  QWidget client;
-  SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, prompts};
-  BusyState busy;
-  SheetState sheet;
-  QString caption, pictureTitle;
-  bool startingUp = false;
-  std::vector<int> triIcons;
-  DocumentFiles document{
-      slices, scene, editor, prompts, busy, sheet,
-      DocumentHost{.SetCaption = [this](const QString& c) { caption = c; },
-                   .StartingUp = [this] { return startingUp; },
-                   .Unloading = {},
-                   .SetPictureTitle = [this](const QString& t) { pictureTitle = t; },
-                   .SetTriIcon = [this](int type) { triIcons.push_back(type); },
-                   .DumpData = {}}};
-  OrnamentSettings& settings = document.Settings();
-};
 
 TEST_F(DocFlowsTest, LoadsAVersion11DocumentIntoTableStripFacesMeshAndEditor) {
   ASSERT_EQ(document.AddStockSlice(), 1);  // an open ornament that the load replaces

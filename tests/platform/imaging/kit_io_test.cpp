@@ -202,6 +202,11 @@ TEST(KitImageLoad, BmpSizeCheckHoldsAgainstHugeHeaderFields) {
   EXPECT_TRUE(complete(header(1, 1, 24) + QByteArray(4, '\0')));
   EXPECT_TRUE(complete(header(1, -1, 24) + QByteArray(4, '\0')));
   EXPECT_FALSE(complete(header(1, -2, 24) + QByteArray(4, '\0')));
+  // The pixel data cannot begin inside the header, however long the file is after it.
+  QByteArray inside = header(1, 1, 24) + QByteArray(4, '\0');
+  inside[10] = 50;
+  EXPECT_FALSE(complete(inside));
+  EXPECT_FALSE(complete(inside + QByteArray(64, '\0')));
   for (const char* name : {"rgb_3x2.bmp", "rgb_3x2_topdown.bmp"})
     EXPECT_TRUE(complete(ReadAll(Fixture(name)))) << name;
 }
@@ -220,6 +225,8 @@ TEST(KitImageLoad, BadFilesRaiseReadableErrors) {
       {Fixture("truncated.png"), "is damaged or incomplete"},
       {Fixture("truncated.jpg"), "is damaged or incomplete"},
       {Fixture("truncated_rle8.bmp"), "is damaged or incomplete"},
+      // Long enough by its pixel-data offset, which points inside the palette.
+      {Fixture("offset_in_palette.bmp"), "is damaged or incomplete"},
       {BadHuffmanJpeg(), "is damaged or incomplete"},
       {ZeroedScanJpeg(), "is damaged or incomplete"},
       {TestHome(), "cannot be read"},  // a folder

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
 #include <QPainter>
 
@@ -298,6 +299,42 @@ TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
   ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(damaged.constData()),
                                   damaged.size(), QRect(0, 0, 40, 2), &top));
   EXPECT_EQ(top.pixel(5, 1), qRgb(7, 7, 7));
+}
+
+// A region read holds the picture limits itself: a picture past them is refused from its header
+// before any row is allocated, even when its caller did not probe it first; one at the limit
+// is read.
+TEST(PngReader, ARegionOfAPictureBeyondTheLimitsIsRefusedAtOnce) {
+  struct Case {
+    const char* what;
+    QSize size;
+    bool read;
+  } cases[] = {
+      {"the longest side", {kMaxPictureSide, 1}, true},
+      {"one pixel wider", {kMaxPictureSide + 1, 1}, false},
+      {"one pixel higher", {1, kMaxPictureSide + 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QImage picture(c.size, QImage::Format_ARGB32);
+    picture.fill(qRgb(30, 60, 90));
+    const QString path = WriteFile(TestPath("region.png"), FilteredPng(picture, false));
+    const std::optional<QImage> part = DecodePictureRegion(path, QRect(0, 0, 1, 1));
+    ASSERT_EQ(part.has_value(), c.read);
+    if (c.read) {
+      EXPECT_EQ(part->pixel(0, 0), qRgb(30, 60, 90));
+    }
+  }
+  // A header claiming 2,000,000,000 × 1 pixels over a token of data: nothing is sized from it.
+  const QByteArray header = Big32(2'000'000'000) + Big32(1) + QByteArray("\x08\x02\0\0\0", 5);
+  const QByteArray claim = QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) +
+                           Chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) +
+                           Chunk("IEND", {});
+  const QString path = WriteFile(TestPath("claim.png"), claim);
+  QElapsedTimer timer;
+  timer.start();
+  EXPECT_FALSE(DecodePictureRegion(path, QRect(0, 0, 1, 1)).has_value());
+  EXPECT_LT(timer.elapsed(), 1000);
 }
 
 // The image data streams through the inflate in batches of rows, from chunks of any size (down

@@ -1,0 +1,170 @@
+// A document opened by a double click (named on the command line) against the same document
+// opened as the File menu's load opens it, through the real window on the offscreen platform:
+//
+// - BM_DoubleClicked: from the window's construction to its first frame, the document outside
+//   the ornaments folder (so start-up keeps a copy of it there);
+// - BM_OpenedInPlace: the same start-up with the document already inside the ornaments folder
+//   (opened where it lies, nothing copied): the start-up's floor for that document;
+// - BM_FileMenuLoad: "Load Ornament..." on a started window, to the frame after the load.
+//
+// After each double-clicked start the copy must be complete, with the document's bytes.
+// Two documents, written once per run into a temporary folder: 24 slices of 4000 x 3000
+// pictures (about 460 MB) and 99 slices of 1600 x 1200 pictures. Each start runs in a fresh
+// home folder; every figure is one start, repeated, so read the medians.
+
+#include "bench_documents.h"
+#include "bench_support.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/window_controls.h"
+#include "platform/desktop/qt_input_state.h"
+#include "preview/preview_widget.h"
+#include "widgets_bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace trinkora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No message may show; the open dialog answers with the document to open.
+class BenchPrompts final : public bench::SilentPrompts {
+ public:
+  desktop::Answer MessageBox(const desktop::Message& m) override {
+    qFatal("unexpected message: %s", qPrintable(m.text));
+  }
+  std::optional<QString> OpenFileDialog(const desktop::FileDialogRequest&) override {
+    return document;
+  }
+  QString document;
+};
+
+QTemporaryDir& Scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+const QString& Document(int width, int height, int slices) {
+  static std::map<std::tuple<int, int, int>, QString> documents;
+  QString& path = documents[{width, height, slices}];
+  if (path.isEmpty()) {
+    const QString folder = Scratch().path() + QStringLiteral("/Downloads");
+    QDir().mkpath(folder);
+    path = bench::WriteLargeDocument(folder, width, height, slices);
+  }
+  return path;
+}
+
+QByteArray Digest(const QString& path) {
+  QFile file(path);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+// A fresh home folder for one start of the program.
+struct Home {
+  QTemporaryDir dir;
+  Home() {
+    qputenv("HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/.config")).toLocal8Bit());
+  }
+  QString Ornaments() const { return dir.path() + QStringLiteral("/Documents/Trinkora Files/Ornaments"); }
+};
+
+// Starts the window as the program's main does, with document on its command line (none when
+// empty); the seconds from the window's construction to its first frame, or -1.
+double StartToFirstFrame(std::unique_ptr<TrinkoraMain>& window, BenchPrompts& prompts,
+                         desktop::QtInputState& input, const QString& document) {
+  const auto start = Clock::now();
+  window = std::make_unique<TrinkoraMain>(MainWindowServices{prompts, input});
+  if (!window->Form_Load(QStringLiteral("/opt/trinkora/Trinkora"), QFile::encodeName(document)))
+    return -1;
+  window->show();
+  const QImage& frame = window->Controls().Pic->Frame();
+  QDeadlineTimer giveUp(120000);
+  while (frame.isNull() && !giveUp.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (frame.isNull()) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_DoubleClicked(benchmark::State& state, int width, int height, int slices) {
+  const QString& document = Document(width, height, slices);
+  const QByteArray digest = Digest(document);
+  BenchPrompts prompts;
+  desktop::QtInputState input;
+  for (auto _ : state) {
+    Home home;
+    std::unique_ptr<TrinkoraMain> window;
+    const double seconds = StartToFirstFrame(window, prompts, input, document);
+    if (seconds < 0) return state.SkipWithError("no first frame");
+    state.SetIterationTime(seconds);
+    // The copy is complete once the document shows.
+    if (Digest(home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName()) != digest)
+      return state.SkipWithError("the copy is not the document");
+  }
+  state.counters["archive_MB"] = static_cast<double>(QFileInfo(document).size()) / (1 << 20);
+}
+
+void BM_OpenedInPlace(benchmark::State& state, int width, int height, int slices) {
+  const QString& document = Document(width, height, slices);
+  BenchPrompts prompts;
+  desktop::QtInputState input;
+  for (auto _ : state) {
+    Home home;
+    QDir().mkpath(home.Ornaments());
+    const QString inside = home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName();
+    if (!QFile::copy(document, inside)) return state.SkipWithError("cannot place the document");
+    std::unique_ptr<TrinkoraMain> window;
+    const double seconds = StartToFirstFrame(window, prompts, input, inside);
+    if (seconds < 0) return state.SkipWithError("no first frame");
+    state.SetIterationTime(seconds);
+  }
+}
+
+void BM_FileMenuLoad(benchmark::State& state, int width, int height, int slices) {
+  BenchPrompts prompts;
+  prompts.document = Document(width, height, slices);
+  desktop::QtInputState input;
+  for (auto _ : state) {
+    Home home;
+    std::unique_ptr<TrinkoraMain> window;
+    if (StartToFirstFrame(window, prompts, input, QString()) < 0)
+      return state.SkipWithError("no first frame");
+    const auto start = Clock::now();
+    window->mnuLoadOrnament_Click();  // the load, the layout and the frame
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (window->windowTitle() != QFileInfo(prompts.document).completeBaseName() + " Ornament")
+      return state.SkipWithError("the document did not load");
+  }
+}
+
+#define TRINKORA_OPEN_BENCH(name, w, h, n)                                              \
+  BENCHMARK_CAPTURE(name, n##x##w##x##h, w, h, n)                                      \
+      ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
+
+TRINKORA_OPEN_BENCH(BM_DoubleClicked, 4000, 3000, 24);
+TRINKORA_OPEN_BENCH(BM_OpenedInPlace, 4000, 3000, 24);
+TRINKORA_OPEN_BENCH(BM_FileMenuLoad, 4000, 3000, 24);
+TRINKORA_OPEN_BENCH(BM_DoubleClicked, 1600, 1200, 99);
+TRINKORA_OPEN_BENCH(BM_OpenedInPlace, 1600, 1200, 99);
+TRINKORA_OPEN_BENCH(BM_FileMenuLoad, 1600, 1200, 99);
+
+}  // namespace
+}  // namespace trinkora
+
+int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }

@@ -1,0 +1,39 @@
+#include "document/document_copy.h"
+
+#include "platform/files/file_copy.h"
+
+#include <QFile>
+
+namespace trinkora {
+
+std::unique_ptr<DocumentCopy> DocumentCopy::Start(const QFile& source, const QString& path,
+                                                  const QString& target) {
+  auto copy = std::make_unique<files::FileCopy>();
+  if (source.handle() < 0 || !copy->Begin(source.handle(), target)) return nullptr;
+  std::unique_ptr<DocumentCopy> pending(new DocumentCopy(path, target));
+  pending->sourceStatus_ = copy->SourceStatus();
+  DocumentCopy* self = pending.get();
+  pending->worker_ = std::thread([self, copy = std::move(copy)] {
+    QString error;
+    self->complete_ = copy->Finish(&error);
+    self->error_ = error;
+  });
+  return pending;
+}
+
+DocumentCopy::~DocumentCopy() { Wait(); }
+
+bool DocumentCopy::Wait() {
+  if (worker_.joinable()) worker_.join();
+  return complete_;
+}
+
+bool DocumentCopy::SourceIntact() const {
+  struct stat now {};
+  const struct stat& then = sourceStatus_;
+  return ::stat(QFile::encodeName(source_).constData(), &now) == 0 && now.st_dev == then.st_dev &&
+         now.st_ino == then.st_ino && now.st_size == then.st_size &&
+         now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+}
+
+}  // namespace trinkora

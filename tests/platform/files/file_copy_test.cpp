@@ -1,0 +1,141 @@
+// Whole copies to a new name: the bytes and permissions arrive complete or the name stays free,
+// an existing file is never replaced, and no temporary file outlives the copy.
+
+#include "platform/files/file_copy.h"
+
+#include "disk_full.h"
+#include "test_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace trinkora {
+namespace {
+
+using testing::DiskFull;
+using testing::ReadAll;
+using testing::TestPath;
+using testing::WriteFile;
+
+QByteArray Bytes(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+  return bytes;
+}
+
+// The source opened for reading, as a caller holds it.
+struct Source {
+  explicit Source(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY)) {}
+  ~Source() { ::close(fd); }
+  int fd;
+};
+
+QStringList Names(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+TEST(FileCopy, CopiesEveryByteAndThePermissions) {
+  struct Case {
+    qsizetype size;
+    mode_t mode;
+  } cases[] = {{0, 0644}, {1, 0600}, {(3 << 20) + 17, 0444}};
+  for (const Case& c : cases) {
+    const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(c.size));
+    ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), c.mode), 0);
+    const QString to = TestPath("Ornaments/Tree.orn");
+    QDir().mkpath(TestPath("Ornaments"));
+    Source source(from);
+    ::lseek(source.fd, 5, SEEK_SET);  // wherever the caller left it, the copy starts at 0
+    QString error;
+    ASSERT_TRUE(files::CopyToNewFile(source.fd, to, &error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(to), Bytes(c.size)) << c.size;
+    struct stat copied {};
+    ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &copied), 0);
+    EXPECT_EQ(copied.st_mode & 0777, c.mode);
+    EXPECT_EQ(Names(TestPath("Ornaments")), QStringList{"Tree.orn"});  // no temporary left
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+TEST(FileCopy, NeverReplacesAFileThatTookTheNameMeanwhile) {
+  const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(4096));
+  const QString to = TestPath("Ornaments/Tree.orn");
+  QDir().mkpath(TestPath("Ornaments"));
+  Source source(from);
+  files::FileCopy copy;
+  ASSERT_TRUE(copy.Begin(source.fd, to));
+  WriteFile(to, "the user's own Tree");
+  QString error;
+  EXPECT_FALSE(copy.Finish(&error));
+  EXPECT_TRUE(error.contains(to)) << error.toStdString();
+  EXPECT_EQ(ReadAll(to), QByteArray("the user's own Tree"));
+  EXPECT_EQ(Names(TestPath("Ornaments")), QStringList{"Tree.orn"});
+}
+
+TEST(FileCopy, FailuresLeaveNothingUnderTheName) {
+  const QString to = TestPath("Ornaments/Tree.orn");
+  const auto changed = [](const QString& from) {
+    QFile file(from);
+    file.open(QIODevice::Append);
+    file.write("more");  // the source grows while the copy is on its way
+  };
+  const auto deleted = [](const QString& from) { QFile::remove(from); };
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> meanwhile;
+    rlim_t room;  // bytes a file may reach
+    bool copied;
+  } cases[] = {
+      {"source changed", changed, RLIM_INFINITY, false},
+      {"disk full", nullptr, 1 << 20, false},
+      // A source deleted meanwhile is still read whole through the open file.
+      {"source deleted", deleted, RLIM_INFINITY, true},
+  };
+  for (const Case& c : cases) {
+    const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(3 << 20));
+    QDir().mkpath(TestPath("Ornaments"));
+    Source source(from);
+    files::FileCopy copy;
+    ASSERT_TRUE(copy.Begin(source.fd, to)) << c.name;
+    if (c.meanwhile) c.meanwhile(from);
+    bool finished = false;
+    {
+      DiskFull full(c.room);
+      finished = copy.Finish();
+    }
+    EXPECT_EQ(finished, c.copied) << c.name;
+    EXPECT_EQ(Names(TestPath("Ornaments")), c.copied ? QStringList{"Tree.orn"} : QStringList{})
+        << c.name;
+    if (c.copied) {
+      EXPECT_EQ(ReadAll(to), Bytes(3 << 20)) << c.name;
+    }
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+TEST(FileCopy, ACopyThatCannotBeginSaysWhyAndOneNotFinishedLeavesNothing) {
+  const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(100));
+  Source source(from);
+  files::FileCopy copy;
+  QString error;
+  EXPECT_FALSE(copy.Begin(source.fd, TestPath("no folder/Tree.orn"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  QDir().mkpath(TestPath("Ornaments"));
+  {
+    files::FileCopy abandoned;
+    ASSERT_TRUE(abandoned.Begin(source.fd, TestPath("Ornaments/Tree.orn")));
+    EXPECT_EQ(Names(TestPath("Ornaments")).size(), 1);  // the temporary file
+  }
+  EXPECT_TRUE(Names(TestPath("Ornaments")).isEmpty());
+}
+
+}  // namespace
+}  // namespace trinkora
