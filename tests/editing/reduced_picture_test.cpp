@@ -114,11 +114,11 @@ TEST(ReducedPicture, PlacesWritesAndCutsAsTheWholePicture) {
     p.reduced.editor.DoTest_Click();
     ASSERT_FALSE(p.whole.editor.ImgX_Cell.isNull()) << c.rot;
     // Unturned and quarter-turned cells are the whole picture's; a turned square's cell, made
-    // from a window of the turn (TurnedPartWindow), differs from the cut of the whole turn by
-    // up to 20 levels along the picture's smoothed edges: left open.
+    // from the part of the picture under it, is sampled exactly where the whole turn samples
+    // it, so it differs at most by the rounding of a level.
     const int cellDifference = MaxDifference(p.reduced.editor.ImgX_Cell, p.whole.editor.ImgX_Cell);
     EXPECT_GE(cellDifference, 0) << c.rot;
-    EXPECT_LE(cellDifference, std::fmod(c.rot, 90.0f) == 0 ? 0 : 20) << c.rot;
+    EXPECT_LE(cellDifference, std::fmod(c.rot, 90.0f) == 0 ? 0 : 1) << c.rot;
   }
 }
 

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -69,6 +71,41 @@ void PaintTurnedBand(QImage& band, const QImage& part, QPoint offset, QSize full
 
 void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
   PaintTurnedBand(band, picture, QPoint(0, 0), picture.size(), angle, turned, top);
+}
+
+// part (opaque) as a picture of size full that holds it at offset. The painter samples a turned
+// picture at positions it steps along each row in fixed point from where the picture's outline
+// starts on that row, so a part drawn on its own, whose outline starts elsewhere, is sampled a
+// rounding step away here and there: up to a sixteenth of a pixel, many levels on sharp detail.
+// Drawn as the whole picture instead, every pixel the part covers is sampled where the whole
+// turn samples it. The picture's memory is only reserved: the part's rows are written into it,
+// and the rest, which the painter reads only for pixels left of the part, reads as zero pages.
+QImage PartAsWhole(const QImage& part, QPoint offset, QSize full) {
+  struct Reservation {
+    void* at;
+    std::size_t bytes;
+  };
+  const qsizetype line = qsizetype(full.width()) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(full.height());
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED)
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  auto* bits = static_cast<uchar*>(memory);
+  const QRect inside = QRect(offset, part.size()).intersected(QRect(QPoint(0, 0), full));
+  const QImage opaque = part.convertToFormat(QImage::Format_RGB32);
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    std::memcpy(bits + qsizetype(y) * line + qsizetype(inside.left()) * 4,
+                opaque.constScanLine(y - offset.y()) + qsizetype(inside.left() - offset.x()) * 4,
+                static_cast<std::size_t>(inside.width()) * 4);
+  return QImage(
+      bits, full.width(), full.height(), line, QImage::Format_RGB32,
+      [](void* info) {
+        const auto* reservation = static_cast<Reservation*>(info);
+        munmap(reservation->at, reservation->bytes);
+        delete reservation;
+      },
+      new Reservation{memory, bytes});
 }
 
 }  // namespace
@@ -400,14 +437,17 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
             .transformed(QTransform().rotate(270.0));
     }
   }
-  // The rows of the window painted across the canvas's whole width, as Rotate paints a band,
-  // so every pixel is computed exactly as in the turned picture; then the window's columns.
+  // The rows of the window painted across the canvas's whole width, as Rotate paints a band, so
+  // every pixel is computed exactly as in the turned picture; then the window's columns.
   const QSize turned = TurnedPictureSize(full, angle);
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
   QImage band = NewOpaqueImage(turned.width(), onCanvas.height(), back);
-  PaintTurnedBand(band, picture, offset, full, angle, turned, onCanvas.top());
+  if (offset == QPoint(0, 0) && picture.size() == full)
+    PaintTurnedBand(band, picture, angle, turned, onCanvas.top());
+  else
+    PaintTurnedBand(band, PartAsWhole(picture, offset, full), angle, turned, onCanvas.top());
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.drawImage(onCanvas.topLeft() - window.topLeft(), band,

@@ -219,9 +219,10 @@ class KitImage {
 QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor background,
                            QRect window);
 // The same window from part of a picture of size full: part holds the picture's pixels from
-// offset on. Where the window shows only pixels part holds, with four pixels to spare (the
-// smoothing of the part's own edges reaches about two pixels in), it is the window
-// TurnedPictureWindow makes of the whole picture; the rest shows the background.
+// offset on. Where the window shows only pixels part holds, with four pixels to spare, it is
+// exactly the window TurnedPictureWindow makes of the whole picture (every pixel sampled where
+// the whole turn samples it); elsewhere the picture outside the part shows black. Holds the
+// part and a band as wide as the canvas and as high as the window, never the whole picture.
 QImage TurnedPartWindow(const QImage& part, QPoint offset, QSize full, double degrees,
                         BgrColor background, QRect window);
 
