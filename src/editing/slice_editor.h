@@ -109,6 +109,7 @@ class SliceEditor final : public EditorServices {
   QImage BasePicture() const override { return ImgX_Base; }
   QImage FullPicture() const override;
   QImage CellPicture() const override { return ImgX_Cell; }
+  void WriteTextureTwin(const QString& png) const override;
 
   // ---- Mouse input of the two views. button is the button pressed or released, buttons
   // the buttons held (Qt's values); positions in view pixels.

@@ -208,23 +208,32 @@ void SliceEditor::WriteTextureFiles() {
 }
 
 void SliceEditor::WriteFullSizeTexture(const PendingTextureFiles& files) {
-  const imaging::BgrColor background = imaging::RgbToBgr(files.background);
+  // The transparent twin is made from the same bands as the JPEG, never whole.
+  const QString png = s_.host.TransparentMode() ? files.png : QString();
   if (!files.store && std::fmod(files.angle, 360.0f) == 0) {
-    // Unturned: the picture's rows go from its file straight into the JPEG.
-    imaging::SaveJpegFromFile(files.pictureFile, files.jpeg);
+    // Unturned: the picture's rows go from its file straight into the files.
+    imaging::SavePictureFromFile(files.pictureFile, files.jpeg, png);
   } else {
     const auto store = files.store ? files.store : imaging::PictureStore::FromFile(files.pictureFile);
-    imaging::SaveTurnedJpeg(*store, files.angle, background, files.jpeg);
+    imaging::SaveTurnedPicture(*store, files.angle, imaging::RgbToBgr(files.background), files.jpeg,
+                               png);
   }
-  if (s_.host.TransparentMode() && !files.png.isEmpty()) {
-    // The twin is written whole: the kit's PNG writer takes a whole picture.
-    const auto store = files.store ? files.store : imaging::PictureStore::FromFile(files.pictureFile);
-    const QSize turned = imaging::TurnedPictureSize(store->Size(), files.angle);
+}
+
+void SliceEditor::WriteTextureTwin(const QString& png) const {
+  if (ImgX_Rotate.isNull() || png.isEmpty()) return;
+  if (!PictureReduced()) {
     imaging::KitImage twin;
-    twin.LoadPicture(imaging::TurnedStoreWindow(*store, files.angle, background,
-                                                QRect(QPoint(0, 0), turned)));
-    twin.SaveFile(files.png, imaging::SaveFormat::Png);
+    twin.LoadPicture(ImgX_Rotate);
+    twin.SaveFile(png, imaging::SaveFormat::Png);
+    return;
   }
+  // A reduced picture's twin has the full size, as its texture file has.
+  const float angle = LastRotationAngle.value_or(0.0f);
+  if (std::fmod(angle, 360.0f) == 0 && !store_)
+    imaging::SavePictureFromFile(heldFile_, QString(), png);
+  else
+    imaging::SaveTurnedPicture(Store(), angle, imaging::RgbToBgr(BackColor()), QString(), png);
 }
 
 QImage SliceEditor::PrintCellFromStore(int type) const {

@@ -126,6 +126,9 @@ class EditorServices {
   // The current slice's turned picture, which the triangle view shows (reduced as
   // BasePicture is); null before a load.
   virtual QImage RotatedPicture() const { return {}; }
+  // Writes the turned picture at its full size as PNG to png: the keyed faces' twin of the
+  // texture file. Nothing before a load; raises ImagingError when it cannot be written.
+  virtual void WriteTextureTwin(const QString& png) const { (void)png; }
 };
 
 }  // namespace trinkora

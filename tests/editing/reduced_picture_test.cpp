@@ -11,7 +11,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace trinkora {
@@ -49,8 +48,9 @@ int MaxDifference(const QImage& a, const QImage& b) {
 // Two editors on the same 900 x 700 picture: whole, and reduced to kLowBudget pixels.
 struct Pair {
   EditorRig whole, reduced;
-  Pair() {
+  explicit Pair(bool transparent = false) {
     for (EditorRig* rig : {&whole, &reduced}) {
+      rig->host.transparent = transparent;
       Detailed(900, 700).save(rig->table.CurrentPictureFile, "PNG");
       rig->state.RotateBackColor = 0x3060C0;
     }
@@ -90,7 +90,7 @@ TEST(ReducedPicture, PlacesWritesAndCutsAsTheWholePicture) {
   } cases[] = {{0, 0, 0, 1, 0}, {-300, 120, 17, 1.5f, 1}, {80, -40, 17, 2, 5},
                {20, 10, -33.5f, 1, 7}, {0, 0, 90, 1, 2}};
   for (const Case& c : cases) {
-    Pair p;
+    Pair p(true);
     p.Place(c.x, c.y, c.rot, c.zoom, c.type);
     const SliceGeometry& a = p.whole.editor.Geometry;
     const SliceGeometry& b = p.reduced.editor.Geometry;
@@ -109,16 +109,21 @@ TEST(ReducedPicture, PlacesWritesAndCutsAsTheWholePicture) {
     EXPECT_GE(textureDifference, 0) << c.rot;
     EXPECT_LE(textureDifference, 1) << c.rot;
 
+    // The transparent twin at full size, the whole turn's pixels.
+    const int twinDifference = MaxDifference(QImage(p.reduced.table.CurrentTexturePNG),
+                                             QImage(p.whole.table.CurrentTexturePNG));
+    EXPECT_EQ(twinDifference, 0) << c.rot;
+
     // The print cell, made from the file at full size.
     p.whole.editor.DoTest_Click();
     p.reduced.editor.DoTest_Click();
     ASSERT_FALSE(p.whole.editor.ImgX_Cell.isNull()) << c.rot;
     // Unturned and quarter-turned cells are the whole picture's; a turned square's cell, made
     // from the part of the picture under it, is sampled exactly where the whole turn samples
-    // it, so it differs at most by the rounding of a level.
+    // it: the whole picture's cell, pixel for pixel.
     const int cellDifference = MaxDifference(p.reduced.editor.ImgX_Cell, p.whole.editor.ImgX_Cell);
     EXPECT_GE(cellDifference, 0) << c.rot;
-    EXPECT_LE(cellDifference, std::fmod(c.rot, 90.0f) == 0 ? 0 : 1) << c.rot;
+    EXPECT_EQ(cellDifference, 0) << c.rot;
   }
 }
 

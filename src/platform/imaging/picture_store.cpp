@@ -3,12 +3,15 @@
 #include "platform/files/durable_file.h"
 #include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_encoder.h"
 
 #include <QDir>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace trinkora::imaging {
 
@@ -92,23 +95,65 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-void SaveJpegFromFile(const QString& picture, const QString& path, int quality) {
+namespace {
+
+// The JPEG and the PNG of a picture of size size, either of them when its path is not empty,
+// fed the same bands of rows.
+class TextureWriters {
+ public:
+  TextureWriters(QSize size, const QString& jpeg, const QString& png, int quality)
+      : jpegPath_(jpeg), pngPath_(png) {
+    // The resolution a file records is the same on every screen (96 dots per inch), as
+    // KitImage::SaveFile records it.
+    constexpr int kDotsPerMeter = 3780;
+    if (!jpeg.isEmpty()) jpeg_.emplace(size.width(), size.height(), quality);
+    if (!png.isEmpty()) png_.emplace(size.width(), size.height(), kDotsPerMeter);
+  }
+  void WriteRows(const QImage& band) {
+    if (jpeg_) jpeg_->WriteRows(band);
+    if (png_) png_->WriteRows(band);
+  }
+  void Finish() {
+    if (jpeg_) WriteBytes(jpegPath_, jpeg_->Finish());
+    if (png_) WriteBytes(pngPath_, png_->Finish());
+  }
+
+ private:
+  QString jpegPath_, pngPath_;
+  std::optional<JpegRowWriter> jpeg_;
+  std::optional<PngRowWriter> png_;
+};
+
+constexpr int kBandRows = 256;
+
+}  // namespace
+
+void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
+                         int quality) {
   const PictureInfo info = KitImage::FileInfo(picture);
-  JpegRowWriter writer(info.width, info.height, quality);
+  TextureWriters writers(QSize(info.width, info.height), jpeg, png, quality);
+  // The rows gathered into bands: the PNG writer compresses a band at a time.
+  QImage band(info.width, std::min(kBandRows, info.height), QImage::Format_RGB32);
+  if (band.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  int filled = 0;
   DecodePictureRows(picture, [&](int, const QRgb* row) {
-    writer.WriteRows(QImage(reinterpret_cast<const uchar*>(row), info.width, 1,
-                            QImage::Format_RGB32));
+    std::memcpy(band.scanLine(filled), row, static_cast<std::size_t>(info.width) * 4);
+    if (++filled == band.height()) {
+      writers.WriteRows(band);
+      filled = 0;
+    }
   });
-  WriteBytes(path, writer.Finish());
+  if (filled > 0) writers.WriteRows(band.copy(0, 0, info.width, filled));
+  writers.Finish();
 }
 
-void SaveTurnedJpeg(const PictureStore& store, double degrees, BgrColor background,
-                    const QString& path, int quality) {
+void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor background,
+                       const QString& jpeg, const QString& png, int quality) {
   const QSize turned = TurnedPictureSize(store.Size(), degrees);
-  JpegRowWriter writer(turned.width(), turned.height(), quality);
+  TextureWriters writers(turned, jpeg, png, quality);
   // Bands of the canvas's whole width, made in tiles: a tile needs only a small part of the
   // picture, where a whole band of a turn by 45 degrees crosses most of its rows.
-  constexpr int kBandRows = 256, kTileColumns = 4096;
+  constexpr int kTileColumns = 4096;
   for (int top = 0; top < turned.height(); top += kBandRows) {
     const int rows = std::min(kBandRows, turned.height() - top);
     QImage band(turned.width(), rows, QImage::Format_RGB32);
@@ -120,9 +165,9 @@ void SaveTurnedJpeg(const PictureStore& store, double degrees, BgrColor backgrou
         std::memcpy(band.scanLine(y) + qsizetype(left) * 4, tile.constScanLine(y),
                     static_cast<std::size_t>(window.width()) * 4);
     }
-    writer.WriteRows(band);
+    writers.WriteRows(band);
   }
-  WriteBytes(path, writer.Finish());
+  writers.Finish();
 }
 
 }  // namespace trinkora::imaging

@@ -1,7 +1,7 @@
 #pragma once
 // A large picture's pixels kept in a temporary file instead of in memory, and what is made
-// from it part by part: the picture turned as KitImage::Rotate turns it, written as JPEG band
-// by band, so a picture at the picture limits is never held whole, let alone turned whole.
+// from it part by part: the picture turned as KitImage::Rotate turns it, written as JPEG and
+// PNG band by band, so a picture at the picture limits is never held whole, let alone turned whole.
 
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
@@ -46,15 +46,16 @@ QRect TurnedWindowSource(QSize full, double degrees, QRect window);
 QImage TurnedStoreWindow(const PictureStore& store, double degrees, BgrColor background,
                          QRect window);
 
-// The picture of the file written as JPEG at quality to path, its rows read and encoded one by
-// one (DecodePictureRows): the same pixels as KitImage::SaveFile gives of the picture decoded.
-void SaveJpegFromFile(const QString& picture, const QString& path,
-                      int quality = kDefaultJpegQuality);
+// The picture of the file written as JPEG at quality to jpeg and as PNG to png (either left
+// out when its path is empty), its rows read and encoded band by band (DecodePictureRows): the
+// same pixels as KitImage::SaveFile gives of the picture decoded. Raises ImagingError.
+void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
+                         int quality = kDefaultJpegQuality);
 
-// The picture of the store turned by degrees on the background, written as JPEG at quality to
-// path (replacing it only when complete, as KitImage::SaveFile does), made and encoded band by
+// The picture of the store turned by degrees on the background, written the same way (each
+// file replaced only when complete, as KitImage::SaveFile does), made and encoded band by
 // band: the same pixels KitImage::Rotate and SaveFile give. Raises ImagingError.
-void SaveTurnedJpeg(const PictureStore& store, double degrees, BgrColor background,
-                    const QString& path, int quality = kDefaultJpegQuality);
+void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor background,
+                       const QString& jpeg, const QString& png, int quality = kDefaultJpegQuality);
 
 }  // namespace trinkora::imaging

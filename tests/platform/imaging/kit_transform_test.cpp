@@ -273,9 +273,8 @@ TEST(KitImageTransform, PixelReadsBgrAndRefusesPointsOffThePicture) {
 
 // A window of the turned picture is that part of Rotate's result, for quarter and other
 // angles, windows inside the canvas, across its edges and wholly off it, and a picture large
-// enough for Rotate to paint in bands. The painter's edge smoothing depends a little on the
-// height of the band it paints, so a few pixels along the turned picture's edges may differ by
-// a step or two of a channel; nothing else may.
+// enough for Rotate to paint on several threads: pixel for pixel, the picture's smoothed
+// outline included.
 TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
   const BgrColor back = 0x204060;
   for (const QSize size : {QSize(97, 61), QSize(1300, 900)}) {
@@ -309,8 +308,8 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
                                 std::abs(qGreen(got) - qGreen(expected)),
                                 std::abs(qBlue(got) - qBlue(expected))});
           }
-        EXPECT_LE(largest, 2);
-        EXPECT_LE(differing, window.width() + window.height());
+        EXPECT_EQ(largest, 0);
+        EXPECT_EQ(differing, 0);
       }
     }
   }
