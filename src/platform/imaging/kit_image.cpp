@@ -77,41 +77,6 @@ void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize tu
   PaintTurnedBand(band, picture, QPoint(0, 0), picture.size(), angle, turned, top);
 }
 
-// part (opaque) as a picture of size full that holds it at offset. The painter samples a turned
-// picture at positions it steps along each row in fixed point from where the picture's outline
-// starts on that row, so a part drawn on its own, whose outline starts elsewhere, is sampled a
-// rounding step away here and there: up to a sixteenth of a pixel, many levels on sharp detail.
-// Drawn as the whole picture instead, every pixel the part covers is sampled where the whole
-// turn samples it. The picture's memory is only reserved: the part's rows are written into it,
-// and the rest, which the painter reads only for pixels left of the part, reads as zero pages.
-QImage PartAsWhole(const QImage& part, QPoint offset, QSize full) {
-  struct Reservation {
-    void* at;
-    std::size_t bytes;
-  };
-  const qsizetype line = qsizetype(full.width()) * 4;
-  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(full.height());
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (memory == MAP_FAILED)
-    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-  auto* bits = static_cast<uchar*>(memory);
-  const QRect inside = QRect(offset, part.size()).intersected(QRect(QPoint(0, 0), full));
-  const QImage opaque = part.convertToFormat(QImage::Format_RGB32);
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    std::memcpy(bits + qsizetype(y) * line + qsizetype(inside.left()) * 4,
-                opaque.constScanLine(y - offset.y()) + qsizetype(inside.left() - offset.x()) * 4,
-                static_cast<std::size_t>(inside.width()) * 4);
-  return QImage(
-      bits, full.width(), full.height(), line, QImage::Format_RGB32,
-      [](void* info) {
-        const auto* reservation = static_cast<Reservation*>(info);
-        munmap(reservation->at, reservation->bytes);
-        delete reservation;
-      },
-      new Reservation{memory, bytes});
-}
-
 }  // namespace
 
 QString PictureLimitsText(QSize size) {
@@ -412,6 +377,44 @@ void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
 
 // ---- Turned windows
 
+QImage ReservedPicture(QSize full) {
+  struct Reservation {
+    void* at;
+    std::size_t bytes;
+  };
+  CheckResultSize(full.width(), full.height());
+  const qsizetype line = qsizetype(full.width()) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(full.height());
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED)
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  // Only the pages the parts' rows touch are taken: no huge pages, which would take the whole
+  // width of the picture over many rows for each row of a part.
+  madvise(memory, bytes, MADV_NOHUGEPAGE);
+  return QImage(
+      static_cast<uchar*>(memory), full.width(), full.height(), line, QImage::Format_RGB32,
+      [](void* info) {
+        const auto* reservation = static_cast<Reservation*>(info);
+        munmap(reservation->at, reservation->bytes);
+        delete reservation;
+      },
+      new Reservation{memory, bytes});
+}
+
+void PutPart(const QImage& reserved, const QImage& part, QPoint offset) {
+  const QRect inside = QRect(offset, part.size()).intersected(reserved.rect());
+  if (inside.isEmpty()) return;
+  const QImage opaque = MakeOpaque(part);
+  // Written in place: a detach would copy the whole picture.
+  auto* bits = const_cast<uchar*>(reserved.constBits());
+  const qsizetype line = reserved.bytesPerLine();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    std::memcpy(bits + qsizetype(y) * line + qsizetype(inside.left()) * 4,
+                opaque.constScanLine(y - offset.y()) + qsizetype(inside.left() - offset.x()) * 4,
+                static_cast<std::size_t>(inside.width()) * 4);
+}
+
 QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
                            QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
@@ -453,9 +456,16 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
-  const QImage whole = offset == QPoint(0, 0) && picture.size() == full
-                           ? picture
-                           : PartAsWhole(picture, offset, full);
+  // The painter samples a turned picture at positions it steps along each row in fixed point
+  // from where the picture's outline starts on that row, so a part drawn on its own, whose
+  // outline starts elsewhere, would be sampled a rounding step away here and there (up to a
+  // sixteenth of a pixel, many levels on sharp detail). Drawn as the whole picture, over
+  // reserved memory, every pixel the part covers is sampled where the whole turn samples it.
+  QImage whole = picture;
+  if (offset != QPoint(0, 0) || picture.size() != full) {
+    whole = ReservedPicture(full);
+    PutPart(whole, picture, offset);
+  }
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (int top = onCanvas.top() / kTurnBandRows * kTurnBandRows; top <= onCanvas.bottom();

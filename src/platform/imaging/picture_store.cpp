@@ -74,15 +74,25 @@ QRect TurnedWindowSource(QSize full, double degrees, QRect window) {
 
 QImage TurnedStoreWindow(const PictureStore& store, double degrees, BgrColor background,
                          QRect window) {
-  const QRect source = TurnedWindowSource(store.Size(), degrees, window);
-  if (source.isEmpty()) {
+  // The part under the window read in columns of it, so that under a turned window only a
+  // strip of the picture is read and held, not the strip's whole bounding box.
+  constexpr int kReadColumns = 512;
+  QImage picture;
+  for (int left = window.left(); left <= window.right(); left += kReadColumns) {
+    const QRect columns(left, window.top(), std::min(kReadColumns, window.right() + 1 - left),
+                        window.height());
+    const QRect source = TurnedWindowSource(store.Size(), degrees, columns);
+    if (source.isEmpty()) continue;
+    if (picture.isNull()) picture = ReservedPicture(store.Size());
+    PutPart(picture, store.Read(source), source.topLeft());
+  }
+  if (picture.isNull()) {
     // Four pixels and more off the picture: the background, as the whole turn has it there.
     QImage empty(window.size(), QImage::Format_RGB32);
     empty.fill(BgrToRgb(background));
     return empty;
   }
-  return TurnedPartWindow(store.Read(source), source.topLeft(), store.Size(), degrees,
-                          background, window);
+  return TurnedPictureWindow(picture, degrees, background, window);
 }
 
 namespace {
@@ -151,20 +161,10 @@ void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor backg
                        const QString& jpeg, const QString& png, int quality) {
   const QSize turned = TurnedPictureSize(store.Size(), degrees);
   TextureWriters writers(turned, jpeg, png, quality);
-  // Bands of the canvas's whole width, made in tiles: a tile needs only a small part of the
-  // picture, where a whole band of a turn by 45 degrees crosses most of its rows.
-  constexpr int kTileColumns = 4096;
+  // Bands of the canvas's whole width, each made from the strip of the picture it shows.
   for (int top = 0; top < turned.height(); top += kBandRows) {
-    const int rows = std::min(kBandRows, turned.height() - top);
-    QImage band(turned.width(), rows, QImage::Format_RGB32);
-    if (band.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-    for (int left = 0; left < turned.width(); left += kTileColumns) {
-      const QRect window(left, top, std::min(kTileColumns, turned.width() - left), rows);
-      const QImage tile = TurnedStoreWindow(store, degrees, background, window);
-      for (int y = 0; y < rows; ++y)
-        std::memcpy(band.scanLine(y) + qsizetype(left) * 4, tile.constScanLine(y),
-                    static_cast<std::size_t>(window.width()) * 4);
-    }
+    const QImage band = TurnedStoreWindow(
+        store, degrees, background, QRect(0, top, turned.width(), std::min(kBandRows, turned.height() - top)));
     writers.WriteRows(band);
   }
   writers.Finish();
