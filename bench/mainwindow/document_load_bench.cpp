@@ -29,8 +29,9 @@
 // and 205 MB since the editor holds a picture over 16 megapixels reduced and writes its
 // texture file from the picture's rows. A 9000 x 7500 picture (67.5 megapixels, which a turn
 // of 17 degrees keeps within the limits; --peak-load-editor-turn loads it and turns it):
-// 368 MB loaded and 825 MB turned with the picture and its turn held whole; 154 and 251 MB
-// now (the texture file of the turn made band by band from the picture kept on disk).
+// 368 MB loaded and 825 MB turned with the picture and its turn held whole; 154 and 256 MB
+// now (the texture file of the turn made band by band from the picture kept on disk, each
+// band from the strip of the picture it shows, sampled as the whole turn samples it).
 
 #include "bench_documents.h"
 #include "bench_support.h"
