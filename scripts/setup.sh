@@ -16,6 +16,8 @@ PACKAGES=(
   libpng-dev
   # the fuzz targets' second decoder of pictures (stb_image)
   libstb-dev
+  # the JPEG writer that takes a large turned picture band by band (platform/imaging/jpeg_writer.h)
+  libjpeg62-turbo-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the help document, made at build time from its source (groff's PDF output)

@@ -25,8 +25,13 @@
 // out): the current slice's picture 12000 x 10000 (120 megapixels) without a thumbnail, and
 // the same with its texture and transparent twin at that size too. Peak resident sizes
 // (Release, --peak-load-editor): 944 and 1410 MB while the missing thumbnail was made from the
-// picture read whole and the twin was kept whole; 631 and 637 MB with both read reduced. What
-// is left is the current picture, which the editor holds whole (480 MB).
+// picture read whole and the twin was kept whole; 631 and 637 MB with both read reduced; 204
+// and 205 MB since the editor holds a picture over 16 megapixels reduced and writes its
+// texture file from the picture's rows. A 9000 x 7500 picture (67.5 megapixels, which a turn
+// of 17 degrees keeps within the limits; --peak-load-editor-turn loads it and turns it):
+// 368 MB loaded and 825 MB turned with the picture and its turn held whole; 154 and 256 MB
+// now (the texture file of the turn made band by band from the picture kept on disk, each
+// band from the strip of the picture it shows, sampled as the whole turn samples it).
 
 #include "bench_documents.h"
 #include "bench_support.h"
@@ -303,6 +308,7 @@ void LoadWithPeak(benchmark::State& state, const QString& path, bool withEditor 
   cpu.Report(state);
   state.counters["peak_RSS_MB"] =
       ChildPeakMB(withEditor ? "--peak-load-editor" : "--peak-load", path);
+  if (withEditor) state.counters["peak_turn17_RSS_MB"] = ChildPeakMB("--peak-load-editor-turn", path);
   Report(state, path);
 }
 
@@ -404,6 +410,11 @@ void BM_LoadCommandWithEditor_Picture12000x10000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+void BM_LoadCommandWithEditor_Picture9000x7500(benchmark::State& state) {
+  LoadWithPeak(state, HeavyDocument("turnable_picture.orn"), true);
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture9000x7500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void BM_LoadCommandWithEditor_PictureAndTexture12000x10000(benchmark::State& state) {
   LoadWithPeak(state, HeavyDocument("limit_picture_texture.orn"), true);
 }
@@ -434,10 +445,20 @@ int main(int argc, char** argv) {
     return 0;
   }
   QApplication app(argc, argv);
-  const bool withEditor = argc == 3 && std::strcmp(argv[1], "--peak-load-editor") == 0;
+  // --peak-load-editor-turn: the load, then a turn of 17 degrees of the current slice, as a
+  // rotate step makes it (the turned picture, its faces and its texture file).
+  const bool turn = argc == 3 && std::strcmp(argv[1], "--peak-load-editor-turn") == 0;
+  const bool withEditor = turn || (argc == 3 && std::strcmp(argv[1], "--peak-load-editor") == 0);
   if (withEditor || (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0)) {
     trinkora::Rig rig(withEditor);
     if (!rig.Load(QString::fromLocal8Bit(argv[2]))) return 1;
+    if (turn) {
+      trinkora::SliceRecord* slice = rig.table.Slice(rig.table.CurrentSlice);
+      if (!slice) return 1;
+      slice->Rot = 17;
+      rig.sliceEditor->RotateSliceTexture(slice->Rot);
+      rig.sliceEditor->RecalcSlice();
+    }
     std::printf("%.1f\n", trinkora::PeakResidentMB());
     return 0;
   }

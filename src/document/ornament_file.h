@@ -156,13 +156,16 @@ struct PictureCheckOptions {
   // The face textures the load keeps are scaled down to at most this on their longer side
   // (0: kept at full size).
   int textureSide = 0;
+  // The current slice's picture is kept reduced to at most this many pixels, the size the
+  // editor holds it at (imaging::ReducedToPixels; 0: kept whole).
+  qint64 currentPicturePixels = 0;
   qint64 maxDocumentPixels = kMaxDocumentPixels;
   qint64 maxLoadPixels = kMaxLoadPixels;
 };
 
 // The decodes of a check that the load then uses, by member name: every thumbnail at the
 // strip's size (at most ThumbStrip::kThumbSize on its longer side), the current slice's picture
-// at full size, its PNG twin (the transparent texture) and the texture of every slice shown on
+// at full size (or reduced as the options say), its PNG twin (the transparent texture) and the texture of every slice shown on
 // a face scaled down to the options' texture size (the twin pixel for pixel). Opaque (Format_RGB32).
 using CheckedPictures = QHash<QString, QImage>;
 

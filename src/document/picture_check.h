@@ -221,7 +221,7 @@ class PictureChecker {
     using Keep = PictureJob::Keep;
     switch (job.keep) {
       case Keep::No: return imaging::ReducedSize(full, CheckSide(job, start, full));
-      case Keep::Full: return full;
+      case Keep::Full: return imaging::ReducedToPixels(full, options_.currentPicturePixels);
       case Keep::Texture:
       case Keep::KeyedTexture: return imaging::ReducedSize(full, options_.textureSide);
       case Keep::Thumb: return imaging::ReducedSize(full, ThumbStrip::kThumbSize);

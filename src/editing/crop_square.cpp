@@ -69,11 +69,26 @@ QPolygonF MaskPolygon(int type, int w, int h) {
 
 QImage ZoomedViewPicture(const QImage& turned, const SliceGeometry& geo, int type, QSize size,
                          QRgb background) {
-  if (size.isEmpty() || geo.CropWidth < 1 ||
-      static_cast<qint64>(geo.CropWidth) * geo.CropWidth > kMaxCropPixels)
+  if (geo.CropWidth < 1 || static_cast<qint64>(geo.CropWidth) * geo.CropWidth > kMaxCropPixels)
     return {};
+  return ZoomedViewPicture(turned, QRectF(geo.CropLeft, geo.CropTop, geo.CropWidth, geo.CropWidth),
+                           type, size, background);
+}
+
+QRectF ReducedSquare(const SliceGeometry& geo, QSize fullTurned, QSize reducedTurned, double scale) {
+  const double side = geo.CropWidth * scale;
+  const double centreX =
+      (geo.CropLeft + geo.CropWidth / 2.0 - fullTurned.width() / 2.0) * scale + reducedTurned.width() / 2.0;
+  const double centreY =
+      (geo.CropTop + geo.CropWidth / 2.0 - fullTurned.height() / 2.0) * scale + reducedTurned.height() / 2.0;
+  return {centreX - side / 2, centreY - side / 2, side, side};
+}
+
+QImage ZoomedViewPicture(const QImage& turned, QRectF square, int type, QSize size,
+                         QRgb background) {
+  if (size.isEmpty() || !(square.width() > 0)) return {};
   QImage view(size, QImage::Format_RGB32);
-  DrawCropSquare(view, turned, geo.CropLeft, geo.CropTop, geo.CropWidth, background);
+  DrawCropSquare(view, turned, square.left(), square.top(), square.width(), background);
   const QPolygonF mask = MaskPolygon(type, size.width(), size.height());
   if (!mask.isEmpty()) {
     QPainter painter(&view);

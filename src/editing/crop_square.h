@@ -39,6 +39,14 @@ QPolygonF MaskPolygon(int type, int width, int height);
 QImage ZoomedViewPicture(const QImage& turned, const SliceGeometry& geo, int type, QSize size,
                          QRgb background);
 
+// The same for a square given in pixels of turned (a fractional corner and side).
+QImage ZoomedViewPicture(const QImage& turned, QRectF square, int type, QSize size,
+                         QRgb background);
+// The crop square of geo, placed on a turned canvas of size fullTurned, on the canvas of the
+// same picture reduced by scale (whose turned canvas has size reducedTurned): mapped about the
+// canvases' centres, as the turn places the picture on each.
+QRectF ReducedSquare(const SliceGeometry& geo, QSize fullTurned, QSize reducedTurned, double scale);
+
 // The print cell of the slice whose square geo describes on turned: the face in its standard
 // orientation, origin at the middle of the top edge and the long side along the bottom edge.
 // Shapes 0 to 3 give 2S x S (the half-square and its mirror image side by side), shapes 4 to

@@ -179,7 +179,7 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
     f = kZoomedMoveFactor;
   } else if (ev.Button == 1) {
     const int viewWidth = s_.views.TriangleViewSize().width();
-    f = viewWidth > 0 ? static_cast<float>(ImgX_Rotate.width()) / static_cast<float>(viewWidth)
+    f = viewWidth > 0 ? static_cast<float>(TurnedFullSize().width()) / static_cast<float>(viewWidth)
                       : kOtherMoveFactor;
   }
   const float dX = ev.X - DragAnchorX, dY = ev.Y - DragAnchorY;
@@ -274,15 +274,23 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
   // No placement fits (a picture too small for any): the faces show the picture whole and the
   // views no outline, rather than what the previous picture left.
   NoPlacement = !ok;
-  if (!ok)
-    WholePictureGeometry(slice.Type, {ImgX_Rotate.width(), ImgX_Rotate.height()}, Geometry);
+  if (!ok) {
+    const QSize turned = TurnedFullSize();
+    WholePictureGeometry(slice.Type, {turned.width(), turned.height()}, Geometry);
+  }
 }
 
 bool SliceEditor::CalculateSliceAndTriangles() {
   SliceRecord* slice = Current();
   if (!slice || ImgX_Rotate.isNull()) return false;
-  return trinkora::CalculateSliceAndTriangles(*slice, CropUnit,
-                                              {ImgX_Rotate.width(), ImgX_Rotate.height()}, Geometry);
+  const QSize turned = TurnedFullSize();
+  return trinkora::CalculateSliceAndTriangles(*slice, CropUnit, {turned.width(), turned.height()},
+                                              Geometry);
+}
+
+QSize SliceEditor::TurnedFullSize() const {
+  if (!PictureReduced()) return ImgX_Rotate.size();
+  return imaging::TurnedPictureSize(FullPictureSize, LastRotationAngle.value_or(0.0f));
 }
 
 void SliceEditor::RecalcSlice() {

@@ -28,11 +28,17 @@
 // - A turn whose picture would exceed the picture limits is refused (a beep) before the
 //   slice's Rot changes; RotateSliceTexture given such an angle gives back the angle of the
 //   picture it holds (0 for one just loaded). The record always matches the turned picture.
+// - A picture of more than PicturePixelBudget pixels is held reduced to it (ImgX_Base and
+//   ImgX_Rotate are then the reduced picture and its turn), beside its full size and its file.
+//   The geometry works on the full turned size, so placements are those of the whole picture;
+//   the views and the faces take the reduced turn; the print cell and the texture file are
+//   made at full size from the file, part by part (imaging::PictureStore), never whole.
 
 #include "document/slice_table.h"
 #include "editing/crop_edit_dialog.h"
 #include "editing/slice_geometry.h"
 #include "platform/desktop/input_state.h"
+#include "platform/imaging/picture_store.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 
@@ -43,6 +49,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace trinkora {
@@ -105,9 +112,11 @@ class SliceEditor final : public EditorServices {
   // with none): the views show nothing of the picture the editor held before.
   QImage RotatedPicture() const override { return HasSlice() ? ImgX_Rotate : QImage(); }
   QImage BasePicture() const override { return HasSlice() ? ImgX_Base : QImage(); }
+  QImage FullPicture() const override;
   // The current slice is one the document has (not deleted).
   bool HasSlice() const;
   QImage CellPicture() const override { return ImgX_Cell; }
+  void WriteTextureTwin(const QString& png) const override;
 
   // ---- Mouse input of the two views. button is the button pressed or released, buttons
   // the buttons held (Qt's values); positions in view pixels.
@@ -149,6 +158,13 @@ class SliceEditor final : public EditorServices {
   // The angle ImgX_Rotate and the texture files were last made for; none after a load.
   std::optional<float> LastRotationAngle;
   QImage ImgX_Base, ImgX_Rotate, ImgX_Cell;
+  // Pictures of more pixels are held reduced to this many (tests set a smaller budget).
+  qint64 PicturePixelBudget = kEditorPicturePixels;
+  // The full size of the picture ImgX_Base holds, and whether it is held reduced.
+  QSize FullPictureSize;
+  bool PictureReduced() const { return !ImgX_Base.isNull() && ImgX_Base.size() != FullPictureSize; }
+  // The full picture turned by the angle last turned to: the canvas the geometry lies on.
+  QSize TurnedFullSize() const;
   // The relative-drag routine's own state.
   QPoint SavedCursor;
   int StartX = 0, StartY = 0;
@@ -178,9 +194,15 @@ class SliceEditor final : public EditorServices {
   bool TurnFits(float angle) const;
   void WriteTextureFiles();
   void LoadPicture(bool keepPlacement, const QImage& decoded);
-  // decoded when there is one, else the current slice's picture file read whole; raises before
-  // anything changes.
-  QImage DecodedOrCurrentFile(const QImage& decoded) const;
+  // decoded when there is one, else the current slice's picture file read, each reduced to
+  // the budget; *full gets the picture's full size. Raises before anything changes.
+  QImage DecodedOrCurrentFile(const QImage& decoded, QSize* full) const;
+  // Takes the picture DecodedOrCurrentFile gave as the one the editor holds.
+  void HoldPicture(QImage picture, QSize full);
+  // The held picture's pixels at full size, kept in a temporary file once asked for.
+  const imaging::PictureStore& Store() const;
+  // The print cell of the current geometry, made at full size from the picture's file.
+  QImage PrintCellFromStore(int type) const;
   QRgb BackColor() const;
   bool DragOn(EditorViewId view) const {
     return view == EditorViewId::Triangle ? TriangleDragActive : ZoomedDragActive;
@@ -194,10 +216,18 @@ class SliceEditor final : public EditorServices {
   struct PendingTextureFiles {
     QImage turned;
     QString jpeg, png;
+    // A reduced picture's files are made from its full pixels, at this angle and background.
+    std::shared_ptr<const imaging::PictureStore> store;
+    QString pictureFile;
+    float angle = 0;
+    QRgb background = 0;
   };
+  void WriteFullSizeTexture(const PendingTextureFiles& files);
   std::optional<PendingTextureFiles> pendingFiles_;
   bool textureFileUnturned_ = false;  // the texture file holds the picture at 0 degrees
   QString editedThumb_;
+  QString heldFile_;  // the file a reduced picture was read from
+  mutable std::shared_ptr<const imaging::PictureStore> store_;
 };
 
 }  // namespace trinkora

@@ -6,6 +6,7 @@
 
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 
 #include <QScopeGuard>
 
@@ -25,23 +26,68 @@ void SliceEditor::LoadMadePicture(bool keepPlacement, const QImage& made) {
   LoadPicture(keepPlacement, made);
 }
 
-QImage SliceEditor::DecodedOrCurrentFile(const QImage& decoded) const {
-  if (!decoded.isNull()) return decoded;
+QImage SliceEditor::DecodedOrCurrentFile(const QImage& decoded, QSize* full) const {
+  const QString file = s_.slices.CurrentPictureFile;
+  *full = decoded.size();
+  if (!decoded.isNull()) {
+    // A load may have decoded the picture reduced already: its file tells the full size.
+    if (2 * qint64(decoded.width()) * decoded.height() >= PicturePixelBudget) {
+      try {
+        const imaging::PictureInfo info = imaging::ProbePictureFile(file);
+        *full = QSize(info.width, info.height);
+      } catch (const imaging::ImagingError&) {
+        *full = decoded.size();  // no file to tell: the picture is what was given
+      }
+    }
+    if (*full != decoded.size() || !imaging::FitsPictureLimits(*full) ||
+        qint64(full->width()) * full->height() <= PicturePixelBudget)
+      return decoded;
+    return decoded.scaled(imaging::ReducedToPixels(*full, PicturePixelBudget), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+  }
+  const imaging::PictureInfo info = imaging::ProbePictureFile(file);
+  *full = QSize(info.width, info.height);
+  if (qint64(info.width) * info.height > PicturePixelBudget) {
+    const qint64 budget = PicturePixelBudget;
+    return imaging::DecodePictureFileScaled(
+        file, [budget](QSize upright) { return imaging::ReducedToPixels(upright, budget); });
+  }
   imaging::KitImage picture;
-  picture.LoadFile(s_.slices.CurrentPictureFile);
+  picture.LoadFile(file);
+  *full = picture.Picture().size();
   return picture.Picture();
+}
+
+void SliceEditor::HoldPicture(QImage picture, QSize full) {
+  ImgX_Base = std::move(picture);
+  // A picture held whole is its own full size, whatever a probe of its file said.
+  FullPictureSize = ImgX_Base.size() == full || full.isEmpty() ? ImgX_Base.size() : full;
+  heldFile_ = PictureReduced() ? s_.slices.CurrentPictureFile : QString();
+  store_.reset();
+}
+
+const imaging::PictureStore& SliceEditor::Store() const {
+  if (!store_) store_ = imaging::PictureStore::FromFile(heldFile_);
+  return *store_;
+}
+
+QImage SliceEditor::FullPicture() const {
+  if (!HasSlice()) return {};
+  if (!PictureReduced()) return ImgX_Base;
+  return imaging::DecodePictureFile(heldFile_);
 }
 
 void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
-  const QImage picture = DecodedOrCurrentFile(decoded);
+  QSize full;
+  QImage picture = DecodedOrCurrentFile(decoded, &full);
   // The turn a drag left unwritten goes into its own slice's files before the picture it
   // came from is given up.
   FlushTextureFiles();
-  ImgX_Base = picture;
-  slice->Width = static_cast<float>(ImgX_Base.width());
-  slice->Height = static_cast<float>(ImgX_Base.height());
+  HoldPicture(std::move(picture), full);
+  slice->Width = static_cast<float>(FullPictureSize.width());
+  slice->Height = static_cast<float>(FullPictureSize.height());
   if (!keepPlacement) {
     slice->Rot = 0;
     slice->X = slice->Y = 0;
@@ -72,15 +118,18 @@ void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   // The picture this editor holds, turned already: its faces and files are up to date.
   const bool held = !decoded.isNull() && !ImgX_Base.isNull() &&
                     decoded.cacheKey() == ImgX_Base.cacheKey() && LastRotationAngle.has_value();
-  const QImage picture = DecodedOrCurrentFile(decoded);
+  QSize full;
+  QImage picture = held ? ImgX_Base : DecodedOrCurrentFile(decoded, &full);
   // Another slice's picture: a turn a drag left unwritten goes into that slice's files first.
-  if (!held) FlushTextureFiles();
-  ImgX_Base = picture;
+  if (!held) {
+    FlushTextureFiles();
+    HoldPicture(std::move(picture), full);
+  }
   // The crop unit follows the slice's recorded width; a record without a usable width takes
   // the picture's.
   const bool widthUsable = std::isfinite(slice->Width) && slice->Width >= 1 &&
                            slice->Width <= static_cast<float>(imaging::kMaxPictureSide);
-  CropUnit = (widthUsable ? slice->Width : static_cast<float>(ImgX_Base.width())) * 0.15f;
+  CropUnit = (widthUsable ? slice->Width : static_cast<float>(FullPictureSize.width())) * 0.15f;
   if (!held) LastRotationAngle.reset();
   lastGood_.reset();
   PictureLoading = true;
@@ -88,7 +137,7 @@ void SliceEditor::BeginPictureLoad(const QImage& decoded) {
 
 bool SliceEditor::TurnFits(float angle) const {
   return ImgX_Base.isNull() || !std::isfinite(angle) ||
-         imaging::FitsPictureLimits(imaging::TurnedPictureSize(ImgX_Base.size(), angle));
+         imaging::FitsPictureLimits(imaging::TurnedPictureSize(FullPictureSize, angle));
 }
 
 void SliceEditor::RotateSliceTexture(float& angle) {
@@ -106,8 +155,19 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   ImgX_Rotate = TurnPicture(ImgX_Base, angle, BackColor());
   LastRotationAngle = angle;
   ++TurnCount;
-  pendingFiles_ = PendingTextureFiles{ImgX_Rotate, s_.slices.CurrentTextureFile,
-                                      s_.slices.CurrentTexturePNG};
+  pendingFiles_ = PendingTextureFiles{};
+  pendingFiles_->turned = ImgX_Rotate;
+  pendingFiles_->jpeg = s_.slices.CurrentTextureFile;
+  pendingFiles_->png = s_.slices.CurrentTexturePNG;
+  if (PictureReduced()) {
+    pendingFiles_->pictureFile = heldFile_;
+    if (std::fmod(angle, 360.0f) != 0) {
+      Store();  // the turn's bands are read from it; it stays for the next turns
+      pendingFiles_->store = store_;
+    }
+    pendingFiles_->angle = angle;
+    pendingFiles_->background = BackColor();
+  }
   s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
   s_.host.LayoutScreen(false);
   // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
@@ -135,13 +195,55 @@ void SliceEditor::WriteTextureFiles() {
     pendingFiles_.reset();
     return;
   }
-  imaging::KitImage turned;
-  turned.LoadPicture(files.turned);
-  turned.SaveFile(files.jpeg, imaging::SaveFormat::Jpeg);
-  if (s_.host.TransparentMode() && !files.png.isEmpty())
-    turned.SaveFile(files.png, imaging::SaveFormat::Png);
+  if (!files.pictureFile.isEmpty()) {
+    WriteFullSizeTexture(files);
+  } else {
+    imaging::KitImage turned;
+    turned.LoadPicture(files.turned);
+    turned.SaveFile(files.jpeg, imaging::SaveFormat::Jpeg);
+    if (s_.host.TransparentMode() && !files.png.isEmpty())
+      turned.SaveFile(files.png, imaging::SaveFormat::Png);
+  }
   pendingFiles_.reset();
   ++TextureWriteCount;
+}
+
+void SliceEditor::WriteFullSizeTexture(const PendingTextureFiles& files) {
+  // The transparent twin is made from the same bands as the JPEG, never whole.
+  const QString png = s_.host.TransparentMode() ? files.png : QString();
+  if (!files.store && std::fmod(files.angle, 360.0f) == 0) {
+    // Unturned: the picture's rows go from its file straight into the files.
+    imaging::SavePictureFromFile(files.pictureFile, files.jpeg, png);
+  } else {
+    const auto store = files.store ? files.store : imaging::PictureStore::FromFile(files.pictureFile);
+    imaging::SaveTurnedPicture(*store, files.angle, imaging::RgbToBgr(files.background), files.jpeg,
+                               png);
+  }
+}
+
+void SliceEditor::WriteTextureTwin(const QString& png) const {
+  if (ImgX_Rotate.isNull() || png.isEmpty()) return;
+  if (!PictureReduced()) {
+    imaging::KitImage twin;
+    twin.LoadPicture(ImgX_Rotate);
+    twin.SaveFile(png, imaging::SaveFormat::Png);
+    return;
+  }
+  // A reduced picture's twin has the full size, as its texture file has.
+  const float angle = LastRotationAngle.value_or(0.0f);
+  if (std::fmod(angle, 360.0f) == 0 && !store_)
+    imaging::SavePictureFromFile(heldFile_, QString(), png);
+  else
+    imaging::SaveTurnedPicture(Store(), angle, imaging::RgbToBgr(BackColor()), QString(), png);
+}
+
+QImage SliceEditor::PrintCellFromStore(int type) const {
+  const QRect square = PrintCellSquare(Geometry, TurnedFullSize());
+  if (!ValidSliceType(type) || square.isEmpty()) return {};
+  return PrintCellFromSquare(
+      imaging::TurnedStoreWindow(Store(), LastRotationAngle.value_or(0.0f),
+                                 imaging::RgbToBgr(BackColor()), square),
+      type, BackColor());
 }
 
 void SliceEditor::FlushTextureFiles() {
@@ -156,14 +258,20 @@ void SliceEditor::FlushTextureFiles() {
 void SliceEditor::DrawCRTPicture_Click() {
   const SliceRecord* slice = Current();
   if (!slice || ImgX_Rotate.isNull()) return;
-  if (s_.views.ZoomedViewShown())
+  if (s_.views.ZoomedViewShown() && PictureReduced())
+    s_.views.ShowZoomedPicture(ZoomedViewPicture(
+        ImgX_Rotate, ReducedSquare(Geometry, TurnedFullSize(), ImgX_Rotate.size(),
+                                   double(ImgX_Base.width()) / FullPictureSize.width()),
+        slice->Type, s_.views.ZoomedViewSize(), BackColor()));
+  else if (s_.views.ZoomedViewShown())
     s_.views.ShowZoomedPicture(ZoomedViewPicture(ImgX_Rotate, Geometry, slice->Type,
                                                  s_.views.ZoomedViewSize(), BackColor()));
   else
     DrawTriangle();
   s_.preview.ModifyOrnamentSelection(Geometry.TriangleTexCoords);
   if (s_.host.PrintingSheet() || TestCellMode) {
-    ImgX_Cell = BuildPrintCell(ImgX_Rotate, Geometry, slice->Type, BackColor());
+    ImgX_Cell = PictureReduced() ? PrintCellFromStore(slice->Type)
+                                 : BuildPrintCell(ImgX_Rotate, Geometry, slice->Type, BackColor());
     if (!s_.preview.RenderLoopRunning()) s_.preview.UpdateScreen_Click();
   }
 }

@@ -175,12 +175,10 @@ void TrinkoraMain::mnuTransparent_Click() {
   // when it turns the picture: it is written now from the turned picture, so the faces never
   // show a missing or stale twin.
   const QString png = parts_->slices.CurrentTexturePNG;
-  const QImage turned = parts_->editor->RotatedPicture();
-  if (settings.Transparent() && !png.isEmpty() && !turned.isNull()) {
+  if (settings.Transparent() && !png.isEmpty()) {
     try {
-      imaging::KitImage twin;
-      twin.LoadPicture(turned);
-      twin.SaveFile(png, imaging::SaveFormat::Png);
+      // At the texture file's full size, also for a picture the editor holds reduced.
+      parts_->editor->WriteTextureTwin(png);
     } catch (const imaging::ImagingError&) {
       QFile::remove(png);  // no old twin in its place: the faces take the JPEG
       services_.prompts.Beep();

@@ -9,6 +9,13 @@
 
 namespace trinkora {
 
+// The editor holds a picture of more pixels than this reduced to it (with its full size and
+// its file), so a picture at the picture limits is never held whole; its outputs at full size
+// (the print cell, the texture file) are made from the file part by part. Camera photos of up
+// to 16 megapixels are held whole. A load decodes the current picture at the size the editor
+// holds it (imaging::ReducedToPixels).
+inline constexpr qint64 kEditorPicturePixels = 16'000'000;
+
 // Editor fields that other code reads or sets.
 struct EditorState {
   // Background of turned pictures and of crop padding, blue-green-red.
@@ -108,12 +115,20 @@ class EditorServices {
   // SliceManagement_Click).
   virtual void RecalcSlice() { SliceManagement_Click(); }
 
-  // The current slice's picture as its selection loaded it; null before a load.
+  // The current slice's picture as its selection loaded it; null before a load. A picture
+  // larger than kEditorPicturePixels comes reduced.
   virtual QImage BasePicture() const { return {}; }
+  // The current slice's picture at its full size (decoded from its file again when the
+  // editor holds it reduced); null before a load. Raises ImagingError.
+  virtual QImage FullPicture() const { return BasePicture(); }
   // The print cell the last redraw made while a sheet was being built (or a cell copied).
   virtual QImage CellPicture() const { return {}; }
-  // The current slice's turned picture, which the triangle view shows; null before a load.
+  // The current slice's turned picture, which the triangle view shows (reduced as
+  // BasePicture is); null before a load.
   virtual QImage RotatedPicture() const { return {}; }
+  // Writes the turned picture at its full size as PNG to png: the keyed faces' twin of the
+  // texture file. Nothing before a load; raises ImagingError when it cannot be written.
+  virtual void WriteTextureTwin(const QString& png) const { (void)png; }
 };
 
 }  // namespace trinkora

@@ -3,6 +3,7 @@
 #include "document/slice_files.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 #include "named_pipe.h"
 #include "test_home.h"
 
@@ -566,6 +567,16 @@ TEST(OrnamentFile, StagingHandsOverTheDecodesTheLoadUses) {
   EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").size(), QSize(8, 8));
   for (const QImage& picture : staged->pictures)
     EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+
+  // With a budget below the current picture's pixels, the picture comes at the size the
+  // editor holds it at, never whole.
+  const QSize full = staged->pictures.value("Picture2.png").size();
+  const qint64 budget = qint64(full.width()) * full.height() / 4;
+  const auto reduced = StageOrnamentFile(Fixture("v11_basic.orn"), TestPath("staging2"), &error,
+                                         {.textureSide = 4, .currentPicturePixels = budget});
+  ASSERT_TRUE(reduced) << error.message.toStdString();
+  EXPECT_EQ(reduced->pictures.value("Picture2.png").size(), imaging::ReducedToPixels(full, budget));
+  EXPECT_LT(reduced->pictures.value("Picture2.png").width(), full.width());
 
   // The current slice's picture is decoded to be kept, not only checked: its damage is found
   // all the same, and the document refused.

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -314,6 +315,32 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
   EXPECT_FALSE(transparent->isChecked());
   EXPECT_EQ(preview.Model().TextureInfo[23], 1);
   EXPECT_TRUE(preview.Model().FaceTexture[23]);
+}
+
+// A picture the editor holds reduced: the twin the switch writes has the texture file's full
+// size and the whole turn's pixels, not those of the reduced turn the views show.
+TEST(ModelWindow, TheTwinOfAPictureHeldReducedHasItsFullSize) {
+  Program p;
+  p.Start();
+  SliceEditor* editor = p.window->Editor();
+  editor->LoadCurrentPicture(false);
+  editor->RecalcSlice();
+  p.window->Slices().Slice(p.window->Slices().CurrentSlice)->Rot = 17;
+  float angle = 17;
+  editor->RotateSliceTexture(angle);
+  const QImage wholeTurn = editor->RotatedPicture();
+  const qint64 pixels = qint64(editor->ImgX_Base.width()) * editor->ImgX_Base.height();
+  editor->PicturePixelBudget = pixels / 4;
+  editor->LoadCurrentPicture(true);
+  ASSERT_TRUE(editor->PictureReduced());
+  ASSERT_LT(editor->RotatedPicture().width(), wholeTurn.width());
+  const QString png = p.window->Slices().CurrentTexturePNG;
+  QFile::remove(png);
+
+  p.window->findChild<QAction*>("mnuTransparent")->trigger();
+  const QImage twin = QImage(png).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(twin.size(), wholeTurn.size());
+  EXPECT_TRUE(twin == wholeTurn.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

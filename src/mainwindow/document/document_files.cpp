@@ -141,7 +141,9 @@ bool DocumentFiles::LoadCopiedOrnament(PendingDocumentCopy& copy) {
 
 std::optional<StagedOrnament> DocumentFiles::Stage(const QString& readFrom, ReadError* error) {
   QDir().mkpath(folders_.WorkFolder);
-  return StageOrnamentFile(readFrom, StagingFolder(), error, {.textureSide = kFaceTextureSide});
+  return StageOrnamentFile(readFrom, StagingFolder(), error,
+                           {.textureSide = kFaceTextureSide,
+                            .currentPicturePixels = kEditorPicturePixels});
 }
 
 bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,

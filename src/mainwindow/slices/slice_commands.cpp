@@ -406,7 +406,12 @@ void SliceCommands::PasteOver() {
 }
 
 void SliceCommands::CopyPicture() {
-  const QImage picture = editor_.BasePicture();
+  QImage picture;
+  try {
+    picture = editor_.FullPicture();
+  } catch (const imaging::ImagingError&) {
+    picture = QImage();  // the picture file went: nothing to copy
+  }
   if (picture.isNull()) {
     prompts_.Beep();
     return;

@@ -13,8 +13,11 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -53,6 +56,9 @@ int QuarterTurns(double angle) {
   if (std::abs(angle - quarters * 90.0) < 1e-9) return static_cast<int>(quarters) % 4;
   return -1;
 }
+
+// The rows of the bands a turned canvas is painted in.
+constexpr int kTurnBandRows = 256;
 
 // Rows top up to top + band.height() of the turned canvas, painted into band (as wide as the
 // canvas): the picture turned clockwise by a non-quarter angle about the canvas centre.
@@ -212,25 +218,30 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   const QSize turned = TurnedPictureSize(image_.size(), angle);
   const int turnedWidth = turned.width(), turnedHeight = turned.height();
   QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
-  // Large pictures are turned in horizontal bands on several threads, each painting into its
-  // own band of the canvas's memory; every canvas pixel is computed the same way either way.
+  // The canvas is painted in bands of kTurnBandRows rows, large pictures on several threads,
+  // each band into its own part of the canvas's memory. The painter's smoothing of the
+  // picture's outline depends a little on where its band begins, so the bands lie the same on
+  // every machine, and a window of the turn (TurnedPartWindow) paints the same bands.
+  const int bands = (turnedHeight + kTurnBandRows - 1) / kTurnBandRows;
   const qint64 pixels = qint64(turnedWidth) * turnedHeight;
-  const int bands = pixels < 1'000'000 ? 1
-                                       : static_cast<int>(std::clamp(
-                                             std::thread::hardware_concurrency(), 1u, 4u));
-  const int bandHeight = (turnedHeight + bands - 1) / bands;
+  const int threads = pixels < 1'000'000 ? 1
+                                         : static_cast<int>(std::min<unsigned>(
+                                               static_cast<unsigned>(bands),
+                                               std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
   uchar* const bits = canvas.bits();
-  auto paintBand = [&](int band) {
-    const int top = band * bandHeight;
-    const int height = std::min(bandHeight, turnedHeight - top);
-    if (height <= 0) return;
-    QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
-                canvas.bytesPerLine(), canvas.format());
-    PaintTurnedBand(part, image_, angle, turned, top);
+  std::atomic<int> next{0};
+  auto paintBands = [&] {
+    for (int band = next++; band < bands; band = next++) {
+      const int top = band * kTurnBandRows;
+      const int height = std::min(kTurnBandRows, turnedHeight - top);
+      QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
+                  canvas.bytesPerLine(), canvas.format());
+      PaintTurnedBand(part, image_, angle, turned, top);
+    }
   };
   std::vector<std::thread> workers;
-  for (int band = 1; band < bands; ++band) workers.emplace_back(paintBand, band);
-  paintBand(0);
+  for (int t = 1; t < threads; ++t) workers.emplace_back(paintBands);
+  paintBands();
   for (std::thread& worker : workers) worker.join();
   image_ = std::move(canvas);
 }
@@ -366,6 +377,44 @@ void KitImage::CopyToClipboard(desktop::Clipboard& clipboard) const {
 
 // ---- Turned windows
 
+QImage ReservedPicture(QSize full) {
+  struct Reservation {
+    void* at;
+    std::size_t bytes;
+  };
+  CheckResultSize(full.width(), full.height());
+  const qsizetype line = qsizetype(full.width()) * 4;
+  const std::size_t bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(full.height());
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (memory == MAP_FAILED)
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  // Only the pages the parts' rows touch are taken: no huge pages, which would take the whole
+  // width of the picture over many rows for each row of a part.
+  madvise(memory, bytes, MADV_NOHUGEPAGE);
+  return QImage(
+      static_cast<uchar*>(memory), full.width(), full.height(), line, QImage::Format_RGB32,
+      [](void* info) {
+        const auto* reservation = static_cast<Reservation*>(info);
+        munmap(reservation->at, reservation->bytes);
+        delete reservation;
+      },
+      new Reservation{memory, bytes});
+}
+
+void PutPart(const QImage& reserved, const QImage& part, QPoint offset) {
+  const QRect inside = QRect(offset, part.size()).intersected(reserved.rect());
+  if (inside.isEmpty()) return;
+  const QImage opaque = MakeOpaque(part);
+  // Written in place: a detach would copy the whole picture.
+  auto* bits = const_cast<uchar*>(reserved.constBits());
+  const qsizetype line = reserved.bytesPerLine();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    std::memcpy(bits + qsizetype(y) * line + qsizetype(inside.left()) * 4,
+                opaque.constScanLine(y - offset.y()) + qsizetype(inside.left() - offset.x()) * 4,
+                static_cast<std::size_t>(inside.width()) * 4);
+}
+
 QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
                            QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
@@ -400,18 +449,33 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
             .transformed(QTransform().rotate(270.0));
     }
   }
-  // The rows of the window painted across the canvas's whole width, as Rotate paints a band,
-  // so every pixel is computed exactly as in the turned picture; then the window's columns.
+  // The rows of the window painted in the bands Rotate paints them in, across the canvas's
+  // whole width, so every pixel is computed exactly as in the turned picture; then the
+  // window's columns of each.
   const QSize turned = TurnedPictureSize(full, angle);
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
-  QImage band = NewOpaqueImage(turned.width(), onCanvas.height(), back);
-  PaintTurnedBand(band, picture, offset, full, angle, turned, onCanvas.top());
+  // The painter samples a turned picture at positions it steps along each row in fixed point
+  // from where the picture's outline starts on that row, so a part drawn on its own, whose
+  // outline starts elsewhere, would be sampled a rounding step away here and there (up to a
+  // sixteenth of a pixel, many levels on sharp detail). Drawn as the whole picture, over
+  // reserved memory, every pixel the part covers is sampled where the whole turn samples it.
+  QImage whole = picture;
+  if (offset != QPoint(0, 0) || picture.size() != full) {
+    whole = ReservedPicture(full);
+    PutPart(whole, picture, offset);
+  }
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(onCanvas.topLeft() - window.topLeft(), band,
-                    QRect(onCanvas.left(), 0, onCanvas.width(), onCanvas.height()));
+  for (int top = onCanvas.top() / kTurnBandRows * kTurnBandRows; top <= onCanvas.bottom();
+       top += kTurnBandRows) {
+    QImage band = NewOpaqueImage(turned.width(), std::min(kTurnBandRows, turned.height() - top), back);
+    PaintTurnedBand(band, whole, angle, turned, top);
+    const QRect rows = onCanvas.intersected(QRect(0, top, turned.width(), band.height()));
+    painter.drawImage(rows.topLeft() - window.topLeft(), band,
+                      QRect(rows.left(), rows.top() - top, rows.width(), rows.height()));
+  }
   return result;
 }
 

@@ -219,10 +219,20 @@ class KitImage {
 QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor background,
                            QRect window);
 // The same window from part of a picture of size full: part holds the picture's pixels from
-// offset on. Where the window shows only pixels part holds, with four pixels to spare (the
-// smoothing of the part's own edges reaches about two pixels in), it is the window
-// TurnedPictureWindow makes of the whole picture; the rest shows the background.
+// offset on. Where the window shows only pixels part holds, with four pixels to spare, it is
+// exactly the window TurnedPictureWindow makes of the whole picture (every pixel sampled where
+// the whole turn samples it); elsewhere the picture outside the part shows black. Holds the
+// part (twice) and a band of the canvas's width and 256 rows, never the whole picture.
 QImage TurnedPartWindow(const QImage& part, QPoint offset, QSize full, double degrees,
                         BgrColor background, QRect window);
+
+// A picture of size full (Format_RGB32) over memory only reserved: it reads as black and takes
+// memory only for the pages the parts written into it (PutPart) touch, so windows of a turn of a
+// picture too large to hold are made by TurnedPictureWindow from the parts they show. Raises
+// ImagingError when the memory cannot be reserved. Write into it only with PutPart, which
+// writes in place whatever copies share it.
+QImage ReservedPicture(QSize full);
+// Writes part (made opaque) into reserved at offset, cut to it.
+void PutPart(const QImage& reserved, const QImage& part, QPoint offset);
 
 }  // namespace trinkora::imaging

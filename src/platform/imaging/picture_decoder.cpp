@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <atomic>
 #include <functional>
 #include <cstdio>
@@ -248,23 +249,27 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
 
 namespace {
 
-// The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
-// nearest picks each pixel of a reduced picture instead of averaging.
-std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, bool nearest = false) {
-  const qint64 size = file.size();
-  const uchar* mapped = file.map(0, size);
-  if (mapped == nullptr) return std::nullopt;
-  // The pages read are given back as the reader goes (they stay in the system's cache), so a
-  // large picture's file is not held whole in memory while it is read row by row.
+// The pages of a mapped file read are given back as the reader goes (they stay in the
+// system's cache), so a large picture's file is not held whole in memory while it is read row
+// by row.
+BytesDone PagesGivenBack(const uchar* mapped) {
   const auto page = static_cast<qint64>(sysconf(_SC_PAGESIZE));
-  const uchar* given = mapped;
-  const auto done = [&](const uchar* before) {
+  return [mapped, page, given = mapped](const uchar* before) mutable {
     const uchar* upTo = mapped + (before - mapped) / page * page;
     if (upTo < given) given = mapped;  // a second pass over the file, from its start
     if (upTo - given < 4 * 1024 * 1024) return;
     madvise(const_cast<uchar*>(given), static_cast<size_t>(upTo - given), MADV_DONTNEED);
     given = upTo;
   };
+}
+
+// The picture read by our own PNG reader; nothing when it leaves the file to the toolkit's.
+// nearest picks each pixel of a reduced picture instead of averaging.
+std::optional<QImage> ReadSimple(QFile& file, QSize target, bool keep, bool nearest = false) {
+  const qint64 size = file.size();
+  const uchar* mapped = file.map(0, size);
+  if (mapped == nullptr) return std::nullopt;
+  const BytesDone done = PagesGivenBack(mapped);
   QImage image;
   const bool read = nearest ? ReadSimplePngNearest(mapped, size, target, &image, done)
                             : ReadSimplePng(mapped, size, target, keep, &image, done);
@@ -394,6 +399,35 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide) {
   const QSize target = ReducedSize(whole.size(), maxSide);
   if (maxSide <= 0 || target == whole.size()) return whole;
   return whole.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void DecodePictureRows(const QString& path,
+                       const std::function<void(int y, const QRgb* row)>& row) {
+  {
+    QFile file(path);
+    QString reason;
+    if (files::OpenRegularFile(file, path, &reason) && IsSimplePng(file.read(64))) {
+      const qint64 size = file.size();
+      if (const uchar* mapped = file.map(0, size)) {
+        const bool read = ReadSimplePngRows(mapped, size, row, PagesGivenBack(mapped));
+        file.unmap(const_cast<uchar*>(mapped));
+        if (read) return;
+      }
+    }
+  }
+  // Any other picture, or one the row reader leaves to the toolkit (damage included, which
+  // the full decode then reports): decoded whole.
+  const QImage picture = DecodePictureFile(path);
+  for (int y = 0; y < picture.height(); ++y)
+    row(y, reinterpret_cast<const QRgb*>(picture.constScanLine(y)));
+}
+
+QSize ReducedToPixels(QSize full, qint64 pixels) {
+  const qint64 has = qint64(full.width()) * full.height();
+  if (pixels <= 0 || has <= pixels) return full;
+  const double scale = std::sqrt(static_cast<double>(pixels) / static_cast<double>(has));
+  return {std::max(1, static_cast<int>(full.width() * scale)),
+          std::max(1, static_cast<int>(full.height() * scale))};
 }
 
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {

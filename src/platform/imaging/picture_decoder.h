@@ -39,6 +39,13 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide);
 // not inside it, for one beyond the picture limits (refused from its header, before anything
 // is allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
+// Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
+// without holding it: an 8-bit RGB or RGBA PNG is read row by row; any other picture is
+// decoded whole first. Raises as DecodePictureFile does (rows may have been handed on).
+void DecodePictureRows(const QString& path, const std::function<void(int y, const QRgb* row)>& row);
+// The size a picture of size full is kept at so that it has at most pixels pixels: full when
+// it has no more, else scaled down with its proportions (each side rounded down, at least 1).
+QSize ReducedToPixels(QSize full, qint64 pixels);
 // Decodes the picture as DecodePictureFile(path, maxSide) does, raising the same errors, but
 // keeps nothing: the decoder's own pixels are dropped without the conversion to the kit's
 // format, which saves the time and memory of a picture that is only checked.

@@ -2,6 +2,8 @@
 
 #include "platform/imaging/imaging_error.h"
 
+#include <QPainter>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -292,42 +294,10 @@ void PutChunk(QByteArray& out, const char (&type)[5], const char* data, qsizetyp
   PutBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace
-
-QByteArray EncodePng(const QImage& source, int dotsPerMeter) {
-  if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to save."));
-  const QImage picture = source.format() == QImage::Format_RGB32
-                             ? source
-                             : source.convertToFormat(QImage::Format_RGB32);
-  if (picture.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-  const int w = picture.width(), h = picture.height();
-
-  std::vector<Band> bands;
-  const int rowsPerBand = static_cast<int>(std::max<qint64>(1, kBandPixels / w));
-  for (int top = 0; top < h; top += rowsPerBand) {
-    Band& band = bands.emplace_back();
-    band.top = top;
-    band.bottom = std::min(h, top + rowsPerBand);
-  }
-  const int threads = static_cast<int>(
-      std::min<std::size_t>(bands.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < bands.size(); i = next++) {
-      try {
-        CompressBand(picture, bands[i], i + 1 == bands.size());
-      } catch (const std::bad_alloc&) {
-        bands[i].failed = true;
-      }
-    }
-  };
-  std::vector<std::thread> workers;
-  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
-
-  // Each band is an IDAT chunk of its own; the stream's checksum, combined from the bands',
-  // closes it in a last small one.
+// The file of a picture of w x h pixels whose filtered rows bands holds compressed, in order:
+// each band an IDAT chunk of its own, the stream's checksum, combined from the bands', closing
+// it in a last small one.
+QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
   qsizetype size = 8 + 25 + 21 + 16 + 12;
   uLong adler = 1;
   for (const Band& band : bands) {
@@ -362,6 +332,93 @@ QByteArray EncodePng(const QImage& source, int dotsPerMeter) {
   PutChunk(out, "IDAT", checksum.constData(), checksum.size());
   PutChunk(out, "IEND", "", 0);
   return out;
+}
+
+}  // namespace
+
+QByteArray EncodePng(const QImage& source, int dotsPerMeter) {
+  if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to save."));
+  const QImage picture = source.format() == QImage::Format_RGB32
+                             ? source
+                             : source.convertToFormat(QImage::Format_RGB32);
+  if (picture.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  const int w = picture.width(), h = picture.height();
+
+  std::vector<Band> bands;
+  const int rowsPerBand = static_cast<int>(std::max<qint64>(1, kBandPixels / w));
+  for (int top = 0; top < h; top += rowsPerBand) {
+    Band& band = bands.emplace_back();
+    band.top = top;
+    band.bottom = std::min(h, top + rowsPerBand);
+  }
+  const int threads = static_cast<int>(
+      std::min<std::size_t>(bands.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < bands.size(); i = next++) {
+      try {
+        CompressBand(picture, bands[i], i + 1 == bands.size());
+      } catch (const std::bad_alloc&) {
+        bands[i].failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
+  return Assemble(w, h, dotsPerMeter, bands);
+}
+
+struct PngRowWriter::State {
+  int width = 0, height = 0, dotsPerMeter = 0, next = 0;
+  QImage above;  // the last row written, which the next band's first row is filtered against
+  std::vector<Band> bands;
+};
+
+PngRowWriter::PngRowWriter(int width, int height, int dotsPerMeter) : state_(new State) {
+  if (width < 1 || height < 1) throw ImagingError(QStringLiteral("There is no picture to save."));
+  state_->width = width;
+  state_->height = height;
+  state_->dotsPerMeter = dotsPerMeter;
+}
+
+PngRowWriter::~PngRowWriter() = default;
+
+void PngRowWriter::WriteRows(const QImage& band) {
+  State& s = *state_;
+  if (band.width() != s.width || s.next + band.height() > s.height)
+    throw ImagingError(QStringLiteral("The rows do not fit the picture being written."));
+  if (band.isNull()) return;
+  // The band behind the row above it, so its first row is filtered as EncodePng filters it;
+  // the picture's first band starts the stream.
+  const bool first = s.next == 0;
+  QImage rows(s.width, band.height() + (first ? 0 : 1), QImage::Format_RGB32);
+  if (rows.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  QPainter painter(&rows);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (!first) painter.drawImage(0, 0, s.above);
+  painter.drawImage(0, first ? 0 : 1, band);
+  painter.end();
+  Band& coded = s.bands.emplace_back();
+  coded.top = first ? 0 : 1;
+  coded.bottom = rows.height();
+  s.next += band.height();
+  try {
+    CompressBand(rows, coded, s.next == s.height);
+  } catch (const std::bad_alloc&) {
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  }
+  // Assemble counts the rows a band holds from its top and bottom.
+  if (!first) coded.top = 0, coded.bottom = band.height();
+  s.above = rows.copy(0, rows.height() - 1, s.width, 1);
+}
+
+QByteArray PngRowWriter::Finish() {
+  State& s = *state_;
+  if (s.next != s.height) throw ImagingError(QStringLiteral("The picture being written lacks rows."));
+  return Assemble(s.width, s.height, s.dotsPerMeter, s.bands);
 }
 
 }  // namespace trinkora::imaging

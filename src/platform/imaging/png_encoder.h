@@ -19,10 +19,34 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <memory>
+
 namespace trinkora::imaging {
 
 // The PNG file of picture (any format; transparency is dropped, so give it an opaque one).
 // Raises ImagingError for a null picture or when memory runs out.
 QByteArray EncodePng(const QImage& picture, int dotsPerMeter);
+
+// The same writer fed the picture's rows band by band, for a picture too large to hold whole
+// (a turned picture at the picture limits): each band given is compressed as it comes, on one
+// thread, and only the compressed file is kept.
+class PngRowWriter {
+ public:
+  // A picture of width x height pixels; raises ImagingError for an empty size.
+  PngRowWriter(int width, int height, int dotsPerMeter);
+  ~PngRowWriter();
+  PngRowWriter(const PngRowWriter&) = delete;
+  PngRowWriter& operator=(const PngRowWriter&) = delete;
+
+  // The next rows, top to bottom: a band as wide as the picture, opaque (Format_RGB32).
+  // Raises for a band of another width or past the last row.
+  void WriteRows(const QImage& band);
+  // The file's bytes once every row was written; raises when rows are missing.
+  QByteArray Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace trinkora::imaging

@@ -119,25 +119,44 @@ inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
 }
 
 // Keeps every row: the picture at its own size.
+// One row of the file's pixels made opaque, as the kit keeps them.
+void OpaqueRow(const uchar* p, int width, int channels, QRgb* line) {
+  if (channels == 3) {
+    for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
+  } else {
+    for (int x = 0; x < width; ++x, p += 4) {
+      uint r, g, b;
+      OverWhite(p, &r, &g, &b);
+      line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
+    }
+  }
+}
+
 class WholeRows final : public RowSink {
  public:
   WholeRows(QImage* image, int channels) : image_(image), channels_(channels) {}
   void Row(int y, const uchar* p) override {
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
-    const int width = image_->width();
-    if (channels_ == 3) {
-      for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
-    } else {
-      for (int x = 0; x < width; ++x, p += 4) {
-        uint r, g, b;
-        OverWhite(p, &r, &g, &b);
-        line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
-      }
-    }
+    OpaqueRow(p, image_->width(), channels_, reinterpret_cast<QRgb*>(image_->scanLine(y)));
   }
 
  private:
   QImage* image_;
+  int channels_;
+};
+
+// Hands each row on, made opaque, and keeps none.
+class HandedRows final : public RowSink {
+ public:
+  HandedRows(const RowsOut& out, int width, int channels)
+      : out_(out), line_(static_cast<std::size_t>(width)), channels_(channels) {}
+  void Row(int y, const uchar* p) override {
+    OpaqueRow(p, static_cast<int>(line_.size()), channels_, line_.data());
+    out_(y, line_.data());
+  }
+
+ private:
+  const RowsOut& out_;
+  std::vector<QRgb> line_;
   int channels_;
 };
 
@@ -540,6 +559,17 @@ bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QI
     return false;
   *image = std::move(made);
   return true;
+}
+
+bool ReadSimplePngRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                       const BytesDone& done) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans, done)) return false;
+  HandedRows sink(rows, h.width, h.channels);
+  std::uint32_t checksum = 0;
+  return StripZlibWrapper(&spans, &checksum) && InflateStreaming(spans, checksum, h, sink, done);
 }
 
 bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {

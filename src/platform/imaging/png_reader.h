@@ -51,6 +51,13 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
 bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
                           const BytesDone& done = {});
 
+// Reads the PNG file as ReadSimplePng does at full size, handing each row on as it is made
+// (opaque, the pixels of a Format_RGB32 row) instead of keeping the picture. False as
+// ReadSimplePng is; rows may have been handed on before damage is found.
+using RowsOut = std::function<void(int y, const QRgb* row)>;
+bool ReadSimplePngRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                       const BytesDone& done = {});
+
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
 // region is not inflated, so damage there goes unseen: for pictures already checked whole,

@@ -273,9 +273,8 @@ TEST(KitImageTransform, PixelReadsBgrAndRefusesPointsOffThePicture) {
 
 // A window of the turned picture is that part of Rotate's result, for quarter and other
 // angles, windows inside the canvas, across its edges and wholly off it, and a picture large
-// enough for Rotate to paint in bands. The painter's edge smoothing depends a little on the
-// height of the band it paints, so a few pixels along the turned picture's edges may differ by
-// a step or two of a channel; nothing else may.
+// enough for Rotate to paint on several threads: pixel for pixel, the picture's smoothed
+// outline included.
 TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
   const BgrColor back = 0x204060;
   for (const QSize size : {QSize(97, 61), QSize(1300, 900)}) {
@@ -309,8 +308,8 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
                                 std::abs(qGreen(got) - qGreen(expected)),
                                 std::abs(qBlue(got) - qBlue(expected))});
           }
-        EXPECT_LE(largest, 2);
-        EXPECT_LE(differing, window.width() + window.height());
+        EXPECT_EQ(largest, 0);
+        EXPECT_EQ(differing, 0);
       }
     }
   }
@@ -320,21 +319,21 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
 }
 
 
-// A window turned from part of a picture is the window turned from the whole picture (to a level),
-// for
-// quarter and other turns, wherever the part covers what the window shows (with four pixels to
-// spare: the smoothing of the part's own edge reaches about two pixels in); windows at the
-// picture's edges included.
+// A window turned from part of a picture is exactly the window turned from the whole picture,
+// for quarter and other turns, wherever the part covers what the window shows (with four
+// pixels to spare: the smoothing of the part's own edge reaches about two pixels in); windows
+// at the picture's edges included. The picture's detail is sharp, so a sample taken a rounding
+// step away from where the whole turn takes it shows.
 TEST(TurnedPartWindow, IsTheWholePicturesWindowWhereThePartCoversIt) {
-  QImage picture(120, 90, QImage::Format_RGB32);
+  QImage picture(480, 360, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       picture.setPixel(x, y, qRgb((x * 13 + y * 3) & 255, (y * 11) & 255, (x * y) & 255));
   const BgrColor back = RgbToBgr(qRgb(10, 200, 30));
   for (const double degrees : {0.0, 90.0, 180.0, 270.0, 12.5, -45.0, 200.0}) {
     const QSize turned = TurnedPictureSize(picture.size(), degrees);
-    for (const QRect window : {QRect(30, 25, 20, 20), QRect(0, 0, 16, 16),
-                               QRect(turned.width() - 18, turned.height() - 15, 18, 15)}) {
+    for (const QRect window : {QRect(120, 100, 80, 80), QRect(0, 0, 64, 64),
+                               QRect(turned.width() - 72, turned.height() - 60, 72, 60)}) {
       SCOPED_TRACE(::testing::Message() << degrees << " window " << window.x() << "," << window.y());
       // The picture's pixels under the window, as the inverse turn finds them.
       const double r = degrees * M_PI / 180.0;
@@ -343,8 +342,8 @@ TEST(TurnedPartWindow, IsTheWholePicturesWindowWhereThePartCoversIt) {
                               QPointF(window.left(), window.bottom() + 1),
                               QPointF(window.right() + 1, window.bottom() + 1)}) {
         const double dx = q.x() - turned.width() / 2.0, dy = q.y() - turned.height() / 2.0;
-        const double x = 60 + dx * std::cos(r) + dy * std::sin(r);
-        const double y = 45 - dx * std::sin(r) + dy * std::cos(r);
+        const double x = 240 + dx * std::cos(r) + dy * std::sin(r);
+        const double y = 180 - dx * std::sin(r) + dy * std::cos(r);
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
@@ -364,9 +363,7 @@ TEST(TurnedPartWindow, IsTheWholePicturesWindowWhereThePartCoversIt) {
           largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
                               std::abs(qBlue(a) - qBlue(b))});
         }
-      // A quarter turn copies pixels; another samples the part from another origin, which the
-      // painter's fixed-point steps may round one level apart.
-      EXPECT_LE(largest, std::fmod(degrees, 90.0) == 0 ? 0 : 1);
+      EXPECT_EQ(largest, 0);
     }
   }
 }

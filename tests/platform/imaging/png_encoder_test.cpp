@@ -186,5 +186,35 @@ TEST(PngEncoder, APhotoAndADrawingCompressNearlyAsWellAsAGeneralWriter) {
   }
 }
 
+// Fed band by band, the writer gives a file that reads back as the picture: bands of one row,
+// of uneven heights, one band for all; noisy and flat bands (zlib's and the byte coder's) in
+// one stream. Rows of another width, past the end or missing are refused.
+TEST(PngRowWriter, BandsReadBackAsThePicture) {
+  QImage picture = Noisy(301, 97);
+  for (int y = 40; y < 60; ++y)
+    std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), 301, qRgb(200, 30, 90));
+  for (const std::vector<int>& heights : {std::vector<int>(97, 1), std::vector<int>{1, 38, 5, 50, 3},
+                                         std::vector<int>{97}}) {
+    SCOPED_TRACE(::testing::Message() << heights.size() << " bands");
+    PngRowWriter writer(301, 97, 3780);
+    int top = 0;
+    for (const int rows : heights) {
+      writer.WriteRows(picture.copy(0, top, 301, rows));
+      top += rows;
+    }
+    const QByteArray file = writer.Finish();
+    EXPECT_EQ(DecodeHere(Chunks(file)), picture);
+    const QImage byQt = QImage::fromData(file, "png");
+    EXPECT_EQ(byQt.convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(byQt.dotsPerMeterX(), 3780);
+  }
+  PngRowWriter writer(301, 97, 3780);
+  EXPECT_THROW(writer.WriteRows(picture.copy(0, 0, 300, 10)), ImagingError);
+  writer.WriteRows(picture.copy(0, 0, 301, 90));
+  EXPECT_THROW(writer.Finish(), ImagingError);
+  EXPECT_THROW(writer.WriteRows(picture.copy(0, 0, 301, 8)), ImagingError);
+  EXPECT_THROW(PngRowWriter(0, 5, 3780), ImagingError);
+}
+
 }  // namespace
 }  // namespace trinkora::imaging

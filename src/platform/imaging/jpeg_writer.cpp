@@ -1,0 +1,119 @@
+#include "platform/imaging/jpeg_writer.h"
+
+#include "platform/imaging/imaging_error.h"
+#include "platform/imaging/kit_image.h"
+
+#include <cstdio>
+#include <csetjmp>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace trinkora::imaging {
+
+namespace {
+
+// libjpeg reports an error by calling error_exit, which must not return: it jumps back to
+// the call that failed, which then raises.
+struct ErrorJump {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1);
+}
+
+void Quiet(j_common_ptr, int) {}
+
+}  // namespace
+
+struct JpegRowWriter::State {
+  jpeg_compress_struct info{};
+  ErrorJump error{};
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  std::vector<JSAMPLE> row;
+  bool started = false;
+};
+
+JpegRowWriter::JpegRowWriter(int width, int height, int quality) : state_(std::make_unique<State>()) {
+  if (!FitsPictureLimits(width, height))
+    throw ImagingError(PictureLimitsText(QSize(width, height)));
+  if (quality < 1 || quality > 100)
+    throw ImagingError(QStringLiteral("The picture quality must lie between 1 and 100."));
+  State& s = *state_;
+  s.info.err = jpeg_std_error(&s.error.manager);
+  s.error.manager.error_exit = ErrorExit;
+  s.error.manager.emit_message = Quiet;
+  if (setjmp(s.error.jump)) {
+    jpeg_destroy_compress(&s.info);
+    std::free(s.bytes);
+    s.bytes = nullptr;
+    throw ImagingError(QStringLiteral("The picture cannot be written as JPEG."));
+  }
+  jpeg_create_compress(&s.info);
+  jpeg_mem_dest(&s.info, &s.bytes, &s.size);
+  s.info.image_width = static_cast<JDIMENSION>(width);
+  s.info.image_height = static_cast<JDIMENSION>(height);
+  s.info.input_components = 3;
+  s.info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&s.info);
+  // 96 dots per inch, as every file of the kit records.
+  s.info.density_unit = 1;
+  s.info.X_density = s.info.Y_density = 96;
+  jpeg_set_quality(&s.info, quality, TRUE);
+  jpeg_start_compress(&s.info, TRUE);
+  s.started = true;
+  s.row.resize(static_cast<std::size_t>(width) * 3);
+}
+
+JpegRowWriter::~JpegRowWriter() {
+  if (!state_) return;
+  if (state_->started) jpeg_destroy_compress(&state_->info);
+  std::free(state_->bytes);
+}
+
+void JpegRowWriter::WriteRows(const QImage& band) {
+  State& s = *state_;
+  if (!s.started || band.width() != static_cast<int>(s.info.image_width) ||
+      s.info.next_scanline + static_cast<JDIMENSION>(band.height()) > s.info.image_height)
+    throw ImagingError(QStringLiteral("The picture cannot be written as JPEG: a band does not fit."));
+  const QImage rows = band.format() == QImage::Format_RGB32 || band.format() == QImage::Format_ARGB32
+                          ? band
+                          : band.convertToFormat(QImage::Format_RGB32);
+  if (setjmp(s.error.jump)) {
+    jpeg_destroy_compress(&s.info);
+    s.started = false;
+    throw ImagingError(QStringLiteral("The picture cannot be written as JPEG."));
+  }
+  for (int y = 0; y < rows.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
+    JSAMPLE* out = s.row.data();
+    for (int x = 0; x < rows.width(); ++x, out += 3) {
+      out[0] = static_cast<JSAMPLE>(qRed(line[x]));
+      out[1] = static_cast<JSAMPLE>(qGreen(line[x]));
+      out[2] = static_cast<JSAMPLE>(qBlue(line[x]));
+    }
+    JSAMPROW pointer = s.row.data();
+    jpeg_write_scanlines(&s.info, &pointer, 1);
+  }
+}
+
+QByteArray JpegRowWriter::Finish() {
+  State& s = *state_;
+  if (!s.started || s.info.next_scanline != s.info.image_height)
+    throw ImagingError(QStringLiteral("The picture cannot be written as JPEG: rows are missing."));
+  if (setjmp(s.error.jump)) {
+    jpeg_destroy_compress(&s.info);
+    s.started = false;
+    throw ImagingError(QStringLiteral("The picture cannot be written as JPEG."));
+  }
+  jpeg_finish_compress(&s.info);
+  jpeg_destroy_compress(&s.info);
+  s.started = false;
+  return QByteArray(reinterpret_cast<const char*>(s.bytes), static_cast<qsizetype>(s.size));
+}
+
+}  // namespace trinkora::imaging

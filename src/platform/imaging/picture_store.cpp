@@ -1,0 +1,173 @@
+#include "platform/imaging/picture_store.h"
+
+#include "platform/files/durable_file.h"
+#include "platform/imaging/jpeg_writer.h"
+#include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_encoder.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace trinkora::imaging {
+
+std::shared_ptr<const PictureStore> PictureStore::FromFile(const QString& path) {
+  std::shared_ptr<PictureStore> store(new PictureStore);
+  store->file_.setFileTemplate(QDir::tempPath() + QStringLiteral("/trinkora-picture-XXXXXX"));
+  if (!store->file_.open())
+    throw ImagingError(QStringLiteral("The picture cannot be kept: no temporary file can be made."));
+  bool written = true;
+  int width = 0, height = 0;
+  DecodePictureRows(path, [&](int y, const QRgb* row) {
+    if (width == 0) width = KitImage::FileInfo(path).width;
+    height = std::max(height, y + 1);
+    const qint64 bytes = qint64(width) * 4;
+    written = written && store->file_.write(reinterpret_cast<const char*>(row), bytes) == bytes;
+  });
+  if (!written || !store->file_.flush())
+    throw ImagingError(QStringLiteral("The picture cannot be kept: the temporary file cannot be written."));
+  store->size_ = QSize(width, height);
+  return store;
+}
+
+QImage PictureStore::Read(QRect region) const {
+  if (region.isEmpty() || !QRect(QPoint(0, 0), size_).contains(region))
+    throw ImagingError(QStringLiteral("The part asked for lies off the picture."));
+  QImage part(region.size(), QImage::Format_RGB32);
+  if (part.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  const qint64 bytes = qint64(region.width()) * 4;
+  const std::lock_guard lock(mutex_);
+  for (int y = 0; y < region.height(); ++y) {
+    const qint64 at = (qint64(region.y() + y) * size_.width() + region.x()) * 4;
+    if (!file_.seek(at) || file_.read(reinterpret_cast<char*>(part.scanLine(y)), bytes) != bytes)
+      throw ImagingError(QStringLiteral("The kept picture cannot be read back."));
+  }
+  return part;
+}
+
+QRect TurnedWindowSource(QSize full, double degrees, QRect window) {
+  if (full.isEmpty() || window.isEmpty() || !std::isfinite(degrees)) return {};
+  const QSize turned = TurnedPictureSize(full, degrees);
+  const double radians = degrees * M_PI / 180.0;
+  const double cosine = std::cos(radians), sine = std::sin(radians);
+  const QRectF box(window);
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+    // The turn moves the picture's centre onto the canvas's centre; back again:
+    const double dx = corner.x() - turned.width() / 2.0, dy = corner.y() - turned.height() / 2.0;
+    const double x = full.width() / 2.0 + dx * cosine + dy * sine;
+    const double y = full.height() / 2.0 - dx * sine + dy * cosine;
+    left = std::min(left, x), right = std::max(right, x);
+    top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  constexpr int kSpare = 4;  // the turn's smoothing of a part's edges reaches about 2 in
+  return QRect(QPoint(static_cast<int>(std::floor(left)) - kSpare,
+                      static_cast<int>(std::floor(top)) - kSpare),
+               QPoint(static_cast<int>(std::ceil(right)) + kSpare,
+                      static_cast<int>(std::ceil(bottom)) + kSpare))
+      .intersected(QRect(QPoint(0, 0), full));
+}
+
+QImage TurnedStoreWindow(const PictureStore& store, double degrees, BgrColor background,
+                         QRect window) {
+  // The part under the window read in columns of it, so that under a turned window only a
+  // strip of the picture is read and held, not the strip's whole bounding box.
+  constexpr int kReadColumns = 512;
+  QImage picture;
+  for (int left = window.left(); left <= window.right(); left += kReadColumns) {
+    const QRect columns(left, window.top(), std::min(kReadColumns, window.right() + 1 - left),
+                        window.height());
+    const QRect source = TurnedWindowSource(store.Size(), degrees, columns);
+    if (source.isEmpty()) continue;
+    if (picture.isNull()) picture = ReservedPicture(store.Size());
+    PutPart(picture, store.Read(source), source.topLeft());
+  }
+  if (picture.isNull()) {
+    // Four pixels and more off the picture: the background, as the whole turn has it there.
+    QImage empty(window.size(), QImage::Format_RGB32);
+    empty.fill(BgrToRgb(background));
+    return empty;
+  }
+  return TurnedPictureWindow(picture, degrees, background, window);
+}
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QString reason;
+  if (!files::WriteChecked(path, bytes, &reason))
+    throw ImagingError(QStringLiteral("The picture cannot be saved as \"%1\": %2").arg(path, reason));
+}
+
+}  // namespace
+
+namespace {
+
+// The JPEG and the PNG of a picture of size size, either of them when its path is not empty,
+// fed the same bands of rows.
+class TextureWriters {
+ public:
+  TextureWriters(QSize size, const QString& jpeg, const QString& png, int quality)
+      : jpegPath_(jpeg), pngPath_(png) {
+    // The resolution a file records is the same on every screen (96 dots per inch), as
+    // KitImage::SaveFile records it.
+    constexpr int kDotsPerMeter = 3780;
+    if (!jpeg.isEmpty()) jpeg_.emplace(size.width(), size.height(), quality);
+    if (!png.isEmpty()) png_.emplace(size.width(), size.height(), kDotsPerMeter);
+  }
+  void WriteRows(const QImage& band) {
+    if (jpeg_) jpeg_->WriteRows(band);
+    if (png_) png_->WriteRows(band);
+  }
+  void Finish() {
+    if (jpeg_) WriteBytes(jpegPath_, jpeg_->Finish());
+    if (png_) WriteBytes(pngPath_, png_->Finish());
+  }
+
+ private:
+  QString jpegPath_, pngPath_;
+  std::optional<JpegRowWriter> jpeg_;
+  std::optional<PngRowWriter> png_;
+};
+
+constexpr int kBandRows = 256;
+
+}  // namespace
+
+void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
+                         int quality) {
+  const PictureInfo info = KitImage::FileInfo(picture);
+  TextureWriters writers(QSize(info.width, info.height), jpeg, png, quality);
+  // The rows gathered into bands: the PNG writer compresses a band at a time.
+  QImage band(info.width, std::min(kBandRows, info.height), QImage::Format_RGB32);
+  if (band.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  int filled = 0;
+  DecodePictureRows(picture, [&](int, const QRgb* row) {
+    std::memcpy(band.scanLine(filled), row, static_cast<std::size_t>(info.width) * 4);
+    if (++filled == band.height()) {
+      writers.WriteRows(band);
+      filled = 0;
+    }
+  });
+  if (filled > 0) writers.WriteRows(band.copy(0, 0, info.width, filled));
+  writers.Finish();
+}
+
+void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor background,
+                       const QString& jpeg, const QString& png, int quality) {
+  const QSize turned = TurnedPictureSize(store.Size(), degrees);
+  TextureWriters writers(turned, jpeg, png, quality);
+  // Bands of the canvas's whole width, each made from the strip of the picture it shows.
+  for (int top = 0; top < turned.height(); top += kBandRows) {
+    const QImage band = TurnedStoreWindow(
+        store, degrees, background, QRect(0, top, turned.width(), std::min(kBandRows, turned.height() - top)));
+    writers.WriteRows(band);
+  }
+  writers.Finish();
+}
+
+}  // namespace trinkora::imaging
