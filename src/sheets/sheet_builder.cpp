@@ -31,6 +31,8 @@ class SheetError : public std::runtime_error {
 
 SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
   idle_.setSingleShot(true);
+  // A coarse timer may fire up to 5% early; the pages are kept the whole time.
+  idle_.setTimerType(Qt::PreciseTimer);
   idle_.setInterval(kPagesKeptMs);
   QObject::connect(&idle_, &QTimer::timeout, [this] { ReleasePages(); });
 }
