@@ -7,6 +7,7 @@
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_encoder.h"
+#include "platform/threads/parallel.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -17,12 +18,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace trinkora::imaging {
 
 namespace {
+
+// A large turn is painted in this many bands, or as many as there are cores when fewer.
+constexpr std::size_t kTurnBands = 4;
 
 // Paints source onto a new opaque canvas at (x, y), replacing what was there.
 QImage Compose(int width, int height, QRgb background, const QImage& source, int x, int y) {
@@ -212,12 +215,11 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   const QSize turned = TurnedPictureSize(image_.size(), angle);
   const int turnedWidth = turned.width(), turnedHeight = turned.height();
   QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
-  // Large pictures are turned in horizontal bands on several threads, each painting into its
-  // own band of the canvas's memory; every canvas pixel is computed the same way either way.
+  // Large pictures are turned in horizontal bands on the worker loop, each band painting into
+  // its own part of the canvas's memory; every canvas pixel is computed the same way either
+  // way. Below a million pixels the threads would cost more than they save.
   const qint64 pixels = qint64(turnedWidth) * turnedHeight;
-  const int bands = pixels < 1'000'000 ? 1
-                                       : static_cast<int>(std::clamp(
-                                             std::thread::hardware_concurrency(), 1u, 4u));
+  const int bands = pixels < 1'000'000 ? 1 : static_cast<int>(WorkThreads(kTurnBands));
   const int bandHeight = (turnedHeight + bands - 1) / bands;
   uchar* const bits = canvas.bits();
   auto paintBand = [&](int band) {
@@ -228,10 +230,7 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
                 canvas.bytesPerLine(), canvas.format());
     PaintTurnedBand(part, image_, angle, turned, top);
   };
-  std::vector<std::thread> workers;
-  for (int band = 1; band < bands; ++band) workers.emplace_back(paintBand, band);
-  paintBand(0);
-  for (std::thread& worker : workers) worker.join();
+  ParallelFor(static_cast<std::size_t>(bands), [&](std::size_t band) { paintBand(static_cast<int>(band)); });
   image_ = std::move(canvas);
 }
 
