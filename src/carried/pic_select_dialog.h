@@ -76,7 +76,6 @@ class PicSelectDialog final : public QDialog {
   int FirstIndex() const { return firstIndex_; }
   int EndIndex() const { return endIndex_; }
   const QString& CurrentFolder() const { return currentFolder_; }
-  const QString& FolderKey() const { return folderKey_; }
   const QString& HoverPath() const { return hoverPath_; }
   bool ImportMode() const { return importMode_; }
   bool Painting() const { return painting_; }

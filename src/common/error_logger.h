@@ -29,8 +29,6 @@ class ErrorLogger {
   std::int16_t ErrorStep = 0;
 
   bool ErrorBoxUp() const { return errorBoxUp_; }
-  const QString& ErrorMessage() const { return errorMessage_; }
-  desktop::ErrorChoice LastChoice() const { return errorChoice_; }
 
  private:
   void AppendLogLine(const QString& line);

@@ -26,7 +26,6 @@ class FieldReader {
   explicit FieldReader(const QString& text) : fields_(SplitFields(text)) {}
 
   bool AtEnd() const { return next_ >= fields_.size(); }
-  qsizetype Remaining() const { return fields_.size() - next_; }
 
   // Each takes the next item, whatever it holds, and checks it.
   std::optional<QString> Text();

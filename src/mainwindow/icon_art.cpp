@@ -1,12 +1,13 @@
 #include "mainwindow/icon_art.h"
 
+#include "common/parallel.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <array>
 #include <cmath>
-#include <thread>
 
 namespace trinkora {
 
@@ -290,17 +291,11 @@ QPixmap DrawIcon(IconArt art, QSize size, bool lit, int shape) {
 
 std::vector<QPixmap> DrawIconSet(const std::vector<IconRequest>& requests) {
   std::vector<QImage> pictures(requests.size());
-  auto draw = [&](std::size_t from, std::size_t step) {
-    for (std::size_t i = from; i < requests.size(); i += step) {
-      const IconRequest& r = requests[i];
-      pictures[i] = DrawIconImage(r.art, r.size, r.lit, r.shape);
-    }
-  };
-  constexpr std::size_t kThreads = 4;
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < kThreads && t < requests.size(); ++t) helpers.emplace_back(draw, t, kThreads);
-  draw(0, kThreads);
-  for (std::thread& helper : helpers) helper.join();
+  // The set is some dozens of small drawings: four workers are enough.
+  ParallelForUpTo(requests.size(), 4, [&](std::size_t i) {
+    const IconRequest& r = requests[i];
+    pictures[i] = DrawIconImage(r.art, r.size, r.lit, r.shape);
+  });
   std::vector<QPixmap> icons;
   icons.reserve(pictures.size());
   for (const QImage& picture : pictures) icons.push_back(QPixmap::fromImage(picture));

@@ -156,7 +156,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
   parts_->editorState = EditorState{};
   parts_->sheet = SheetState{};
-  parts_->ownEditor->EditorReady = true;
+  parts_->editor->EditorReady = true;
   editorGap_ = 20;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   waitCursor_ = true;
@@ -177,7 +177,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     return false;
   }
   // The document's files and the slice files live in folders known only now.
-  parts_->documentFiles->SetFolders(plan_->folders);
+  parts_->document->SetFolders(plan_->folders);
   parts_->sheetBuilder->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
                             plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
   parts_->sliceCommands->SetFolders(plan_->folders);
@@ -186,13 +186,13 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.
   QStringList recentFolders;
-  for (const QString& recent : parts_->documentFiles->Recent().List())
+  for (const QString& recent : parts_->document->Recent().List())
     recentFolders << QFileInfo(recent).absolutePath();
   RemoveLeftoverSaves(plan_->folders, recentFolders);
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
-  parts_->documentFiles->Titles().CommandLineTitle = plan_->commandLineTitle;
+  parts_->document->Titles().CommandLineTitle = plan_->commandLineTitle;
   ChooseLastOrnament(*plan_);
 
   scale_ = DetectLargeFonts(services_.screens());
@@ -531,7 +531,7 @@ void TrinkoraMain::ZoomIcon_Click(int index) { parts_->editor->ZoomIcon_Click(in
 // ---- The slice editor's host ---------------------------------------------------------------
 
 void TrinkoraMain::MarkOrnamentAsChanged() {
-  parts_->MarkOrnamentAsChanged();
+  parts_->document->MarkOrnamentAsChanged();
 }
 
 void TrinkoraMain::SetAdjustIcon(int mode) { controls_->AdjustIconRow.Select(mode); }
@@ -567,16 +567,16 @@ void TrinkoraMain::mnuFancyModel_Click() {
 
 void TrinkoraMain::mnuLoadOrnament_Click() {
   QuitGate::Scope working(*quitGate_);
-  if (parts_->LoadOrnamentFromMenu()) AfterDocumentChange();
+  if (parts_->document->LoadOrnament(AddMode::No)) AfterDocumentChange();
 }
 
 void TrinkoraMain::mnuSaveOrnament_Click() {
   QuitGate::Scope working(*quitGate_);
-  parts_->SaveOrnamentFromMenu();
+  parts_->document->mnuSaveOrnament_Click();
 }
 
 void TrinkoraMain::mnuDefAuthor_Click() {
-  parts_->DefaultAuthorFromMenu();
+  parts_->document->mnuDefAuthor_Click();
 }
 
 void TrinkoraMain::AfterDocumentChange() {
@@ -613,7 +613,7 @@ void TrinkoraMain::mnuResetProg_Click() {
   // asked about first, as before a load; Cancel there leaves everything.
   {
     QuitGate::Scope working(*quitGate_);
-    if (!parts_->SaveChangesFirst()) return;
+    if (!parts_->document->SaveChangesFirst()) return;
   }
   if (quitGate_->Pending()) return;  // a close came meanwhile: it ends the program as usual
   const auto answer = services_.prompts.Msg(

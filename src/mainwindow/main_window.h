@@ -1,7 +1,8 @@
 #pragma once
-// The main window: the composition root. It holds the program's state, builds the controls and
-// its parts (window_parts.h, which own the subsystems), runs start-up and shut-down and wires
-// the subsystems' services together.
+// The main window: the composition root. It keeps the widgets, the layout and the wiring of the
+// command table; its parts (window_parts.h) build and own the subsystems and the state they
+// share. It builds the controls and the parts, runs start-up and shut-down and wires the
+// subsystems' services together.
 
 #include "common/screen_scale.h"
 #include "document/busy_state.h"
@@ -47,13 +48,14 @@ class WindowResizer;
 struct WindowControls;
 struct LayoutState;
 
-// Everything the window reaches outside itself. The subsystems are the window's own unless a
-// test hands in a stand-in: any pointer left null means the real one.
+// Everything the window reaches outside itself: the prompts, the input state and the screens,
+// and what a test may hand in for the desktop's clock, clipboard and opener, the 3D device, the
+// resize timers and the mail. Any pointer or function left empty means the real one.
 struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  PartStandIns standIns = {};  // what serves the window; else the parts' own
+  PartStandIns standIns = {};  // what serves as the preview; else the parts' own
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
@@ -149,7 +151,6 @@ class TrinkoraMain final : public QMainWindow,
   bool QuitPending() const;
   const AppFolders& Folders() const { return plan_->folders; }
   const ScreenScale& Scale() const { return scale_; }
-  EditorState& EditorFields() { return parts_->editorState; }
   SheetState& Sheet() { return parts_->sheet; }
   sheets::SheetSettings& SheetSettings() { return parts_->sheetSettings; }
   sheets::SheetBuilder& SheetBuilder() { return *parts_->sheetBuilder; }
@@ -160,12 +161,10 @@ class TrinkoraMain final : public QMainWindow,
   const ScreenLayout& Layout() const { return *layout_; }
   ThumbnailStrip& Strip() { return *parts_->strip; }
   SliceTable& Slices() { return parts_->slices; }
-  // The window's own document (null when a stand-in serves start-up and shut-down).
-  DocumentFiles* Document() { return parts_->ServingDocument(); }
+  DocumentFiles* Document() { return parts_->document.get(); }
   // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
   OrnamentPreview& Preview() { return *parts_->ornament; }
-  // The window's own slice editor (null when a stand-in serves the window).
-  SliceEditor* Editor() { return parts_->ServingEditor(); }
+  SliceEditor* Editor() { return parts_->editor.get(); }
   SliceCommands& Commands() { return *parts_->sliceCommands; }
   // The preference, web and help commands with their menu items.
   MenuCommands& Menus() { return *parts_->menuCommands; }

@@ -62,13 +62,12 @@ void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
 
 void WindowParts::BuildEditor(const EditorWiring& wiring) {
   editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
-  ownEditor = std::make_unique<SliceEditor>(
+  editor = std::make_unique<SliceEditor>(
       SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, editorState});
-  ownEditor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
+  editor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
                                  CropEditHandOver& handOver) {
     return RunCropEditDialog(handOver, prompts, parent);
   };
-  editor = standIns_.editor ? standIns_.editor : ownEditor.get();
 }
 
 void WindowParts::BuildAnimation(AnimationWiring wiring) {
@@ -86,7 +85,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
       PictureImportCalls{
           .BrowseForFile = std::move(wiring.browseForFile),
           .LoadPictureAsNewOrnament =
-              [this](const QString& path) { return LoadPictureAsNewOrnament(path); },
+              [this](const QString& path) { return document->LoadPictureAsNewOrnament(path); },
           .RunCropDialog = std::move(wiring.runCropDialog),
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
           .WorkFolder = std::move(wiring.workFolder),
@@ -98,7 +97,7 @@ void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
       *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, sheet,
       SliceCommandCalls{
-          .LoadOrnamentForAdd = [this] { return documentFiles->LoadOrnament(AddMode::Yes); },
+          .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
           .mnuFancyModel_Click = std::move(wiring.switchAdvancedControls),
           .ModelMenu = std::move(wiring.modelMenu),
@@ -114,11 +113,10 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
       SliceDocumentCalls{.SetTriIcon = wiring.host.SetTriIcon, .DumpData = wiring.host.DumpData});
   wiring.strip.PrintingSheet = [this] { return sheet.PrintingSheet; };
   strip->SetCalls(std::move(wiring.strip));
-  documentFiles = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
+  document = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
                                                   busy_, sheet, std::move(wiring.host));
-  documentFiles->Titles().DialogParent = wiring.dialogParent;
-  documentFiles->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
-  ChooseDocument();
+  document->Titles().DialogParent = wiring.dialogParent;
+  document->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
 }
 
 void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
@@ -138,7 +136,7 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
   sheets::SheetHost host{prompts_, sheet, sheetSettings};
-  host.GetTitleAndAuthor = [this] { return GetTitleAndAuthor(); };
+  host.GetTitleAndAuthor = [this] { return document->GetTitleAndAuthor(); };
   host.SaveOrnament = std::move(wiring.saveOrnament);
   host.FaceSlices = [this] { return preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
@@ -170,9 +168,9 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   };
   host.Caption = std::move(wiring.caption);
   host.SetCaption = std::move(wiring.setCaption);
-  host.Title = [this] { return documentFiles->Titles().OrnamentTitle; };
-  host.Author = [this] { return documentFiles->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return documentFiles->Settings().CutLineColorIndex(); };
+  host.Title = [this] { return document->Titles().OrnamentTitle; };
+  host.Author = [this] { return document->Titles().OrnamentAuthor; };
+  host.CutLineColorIndex = [this] { return document->Settings().CutLineColorIndex(); };
   host.Snapshot = [this](const QString& file) { return preview->SaveSheetSnapshot(file); };
   host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
@@ -201,7 +199,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
             publishing::MailItHost{
                 prompts_,
                 publishing::PublishFilesFor(sheet.PublishPrefix, folders().OrnamentsFolder, name),
-                folders().DataFolder, OrnamentTitle(), settings, transport,
+                folders().DataFolder, document->Titles().OrnamentTitle, settings, transport,
                 [this] { return import->mnuLoadPhoto_Click(); },
                 [this] { return import->mnuPastePhoto_Click(); }},
             parent);
@@ -216,61 +214,10 @@ bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
   return viewers_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
 }
 
-void WindowParts::ChooseDocument() {
-  document = standIns_.document ? standIns_.document : documentFiles.get();
-}
-
-DocumentFiles* WindowParts::ServingDocument() const {
-  return document == documentFiles.get() ? documentFiles.get() : nullptr;
-}
-
-SliceEditor* WindowParts::ServingEditor() const {
-  return editor == ownEditor.get() ? ownEditor.get() : nullptr;
-}
-
-void WindowParts::MarkOrnamentAsChanged() {
-  if (DocumentFiles* files = ServingDocument()) files->MarkOrnamentAsChanged();
-}
-
-bool WindowParts::LoadOrnamentFromMenu() {
-  DocumentFiles* files = ServingDocument();
-  return files && files->LoadOrnament(AddMode::No);
-}
-
-void WindowParts::SaveOrnamentFromMenu() {
-  if (DocumentFiles* files = ServingDocument()) files->mnuSaveOrnament_Click();
-}
-
-void WindowParts::DefaultAuthorFromMenu() {
-  if (DocumentFiles* files = ServingDocument()) files->mnuDefAuthor_Click();
-}
-
-bool WindowParts::SaveChangesFirst() {
-  DocumentFiles* files = ServingDocument();
-  return !files || files->SaveChangesFirst();
-}
-
-bool WindowParts::LoadPictureAsNewOrnament(const QString& path) {
-  DocumentFiles* files = ServingDocument();
-  return files && files->LoadPictureAsNewOrnament(path);
-}
-
-bool WindowParts::GetTitleAndAuthor() {
-  DocumentFiles* files = ServingDocument();
-  return !files || files->GetTitleAndAuthor();
-}
-
-QString WindowParts::OrnamentTitle() const {
-  DocumentFiles* files = ServingDocument();
-  return files ? files->Titles().OrnamentTitle : document->OrnamentName();
-}
-
 void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad) {
-  DocumentFiles* files = ServingDocument();
-  if (!files) return;
-  files->FillRecentMenu(&menu);
+  document->FillRecentMenu(&menu);
   for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
-    QObject::connect(files->RecentItems().mnuRec(i), &QAction::triggered, context, afterLoad);
+    QObject::connect(document->RecentItems().mnuRec(i), &QAction::triggered, context, afterLoad);
 }
 
 void WindowParts::OfferFaceTexture(const QImage& picture,

@@ -1,7 +1,7 @@
 #pragma once
 // The window's parts: the subsystems the main window builds, owns and wires, kept together so
-// that the window itself holds its widgets, its layout and its commands' wiring. The
-// document, preview and editor services are the parts' own unless a test hands in stand-ins.
+// that the window itself holds its widgets, its layout and its commands' wiring. The document
+// and the editor are always the parts' own.
 
 #include "document/busy_state.h"
 #include "document/slice_table.h"
@@ -67,11 +67,9 @@ class MailIt;
 class PublishCommand;
 }  // namespace publishing
 
-// Stand-ins a test hands in for what serves the window; each left null means the parts' own.
+// A stand-in a test hands in for the preview services; null means the parts' own.
 struct PartStandIns {
-  DocumentServices* document = nullptr;  // else the document files over the slice document
-  PreviewServices* preview = nullptr;    // else the 3D preview drawing into Pic
-  EditorServices* editor = nullptr;      // else the slice editor over the window's views
+  PreviewServices* preview = nullptr;  // else the 3D preview drawing into Pic
 };
 
 // What the 3D preview reaches in the window: its host, the view it draws into and whether the
@@ -177,47 +175,30 @@ struct WindowParts {
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The parts' own 3D preview, then what serves the window (a stand-in or
-  // the parts' own). The editor over what serves as the preview likewise.
+  // The parts' own 3D preview, then what serves the window as the preview (a test's stand-in
+  // or the parts' own). The editor over what serves as the preview.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
   // The mouse on the parts' own 3D preview, and the face map.
   void BuildModelMouse(ModelMouseWiring wiring);
-  // The picture animation over the slice table and what serves as the editor.
+  // The picture animation over the slice table and the editor.
   void BuildAnimation(AnimationWiring wiring);
-  // Pictures from outside, made into new ornaments through what serves as the document.
+  // Pictures from outside, made into new ornaments through the document.
   void BuildImport(ImportWiring wiring);
   // The slice commands over the slice document; adding an ornament's slices unpacks it
-  // through the parts' own document files, the cut-line colour is the sheet builder's.
+  // through the document's files, the cut-line colour is the sheet builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
   // The preference, web and help commands over what serves as the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
-  // The sheet builder over the parts' own document and what serves as the preview, and the
-  // sheet commands over it. Each print cell is made straight from its slice's picture file.
+  // The sheet builder over the document and what serves as the preview, and the sheet
+  // commands over it. Each print cell is made straight from its slice's picture file.
   void BuildSheets(SheetWiring wiring);
-  // The publish command over the sheet builder and what serves as the document; its dialog
-  // takes the picture import's photo commands.
+  // The publish command over the sheet builder and the document; its dialog takes the picture
+  // import's photo commands.
   void BuildPublishing(PublishWiring wiring);
   // The document: the thumbnail strip on the client area, the slice document over it and the
-  // document's files over that; then what serves the window as the document.
+  // document's files over that.
   void BuildDocument(DocumentWiring wiring);
-  // The parts' own document and editor while they serve the window; null while a test's
-  // stand-in does.
-  DocumentFiles* ServingDocument() const;
-  SliceEditor* ServingEditor() const;
-
-  // The document's commands. A stand-in document has no files: there they do nothing (and
-  // load nothing); a stand-in's title is its ornament's name.
-  void MarkOrnamentAsChanged();
-  bool LoadOrnamentFromMenu();
-  void SaveOrnamentFromMenu();
-  void DefaultAuthorFromMenu();
-  // Before the open ornament goes: asks about its changes (DocumentFiles::SaveChangesFirst).
-  // True when it may go; a stand-in document has nothing to ask about.
-  bool SaveChangesFirst();
-  bool LoadPictureAsNewOrnament(const QString& path);
-  bool GetTitleAndAuthor();
-  QString OrnamentTitle() const;
   // The recent documents' items on menu; afterLoad runs after one of them was loaded.
   void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
@@ -245,13 +226,13 @@ struct WindowParts {
   SliceTable slices;
   ThumbnailStrip* strip = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument;
-  std::unique_ptr<DocumentFiles> documentFiles;
+  std::unique_ptr<DocumentFiles> document;
   desktop::QtClipboard systemClipboard;
   desktop::Clipboard& clipboard;  // the one handed in, else the system clipboard
   std::unique_ptr<SliceCommands> sliceCommands;
   // The editor over its two views.
   std::unique_ptr<EditorViewPair> editorViews;
-  std::unique_ptr<SliceEditor> ownEditor;
+  std::unique_ptr<SliceEditor> editor;
   desktop::SteadyClock steadyClock;
   std::unique_ptr<MenuCommands> menuCommands;
   // The 3D preview (the services start-up, shut-down and the document use), its mouse and
@@ -259,18 +240,13 @@ struct WindowParts {
   std::unique_ptr<OrnamentPreview> ornament;
   std::unique_ptr<ModelMouse> modelMouse;
   std::unique_ptr<FaceMap> faceMap;
-  // What serves the window: the parts' own or a test's stand-ins.
-  DocumentServices* document = nullptr;
+  // What serves the window as the preview: the parts' own or a test's stand-in.
   PreviewServices* preview = nullptr;
-  EditorServices* editor = nullptr;
   // Pictures from outside and the picture animation.
   std::unique_ptr<PictureImport> import;
   std::unique_ptr<PictureAnimation> animation;
 
  private:
-  // Once the parts' own document is built: what serves the window.
-  void ChooseDocument();
-
   desktop::Prompts& prompts_;
   BusyState& busy_;
   PartStandIns standIns_;

@@ -62,9 +62,9 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::PrintBut, [this](int i) { PrintBut_Click(i); });
   r.Bind(C::AnimateIcon, [this](int i) { parts_->animation->AnimateIcon_Click(i); });
   r.Bind(C::OrientBut, [this](int i) { OrientBut_Click(i); });
-  r.Bind(C::AdjustIcon, [this](int i) { parts_->ownEditor->AdjustIcon_Click(i); });
-  r.Bind(C::TriIcon, [this](int i) { parts_->ownEditor->TriIcon_Click(i); });
-  r.Bind(C::NewDirLab, [this](int i) { parts_->ownEditor->NewDirLab_Click(i); });
+  r.Bind(C::AdjustIcon, [this](int i) { parts_->editor->AdjustIcon_Click(i); });
+  r.Bind(C::TriIcon, [this](int i) { parts_->editor->TriIcon_Click(i); });
+  r.Bind(C::NewDirLab, [this](int i) { parts_->editor->NewDirLab_Click(i); });
 }
 
 void TrinkoraMain::RunCommand(WindowCommand command, int arg) {
@@ -90,8 +90,8 @@ void TrinkoraMain::BuildMenus() {
   BindDocumentSettings();
 }
 
-OrnamentSettings& TrinkoraMain::DocumentSettings() { return parts_->documentFiles->Settings(); }
-const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return parts_->documentFiles->Settings(); }
+OrnamentSettings& TrinkoraMain::DocumentSettings() { return parts_->document->Settings(); }
+const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return parts_->document->Settings(); }
 bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transparent(); }
 
 void TrinkoraMain::BindDocumentSettings() {
@@ -159,7 +159,7 @@ void TrinkoraMain::WireControls() {
       if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name) + QString::number(i)))
         connect(icon, &IconPair::Clicked, this, [this, command, i] { commands_.Run(command, i); });
   }
-  parts_->editorViews->Connect(*parts_->ownEditor);
+  parts_->editorViews->Connect(*parts_->editor);
   // A press on the triangle view takes the picture back from the animation.
   c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
     parts_->animation->Stop();

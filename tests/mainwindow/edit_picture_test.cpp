@@ -99,5 +99,47 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   p.window->close();
 }
 
+TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
+  Program p;
+  p.Start();
+  const int thumb = p.window->Strip().CurrentThumb();
+  ASSERT_GE(thumb, 1);
+  const QString pictureFile = p.window->Slices().CurrentPictureFile;
+  const QByteArray pictureBefore = Bytes(pictureFile);
+  const QImage picture = QImage::fromData(pictureBefore);
+  ASSERT_FALSE(picture.isNull());
+  const QImage thumbBefore = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+
+  QSize edited;
+  WhenTheDialogIsUp([&](CropPicturex& dialog) {
+    edited = QSize(dialog.ImgX.Width(), dialog.ImgX.Height());
+    dialog.CropBut_Click(2);  // Cancel
+  });
+  p.window->SelectHelp_Click(0);
+  EXPECT_EQ(edited, picture.size());  // the dialog was handed the current slice's picture
+  EXPECT_EQ(Bytes(pictureFile), pictureBefore);
+  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().toImage(), thumbBefore);
+
+  // While busy it only beeps: no dialog shows.
+  const int beeps = p.prompts.beeps;
+  bool shown = false;
+  QTimer closer;  // a dialog shown by mistake is cancelled, so the test ends
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = dynamic_cast<CropPicturex*>(QApplication::activeModalWidget())) {
+      shown = true;
+      dialog->CropBut_Click(2);
+    }
+  });
+  closer.start(5);
+  {
+    BusyScope busy(p.window->Busy());
+    p.window->RunCommand(WindowCommand::SelectHelp, 0);
+  }
+  closer.stop();
+  EXPECT_EQ(p.prompts.beeps, beeps + 1);
+  EXPECT_FALSE(shown);
+  p.window->close();
+}
+
 }  // namespace
 }  // namespace trinkora

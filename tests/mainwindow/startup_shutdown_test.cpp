@@ -1,8 +1,10 @@
-// Start-up and shut-down of the real main window, offscreen, with the subsystems faked.
-// (window_test.cpp runs the window with its own subsystems.)
+// Start-up and shut-down of the real main window, offscreen, with its own document and editor
+// and the 3D preview's services faked. (window_test.cpp runs the window with its own preview.)
 
+#include "disk_full.h"
 #include "fake_desktop.h"
 #include "fake_services.h"
+#include "mainwindow/document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/splash_picture.h"
 #include "scripted_prompts.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QAction>
 
 namespace trinkora {
 namespace {
@@ -25,7 +28,13 @@ namespace {
 using testing::TestPath;
 using testing::WriteFile;
 
-const QByteArray kDocument = QByteArray("PK\x03\x04", 4) + " an ornament";
+// Looks like a document to start-up but does not load.
+const QByteArray kBrokenDocument = QByteArray("PK\x03\x04", 4) + " an ornament";
+// A document of three slices.
+QByteArray Document() {
+  QFile f(testing::FixturePath("document/three_slices.orn"));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 const QString kRelease = "/opt/trinkora/Trinkora";
 
 QByteArray Read(const QString& path) {
@@ -37,9 +46,7 @@ QString Data(const QString& name) { return TestPath(".local/share/Trinkora/") + 
 
 struct Program {
   QStringList log;
-  testing::FakeDocumentServices document{log};
   testing::FakePreviewServices preview{log};
-  testing::FakeEditorServices editor{log};
   testing::ScriptedPrompts prompts;
   testing::FakeInputState input;
   desktop::ScreenMetrics screens;
@@ -50,7 +57,7 @@ struct Program {
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
     window = std::make_unique<TrinkoraMain>(MainWindowServices{
-        prompts, input, [this] { return screens; }, {&document, &preview, &editor}});
+        prompts, input, [this] { return screens; }, {&preview}});
   }
 
   // Both stages of start-up, as the timers would run them.
@@ -64,6 +71,7 @@ struct Program {
 };
 
 TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
+  WriteFile(Data("RecentOrnaments.txt"), "/d/Tree.orn\r\n");
   Program p;
   ASSERT_TRUE(p.window->Form_Load({kRelease}));
   EXPECT_TRUE(p.window->SplashRaft()->isVisibleTo(p.window.get()));
@@ -77,9 +85,10 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_FALSE(p.window->SplashRaft()->isVisible());
   EXPECT_TRUE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
 
-  EXPECT_EQ(p.log, (QStringList{"ReadRecentOrnaments", "AddStockSlice", "SetUpScene",
-                                "BuildOrnamentModel", "ShowSliceOnAllFaces 1",
-                                "LoadCurrentPicture", "ShowCurrentSlice", "UpdateScreen_Click"}));
+  EXPECT_EQ(p.window->Slices().SliceCount, 1);
+  EXPECT_TRUE(p.log.contains("ShowSliceOnAllFaces 1"));
+  EXPECT_LT(p.log.indexOf("SetUpScene"), p.log.indexOf("BuildOrnamentModel"));
+  EXPECT_EQ(p.log.back(), "UpdateScreen_Click");
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
@@ -89,9 +98,13 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   EXPECT_EQ(p.window->frameGeometry(), QRect(560, 160, 800, 600));
   EXPECT_LT(p.window->width(), 800);  // the offscreen window has borders
 
+  QFile::remove(Data("LastOrnament.orn"));
+  QFile::remove(Data("RecentOrnaments.txt"));
   p.log.clear();
   p.window->close();
-  EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments", "ReleaseDevice"}));
+  EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
+  EXPECT_EQ(Read(Data("RecentOrnaments.txt")), "/d/Tree.orn\r\n");
+  EXPECT_EQ(p.log, QStringList{"ReleaseDevice"});
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
   EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
 }
@@ -113,23 +126,20 @@ TEST(ProgramStart, TheSplashShowsTheBuiltPictureOfTheDrawing) {
 
 TEST(ProgramStart, OpensTheCommandLineDocument) {
   Program p;
-  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), kDocument);
+  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), Document());
   ASSERT_TRUE(p.Start({kRelease, "\"" + outside + "\""}));
   const QString copy = TestPath("Documents/Trinkora Files/Ornaments/Tree.orn");
-  EXPECT_TRUE(p.log.contains("LoadOrnament " + copy));
-  EXPECT_FALSE(p.log.contains("AddStockSlice"));
-  EXPECT_EQ(Read(copy), kDocument);
+  EXPECT_EQ(p.window->Slices().SliceCount, 3);
+  EXPECT_TRUE(p.window->windowTitle().startsWith("Tree Ornament"));
+  EXPECT_EQ(Read(copy), Document());
 }
 
 TEST(ProgramStart, ADocumentThatWillNotLoadLeavesANewOrnament) {
   Program p;
-  WriteFile(Data("LastOrnament.orn"), kDocument);
-  p.document.loadSucceeds = false;
+  WriteFile(Data("LastOrnament.orn"), kBrokenDocument);
   ASSERT_TRUE(p.Start());
-  const int load = p.log.indexOf("LoadOrnament " + Data("LastOrnament.orn"));
-  ASSERT_GE(load, 0);
-  EXPECT_EQ(p.log.mid(load + 1, 3),
-            (QStringList{"AddStockSlice", "ShowSliceOnAllFaces 1", "LoadCurrentPicture"}));
+  EXPECT_EQ(p.window->Slices().SliceCount, 1);
+  EXPECT_TRUE(p.log.contains("ShowSliceOnAllFaces 1"));
 }
 
 TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {
@@ -137,13 +147,12 @@ TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {
     {
       Program p;
       WriteFile(Data("Instance1/Picture1.png"), "left by a crash");
-      WriteFile(Data("LastOrnament.orn"), kDocument);
+      WriteFile(Data("LastOrnament.orn"), Document());
       p.prompts.Answer(yes ? desktop::Answer::Yes : desktop::Answer::No);
       ASSERT_TRUE(p.Start());
       EXPECT_EQ(p.prompts.shown.size(), 1u);
-      EXPECT_EQ(p.log.contains("LoadOrnament " + Data("LastOrnament.orn")), yes);
-      EXPECT_EQ(p.log.contains("AddStockSlice"), !yes);
-      EXPECT_FALSE(QFile::exists(Data("Instance1/Picture1.png")));
+      EXPECT_EQ(p.window->Slices().SliceCount, yes ? 3 : 1);
+      EXPECT_NE(Read(Data("Instance1/Picture1.png")), "left by a crash");
     }
     QDir(TestPath("")).removeRecursively();
   }
@@ -165,10 +174,12 @@ TEST(ProgramStart, AFailedLastSaveKeepsTheWorkBeyondTheNextStart) {
   Program p;
   ASSERT_TRUE(p.Start());
   WriteFile(Data("Instance1/Picture1.png"), "the only copy");
-  p.document.saveSucceeds = false;
-  p.window->close();
+  {
+    testing::DiskFull full(0);
+    p.window->close();
+  }
   p.window.reset();
-  ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
+  ASSERT_FALSE(p.prompts.MessageTexts().isEmpty());
 
   // The files are moved out of the instance folder's name, which the next start would clear,
   // and the message says where they are.
@@ -176,7 +187,7 @@ TEST(ProgramStart, AFailedLastSaveKeepsTheWorkBeyondTheNextStart) {
   const QStringList kept = ornaments.entryList({"Unsaved Ornament *"}, QDir::Dirs);
   ASSERT_EQ(kept.size(), 1);
   const QString folder = ornaments.filePath(kept[0]);
-  EXPECT_TRUE(p.prompts.MessageTexts()[0].endsWith(folder));
+  EXPECT_TRUE(p.prompts.MessageTexts().back().endsWith(folder));
   EXPECT_EQ(Read(folder + "/Picture1.png"), "the only copy");
 
   Program next;
@@ -203,21 +214,25 @@ TEST(ProgramStart, ResetAsksThenLeavesTheJustInstalledState) {
 TEST(ProgramStart, ExitWithoutSavingSkipsTheSave) {
   Program p;
   ASSERT_TRUE(p.Start());
-  p.log.clear();
+  QFile::remove(Data("LastOrnament.orn"));
   p.window->mnuExit2_Click();
-  EXPECT_FALSE(p.log.contains("SaveLastOrnament"));
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
 }
 
 TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
   Program p;
   ASSERT_TRUE(p.Start());
   p.preview.loopRunning = true;
+  QFile::remove(Data("LastOrnament.orn"));
   p.log.clear();
   EXPECT_FALSE(p.window->close());
   EXPECT_EQ(p.log, QStringList{"StopRenderLoopAndCloseAfter"});
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
   EXPECT_TRUE(p.window->close());  // the loop's own close after it ended
-  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+  EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
+  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
 }
 
 // Waits, running the event loop, until the window's shut-down has run.
@@ -231,36 +246,45 @@ bool WaitForShutDown(const TrinkoraMain& window) {
 
 TEST(ProgramStart, ACloseDuringTheStartUpLoadRunsOnceStartUpIsOver) {
   Program p;
-  WriteFile(Data("LastOrnament.orn"), kDocument);
+  WriteFile(Data("LastOrnament.orn"), Document());
+  WriteFile(Data("RecentOrnaments.txt"), "/d/Tree.orn\r\n");
   bool closedAtOnce = true;
-  p.document.duringLoad = [&] { closedAtOnce = p.window->close(); };
+  p.preview.onSetModelBackColor = [&] {
+    p.preview.onSetModelBackColor = nullptr;
+    QFile::remove(Data("RecentOrnaments.txt"));
+    closedAtOnce = p.window->close();
+  };
   ASSERT_TRUE(p.Start());
   EXPECT_FALSE(closedAtOnce);
   EXPECT_TRUE(p.window->QuitPending());
-  EXPECT_FALSE(p.log.contains("SaveLastOrnament")) << "no shut-down in the middle of the load";
+  EXPECT_FALSE(p.log.contains("ReleaseDevice")) << "no shut-down in the middle of the load";
+  EXPECT_FALSE(QFileInfo::exists(Data("RecentOrnaments.txt")));
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
 
   ASSERT_TRUE(WaitForShutDown(*p.window));
   EXPECT_FALSE(p.window->isVisible());
-  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+  EXPECT_EQ(Read(Data("RecentOrnaments.txt")), "/d/Tree.orn\r\n");
   EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
   // Start-up finished before the shut-down, and nothing ran after it.
-  EXPECT_LT(p.log.lastIndexOf("UpdateScreen_Click"), p.log.indexOf("SaveLastOrnament"));
   EXPECT_EQ(p.log.back(), "ReleaseDevice");
+  EXPECT_EQ(p.log.count("UpdateScreen_Click"), 1);
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
 }
 
 TEST(ProgramStart, ACloseWhileBusyWaitsForTheWorkToEnd) {
   Program p;
   ASSERT_TRUE(p.Start());
+  QFile::remove(Data("LastOrnament.orn"));
   p.log.clear();
   p.window->Busy().IamWorkingHere(true);
   EXPECT_FALSE(p.window->close());
   EXPECT_FALSE(p.window->close()) << "a second request is held too";
   EXPECT_TRUE(p.log.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
   p.window->Busy().IamWorkingHere(false);
   ASSERT_TRUE(WaitForShutDown(*p.window));
-  EXPECT_EQ(p.log.count("SaveLastOrnament"), 1);
+  EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
+  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
   EXPECT_FALSE(p.window->QuitPending());
 }
 
@@ -346,15 +370,15 @@ TEST(ProgramStart, NoDeviceEndsBeforeAnyFolderIsMade) {
 TEST(ProgramStart, CaptionFollowsTheDocument) {
   Program p;
   ASSERT_TRUE(p.Start());
-  struct Case { QString name; bool changed; QString caption; } cases[] = {
-      {"LastOrnament", true, "Trinkora - "}, {"Tree", true, "Tree Ornament - Changed"},
-      {"Tree", false, "Tree Ornament"}};
-  for (const auto& c : cases) {
-    p.document.name = c.name;
-    p.document.changed = c.changed;
-    p.window->HideSplashRaft_Timer();
-    EXPECT_TRUE(p.window->windowTitle().startsWith(c.caption)) << c.caption.toStdString();
-  }
+  EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - ")) << "the new ornament";
+  const QString tree = p.window->Folders().OrnamentsFolder + "/Tree.orn";
+  ASSERT_TRUE(p.window->Document()->SaveOrnament(tree));
+  p.window->HideSplashRaft_Timer();
+  EXPECT_TRUE(p.window->windowTitle().startsWith("Tree Ornament")) << "saved";
+  EXPECT_FALSE(p.window->windowTitle().contains("Changed"));
+  p.window->findChild<QAction*>("mnuModelReset")->trigger();
+  p.window->HideSplashRaft_Timer();
+  EXPECT_TRUE(p.window->windowTitle().startsWith("Tree Ornament - Changed"));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // fake timers, for the window tests.
 
 #include "fake_desktop.h"
-#include "fake_services.h"
 #include "layout/fake_timer.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/main_window.h"
@@ -23,34 +22,23 @@ namespace trinkora::testing {
 const QString kRelease = "/opt/trinkora/Trinkora";
 
 struct Program {
-  QStringList log;
   ScriptedPrompts prompts;
   FakeInputState input;
   FakeShellOpener shell;  // opens sheets "in the viewer", web pages and the help
   FakeClipboard clipboard;
   FakeTimer finishResize, settle;
   desktop::ScreenMetrics screens;
-  std::unique_ptr<FakeDocumentServices> fakeDocument;
-  std::unique_ptr<FakeEditorServices> fakeEditor;
   // Publishing: the settings the window reads (none: not set up) and the transport it sends
   // through (none: it cannot send). No window test reaches a real server or settings file.
   mail::MailSettingsLoad mailSetup;
   std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
   std::unique_ptr<TrinkoraMain> window;
 
-  explicit Program(bool withFakeDocument = false, bool withFakeEditor = false) {
+  Program() {
     screens.measured = true;
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
     MainWindowServices services{prompts, input, [this] { return screens; }};
-    if (withFakeDocument) {
-      fakeDocument = std::make_unique<FakeDocumentServices>(log);
-      services.standIns.document = fakeDocument.get();
-    }
-    if (withFakeEditor) {
-      fakeEditor = std::make_unique<FakeEditorServices>(log);
-      services.standIns.editor = fakeEditor.get();
-    }
     services.helpDocument = TRINKORA_HELP_PDF;
     services.finishResize = &finishResize;
     services.settle = &settle;

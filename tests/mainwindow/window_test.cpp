@@ -454,14 +454,19 @@ TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
   EXPECT_EQ(p.c().SpinIcon->State(), 0);
 }
 
-TEST(MainWindow, ClosingSavesThroughTheDocumentAndReleasesTheDevice) {
-  Program p(/*withFakeDocument=*/true);
+TEST(MainWindow, ClosingSavesTheOrnamentAndTheRecentListAndReleasesTheDevice) {
+  const QString recent = testing::WriteFile(TestPath(".local/share/Trinkora/RecentOrnaments.txt"),
+                                            "/d/Tree.orn\r\n");
+  Program p;
   p.Start();
   ASSERT_NE(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
   const QString instance = p.window->Folders().InstanceFolder;
-  p.log.clear();
+  const QString last = TestPath(".local/share/Trinkora/LastOrnament.orn");
+  QFile::remove(last);
+  QFile::remove(recent);
   p.window->close();
-  EXPECT_EQ(p.log, (QStringList{"SaveLastOrnament", "WriteRecentOrnaments"}));
+  EXPECT_TRUE(QFileInfo(last).isFile());
+  EXPECT_EQ(testing::ReadAll(recent), QByteArray("/d/Tree.orn\r\n"));
   EXPECT_EQ(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
   EXPECT_FALSE(QFileInfo::exists(instance));
 }
@@ -483,14 +488,16 @@ TEST(MainWindow, AStartAndQuitOnAFullDiskKeepTheRecentListAndTheWork) {
 }
 
 TEST(MainWindow, AFailedDeviceClosesTheWindowTheNormalWay) {
-  Program p(/*withFakeDocument=*/true);
+  Program p;
   p.Start();
-  p.log.clear();
+  const QString last = TestPath(".local/share/Trinkora/LastOrnament.orn");
+  QFile::remove(last);
   p.window->Preview().Scene().d3d.OnDeviceFailed();
   EXPECT_TRUE(p.window->isVisible());  // after the failing call has returned
+  EXPECT_FALSE(QFileInfo::exists(last));
   QApplication::processEvents();
   EXPECT_FALSE(p.window->isVisible());
-  EXPECT_TRUE(p.log.contains("SaveLastOrnament"));
+  EXPECT_TRUE(QFileInfo(last).isFile());
 }
 
 TEST(MainWindow, WindowSizeMenuAndTheRecordingLayout) {
@@ -813,40 +820,6 @@ TEST(MainWindow, AnimatedGifCellsSwitchTheWindowToItsSmallSizeAndTheSpinToRecord
       QDir::toNativeSeparators(p.window->Folders().CellsFolder) + " folder."));
   item->trigger();
   EXPECT_FALSE(p.window->Preview().Spin().GifCellMode);
-}
-
-TEST(MainWindow, EditPictureShowsTheNewThumbnailTheEditMade) {
-  Program p(false, true);
-  p.Start();
-  const int thumb = p.window->Strip().CurrentThumb();
-  ASSERT_GE(thumb, 1);
-  const QString edited = testing::TestPath("ThumbPic9.jpg");
-  QImage red(40, 30, QImage::Format_RGB32);
-  red.fill(Qt::red);
-  ASSERT_TRUE(red.save(edited));
-  QString handedOver;
-  p.fakeEditor->onEditPic = [&] {
-    handedOver = p.window->EditorFields().EditPictureFile;
-    p.fakeEditor->editedThumb = edited;
-  };
-  p.window->SelectHelp_Click(0);
-  EXPECT_EQ(handedOver, p.window->Slices().CurrentPictureFile);
-  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().size(), QSize(40, 30));
-
-  // Left without an edit: the thumbnail stays.
-  p.fakeEditor->onEditPic = [&] { p.fakeEditor->editedThumb.clear(); };
-  red.fill(Qt::blue);
-  ASSERT_TRUE(red.scaled(20, 20).save(edited));
-  p.window->SelectHelp_Click(0);
-  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().size(), QSize(40, 30));
-  // While busy it only beeps.
-  const int beeps = p.prompts.beeps;
-  {
-    BusyScope busy(p.window->Busy());
-    p.window->RunCommand(WindowCommand::SelectHelp, 0);
-  }
-  EXPECT_EQ(p.prompts.beeps, beeps + 1);
-  EXPECT_EQ(p.log.count("mnuEditPic_Click"), 2);
 }
 
 TEST(MainWindow, TheDeveloperSetUpShowsTheDiagnosticLists) {

@@ -81,9 +81,14 @@ class FakePreviewServices final : public StillPreview {
   }
   void ReleaseDevice() override { log_ << "ReleaseDevice"; }
   std::int32_t ModelBackColor() const override { return modelBackColor; }
-  void SetModelBackColor(std::int32_t color) override { modelBackColor = color; }
+  void SetModelBackColor(std::int32_t color) override {
+    modelBackColor = color;
+    if (onSetModelBackColor) onSetModelBackColor();
+  }
 
   bool deviceStarts = true;
+  // Runs when the model's background is set: an opened document sets it while it loads.
+  std::function<void()> onSetModelBackColor;
   std::int32_t modelBackColor = 0;
   bool tilted = false;
   bool loopRunning = false;

@@ -37,8 +37,7 @@ class AuthorDialog final : public QDialog {
   QPushButton* But(int i) const { return i == 0 ? ok_ : cancel_; }
   QCheckBox* AutoSave() const { return autoSave_; }
 
-  // After the dialog closed: false after Cancel.
-  bool Confirmed() const { return !AuthorDialogCancelled; }
+  // After the dialog closed: true after Cancel.
   bool AuthorDialogCancelled = false;
   // The title and author OK took; empty unless OK closed the dialog.
   bool TookTexts = false;

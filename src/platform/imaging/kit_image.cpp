@@ -7,6 +7,7 @@
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_encoder.h"
+#include "platform/threads/parallel.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -17,15 +18,16 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace trinkora::imaging {
 
 namespace {
+
+// A large turn is painted on at most this many threads, or as many as there are cores.
+constexpr unsigned kTurnThreads = 4;
 
 // Paints source onto a new opaque canvas at (x, y), replacing what was there.
 QImage Compose(int width, int height, QRgb background, const QImage& source, int x, int y) {
@@ -218,31 +220,23 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   const QSize turned = TurnedPictureSize(image_.size(), angle);
   const int turnedWidth = turned.width(), turnedHeight = turned.height();
   QImage canvas = NewOpaqueImage(turnedWidth, turnedHeight, OrWhite(background));
-  // The canvas is painted in bands of kTurnBandRows rows, large pictures on several threads,
+  // The canvas is painted in bands of kTurnBandRows rows, large pictures on the worker loop,
   // each band into its own part of the canvas's memory. The painter's smoothing of the
   // picture's outline depends a little on where its band begins, so the bands lie the same on
   // every machine, and a window of the turn (TurnedPartWindow) paints the same bands.
   const int bands = (turnedHeight + kTurnBandRows - 1) / kTurnBandRows;
   const qint64 pixels = qint64(turnedWidth) * turnedHeight;
-  const int threads = pixels < 1'000'000 ? 1
-                                         : static_cast<int>(std::min<unsigned>(
-                                               static_cast<unsigned>(bands),
-                                               std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+  const unsigned threads = pixels < 1'000'000 ? 1u : kTurnThreads;
   uchar* const bits = canvas.bits();
-  std::atomic<int> next{0};
-  auto paintBands = [&] {
-    for (int band = next++; band < bands; band = next++) {
-      const int top = band * kTurnBandRows;
-      const int height = std::min(kTurnBandRows, turnedHeight - top);
-      QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
-                  canvas.bytesPerLine(), canvas.format());
-      PaintTurnedBand(part, image_, angle, turned, top);
-    }
+  auto paintBand = [&](int band) {
+    const int top = band * kTurnBandRows;
+    const int height = std::min(kTurnBandRows, turnedHeight - top);
+    QImage part(bits + qsizetype(top) * canvas.bytesPerLine(), turnedWidth, height,
+                canvas.bytesPerLine(), canvas.format());
+    PaintTurnedBand(part, image_, angle, turned, top);
   };
-  std::vector<std::thread> workers;
-  for (int t = 1; t < threads; ++t) workers.emplace_back(paintBands);
-  paintBands();
-  for (std::thread& worker : workers) worker.join();
+  ParallelForUpTo(static_cast<std::size_t>(bands), threads,
+                  [&](std::size_t band) { paintBand(static_cast<int>(band)); });
   image_ = std::move(canvas);
 }
 

@@ -200,7 +200,6 @@ class Device {
   void Clear(std::uint32_t flags, std::uint32_t color, float z);
   bool BeginScene();
   bool EndScene();
-  bool InScene() const { return inScene_; }
 
   void SetTransform(TransformType type, const Matrix& m);
   Matrix GetTransform(TransformType type) const;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace trinkora {
@@ -56,14 +57,22 @@ void RunWorkers(std::size_t count, unsigned threads, Worker&& worker) {
   worker(queue, 0u);
 }
 
-// Runs job(i) for every i below count, on the calling thread and up to WorkThreads(count) - 1
-// helpers, each taking the next index as it becomes free; returns when every job is done.
-// job must be safe to run on several threads at once for different indexes and must not throw.
+// Runs job(i) for every i below count, on the calling thread and up to
+// WorkThreads(count) - 1 helpers, but no more than maxThreads workers in all, each taking the
+// next index as it becomes free; returns when every job is done. job must be safe to run on
+// several threads at once for different indexes and must not throw.
+template <typename Job>
+void ParallelForUpTo(std::size_t count, unsigned maxThreads, Job&& job) {
+  RunWorkers(count, std::min(WorkThreads(count), std::max(1u, maxThreads)),
+             [&job](WorkQueue& queue, unsigned) {
+               for (std::size_t i; queue.Next(i);) job(i);
+             });
+}
+
+// The same on as many workers as WorkThreads(count) allows.
 template <typename Job>
 void ParallelFor(std::size_t count, Job&& job) {
-  RunWorkers(count, WorkThreads(count), [&job](WorkQueue& queue, unsigned) {
-    for (std::size_t i; queue.Next(i);) job(i);
-  });
+  ParallelForUpTo(count, kMaxWorkThreads, std::forward<Job>(job));
 }
 
 }  // namespace trinkora
