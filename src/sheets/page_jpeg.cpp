@@ -3,6 +3,7 @@
 #include "common/parallel.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -34,6 +35,19 @@ QByteArray Encode(const QImage& picture, int quality) {
   writer.setQuality(quality);
   if (picture.isNull() || !writer.write(picture)) return {};
   return bytes;
+}
+
+// Rows of picture as a picture of their own over the same memory: a band is encoded without
+// a copy of its pixels (the pages of a large sheet are 100 MB together). The metadata a
+// JPEG carries is the picture's own, as a copy's would be.
+QImage BandView(const QImage& picture, int top, int rows) {
+  QImage view(picture.constScanLine(top), picture.width(), rows, picture.bytesPerLine(),
+              picture.format());
+  view.setDotsPerMeterX(picture.dotsPerMeterX());
+  view.setDotsPerMeterY(picture.dotsPerMeterY());
+  view.setColorSpace(picture.colorSpace());
+  for (const QString& key : picture.textKeys()) view.setText(key, picture.text(key));
+  return view;
 }
 
 // A baseline JPEG taken apart: the header up to its scan (the start-of-scan segment included),
@@ -157,8 +171,7 @@ std::vector<QByteArray> EncodePageJpegs(const std::vector<const KitImage*>& page
     const Band& band = work[i];
     const KitImage& page = *pages[band.page];
     try {
-      encoded[i] = Encode(page.Picture().copy(0, band.top, page.Width(), band.rows),
-                          page.SaveQuality());
+      encoded[i] = Encode(BandView(page.Picture(), band.top, band.rows), page.SaveQuality());
     } catch (...) {
       encoded[i].clear();  // no memory for it: the page fails below
     }
