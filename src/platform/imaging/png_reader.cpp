@@ -1,16 +1,25 @@
 #include "platform/imaging/png_reader.h"
 
+#include "platform/imaging/png_band_table.h"
+#include "platform/threads/parallel.h"
+
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace trinkora::imaging {
@@ -59,10 +68,12 @@ bool ChangesPixels(const uchar* type) {
 
 // Walks the chunks after the header: every CRC must hold; the image data comes in one run of
 // IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends
-// with IEND. The IDAT contents in order go to spans.
-bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done) {
+// with IEND. The IDAT contents in order go to spans; the body of a band table that comes once,
+// before the image data, to *bandTable (else it stays empty).
+bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done,
+                Span* bandTable = nullptr) {
   std::int64_t at = 8;
-  bool sawData = false, dataEnded = false;
+  bool sawData = false, dataEnded = false, sawTable = false;
   for (;;) {
     if (at + 12 > n) return false;
     const std::uint32_t length = Big32(d + at);
@@ -84,6 +95,11 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const 
     }
     if (sawData) dataEnded = true;
     if (IsType(type, "IEND")) return sawData && length == 0;
+    if (bandTable && IsType(type, kPngBandTableType)) {
+      // A second table, or one after the image data, leaves the file to the one stream.
+      *bandTable = sawTable || sawData ? Span{nullptr, 0} : Span{body, length};
+      sawTable = true;
+    }
     const bool ancillary = (type[0] & 0x20) != 0;
     if (!ancillary || ChangesPixels(type)) return false;
   }
@@ -99,12 +115,15 @@ class RowSink {
   // False for a sink that only checks: then the rows are not unfiltered (undoing a filter finds
   // no damage; only an unknown filter type is one, and that is checked all the same).
   virtual bool WantsPixels() const { return true; }
+  // True for a sink that takes rows in any order, from several threads at once.
+  virtual bool AnyOrder() const { return false; }
 };
 
 class CheckOnly final : public RowSink {
  public:
   void Row(int, const uchar*) override {}
   bool WantsPixels() const override { return false; }
+  bool AnyOrder() const override { return true; }
 };
 
 // Qt's rounding of a product of two bytes divided by 255.
@@ -118,13 +137,17 @@ inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
   *b = DivideBy255(p[2] * a) + 255 - a;
 }
 
-// Keeps every row: the picture at its own size.
+// Keeps every row: the picture at its own size. The lines are found once, here: a scanLine()
+// call on each of several threads would count the picture's detaches at once.
 class WholeRows final : public RowSink {
  public:
-  WholeRows(QImage* image, int channels) : image_(image), channels_(channels) {}
+  WholeRows(QImage* image, int channels)
+      : bits_(image->bits()), bytesPerLine_(image->bytesPerLine()), width_(image->width()),
+        channels_(channels) {}
+  bool AnyOrder() const override { return true; }  // each row is a line of its own
   void Row(int y, const uchar* p) override {
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y));
-    const int width = image_->width();
+    auto* line = reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * std::size_t(bytesPerLine_));
+    const int width = width_;
     if (channels_ == 3) {
       for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
     } else {
@@ -137,8 +160,9 @@ class WholeRows final : public RowSink {
   }
 
  private:
-  QImage* image_;
-  int channels_;
+  uchar* bits_;
+  qsizetype bytesPerLine_;
+  int width_, channels_;
 };
 
 // Keeps the pixels of one rectangle of the picture, and wants no row below it.
@@ -481,6 +505,167 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
          adler == checksum;
 }
 
+// ---- The bands of a band table (png_band_table.h), on several threads.
+
+// A band whose rows take more than this is left to the one stream: each thread holds its band
+// whole. The writer's bands take at most 2 MiB (half a megapixel and its filter bytes).
+constexpr std::size_t kMaxBandBytes = 2 << 20;
+
+struct BandInput {
+  std::vector<Span> pieces;  // its deflate bytes, in the IDAT chunks they lie in
+  int top = 0, bottom = 0;   // its rows
+};
+
+// Cuts the image data (the spans, the zlib wrapper taken off) into the table's bands. False
+// when the table does not fit the data (a band beyond its end) or a band is too large.
+bool CutBands(const std::vector<Span>& spans, const std::vector<PngBand>& table, const Header& h,
+              std::vector<BandInput>* bands) {
+  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
+  std::uint64_t total = 0;
+  for (const Span& span : spans) total += span.size;
+  bands->resize(table.size());
+  std::size_t piece = 0;          // the first span that may hold the band's bytes
+  std::uint64_t pieceStart = 0;   // its place in the data
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const bool last = i + 1 == table.size();
+    BandInput& band = (*bands)[i];
+    band.top = static_cast<int>(table[i].row);
+    band.bottom = last ? h.height : static_cast<int>(table[i + 1].row);
+    if (std::size_t(band.bottom - band.top) > kMaxBandBytes / rowBytes) return false;
+    // The table counts the zlib header's two bytes, taken off the data here.
+    const std::uint64_t begin = table[i].offset - 2;
+    const std::uint64_t end = last ? total : table[i + 1].offset - 2;
+    if (begin >= end || end > total) return false;
+    while (pieceStart + spans[piece].size <= begin) pieceStart += spans[piece++].size;
+    std::uint64_t at = pieceStart;
+    for (std::size_t p = piece; p < spans.size() && at < end; at += spans[p++].size) {
+      const std::uint64_t from = std::max(begin, at), to = std::min(end, at + spans[p].size);
+      if (from < to) band.pieces.push_back({spans[p].data + (from - at), std::size_t(to - from)});
+    }
+  }
+  return true;
+}
+
+// Inflates one band into rows (its rows' bytes, filter bytes and all) with a fresh inflate. It
+// must make exactly the band's rows, reach back to nothing before the band (the fresh inflate
+// refuses a match that does), and end exactly at the band's last byte: between blocks on a
+// byte boundary, or, for the last band, with the stream's final block.
+bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, inflate_state& state,
+                 std::vector<uchar>& rows) {
+  rows.resize(std::size_t(band.bottom - band.top) * rowBytes);
+  isal_inflate_init(&state);
+  state.crc_flag = ISAL_DEFLATE;
+  state.next_out = rows.data();
+  state.avail_out = static_cast<std::uint32_t>(rows.size());
+  std::size_t next = 0;
+  const auto ended = [&] { return state.block_state == ISAL_BLOCK_FINISH; };
+  const auto step = [&] {
+    if (state.avail_in == 0 && next < band.pieces.size()) {
+      state.next_in = const_cast<uchar*>(band.pieces[next].data);
+      state.avail_in = static_cast<std::uint32_t>(band.pieces[next++].size);
+    }
+    const std::uint32_t in = state.avail_in, out = state.avail_out;
+    if (isal_inflate(&state) < 0) return false;
+    return ended() || state.avail_in != in || state.avail_out != out;
+  };
+  while (state.avail_out > 0)
+    if (ended() || !step()) return false;
+  // What follows the rows must make no byte more.
+  uchar spare = 0;
+  for (bool moved = true; moved && !ended();) {
+    state.next_out = &spare;
+    state.avail_out = 1;
+    moved = step();
+    if (state.avail_out == 0) return false;
+  }
+  if (state.avail_in != 0 || next != band.pieces.size()) return false;
+  if (last) return ended() && state.read_in_length < 8;
+  // Between blocks with no bit left over: ISA-L, out of input, waits on the next block's
+  // header with none of it read yet.
+  const bool betweenBlocks = state.block_state == ISAL_BLOCK_NEW_HDR ||
+                             (state.block_state == ISAL_BLOCK_HDR && state.tmp_in_size == 0);
+  return !ended() && betweenBlocks && state.read_in_length == 0;
+}
+
+// Reads the image data in the table's bands, each inflated and unfiltered on a worker thread
+// and handed on to the sink: in order, unless the sink takes rows in any order. The checksum
+// is combined from the bands'. False when anything is amiss (the table, a band, a band's first
+// row filtered with the row above, the checksum); the sink may then have been given rows.
+bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& table,
+                  std::uint32_t checksum, const Header& h, RowSink& sink, const BytesDone& done) {
+  std::vector<BandInput> bands;
+  if (!CutBands(spans, table, h, &bands)) return false;
+  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
+  std::vector<uLong> adlers(bands.size(), 1);
+  std::vector<char> finished(bands.size(), 0);
+  std::mutex mutex;
+  std::condition_variable turn;
+  std::size_t handed = 0;  // the bands before this one are all finished
+  bool failed = false;
+  RunWorkers(bands.size(), WorkThreads(bands.size()), [&](WorkQueue& queue, unsigned) {
+    std::vector<uchar> rows;
+    std::unique_ptr<inflate_state> state;
+    for (std::size_t i; queue.Next(i);) {
+      const BandInput& band = bands[i];
+      const int count = band.bottom - band.top;
+      bool ok = false;
+      try {
+        if (!state) state = std::make_unique<inflate_state>();
+        ok = InflateBand(band, i + 1 == bands.size(), rowBytes, *state, rows) &&
+             (i == 0 || rows[0] <= 1);  // None or Sub: without the row above
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
+      if (ok) adlers[i] = libdeflate_adler32(1, rows.data(), rows.size());
+      if (ok && sink.AnyOrder()) ok = HandOnRows(rows.data(), band.top, count, nullptr, h, sink);
+      std::unique_lock lock(mutex);
+      if (ok && !sink.AnyOrder()) {
+        turn.wait(lock, [&] { return handed == i || failed; });
+        if (failed) return;
+        lock.unlock();
+        ok = HandOnRows(rows.data(), band.top, count, nullptr, h, sink);
+        lock.lock();
+      }
+      if (!ok) {
+        failed = true;
+        queue.Stop();
+        turn.notify_all();
+        return;
+      }
+      finished[i] = 1;
+      for (; handed < bands.size() && finished[handed]; ++handed)
+        if (done) done(bands[handed].pieces.back().data + bands[handed].pieces.back().size);
+      turn.notify_all();
+    }
+  });
+  if (failed || handed != bands.size()) return false;
+  uLong adler = 1;
+  for (std::size_t i = 0; i < bands.size(); ++i)
+    adler = adler32_combine(adler, adlers[i],
+                            static_cast<z_off_t>(std::size_t(bands[i].bottom - bands[i].top) * rowBytes));
+  return adler == checksum;
+}
+
+std::atomic<std::uint64_t> bandedReads{0};
+
+using MakeSink = std::function<std::unique_ptr<RowSink>()>;
+
+// Inflates the image data into a sink from makeSink: in the bands of the file's band table
+// where it has one that fits, else, or when anything about the bands is amiss, as one stream
+// into a fresh sink, which reads the picture or finds what is wrong with it as it would have
+// without the table.
+bool InflateImageData(const std::vector<Span>& spans, Span bandTable, std::uint32_t checksum,
+                      const Header& h, const MakeSink& makeSink, const BytesDone& done) {
+  if (bandTable.size > 0) {
+    const std::vector<PngBand> table = ParsePngBandTable(bandTable.data, bandTable.size, h.height);
+    if (!table.empty() && InflateBands(spans, table, checksum, h, *makeSink(), done)) {
+      ++bandedReads;
+      return true;
+    }
+  }
+  return InflateStreaming(spans, checksum, h, *makeSink(), done);
+}
+
 }  // namespace
 
 bool IsSimplePng(const QByteArray& start) {
@@ -498,25 +683,28 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   Header h;
   if (!ReadHeader(data, size, &h)) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans, done)) return false;
+  Span bandTable{nullptr, 0};
+  if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
   const QSize full(h.width, h.height);
   QImage made;
-  std::unique_ptr<RowSink> sink;
+  MakeSink makeSink;
   if (!keep) {
-    sink = std::make_unique<CheckOnly>();
+    makeSink = [] { return std::make_unique<CheckOnly>(); };
   } else if (const int factor = SimplePngBlockFactor(full, target); factor > 1) {
     made = QImage((h.width + factor - 1) / factor, (h.height + factor - 1) / factor,
                   QImage::Format_RGB32);
     if (made.isNull()) return false;
-    sink = std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+    makeSink = [&made, &h, factor] {
+      return std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+    };
   } else {
     made = QImage(h.width, h.height, QImage::Format_RGB32);
     if (made.isNull()) return false;
-    sink = std::make_unique<WholeRows>(&made, h.channels);
+    makeSink = [&] { return std::make_unique<WholeRows>(&made, h.channels); };
   }
   std::uint32_t checksum = 0;
   if (!StripZlibWrapper(&spans, &checksum)) return false;
-  if (!InflateStreaming(spans, checksum, h, *sink, done)) return false;
+  if (!InflateImageData(spans, bandTable, checksum, h, makeSink, done)) return false;
   if (keep) {
     if (made.size() != target)
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -531,16 +719,22 @@ bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QI
   if (!ReadHeader(data, size, &h)) return false;
   if (target.isEmpty() || target.width() > h.width || target.height() > h.height) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans, done)) return false;
+  Span bandTable{nullptr, 0};
+  if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
   QImage made(target, QImage::Format_RGB32);
   if (made.isNull()) return false;
-  NearestRows sink(&made, QSize(h.width, h.height), h.channels);
+  const MakeSink makeSink = [&] {
+    return std::make_unique<NearestRows>(&made, QSize(h.width, h.height), h.channels);
+  };
   std::uint32_t checksum = 0;
-  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, done))
+  if (!StripZlibWrapper(&spans, &checksum) ||
+      !InflateImageData(spans, bandTable, checksum, h, makeSink, done))
     return false;
   *image = std::move(made);
   return true;
 }
+
+std::uint64_t PngBandedReads() { return bandedReads.load(); }
 
 bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
   Header h;

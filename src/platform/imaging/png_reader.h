@@ -5,6 +5,11 @@
 // down to a smaller size while it reads, or only checked. A picture of any size is so checked
 // or reduced in the memory of a few rows, and several can be read at once.
 //
+// The PNGs the kit writes name the bands their image data was compressed in (png_band_table.h):
+// those are inflated and unfiltered band by band on the worker threads, their checksum combined
+// from the bands'. Where the table does not fit the file in every point, the data is read as
+// one stream as it is for any other PNG, which reads the picture or finds the damage as ever.
+//
 // It takes only files that are plainly sound and of that kind. Anything else (other kinds of
 // PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
 // damage) it leaves to the general decoder, which reads every PNG and judges damage as ever:
@@ -50,6 +55,10 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
 // stay exact. False as ReadSimplePng is.
 bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
                           const BytesDone& done = {});
+
+// How many pictures this program has read in the bands of a band table: for tests and
+// benchmarks, to tell the path taken.
+std::uint64_t PngBandedReads();
 
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
