@@ -12,6 +12,7 @@
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
 
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 #include <cstdint>
 #include <cstdlib>
@@ -138,6 +140,20 @@ bool SamePixels(const QImage& a, const QImage& b) {
   return true;
 }
 
+// The PNG file's chunks but its band tables.
+QByteArray WithoutBandTable(const std::uint8_t* data, std::size_t size) {
+  const QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QByteArray out = file.left(8);
+  qsizetype at = 8;
+  while (at + 12 <= file.size()) {
+    const qsizetype length = qFromBigEndian<quint32>(file.constData() + at);
+    if (length > file.size() - at - 12) break;
+    if (file.mid(at + 4, 4) != trinkora::imaging::kPngBandTableType) out += file.mid(at, length + 12);
+    at += length + 12;
+  }
+  return out + file.mid(at);
+}
+
 // Our PNG reader against the toolkit's decoder on the same bytes.
 void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   using namespace trinkora::imaging;
@@ -156,6 +172,17 @@ void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   const QSize small = ReducedSize(full, 16);
   Check(ReadSimplePng(data, n, small, true, &reduced));
   Check(reduced.size() == small);
+  // A band table never changes what is read: without it, the one stream reads the same.
+  const QByteArray plain = WithoutBandTable(data, size);
+  if (plain.size() == static_cast<qsizetype>(size)) return;
+  const auto* p = reinterpret_cast<const uchar*>(plain.constData());
+  QImage ownPlain, reducedPlain;
+  Check(ReadSimplePng(p, plain.size(), full, true, &ownPlain) && ownPlain == own);
+  Check(ReadSimplePng(p, plain.size(), small, true, &reducedPlain) && reducedPlain == reduced);
+  QImage nearest, nearestPlain;
+  const bool readNearest = ReadSimplePngNearest(data, n, small, &nearest);
+  Check(readNearest == ReadSimplePngNearest(p, plain.size(), small, &nearestPlain));
+  Check(!readNearest || nearest == nearestPlain);
 }
 
 }  // namespace

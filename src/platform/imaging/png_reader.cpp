@@ -546,17 +546,17 @@ bool CutBands(const std::vector<Span>& spans, const std::vector<PngBand>& table,
   return true;
 }
 
-// Inflates one band into rows (its rows' bytes, filter bytes and all) with a fresh inflate. It
-// must make exactly the band's rows, reach back to nothing before the band (the fresh inflate
-// refuses a match that does), and end exactly at the band's last byte: between blocks on a
-// byte boundary, or, for the last band, with the stream's final block.
-bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, inflate_state& state,
-                 std::vector<uchar>& rows) {
-  rows.resize(std::size_t(band.bottom - band.top) * rowBytes);
+// Inflates one band with a fresh inflate, batchRows rows at a time into buffer, each batch
+// handed to onRows(rows) as it is made (false stops the reading). The band must make exactly
+// its rows, reach back to nothing before the band (the fresh inflate refuses a match that
+// does), and end exactly at its last byte: between blocks on a byte boundary, or, for the last
+// band, with the stream's final block.
+template <typename OnRows>
+bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int batchRows,
+                 inflate_state& state, std::vector<uchar>& buffer, OnRows&& onRows) {
   isal_inflate_init(&state);
   state.crc_flag = ISAL_DEFLATE;
-  state.next_out = rows.data();
-  state.avail_out = static_cast<std::uint32_t>(rows.size());
+  buffer.resize(std::size_t(batchRows) * rowBytes);
   std::size_t next = 0;
   const auto ended = [&] { return state.block_state == ISAL_BLOCK_FINISH; };
   const auto step = [&] {
@@ -568,8 +568,15 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, inflate
     if (isal_inflate(&state) < 0) return false;
     return ended() || state.avail_in != in || state.avail_out != out;
   };
-  while (state.avail_out > 0)
-    if (ended() || !step()) return false;
+  for (int y = band.top; y < band.bottom;) {
+    const int rows = std::min(batchRows, band.bottom - y);
+    state.next_out = buffer.data();
+    state.avail_out = static_cast<std::uint32_t>(std::size_t(rows) * rowBytes);
+    while (state.avail_out > 0)
+      if (ended() || !step()) return false;
+    if (!onRows(rows)) return false;
+    y += rows;
+  }
   // What follows the rows must make no byte more.
   uchar spare = 0;
   for (bool moved = true; moved && !ended();) {
@@ -587,6 +594,50 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, inflate
   return !ended() && betweenBlocks && state.read_in_length == 0;
 }
 
+// One worker's reading of a band: inflated, checked and, for a sink that takes rows in any
+// order, unfiltered and handed on a few rows at a time (the worker holds a few rows); for a
+// sink that takes them in order, held whole in rows until its turn.
+class BandReader {
+ public:
+  BandReader(const Header& h, RowSink& sink)
+      : h_(h), sink_(sink), stride_(std::size_t(h.width) * h.channels), rowBytes_(stride_ + 1),
+        state_(std::make_unique<inflate_state>()), previous_(stride_) {}
+
+  // Reads band (the index-th); false when anything in it is amiss. *adler is its checksum.
+  bool Read(const BandInput& band, std::size_t index, bool last, uLong* adler) {
+    const int count = band.bottom - band.top;
+    const bool hold = !sink_.AnyOrder();
+    const auto fewRows = static_cast<int>(std::max<std::size_t>(1, (256 << 10) / rowBytes_));
+    const int batch = hold ? count : std::min(count, fewRows);
+    int made = 0;
+    *adler = 1;
+    return InflateBand(band, last, rowBytes_, batch, *state_, rows_, [&](int rows) {
+      *adler = libdeflate_adler32(*adler, rows_.data(), std::size_t(rows) * rowBytes_);
+      // The band's first row is filtered without the row above (None or Sub).
+      if (made == 0 && index > 0 && rows_[0] > 1) return false;
+      if (!hold && !HandOnRows(rows_.data(), band.top + made, rows,
+                               made > 0 ? previous_.data() : nullptr, h_, sink_))
+        return false;
+      made += rows;
+      if (!hold && sink_.WantsPixels())
+        std::memcpy(previous_.data(), rows_.data() + std::size_t(rows - 1) * rowBytes_ + 1, stride_);
+      return true;
+    });
+  }
+
+  // Hands on the rows of a band read and held.
+  bool HandOnHeld(const BandInput& band) {
+    return HandOnRows(rows_.data(), band.top, band.bottom - band.top, nullptr, h_, sink_);
+  }
+
+ private:
+  const Header& h_;
+  RowSink& sink_;
+  std::size_t stride_, rowBytes_;
+  std::unique_ptr<inflate_state> state_;  // some 85 KB: not on the stack
+  std::vector<uchar> rows_, previous_;
+};
+
 // Reads the image data in the table's bands, each inflated and unfiltered on a worker thread
 // and handed on to the sink: in order, unless the sink takes rows in any order. The checksum
 // is combined from the bands'. False when anything is amiss (the table, a band, a band's first
@@ -595,7 +646,6 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
                   std::uint32_t checksum, const Header& h, RowSink& sink, const BytesDone& done) {
   std::vector<BandInput> bands;
   if (!CutBands(spans, table, h, &bands)) return false;
-  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
   std::vector<uLong> adlers(bands.size(), 1);
   std::vector<char> finished(bands.size(), 0);
   std::mutex mutex;
@@ -603,27 +653,21 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
   std::size_t handed = 0;  // the bands before this one are all finished
   bool failed = false;
   RunWorkers(bands.size(), WorkThreads(bands.size()), [&](WorkQueue& queue, unsigned) {
-    std::vector<uchar> rows;
-    std::unique_ptr<inflate_state> state;
+    std::unique_ptr<BandReader> reader;
     for (std::size_t i; queue.Next(i);) {
-      const BandInput& band = bands[i];
-      const int count = band.bottom - band.top;
       bool ok = false;
       try {
-        if (!state) state = std::make_unique<inflate_state>();
-        ok = InflateBand(band, i + 1 == bands.size(), rowBytes, *state, rows) &&
-             (i == 0 || rows[0] <= 1);  // None or Sub: without the row above
+        if (!reader) reader = std::make_unique<BandReader>(h, sink);
+        ok = reader->Read(bands[i], i, i + 1 == bands.size(), &adlers[i]);
       } catch (const std::bad_alloc&) {
         ok = false;
       }
-      if (ok) adlers[i] = libdeflate_adler32(1, rows.data(), rows.size());
-      if (ok && sink.AnyOrder()) ok = HandOnRows(rows.data(), band.top, count, nullptr, h, sink);
       std::unique_lock lock(mutex);
       if (ok && !sink.AnyOrder()) {
         turn.wait(lock, [&] { return handed == i || failed; });
         if (failed) return;
         lock.unlock();
-        ok = HandOnRows(rows.data(), band.top, count, nullptr, h, sink);
+        ok = reader->HandOnHeld(bands[i]);
         lock.lock();
       }
       if (!ok) {
@@ -639,10 +683,11 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
     }
   });
   if (failed || handed != bands.size()) return false;
+  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
   uLong adler = 1;
   for (std::size_t i = 0; i < bands.size(); ++i)
-    adler = adler32_combine(adler, adlers[i],
-                            static_cast<z_off_t>(std::size_t(bands[i].bottom - bands[i].top) * rowBytes));
+    adler = adler32_combine(
+        adler, adlers[i], static_cast<z_off_t>(std::size_t(bands[i].bottom - bands[i].top) * rowBytes));
   return adler == checksum;
 }
 

@@ -256,16 +256,17 @@ TEST(PngBands, DamageInABandIsRefusedAsWithoutTheTable) {
   }
 }
 
-// A PNG of RGB rows deflated by zlib with a flush of the given kind before each band of
-// bandRows rows, whose first row is filtered with firstFilter and every other with Up, and the
-// table naming the flushes.
-QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstFilter) {
-  const int w = picture.width(), h = picture.height();
+// A PNG of RGB rows (RGBA with alpha, its alpha a gradient) deflated by zlib with a flush of
+// the given kind before each band of bandRows rows, whose first row is filtered with
+// firstFilter and every other with Up, and the table naming the flushes.
+QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstFilter,
+                      bool alpha = false) {
+  const int w = picture.width(), h = picture.height(), channels = alpha ? 4 : 3;
   std::vector<PngBand> table;
   QByteArray stream;
   z_stream z{};
   EXPECT_EQ(deflateInit(&z, 6), Z_OK);
-  std::vector<uchar> above(std::size_t(w) * 3), row(above.size()), filtered(above.size() + 1);
+  std::vector<uchar> above(std::size_t(w) * channels), row(above.size()), filtered(above.size() + 1);
   const auto put = [&](const uchar* data, std::size_t size, int mode) {
     z.next_in = const_cast<uchar*>(data);
     z.avail_in = static_cast<uInt>(size);
@@ -280,8 +281,9 @@ QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstF
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const QRgb p = picture.pixel(x, y);
-      row[std::size_t(x) * 3] = uchar(qRed(p)), row[std::size_t(x) * 3 + 1] = uchar(qGreen(p));
-      row[std::size_t(x) * 3 + 2] = uchar(qBlue(p));
+      uchar* pixel = row.data() + std::size_t(x) * channels;
+      pixel[0] = uchar(qRed(p)), pixel[1] = uchar(qGreen(p)), pixel[2] = uchar(qBlue(p));
+      if (alpha) pixel[3] = uchar(x + y);
     }
     const bool first = y % bandRows == 0;
     if (first && y > 0) put(nullptr, 0, flush);
@@ -289,7 +291,7 @@ QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstF
                                 static_cast<std::uint32_t>(y)});
     filtered[0] = uchar(first ? firstFilter : 2);
     for (std::size_t i = 0; i < row.size(); ++i) {
-      const int left = i >= 3 ? row[i - 3] : 0, up = y > 0 ? above[i] : 0;
+      const int left = i >= std::size_t(channels) ? row[i - channels] : 0, up = y > 0 ? above[i] : 0;
       const int predicted = filtered[0] == 1 ? left : filtered[0] == 2 ? up : filtered[0] == 3 ? (left + up) / 2 : 0;
       filtered[i + 1] = uchar(row[i] - predicted);
     }
@@ -301,7 +303,7 @@ QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstF
   char header[13] = {};
   qToBigEndian<quint32>(static_cast<quint32>(w), header);
   qToBigEndian<quint32>(static_cast<quint32>(h), header + 4);
-  header[8] = 8, header[9] = 2;
+  header[8] = 8, header[9] = char(alpha ? 6 : 2);
   return Join({{"IHDR", QByteArray(header, 13)},
                {kPngBandTableType, PngBandTableBody(table)},
                {"IDAT", stream.left(stream.size() / 3)},
@@ -320,22 +322,28 @@ TEST(PngBands, BandsOfAnotherWriterAreTakenOnlyWhereEachStandsAlone) {
   const struct {
     const char* what;
     int flush, firstFilter;
-    bool banded;
+    bool alpha, banded;
   } cases[] = {
-      {"full flushes, first rows Sub", Z_FULL_FLUSH, 1, true},
-      {"full flushes, first rows None", Z_FULL_FLUSH, 0, true},
-      {"full flushes, first rows Up", Z_FULL_FLUSH, 2, false},
-      {"full flushes, first rows Average", Z_FULL_FLUSH, 3, false},
-      {"sync flushes: matches reach back", Z_SYNC_FLUSH, 1, false},
+      {"full flushes, first rows Sub", Z_FULL_FLUSH, 1, false, true},
+      {"full flushes, first rows None", Z_FULL_FLUSH, 0, false, true},
+      {"RGBA, full flushes, first rows Sub", Z_FULL_FLUSH, 1, true, true},
+      {"full flushes, first rows Up", Z_FULL_FLUSH, 2, false, false},
+      {"full flushes, first rows Average", Z_FULL_FLUSH, 3, false, false},
+      {"sync flushes: matches reach back", Z_SYNC_FLUSH, 1, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const QByteArray file = ZlibBanded(picture, 37, c.flush, c.firstFilter);
+    const QByteArray file = ZlibBanded(picture, 37, c.flush, c.firstFilter, c.alpha);
     const OwnResult result = OwnRead(file, picture.size());
     ASSERT_TRUE(result.read);
     EXPECT_EQ(result.banded, c.banded);
-    EXPECT_EQ(result.picture, picture);
-    EXPECT_EQ(QImage::fromData(file, "png").convertToFormat(QImage::Format_RGB32), picture);
+    const OwnResult oneStream = OwnRead(WithTable(file, std::nullopt), picture.size());
+    ASSERT_TRUE(oneStream.read);
+    EXPECT_EQ(result.picture, oneStream.picture);
+    if (!c.alpha) {
+      EXPECT_EQ(result.picture, picture);
+      EXPECT_EQ(QImage::fromData(file, "png").convertToFormat(QImage::Format_RGB32), picture);
+    }
   }
 }
 
