@@ -506,9 +506,8 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
 }
 
 // ---- The bands of a band table (png_band_table.h), on several threads.
-
-// A band whose rows take more than this is left to the one stream: each thread holds its band
-// whole. The writer's bands take at most 2 MiB (half a megapixel and its filter bytes).
+// A larger band is left to the one stream: for a sink that takes rows in order a band is held
+// whole until its turn. The writer's bands take at most 2 MiB (half a megapixel of rows).
 constexpr std::size_t kMaxBandBytes = 2 << 20;
 
 struct BandInput {

@@ -7,8 +7,10 @@
 //
 // The PNGs the kit writes name the bands their image data was compressed in (png_band_table.h):
 // those are inflated and unfiltered band by band on the worker threads, their checksum combined
-// from the bands'. Where the table does not fit the file in every point, the data is read as
-// one stream as it is for any other PNG, which reads the picture or finds the damage as ever.
+// from the bands'. Each worker holds a few rows of its band, or, for a picture reduced while
+// it is read (its rows are averaged in order), the band whole (at most 2 MiB) until its turn.
+// Where the table does not fit the file in every point, the data is read as one stream as it
+// is for any other PNG, which reads the picture or finds the damage as ever.
 //
 // It takes only files that are plainly sound and of that kind. Anything else (other kinds of
 // PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
