@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
-#include <QtEndian>
 
 #include <cstdlib>
 #include <vector>
@@ -23,24 +22,13 @@ namespace trinkora::bench {
 // the same image data as one stream.
 enum class PngWriter { Qt, Own, OwnOneStream };
 
-// The PNG file without its band table.
-inline QByteArray WithoutBandTable(const QByteArray& png) {
-  QByteArray out = png.left(8);
-  for (qsizetype at = 8; at + 12 <= png.size();) {
-    const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
-    if (png.mid(at + 4, 4) != imaging::kPngBandTableType) out += png.mid(at, length + 12);
-    at += length + 12;
-  }
-  return out;
-}
-
 inline void WriteSlicePng(const QImage& picture, const QString& path, PngWriter writer) {
   if (writer == PngWriter::Qt) {
     picture.save(path, "PNG");
     return;
   }
   QByteArray png = imaging::EncodePng(picture, 3780);
-  if (writer == PngWriter::OwnOneStream) png = WithoutBandTable(png);
+  if (writer == PngWriter::OwnOneStream) png = imaging::PngWithoutBandTable(png);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) std::abort();
 }

@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <cstdint>
 #include <cstdlib>
@@ -140,20 +139,6 @@ bool SamePixels(const QImage& a, const QImage& b) {
   return true;
 }
 
-// The PNG file's chunks but its band tables.
-QByteArray WithoutBandTable(const std::uint8_t* data, std::size_t size) {
-  const QByteArray file(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  QByteArray out = file.left(8);
-  qsizetype at = 8;
-  while (at + 12 <= file.size()) {
-    const qsizetype length = qFromBigEndian<quint32>(file.constData() + at);
-    if (length > file.size() - at - 12) break;
-    if (file.mid(at + 4, 4) != trinkora::imaging::kPngBandTableType) out += file.mid(at, length + 12);
-    at += length + 12;
-  }
-  return out + file.mid(at);
-}
-
 // Our PNG reader against the toolkit's decoder on the same bytes.
 void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   using namespace trinkora::imaging;
@@ -173,7 +158,8 @@ void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   Check(ReadSimplePng(data, n, small, true, &reduced));
   Check(reduced.size() == small);
   // A band table never changes what is read: without it, the one stream reads the same.
-  const QByteArray plain = WithoutBandTable(data, size);
+  const QByteArray plain = PngWithoutBandTable(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   if (plain.size() == static_cast<qsizetype>(size)) return;
   const auto* p = reinterpret_cast<const uchar*>(plain.constData());
   QImage ownPlain, reducedPlain;

@@ -44,4 +44,17 @@ std::vector<PngBand> ParsePngBandTable(const unsigned char* body, std::size_t si
   return bands;
 }
 
+QByteArray PngWithoutBandTable(const QByteArray& png) {
+  QByteArray out = png.left(8);
+  qsizetype at = 8;
+  while (at + 12 <= png.size()) {
+    const qsizetype length = Big32(reinterpret_cast<const unsigned char*>(png.constData() + at));
+    if (length > png.size() - at - 12) break;
+    if (png.mid(at + 4, 4) != kPngBandTableType) out += png.mid(at, length + 12);
+    at += length + 12;
+  }
+  out += png.mid(at);
+  return out;
+}
+
 }  // namespace trinkora::imaging

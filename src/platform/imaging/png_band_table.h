@@ -40,4 +40,8 @@ QByteArray PngBandTableBody(const std::vector<PngBand>& bands);
 // 0, and its offsets and rows increase strictly with every row below height.
 std::vector<PngBand> ParsePngBandTable(const unsigned char* body, std::size_t size, int height);
 
+// The PNG file with its band tables taken out and every other byte as it was: the same image
+// data, which readers then take as one stream (for tests, benchmarks and fuzzing).
+QByteArray PngWithoutBandTable(const QByteArray& png);
+
 }  // namespace trinkora::imaging

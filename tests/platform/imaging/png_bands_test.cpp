@@ -84,11 +84,10 @@ std::vector<PngBand> TableOf(const QByteArray& file, int height) {
 
 // The file with its band table's body replaced (dropped when body is null).
 QByteArray WithTable(const QByteArray& file, const std::optional<QByteArray>& body) {
-  std::vector<Chunk> chunks;
-  for (const Chunk& chunk : Chunks(file)) {
-    if (chunk.type != kPngBandTableType) chunks.push_back(chunk);
-    else if (body) chunks.push_back({chunk.type, *body});
-  }
+  if (!body) return PngWithoutBandTable(file);
+  std::vector<Chunk> chunks = Chunks(file);
+  for (Chunk& chunk : chunks)
+    if (chunk.type == kPngBandTableType) chunk.body = *body;
   return Join(chunks);
 }
 
