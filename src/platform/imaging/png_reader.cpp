@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 namespace trinkora::imaging {
@@ -505,9 +506,8 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
          adler == checksum;
 }
 
-// ---- The bands of a band table (png_band_table.h), on several threads.
-// A larger band is left to the one stream: for a sink that takes rows in order a band is held
-// whole until its turn. The writer's bands take at most 2 MiB (half a megapixel of rows).
+// The bands of a band table (png_band_table.h): a larger band is left to the one stream (for a
+// sink that takes rows in order a band is held whole until its turn). The writer's take 2 MiB.
 constexpr std::size_t kMaxBandBytes = 2 << 20;
 
 struct BandInput {
@@ -638,9 +638,8 @@ class BandReader {
 };
 
 // Reads the image data in the table's bands, each inflated and unfiltered on a worker thread
-// and handed on to the sink: in order, unless the sink takes rows in any order. The checksum
-// is combined from the bands'. False when anything is amiss (the table, a band, a band's first
-// row filtered with the row above, the checksum); the sink may then have been given rows.
+// and handed on to the sink (in order, unless it takes rows in any order); the checksum is
+// combined from the bands'. False when anything is amiss: the sink may have been given rows.
 bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& table,
                   std::uint32_t checksum, const Header& h, RowSink& sink, const BytesDone& done) {
   std::vector<BandInput> bands;
@@ -691,7 +690,6 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
 }
 
 std::atomic<std::uint64_t> bandedReads{0};
-
 using MakeSink = std::function<std::unique_ptr<RowSink>()>;
 
 // Inflates the image data into a sink from makeSink: in the bands of the file's band table
@@ -702,9 +700,12 @@ bool InflateImageData(const std::vector<Span>& spans, Span bandTable, std::uint3
                       const Header& h, const MakeSink& makeSink, const BytesDone& done) {
   if (bandTable.size > 0) {
     const std::vector<PngBand> table = ParsePngBandTable(bandTable.data, bandTable.size, h.height);
-    if (!table.empty() && InflateBands(spans, table, checksum, h, *makeSink(), done)) {
-      ++bandedReads;
-      return true;
+    try {
+      if (!table.empty() && InflateBands(spans, table, checksum, h, *makeSink(), done)) {
+        ++bandedReads;
+        return true;
+      }
+    } catch (const std::system_error&) {  // a worker thread that could not be started
     }
   }
   return InflateStreaming(spans, checksum, h, *makeSink(), done);
