@@ -650,7 +650,11 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
   std::condition_variable turn;
   std::size_t handed = 0;  // the bands before this one are all finished
   bool failed = false;
-  RunWorkers(bands.size(), WorkThreads(bands.size()), [&](WorkQueue& queue, unsigned) {
+  // Pictures read side by side share the cores rather than each taking them all.
+  static std::atomic<unsigned> readsInFlight{0};
+  const struct Leave { ~Leave() { --readsInFlight; } } leave;
+  const unsigned threads = std::max(1u, WorkThreads(bands.size()) / ++readsInFlight);
+  RunWorkers(bands.size(), threads, [&](WorkQueue& queue, unsigned) {
     std::unique_ptr<BandReader> reader;
     for (std::size_t i; queue.Next(i);) {
       bool ok = false;
@@ -689,7 +693,7 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
   return adler == checksum;
 }
 
-std::atomic<std::uint64_t> bandedReads{0};
+std::atomic<std::uint64_t> bandedReads{0};  // for PngBandedReads
 using MakeSink = std::function<std::unique_ptr<RowSink>()>;
 
 // Inflates the image data into a sink from makeSink: in the bands of the file's band table
@@ -768,9 +772,8 @@ bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QI
   if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
   QImage made(target, QImage::Format_RGB32);
   if (made.isNull()) return false;
-  const MakeSink makeSink = [&] {
-    return std::make_unique<NearestRows>(&made, QSize(h.width, h.height), h.channels);
-  };
+  const QSize full(h.width, h.height);
+  const MakeSink makeSink = [&] { return std::make_unique<NearestRows>(&made, full, h.channels); };
   std::uint32_t checksum = 0;
   if (!StripZlibWrapper(&spans, &checksum) ||
       !InflateImageData(spans, bandTable, checksum, h, makeSink, done))
