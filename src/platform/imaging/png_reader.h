@@ -6,8 +6,8 @@
 // or reduced in the memory of a few rows, and several can be read at once.
 //
 // The PNGs the kit writes name the bands their image data was compressed in (png_band_table.h):
-// those are inflated and unfiltered band by band on the worker threads, their checksum combined
-// from the bands'. Each worker holds a few rows of its band, or, for a picture reduced while
+// those are inflated and unfiltered band by band on the worker threads (pictures read side by
+// side share them), their checksum combined from the bands'. Each worker holds a few rows of its band, or, for a picture reduced while
 // it is read (its rows are averaged in order), the band whole (at most 2 MiB) until its turn.
 // Where the table does not fit the file in every point, the data is read as one stream as it
 // is for any other PNG, which reads the picture or finds the damage as ever.
