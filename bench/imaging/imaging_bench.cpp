@@ -6,10 +6,13 @@
 // pictures, at 4000 x 3000 and cut to 1000 x 1000): the toolkit's decoder (libpng and zlib)
 // beside our own reader (png_reader.h), checking only and keeping the picture, and the inflate
 // alone on the file's gathered image data: zlib, libdeflate (in one piece) and ISA-L (streaming
-// into a buffer of 256 KB, as the reader does).
+// into a buffer of 256 KB, as the reader does). And our reader on the photo as our own writer
+// leaves it, in the bands its band table names and, with the table taken out, as one stream.
 // Measure in a Release build:  build/release/bench/imaging/imaging_bench
 
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/png_band_table.h"
+#include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
 
 #include <benchmark/benchmark.h>
@@ -210,6 +213,24 @@ void BM_PngOwnReader(benchmark::State& state) {
 }
 // Args: side (0: 4000 x 3000), keep (0: check only).
 BENCHMARK(BM_PngOwnReader)->ArgsProduct({{0, 1000}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The photo as the program's own writer leaves it, with its band table (read in bands on
+// several threads) or without it (the same image data as one stream).
+void BM_PngOwnReaderOwnFile(benchmark::State& state) {
+  static const QByteArray banded = EncodePng(Photo().Picture(), 3780);
+  static const QByteArray oneStream = PngWithoutBandTable(banded);
+  const QByteArray& bytes = state.range(0) != 0 ? banded : oneStream;
+  const bool keep = state.range(1) != 0;
+  for (auto _ : state) {
+    QImage image;
+    if (!ReadSimplePng(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(),
+                       QSize(4000, 3000), keep, &image))
+      state.SkipWithError("not read");
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+// Args: banded (0: one stream), keep (0: check only).
+BENCHMARK(BM_PngOwnReaderOwnFile)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_InflateZlib(benchmark::State& state) {
   const QByteArray data = ImageData(QtPng(static_cast<int>(state.range(0))));

@@ -3,7 +3,10 @@
 // slices of 4000 x 3000 pictures (reference: the yardstick "unzip, then decode every picture
 // once on 8 threads", and `unzip -q` alone) and 6 slices of 8000 x 6000 (48-megapixel)
 // pictures (reference: `unzip -q`), and the 24 x 4000 x 3000 document with every member
-// deflated, as another program may pack it (reference: `unzip -q`). The load is the whole
+// deflated, as another program may pack it (reference: `unzip -q`); and 24 x 4000 x 3000
+// against 6 x 8000 x 6000 with the slices' PNGs as the program writes them, read in the bands
+// their band table names, beside the same files without the table (one stream each, as
+// before the table), all four in the same run. The load is the whole
 // command as the window runs it, 3D preview included: staging with every check, the folder swap, the slice table, the
 // strip's 24 thumbnails and the 24 face textures.
 //
@@ -43,6 +46,7 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_reader.h"
 #include "preview/ornament_preview.h"
 
 #include <benchmark/benchmark.h>
@@ -175,8 +179,9 @@ struct Rig {
   bool Load(const QString& path) { return document.LoadOrnament(path); }
 };
 
-QString WriteDocument(const QString& folder, int width, int height, int slices) {
-  return bench::WriteLargeDocument(folder, width, height, slices);
+QString WriteDocument(const QString& folder, int width, int height, int slices,
+                      bench::PngWriter writer = bench::PngWriter::Qt) {
+  return bench::WriteLargeDocument(folder, width, height, slices, writer);
 }
 
 QTemporaryDir& Scratch() {
@@ -184,10 +189,11 @@ QTemporaryDir& Scratch() {
   return dir;
 }
 
-const QString& Document(int width, int height, int slices = kSlices) {
-  static std::map<std::tuple<int, int, int>, QString> documents;
-  QString& path = documents[{width, height, slices}];
-  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height, slices);
+const QString& Document(int width, int height, int slices = kSlices,
+                        bench::PngWriter writer = bench::PngWriter::Qt) {
+  static std::map<std::tuple<int, int, int, bench::PngWriter>, QString> documents;
+  QString& path = documents[{width, height, slices, writer}];
+  if (path.isEmpty()) path = WriteDocument(Scratch().path(), width, height, slices, writer);
   return path;
 }
 
@@ -371,6 +377,42 @@ BENCHMARK(BM_LoadCommand_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_UnzipQ_6x8000x6000(benchmark::State& state) { UnzipQ(state, Document(8000, 6000, 6)); }
 BENCHMARK(BM_UnzipQ_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
+
+// ---- the program's own PNGs: 24 x 4000 x 3000 against 6 x 8000 x 6000, the same pixels, as
+// the program writes them (with the band table: each picture's bands read on several threads)
+// and the same files without the table (each picture's image data one stream, as every picture
+// was read before the table). banded_reads: pictures read in bands per load.
+
+void LoadOwn(benchmark::State& state, int width, int height, int slices, bench::PngWriter writer) {
+  const QString& path = Document(width, height, slices, writer);
+  const std::uint64_t before = imaging::PngBandedReads();
+  LoadWithPeak(state, path);
+  state.counters["banded_reads"] =
+      static_cast<double>(imaging::PngBandedReads() - before) /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+void BM_LoadCommand_OwnPng_24x4000x3000(benchmark::State& state) {
+  LoadOwn(state, 4000, 3000, kSlices, bench::PngWriter::Own);
+}
+BENCHMARK(BM_LoadCommand_OwnPng_24x4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_LoadCommand_OwnPng_6x8000x6000(benchmark::State& state) {
+  LoadOwn(state, 8000, 6000, 6, bench::PngWriter::Own);
+}
+BENCHMARK(BM_LoadCommand_OwnPng_6x8000x6000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_LoadCommand_OwnPngOneStream_24x4000x3000(benchmark::State& state) {
+  LoadOwn(state, 4000, 3000, kSlices, bench::PngWriter::OwnOneStream);
+}
+BENCHMARK(BM_LoadCommand_OwnPngOneStream_24x4000x3000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
+
+void BM_LoadCommand_OwnPngOneStream_6x8000x6000(benchmark::State& state) {
+  LoadOwn(state, 8000, 6000, 6, bench::PngWriter::OwnOneStream);
+}
+BENCHMARK(BM_LoadCommand_OwnPngOneStream_6x8000x6000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
 

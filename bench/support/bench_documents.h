@@ -4,8 +4,11 @@
 #include "bench_support.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
+#include "platform/imaging/png_band_table.h"
+#include "platform/imaging/png_encoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -14,10 +17,27 @@
 
 namespace trinkora::bench {
 
+// Who writes the slices' PNGs: Qt's writer, as other programs leave them; the program's own,
+// with its band table; or the program's own with the band table taken out, so readers take
+// the same image data as one stream.
+enum class PngWriter { Qt, Own, OwnOneStream };
+
+inline void WriteSlicePng(const QImage& picture, const QString& path, PngWriter writer) {
+  if (writer == PngWriter::Qt) {
+    picture.save(path, "PNG");
+    return;
+  }
+  QByteArray png = imaging::EncodePng(picture, 3780);
+  if (writer == PngWriter::OwnOneStream) png = imaging::PngWithoutBandTable(png);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) std::abort();
+}
+
 // Writes into folder a document of `slices` slices of width x height pictures, shown on the
-// faces in turn: each slice's picture as a PNG, its texture as a JPEG of quality 90 (both at
-// full size, as other programs leave them) and a 64-pixel thumbnail. Its path.
-inline QString WriteLargeDocument(const QString& folder, int width, int height, int slices) {
+// faces in turn: each slice's picture as a PNG (by writer), its texture as a JPEG of quality
+// 90 (both at full size, as other programs leave them) and a 64-pixel thumbnail. Its path.
+inline QString WriteLargeDocument(const QString& folder, int width, int height, int slices,
+                                  PngWriter writer = PngWriter::Qt) {
   const QString files = folder + QStringLiteral("/files");
   QDir().mkpath(files);
   OrnamentDocument d;
@@ -29,7 +49,7 @@ inline QString WriteLargeDocument(const QString& folder, int width, int height, 
   ParallelFor(static_cast<std::size_t>(slices), [&](std::size_t i) {
     const int n = static_cast<int>(i) + 1;
     const QImage picture = PhotoLike(width, height, n);
-    picture.save(files + QLatin1Char('/') + SlicePictureName(n), "PNG");
+    WriteSlicePng(picture, files + QLatin1Char('/') + SlicePictureName(n), writer);
     picture.save(files + QLatin1Char('/') + SliceTextureName(n), "JPEG", 90);
     thumbs[i] = picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   });
@@ -42,7 +62,12 @@ inline QString WriteLargeDocument(const QString& folder, int width, int height, 
   for (int k = 0; k < OrnamentFaces; ++k)
     d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   d.CutLineColorIndex = 0;
-  const QString path = folder + QStringLiteral("/Heavy%1x%2x%3.orn").arg(slices).arg(width).arg(height);
+  const char* by[] = {"", "Own", "OwnOneStream"};
+  const QString path = folder + QStringLiteral("/Heavy%1x%2x%3%4.orn")
+                                    .arg(slices)
+                                    .arg(width)
+                                    .arg(height)
+                                    .arg(QLatin1String(by[static_cast<int>(writer)]));
   if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
   QDir(files).removeRecursively();
   return path;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Seeds for the fuzzers from the test fixtures: whole archives for the archive fuzzer, the
 members of each document joined with "@@@@" for the members fuzzer, the pictures for the
-picture fuzzer, and a few small pictures' sizes and pixels for the PNG round trip.
+picture fuzzer (and two PNGs with a band table), and a few small pictures' sizes and pixels for the PNG round trip.
 
 Usage: python3 make_seeds.py OUTPUT_FOLDER
 """
@@ -9,12 +9,41 @@ import os
 import struct
 import sys
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "..", "tests", "fixtures", "document")
 PICTURES = os.path.join(HERE, "..", "..", "..", "tests", "fixtures", "imaging")
 MEMBERS = ["OrnamentVersion.txt", "OrnamentInfo.dat", "TextureInfo.dat", "SliceInfo.dat",
            "Thumbs2Slice.txt", "MoreValues.txt", "VertexBuffer.dat", "OrnTitle.txt", "Settings.inf"]
+
+
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def banded_png(width, height, band_rows, channels):
+    """A PNG of a gradient whose image data starts afresh every band_rows rows (a full flush;
+    each band's first row filtered with Sub, the others with Up), with the band table."""
+    rows = [bytes((x * 5 + y * (c + 1) * 3) & 255 for x in range(width) for c in range(channels))
+            for y in range(height)]
+    deflate = zlib.compressobj(6)
+    stream, table = b"", b"\0"
+    for y, row in enumerate(rows):
+        if y % band_rows == 0:
+            if y:
+                stream += deflate.flush(zlib.Z_FULL_FLUSH)
+            table += struct.pack(">II", len(stream) + (2 if y == 0 else 0), y)
+            line = bytes((row[i] - (row[i - channels] if i >= channels else 0)) & 255
+                         for i in range(len(row)))
+            stream += deflate.compress(b"\1" + line)
+        else:
+            line = bytes((row[i] - rows[y - 1][i]) & 255 for i in range(len(row)))
+            stream += deflate.compress(b"\2" + line)
+    stream += deflate.flush()
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"rsPT", table) +
+            chunk(b"IDAT", stream) + chunk(b"IEND", b""))
 
 
 def main(out):
@@ -44,6 +73,9 @@ def main(out):
         if name.endswith((".png", ".jpg", ".bmp")):
             data = open(os.path.join(PICTURES, name), "rb").read()
             open(os.path.join(pictures_dir, name), "wb").write(data)
+    # PNGs with a band table, as the kit's writer makes them: RGB and RGBA.
+    open(os.path.join(pictures_dir, "banded_rgb.png"), "wb").write(banded_png(64, 48, 16, 3))
+    open(os.path.join(pictures_dir, "banded_rgba.png"), "wb").write(banded_png(40, 30, 7, 4))
     # Width and height less one, little-endian, then pixels: a flat picture, a gradient, noise.
     seeds = {
         "flat": struct.pack("<HH", 99, 49) + bytes((200, 30, 30)),

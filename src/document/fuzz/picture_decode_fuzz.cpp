@@ -12,6 +12,7 @@
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
 
@@ -156,6 +157,18 @@ void CheckOwnPngReader(const std::uint8_t* data, std::size_t size, QSize full) {
   const QSize small = ReducedSize(full, 16);
   Check(ReadSimplePng(data, n, small, true, &reduced));
   Check(reduced.size() == small);
+  // A band table never changes what is read: without it, the one stream reads the same.
+  const QByteArray plain = PngWithoutBandTable(
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (plain.size() == static_cast<qsizetype>(size)) return;
+  const auto* p = reinterpret_cast<const uchar*>(plain.constData());
+  QImage ownPlain, reducedPlain;
+  Check(ReadSimplePng(p, plain.size(), full, true, &ownPlain) && ownPlain == own);
+  Check(ReadSimplePng(p, plain.size(), small, true, &reducedPlain) && reducedPlain == reduced);
+  QImage nearest, nearestPlain;
+  const bool readNearest = ReadSimplePngNearest(data, n, small, &nearest);
+  Check(readNearest == ReadSimplePngNearest(p, plain.size(), small, &nearestPlain));
+  Check(!readNearest || nearest == nearestPlain);
 }
 
 }  // namespace

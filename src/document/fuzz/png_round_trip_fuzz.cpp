@@ -1,12 +1,16 @@
 // The PNG writer on pictures made from the input: the first four bytes give the size (up to
 // 800 × 800, so pictures of two bands, coded on two threads, come up), the rest are
-// the pixels, repeated to fill it. Whatever the pixels, the file must decode to them exactly.
+// the pixels, repeated to fill it. Whatever the pixels, the file must decode to them exactly,
+// by the toolkit's decoder and by our reader, which reads a picture of two bands or more in
+// the bands of its band table.
 
 #include "platform/imaging/png_encoder.h"
+#include "platform/imaging/png_reader.h"
 
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QImage back;
   if (!back.loadFromData(png, "PNG")) std::abort();
   if (back.convertToFormat(QImage::Format_RGB32) != picture) std::abort();
+  const std::uint64_t banded = imaging::PngBandedReads();
+  QImage own;
+  if (!imaging::ReadSimplePng(reinterpret_cast<const uchar*>(png.constData()), png.size(),
+                              picture.size(), true, &own) ||
+      own != picture)
+    std::abort();
+  // The writer's bands hold about half a megapixel of rows each.
+  const bool twoBands = height > std::max(1, (1 << 19) / width);
+  if ((imaging::PngBandedReads() != banded) != twoBands) std::abort();
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "platform/imaging/png_encoder.h"
 
 #include "platform/imaging/imaging_error.h"
+#include "platform/imaging/png_band_table.h"
+#include "platform/threads/parallel.h"
 
 #include <QPainter>
 
@@ -8,10 +10,9 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
+#include <limits>
 #include <new>
-#include <thread>
 #include <vector>
 
 namespace trinkora::imaging {
@@ -44,21 +45,25 @@ void RgbRow(const QImage& picture, int y, unsigned char* out) {
 }
 
 // The band's rows as the PNG stream holds them: a filter byte, then the row's bytes less the
-// bytes above ("Up"); the picture's first row is stored as it is ("None"). Counts each byte
-// value into freq.
+// bytes above ("Up"); the band's first row less the pixel to its left ("Sub"), so that a reader
+// can undo the band's filters without the band above. Counts each byte value into freq.
 std::vector<unsigned char> FilteredRows(const QImage& picture, int top, int bottom,
                                         std::vector<std::uint64_t>& freq) {
   const std::size_t rowBytes = std::size_t(picture.width()) * 3;
   std::vector<unsigned char> rows((rowBytes + 1) * std::size_t(bottom - top));
   std::vector<unsigned char> above(rowBytes), current(rowBytes);
-  if (top > 0) RgbRow(picture, top - 1, above.data());
   unsigned char* out = rows.data();
   for (int y = top; y < bottom; ++y) {
     RgbRow(picture, y, current.data());
-    out[0] = y == 0 ? 0 : 2;
-    if (y == 0) std::fill(above.begin(), above.end(), 0);
-    for (std::size_t i = 0; i < rowBytes; ++i)
-      out[i + 1] = static_cast<unsigned char>(current[i] - above[i]);
+    if (y == top) {
+      out[0] = 1;
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        out[i + 1] = static_cast<unsigned char>(current[i] - (i >= 3 ? current[i - 3] : 0));
+    } else {
+      out[0] = 2;
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        out[i + 1] = static_cast<unsigned char>(current[i] - above[i]);
+    }
     // Four counters, so that runs of one value do not wait on one memory location.
     std::array<std::array<std::uint32_t, 256>, 4> counts{};
     for (std::size_t i = 0; i <= rowBytes; ++i) ++counts[i & 3][out[i]];
@@ -295,17 +300,30 @@ void PutChunk(QByteArray& out, const char (&type)[5], const char* data, qsizetyp
 }
 
 // The file of a picture of w x h pixels whose filtered rows bands holds compressed, in order:
-// each band an IDAT chunk of its own, the stream's checksum, combined from the bands', closing
-// it in a last small one.
+// a table naming where each band begins, for readers that inflate them side by side; each band
+// an IDAT chunk of its own; the stream's checksum, combined from the bands', closing it in a
+// last small one.
 QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
   qsizetype size = 8 + 25 + 21 + 16 + 12;
   uLong adler = 1;
+  std::vector<PngBand> table;
+  std::uint64_t offset = 0;
+  std::uint32_t row = 0;
   for (const Band& band : bands) {
     if (band.failed) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
     size += static_cast<qsizetype>(band.deflated.size()) + 12;
     const auto length = static_cast<z_off_t>(qint64(band.bottom - band.top) * (qint64(w) * 3 + 1));
     adler = adler32_combine(adler, band.adler, length);
+    // The first band holds the stream's two header bytes; rows are counted band by band, as a
+    // band written by rows keeps only its own.
+    table.push_back({static_cast<std::uint32_t>(table.empty() ? 2 : offset), row});
+    offset += band.deflated.size();
+    row += static_cast<std::uint32_t>(band.bottom - band.top);
   }
+  // One band gains nothing; a stream beyond the table's reach goes without it.
+  if (table.size() < 2 || offset > std::numeric_limits<std::uint32_t>::max()) table.clear();
+  const QByteArray bandTable = table.empty() ? QByteArray() : PngBandTableBody(table);
+  size += table.empty() ? 0 : bandTable.size() + 12;
   QByteArray out;
   out.reserve(size);
   out.append("\x89PNG\r\n\x1a\n", 8);
@@ -319,6 +337,7 @@ QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
   PutBigEndian(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
   resolution.append('\x01');  // per metre
   PutChunk(out, "pHYs", resolution.constData(), resolution.size());
+  if (!table.empty()) PutChunk(out, kPngBandTableType, bandTable.constData(), bandTable.size());
   for (Band& band : bands) {
     PutBigEndian(out, static_cast<std::uint32_t>(band.deflated.size()));
     out.append("IDAT", 4);
@@ -351,22 +370,13 @@ QByteArray EncodePng(const QImage& source, int dotsPerMeter) {
     band.top = top;
     band.bottom = std::min(h, top + rowsPerBand);
   }
-  const int threads = static_cast<int>(
-      std::min<std::size_t>(bands.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < bands.size(); i = next++) {
-      try {
-        CompressBand(picture, bands[i], i + 1 == bands.size());
-      } catch (const std::bad_alloc&) {
-        bands[i].failed = true;
-      }
+  ParallelFor(bands.size(), [&](std::size_t i) {
+    try {
+      CompressBand(picture, bands[i], i + 1 == bands.size());
+    } catch (const std::bad_alloc&) {
+      bands[i].failed = true;
     }
-  };
-  std::vector<std::thread> workers;
-  for (int t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& worker : workers) worker.join();
+  });
 
   return Assemble(w, h, dotsPerMeter, bands);
 }
@@ -391,8 +401,9 @@ void PngRowWriter::WriteRows(const QImage& band) {
   if (band.width() != s.width || s.next + band.height() > s.height)
     throw ImagingError(QStringLiteral("The rows do not fit the picture being written."));
   if (band.isNull()) return;
-  // The band behind the row above it, so its first row is filtered as EncodePng filters it;
-  // the picture's first band starts the stream.
+  // The band behind the row above it, as CompressBand takes a band of a picture from its top
+  // row (each band's first row is filtered on its own); the picture's first band, at row 0,
+  // starts the stream.
   const bool first = s.next == 0;
   QImage rows(s.width, band.height() + (first ? 0 : 1), QImage::Format_RGB32);
   if (rows.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));

@@ -2,18 +2,22 @@
 // The imaging kit's PNG writer. Slice pictures are kept whole (a pasted photo of 12 megapixels
 // is a 12-megapixel PNG), and the user waits for every one of them, so the file is made for
 // speed with a size close to a general encoder's:
-// - 8-bit RGB, no interlace, the resolution recorded in a pHYs chunk, no other chunks.
-// - Every row but the first is filtered with "Up" (the difference to the row above): on
-//   photos it compresses well at a fraction of the work of choosing a filter per row.
-// - The rows are compressed in bands of about half a megapixel on up to eight threads. A
+// - 8-bit RGB, no interlace, the resolution recorded in a pHYs chunk and, for a picture of
+//   two bands or more, the band table (png_band_table.h); no other chunks.
+// - Every row is filtered with "Up" (the difference to the row above) but the first of each
+//   band, filtered with "Sub" (the difference to the pixel on its left), so that each band
+//   unfilters without the one above: on photos both compress well at a fraction of the work
+//   of choosing a filter per row.
+// - The rows are compressed in bands of about half a megapixel on the worker threads. A
 //   band of a photograph (three bits a byte or more once filtered) is coded byte by byte
 //   with its own Huffman code: its filtered bytes have too few repeats for a match search to
 //   pay, and this is several times faster than zlib's fastest level, for files a fifth to a third
 //   larger than a general encoder's. A flatter band (drawings, borders, plain areas) goes
 //   through zlib's fastest level, whose match search shrinks it far more.
-// - Every band but the last ends on a byte boundary (as a zlib sync flush does), so the bands
-//   joined make one ordinary zlib stream, its checksum combined from the bands'; each band is
-//   an IDAT chunk of its own and the checksum a last small one. Every PNG decoder reads it.
+// - Every band but the last ends on a byte boundary (as a zlib full flush does: no match
+//   reaches back into the band before), so the bands joined make one ordinary zlib stream, its
+//   checksum combined from the bands'; each band is an IDAT chunk of its own and the checksum a
+//   last small one. Every PNG decoder reads it; ours reads the bands on several threads.
 //   The bytes depend on the picture only, not on the number of threads.
 
 #include <QByteArray>

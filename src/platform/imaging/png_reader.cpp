@@ -1,16 +1,26 @@
 #include "platform/imaging/png_reader.h"
 
+#include "platform/imaging/png_band_table.h"
+#include "platform/threads/parallel.h"
+
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <vector>
 
 namespace trinkora::imaging {
@@ -59,10 +69,12 @@ bool ChangesPixels(const uchar* type) {
 
 // Walks the chunks after the header: every CRC must hold; the image data comes in one run of
 // IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends
-// with IEND. The IDAT contents in order go to spans.
-bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done) {
+// with IEND. The IDAT contents in order go to spans; the body of a band table that comes once,
+// before the image data, to *bandTable (else it stays empty).
+bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const BytesDone& done,
+                Span* bandTable = nullptr) {
   std::int64_t at = 8;
-  bool sawData = false, dataEnded = false;
+  bool sawData = false, dataEnded = false, sawTable = false;
   for (;;) {
     if (at + 12 > n) return false;
     const std::uint32_t length = Big32(d + at);
@@ -84,6 +96,11 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const 
     }
     if (sawData) dataEnded = true;
     if (IsType(type, "IEND")) return sawData && length == 0;
+    if (bandTable && IsType(type, kPngBandTableType)) {
+      // A second table, or one after the image data, leaves the file to the one stream.
+      *bandTable = sawTable || sawData ? Span{nullptr, 0} : Span{body, length};
+      sawTable = true;
+    }
     const bool ancillary = (type[0] & 0x20) != 0;
     if (!ancillary || ChangesPixels(type)) return false;
   }
@@ -99,12 +116,15 @@ class RowSink {
   // False for a sink that only checks: then the rows are not unfiltered (undoing a filter finds
   // no damage; only an unknown filter type is one, and that is checked all the same).
   virtual bool WantsPixels() const { return true; }
+  // True for a sink that takes rows in any order, from several threads at once.
+  virtual bool AnyOrder() const { return false; }
 };
 
 class CheckOnly final : public RowSink {
  public:
   void Row(int, const uchar*) override {}
   bool WantsPixels() const override { return false; }
+  bool AnyOrder() const override { return true; }
 };
 
 // Qt's rounding of a product of two bytes divided by 255.
@@ -118,7 +138,6 @@ inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
   *b = DivideBy255(p[2] * a) + 255 - a;
 }
 
-// Keeps every row: the picture at its own size.
 // One row of the file's pixels made opaque, as the kit keeps them.
 void OpaqueRow(const uchar* p, int width, int channels, QRgb* line) {
   if (channels == 3) {
@@ -132,16 +151,23 @@ void OpaqueRow(const uchar* p, int width, int channels, QRgb* line) {
   }
 }
 
+// Keeps every row: the picture at its own size. The lines are found once, here: a scanLine()
+// call on each of several threads would count the picture's detaches at once.
 class WholeRows final : public RowSink {
  public:
-  WholeRows(QImage* image, int channels) : image_(image), channels_(channels) {}
+  WholeRows(QImage* image, int channels)
+      : bits_(image->bits()), bytesPerLine_(image->bytesPerLine()), width_(image->width()),
+        channels_(channels) {}
+  bool AnyOrder() const override { return true; }  // each row is a line of its own
   void Row(int y, const uchar* p) override {
-    OpaqueRow(p, image_->width(), channels_, reinterpret_cast<QRgb*>(image_->scanLine(y)));
+    OpaqueRow(p, width_, channels_,
+              reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * std::size_t(bytesPerLine_)));
   }
 
  private:
-  QImage* image_;
-  int channels_;
+  uchar* bits_;
+  qsizetype bytesPerLine_;
+  int width_, channels_;
 };
 
 // Hands each row on, made opaque, and keeps none.
@@ -500,6 +526,215 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
          adler == checksum;
 }
 
+// The bands of a band table (png_band_table.h): a larger band is left to the one stream (for a
+// sink that takes rows in order a band is held whole until its turn). The writer's take 2 MiB.
+constexpr std::size_t kMaxBandBytes = 2 << 20;
+
+struct BandInput {
+  std::vector<Span> pieces;  // its deflate bytes, in the IDAT chunks they lie in
+  int top = 0, bottom = 0;   // its rows
+};
+
+// Cuts the image data (the spans, the zlib wrapper taken off) into the table's bands. False
+// when the table does not fit the data (a band beyond its end) or a band is too large.
+bool CutBands(const std::vector<Span>& spans, const std::vector<PngBand>& table, const Header& h,
+              std::vector<BandInput>* bands) {
+  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
+  std::uint64_t total = 0;
+  for (const Span& span : spans) total += span.size;
+  bands->resize(table.size());
+  std::size_t piece = 0;          // the first span that may hold the band's bytes
+  std::uint64_t pieceStart = 0;   // its place in the data
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const bool last = i + 1 == table.size();
+    BandInput& band = (*bands)[i];
+    band.top = static_cast<int>(table[i].row);
+    band.bottom = last ? h.height : static_cast<int>(table[i + 1].row);
+    if (std::size_t(band.bottom - band.top) > kMaxBandBytes / rowBytes) return false;
+    // The table counts the zlib header's two bytes, taken off the data here.
+    const std::uint64_t begin = table[i].offset - 2;
+    const std::uint64_t end = last ? total : table[i + 1].offset - 2;
+    if (begin >= end || end > total) return false;
+    while (pieceStart + spans[piece].size <= begin) pieceStart += spans[piece++].size;
+    std::uint64_t at = pieceStart;
+    for (std::size_t p = piece; p < spans.size() && at < end; at += spans[p++].size) {
+      const std::uint64_t from = std::max(begin, at), to = std::min(end, at + spans[p].size);
+      if (from < to) band.pieces.push_back({spans[p].data + (from - at), std::size_t(to - from)});
+    }
+  }
+  return true;
+}
+
+// Inflates one band with a fresh inflate, batchRows rows at a time into buffer, each batch
+// handed to onRows(rows) as it is made (false stops the reading). The band must make exactly
+// its rows, reach back to nothing before the band (the fresh inflate refuses a match that
+// does), and end exactly at its last byte: between blocks on a byte boundary, or, for the last
+// band, with the stream's final block.
+template <typename OnRows>
+bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int batchRows,
+                 inflate_state& state, std::vector<uchar>& buffer, OnRows&& onRows) {
+  isal_inflate_init(&state);
+  state.crc_flag = ISAL_DEFLATE;
+  buffer.resize(std::size_t(batchRows) * rowBytes);
+  std::size_t next = 0;
+  const auto ended = [&] { return state.block_state == ISAL_BLOCK_FINISH; };
+  const auto step = [&] {
+    if (state.avail_in == 0 && next < band.pieces.size()) {
+      state.next_in = const_cast<uchar*>(band.pieces[next].data);
+      state.avail_in = static_cast<std::uint32_t>(band.pieces[next++].size);
+    }
+    const std::uint32_t in = state.avail_in, out = state.avail_out;
+    if (isal_inflate(&state) < 0) return false;
+    return ended() || state.avail_in != in || state.avail_out != out;
+  };
+  for (int y = band.top; y < band.bottom;) {
+    const int rows = std::min(batchRows, band.bottom - y);
+    state.next_out = buffer.data();
+    state.avail_out = static_cast<std::uint32_t>(std::size_t(rows) * rowBytes);
+    while (state.avail_out > 0)
+      if (ended() || !step()) return false;
+    if (!onRows(rows)) return false;
+    y += rows;
+  }
+  // What follows the rows must make no byte more.
+  uchar spare = 0;
+  for (bool moved = true; moved && !ended();) {
+    state.next_out = &spare;
+    state.avail_out = 1;
+    moved = step();
+    if (state.avail_out == 0) return false;
+  }
+  if (state.avail_in != 0 || next != band.pieces.size()) return false;
+  if (last) return ended() && state.read_in_length < 8;
+  // Between blocks with no bit left over: ISA-L, out of input, waits on the next block's
+  // header with none of it read yet.
+  const bool betweenBlocks = state.block_state == ISAL_BLOCK_NEW_HDR ||
+                             (state.block_state == ISAL_BLOCK_HDR && state.tmp_in_size == 0);
+  return !ended() && betweenBlocks && state.read_in_length == 0;
+}
+
+// One worker's reading of a band: inflated, checked and, for a sink that takes rows in any
+// order, unfiltered and handed on a few rows at a time (the worker holds a few rows); for a
+// sink that takes them in order, held whole in rows until its turn.
+class BandReader {
+ public:
+  BandReader(const Header& h, RowSink& sink)
+      : h_(h), sink_(sink), stride_(std::size_t(h.width) * h.channels), rowBytes_(stride_ + 1),
+        state_(std::make_unique<inflate_state>()), previous_(stride_) {}
+
+  // Reads band (the index-th); false when anything in it is amiss. *adler is its checksum.
+  bool Read(const BandInput& band, std::size_t index, bool last, uLong* adler) {
+    const int count = band.bottom - band.top;
+    const bool hold = !sink_.AnyOrder();
+    const auto fewRows = static_cast<int>(std::max<std::size_t>(1, (256 << 10) / rowBytes_));
+    const int batch = hold ? count : std::min(count, fewRows);
+    int made = 0;
+    *adler = 1;
+    return InflateBand(band, last, rowBytes_, batch, *state_, rows_, [&](int rows) {
+      *adler = libdeflate_adler32(*adler, rows_.data(), std::size_t(rows) * rowBytes_);
+      // The band's first row is filtered without the row above (None or Sub).
+      if (made == 0 && index > 0 && rows_[0] > 1) return false;
+      if (!hold && !HandOnRows(rows_.data(), band.top + made, rows,
+                               made > 0 ? previous_.data() : nullptr, h_, sink_))
+        return false;
+      made += rows;
+      if (!hold && sink_.WantsPixels())
+        std::memcpy(previous_.data(), rows_.data() + std::size_t(rows - 1) * rowBytes_ + 1, stride_);
+      return true;
+    });
+  }
+
+  // Hands on the rows of a band read and held.
+  bool HandOnHeld(const BandInput& band) {
+    return HandOnRows(rows_.data(), band.top, band.bottom - band.top, nullptr, h_, sink_);
+  }
+
+ private:
+  const Header& h_;
+  RowSink& sink_;
+  std::size_t stride_, rowBytes_;
+  std::unique_ptr<inflate_state> state_;  // some 85 KB: not on the stack
+  std::vector<uchar> rows_, previous_;
+};
+
+// Reads the image data in the table's bands, each inflated and unfiltered on a worker thread
+// and handed on to the sink (in order, unless it takes rows in any order); the checksum is
+// combined from the bands'. False when anything is amiss: the sink may have been given rows.
+bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& table,
+                  std::uint32_t checksum, const Header& h, RowSink& sink, const BytesDone& done) {
+  std::vector<BandInput> bands;
+  if (!CutBands(spans, table, h, &bands)) return false;
+  std::vector<uLong> adlers(bands.size(), 1);
+  std::vector<char> finished(bands.size(), 0);
+  std::mutex mutex;
+  std::condition_variable turn;
+  std::size_t handed = 0;  // the bands before this one are all finished
+  bool failed = false;
+  // Pictures read side by side share the cores rather than each taking them all.
+  static std::atomic<unsigned> readsInFlight{0};
+  const struct Leave { ~Leave() { --readsInFlight; } } leave;
+  const unsigned threads = std::max(1u, WorkThreads(bands.size()) / ++readsInFlight);
+  RunWorkers(bands.size(), threads, [&](WorkQueue& queue, unsigned) {
+    std::unique_ptr<BandReader> reader;
+    for (std::size_t i; queue.Next(i);) {
+      bool ok = false;
+      try {
+        if (!reader) reader = std::make_unique<BandReader>(h, sink);
+        ok = reader->Read(bands[i], i, i + 1 == bands.size(), &adlers[i]);
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
+      std::unique_lock lock(mutex);
+      if (ok && !sink.AnyOrder()) {
+        turn.wait(lock, [&] { return handed == i || failed; });
+        if (failed) return;
+        lock.unlock();
+        ok = reader->HandOnHeld(bands[i]);
+        lock.lock();
+      }
+      if (!ok) {
+        failed = true;
+        queue.Stop();
+        turn.notify_all();
+        return;
+      }
+      finished[i] = 1;
+      for (; handed < bands.size() && finished[handed]; ++handed)
+        if (done) done(bands[handed].pieces.back().data + bands[handed].pieces.back().size);
+      turn.notify_all();
+    }
+  });
+  if (failed || handed != bands.size()) return false;
+  const std::size_t rowBytes = std::size_t(h.width) * h.channels + 1;
+  uLong adler = 1;
+  for (std::size_t i = 0; i < bands.size(); ++i)
+    adler = adler32_combine(
+        adler, adlers[i], static_cast<z_off_t>(std::size_t(bands[i].bottom - bands[i].top) * rowBytes));
+  return adler == checksum;
+}
+
+std::atomic<std::uint64_t> bandedReads{0};  // for PngBandedReads
+using MakeSink = std::function<std::unique_ptr<RowSink>()>;
+
+// Inflates the image data into a sink from makeSink: in the bands of the file's band table
+// where it has one that fits, else, or when anything about the bands is amiss, as one stream
+// into a fresh sink, which reads the picture or finds what is wrong with it as it would have
+// without the table.
+bool InflateImageData(const std::vector<Span>& spans, Span bandTable, std::uint32_t checksum,
+                      const Header& h, const MakeSink& makeSink, const BytesDone& done) {
+  if (bandTable.size > 0) {
+    const std::vector<PngBand> table = ParsePngBandTable(bandTable.data, bandTable.size, h.height);
+    try {
+      if (!table.empty() && InflateBands(spans, table, checksum, h, *makeSink(), done)) {
+        ++bandedReads;
+        return true;
+      }
+    } catch (const std::system_error&) {  // a worker thread that could not be started
+    }
+  }
+  return InflateStreaming(spans, checksum, h, *makeSink(), done);
+}
+
 }  // namespace
 
 bool IsSimplePng(const QByteArray& start) {
@@ -517,25 +752,28 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   Header h;
   if (!ReadHeader(data, size, &h)) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans, done)) return false;
+  Span bandTable{nullptr, 0};
+  if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
   const QSize full(h.width, h.height);
   QImage made;
-  std::unique_ptr<RowSink> sink;
+  MakeSink makeSink;
   if (!keep) {
-    sink = std::make_unique<CheckOnly>();
+    makeSink = [] { return std::make_unique<CheckOnly>(); };
   } else if (const int factor = SimplePngBlockFactor(full, target); factor > 1) {
     made = QImage((h.width + factor - 1) / factor, (h.height + factor - 1) / factor,
                   QImage::Format_RGB32);
     if (made.isNull()) return false;
-    sink = std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+    makeSink = [&made, &h, factor] {
+      return std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
+    };
   } else {
     made = QImage(h.width, h.height, QImage::Format_RGB32);
     if (made.isNull()) return false;
-    sink = std::make_unique<WholeRows>(&made, h.channels);
+    makeSink = [&] { return std::make_unique<WholeRows>(&made, h.channels); };
   }
   std::uint32_t checksum = 0;
   if (!StripZlibWrapper(&spans, &checksum)) return false;
-  if (!InflateStreaming(spans, checksum, h, *sink, done)) return false;
+  if (!InflateImageData(spans, bandTable, checksum, h, makeSink, done)) return false;
   if (keep) {
     if (made.size() != target)
       made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -550,12 +788,15 @@ bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QI
   if (!ReadHeader(data, size, &h)) return false;
   if (target.isEmpty() || target.width() > h.width || target.height() > h.height) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans, done)) return false;
+  Span bandTable{nullptr, 0};
+  if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
   QImage made(target, QImage::Format_RGB32);
   if (made.isNull()) return false;
-  NearestRows sink(&made, QSize(h.width, h.height), h.channels);
+  const QSize full(h.width, h.height);
+  const MakeSink makeSink = [&] { return std::make_unique<NearestRows>(&made, full, h.channels); };
   std::uint32_t checksum = 0;
-  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, done))
+  if (!StripZlibWrapper(&spans, &checksum) ||
+      !InflateImageData(spans, bandTable, checksum, h, makeSink, done))
     return false;
   *image = std::move(made);
   return true;
@@ -571,6 +812,8 @@ bool ReadSimplePngRows(const uchar* data, std::int64_t size, const RowsOut& rows
   std::uint32_t checksum = 0;
   return StripZlibWrapper(&spans, &checksum) && InflateStreaming(spans, checksum, h, sink, done);
 }
+
+std::uint64_t PngBandedReads() { return bandedReads.load(); }
 
 bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
   Header h;

@@ -5,6 +5,13 @@
 // down to a smaller size while it reads, or only checked. A picture of any size is so checked
 // or reduced in the memory of a few rows, and several can be read at once.
 //
+// The PNGs the kit writes name the bands their image data was compressed in (png_band_table.h):
+// those are inflated and unfiltered band by band on the worker threads (pictures read side by
+// side share them), their checksum combined from the bands'. Each worker holds a few rows of its band, or, for a picture reduced while
+// it is read (its rows are averaged in order), the band whole (at most 2 MiB) until its turn.
+// Where the table does not fit the file in every point, the data is read as one stream as it
+// is for any other PNG, which reads the picture or finds the damage as ever.
+//
 // It takes only files that are plainly sound and of that kind. Anything else (other kinds of
 // PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
 // damage) it leaves to the general decoder, which reads every PNG and judges damage as ever:
@@ -52,11 +59,15 @@ bool ReadSimplePngNearest(const uchar* data, std::int64_t size, QSize target, QI
                           const BytesDone& done = {});
 
 // Reads the PNG file as ReadSimplePng does at full size, handing each row on as it is made
-// (opaque, the pixels of a Format_RGB32 row) instead of keeping the picture. False as
-// ReadSimplePng is; rows may have been handed on before damage is found.
+// (opaque, the pixels of a Format_RGB32 row), in order, instead of keeping the picture. False
+// as ReadSimplePng is; rows may have been handed on before damage is found.
 using RowsOut = std::function<void(int y, const QRgb* row)>;
 bool ReadSimplePngRows(const uchar* data, std::int64_t size, const RowsOut& rows,
                        const BytesDone& done = {});
+
+// How many pictures this program has read in the bands of a band table: for tests and
+// benchmarks, to tell the path taken.
+std::uint64_t PngBandedReads();
 
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
