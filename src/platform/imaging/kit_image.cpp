@@ -64,19 +64,13 @@ constexpr int kTurnBandRows = 256;
 
 // Rows top up to top + band.height() of the turned canvas, painted into band (as wide as the
 // canvas): the picture turned clockwise by a non-quarter angle about the canvas centre.
-// part holds the pixels of a picture of size full from offset on (the whole picture: offset 0).
-void PaintTurnedBand(QImage& band, const QImage& part, QPoint offset, QSize full, double angle,
-                     QSize turned, int top) {
+void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
   QPainter painter(&band);
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   painter.translate(turned.width() / 2.0, turned.height() / 2.0 - top);
   painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
-  painter.translate(-full.width() / 2.0, -full.height() / 2.0);
-  painter.drawImage(offset, part);
-}
-
-void PaintTurnedBand(QImage& band, const QImage& picture, double angle, QSize turned, int top) {
-  PaintTurnedBand(band, picture, QPoint(0, 0), picture.size(), angle, turned, top);
+  painter.translate(-picture.width() / 2.0, -picture.height() / 2.0);
+  painter.drawImage(0, 0, picture);
 }
 
 }  // namespace

@@ -7,16 +7,6 @@ namespace {
 constexpr unsigned char kMethod = 0;
 constexpr std::size_t kBandBytes = 8;
 
-void PutBig32(QByteArray& out, std::uint32_t value) {
-  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                         static_cast<char>(value >> 8), static_cast<char>(value)};
-  out.append(bytes, 4);
-}
-
-std::uint32_t Big32(const unsigned char* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 }  // namespace
 
 QByteArray PngBandTableBody(const std::vector<PngBand>& bands) {
@@ -24,8 +14,8 @@ QByteArray PngBandTableBody(const std::vector<PngBand>& bands) {
   body.reserve(static_cast<qsizetype>(1 + bands.size() * kBandBytes));
   body.append(static_cast<char>(kMethod));
   for (const PngBand& band : bands) {
-    PutBig32(body, band.offset);
-    PutBig32(body, band.row);
+    AppendPngNumber(body, band.offset);
+    AppendPngNumber(body, band.row);
   }
   return body;
 }
@@ -35,7 +25,7 @@ std::vector<PngBand> ParsePngBandTable(const unsigned char* body, std::size_t si
   std::vector<PngBand> bands((size - 1) / kBandBytes);
   for (std::size_t i = 0; i < bands.size(); ++i) {
     const unsigned char* p = body + 1 + i * kBandBytes;
-    bands[i] = {Big32(p), Big32(p + 4)};
+    bands[i] = {PngNumber(p), PngNumber(p + 4)};
     if (bands[i].row >= static_cast<std::uint32_t>(height)) return {};
     if (i == 0 ? bands[i].offset != 2 || bands[i].row != 0
                : bands[i].offset <= bands[i - 1].offset || bands[i].row <= bands[i - 1].row)
@@ -48,7 +38,7 @@ QByteArray PngWithoutBandTable(const QByteArray& png) {
   QByteArray out = png.left(8);
   qsizetype at = 8;
   while (at + 12 <= png.size()) {
-    const qsizetype length = Big32(reinterpret_cast<const unsigned char*>(png.constData() + at));
+    const qsizetype length = PngNumber(reinterpret_cast<const unsigned char*>(png.constData() + at));
     if (length > png.size() - at - 12) break;
     if (png.mid(at + 4, 4) != kPngBandTableType) out += png.mid(at, length + 12);
     at += length + 12;

@@ -27,6 +27,17 @@ namespace trinkora::imaging {
 
 inline constexpr char kPngBandTableType[5] = "rsPT";
 
+// PNG's four-byte numbers (lengths, sizes, checksums, the table's fields): most significant
+// byte first.
+inline std::uint32_t PngNumber(const unsigned char* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+inline void AppendPngNumber(QByteArray& out, std::uint32_t value) {
+  const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                         static_cast<char>(value >> 8), static_cast<char>(value)};
+  out.append(bytes, 4);
+}
+
 struct PngBand {
   std::uint32_t offset = 0;  // in the zlib stream, its two header bytes included
   std::uint32_t row = 0;     // the band's first row

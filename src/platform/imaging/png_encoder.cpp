@@ -283,20 +283,14 @@ void CompressBand(const QImage& picture, Band& band, bool last) {
                    static_cast<uInt>(band.deflated.size()));
 }
 
-void PutBigEndian(QByteArray& out, std::uint32_t value) {
-  const std::array<char, 4> bytes{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
-                                  static_cast<char>(value >> 8), static_cast<char>(value)};
-  out.append(bytes.data(), 4);
-}
-
 void PutChunk(QByteArray& out, const char (&type)[5], const char* data, qsizetype size) {
-  PutBigEndian(out, static_cast<std::uint32_t>(size));
+  AppendPngNumber(out, static_cast<std::uint32_t>(size));
   const qsizetype start = out.size();
   out.append(type, 4);
   out.append(data, size);
   const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.constData() + start),
                           static_cast<uInt>(size + 4));
-  PutBigEndian(out, static_cast<std::uint32_t>(crc));
+  AppendPngNumber(out, static_cast<std::uint32_t>(crc));
 }
 
 // The file of a picture of w x h pixels whose filtered rows bands holds compressed, in order:
@@ -328,26 +322,26 @@ QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
   out.reserve(size);
   out.append("\x89PNG\r\n\x1a\n", 8);
   QByteArray header;
-  PutBigEndian(header, static_cast<std::uint32_t>(w));
-  PutBigEndian(header, static_cast<std::uint32_t>(h));
+  AppendPngNumber(header, static_cast<std::uint32_t>(w));
+  AppendPngNumber(header, static_cast<std::uint32_t>(h));
   header.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, row filters, no interlace
   PutChunk(out, "IHDR", header.constData(), header.size());
   QByteArray resolution;
-  PutBigEndian(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
-  PutBigEndian(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
+  AppendPngNumber(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
+  AppendPngNumber(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
   resolution.append('\x01');  // per metre
   PutChunk(out, "pHYs", resolution.constData(), resolution.size());
   if (!table.empty()) PutChunk(out, kPngBandTableType, bandTable.constData(), bandTable.size());
   for (Band& band : bands) {
-    PutBigEndian(out, static_cast<std::uint32_t>(band.deflated.size()));
+    AppendPngNumber(out, static_cast<std::uint32_t>(band.deflated.size()));
     out.append("IDAT", 4);
     out.append(reinterpret_cast<const char*>(band.deflated.data()),
                static_cast<qsizetype>(band.deflated.size()));
-    PutBigEndian(out, static_cast<std::uint32_t>(band.crc));
+    AppendPngNumber(out, static_cast<std::uint32_t>(band.crc));
     band.deflated = {};
   }
   QByteArray checksum;
-  PutBigEndian(checksum, static_cast<std::uint32_t>(adler));
+  AppendPngNumber(checksum, static_cast<std::uint32_t>(adler));
   PutChunk(out, "IDAT", checksum.constData(), checksum.size());
   PutChunk(out, "IEND", "", 0);
   return out;

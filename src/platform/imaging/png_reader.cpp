@@ -29,10 +29,6 @@ namespace {
 
 constexpr uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-std::uint32_t Big32(const uchar* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 struct Header {
   int width = 0;
   int height = 0;
@@ -41,10 +37,10 @@ struct Header {
 
 // The header chunk's fields, when they are of the kind read here.
 bool ReadHeader(const uchar* d, std::int64_t n, Header* header) {
-  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || Big32(d + 8) != 13 ||
+  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || PngNumber(d + 8) != 13 ||
       std::memcmp(d + 12, "IHDR", 4) != 0)
     return false;
-  const std::uint32_t width = Big32(d + 16), height = Big32(d + 20);
+  const std::uint32_t width = PngNumber(d + 16), height = PngNumber(d + 20);
   if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return false;
   if (d[24] != 8 || (d[25] != 2 && d[25] != 6) || d[26] != 0 || d[27] != 0 || d[28] != 0)
     return false;
@@ -77,12 +73,12 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const 
   bool sawData = false, dataEnded = false, sawTable = false;
   for (;;) {
     if (at + 12 > n) return false;
-    const std::uint32_t length = Big32(d + at);
+    const std::uint32_t length = PngNumber(d + at);
     if (length > 0x7fffffff || at + 12 + std::int64_t(length) > n) return false;
     const uchar* type = d + at + 4;
     const uchar* body = d + at + 8;
     const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, type, 4 + length));
-    if (crc != Big32(body + length)) return false;
+    if (crc != PngNumber(body + length)) return false;
     for (int i = 0; i < 4; ++i)
       if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
     at += 12 + std::int64_t(length);
@@ -449,7 +445,7 @@ bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
     while (missing > 0 && last.size > 0) trailer[--missing] = last.data[--last.size];
     if (last.size == 0) spans->pop_back();
   }
-  *checksum = Big32(trailer);
+  *checksum = PngNumber(trailer);
   return missing == 0;
 }
 
