@@ -26,10 +26,6 @@ PictureAnimation::PictureAnimation(SliceTable& slices, EditorServices& editor, C
 }
 
 void PictureAnimation::AnimateIcon_Click(int index) {
-  if (calls_.BusyFlag && calls_.BusyFlag()) {
-    if (calls_.Beep) calls_.Beep();
-    return;
-  }
   if (calls_.ShowRunning) calls_.ShowRunning(index == 0);
   if (!DimpAnimation.isActive()) {
     const SliceRecord* slice = slices_.Slice(slices_.CurrentSlice);

@@ -30,8 +30,6 @@ std::vector<QPointF> DrawSpiralOld(float x, float y, int steps = kAnimationSteps
 class PictureAnimation {
  public:
   struct Calls {
-    std::function<bool()> BusyFlag;
-    std::function<void()> Beep;
     // Shows the stop icon and hides the tool panel (true), or the reverse.
     std::function<void(bool running)> ShowRunning;
     // Each step moves the slice's placement, which the save keeps.
@@ -39,6 +37,7 @@ class PictureAnimation {
   };
   PictureAnimation(SliceTable& slices, EditorServices& editor, Calls calls);
 
+  // The animate icon; refused while busy by its command's guard.
   void AnimateIcon_Click(int index);
   void DimpAnimation_Timer();
   // Stops a running animation and shows the start icon and the tool panel again.

@@ -113,10 +113,6 @@ void SliceEditor::View_MouseUp(EditorViewId view, Qt::MouseButton button, QPoint
 }
 
 void SliceEditor::AdjustIcon_Click(int index) {
-  if (s_.host.BusyFlag()) {
-    s_.host.Beep();
-    return;
-  }
   if (index < 0 || index > 2 || !HasSlice()) return;
   DragMode = static_cast<std::int16_t>(index);
   s_.host.SetAdjustIcon(index);

@@ -124,10 +124,13 @@ class SliceEditor final : public EditorServices {
   void View_MouseMove(EditorViewId view, Qt::MouseButtons buttons, QPointF pos);
   void View_MouseUp(EditorViewId view, Qt::MouseButton button, QPointF pos);
 
-  // ---- Switches
+  // ---- Switches. While the program is busy their commands' guards refuse the icons.
   void AdjustIcon_Click(int index);
   void TriIcon_Click(int index);
-  void NewDirLab_Click(int index);
+  // Turns the current slice to direction index (0 to 7, clockwise from the top); true when it
+  // turned. The command then sets the adjust icon to 0 as a press of it would, behind that
+  // icon's guard.
+  bool NewDirLab_Click(int index);
   // Builds one print cell of the current slice (the editor's test switch for one redraw).
   void DoTest_Click();
 

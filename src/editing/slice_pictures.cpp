@@ -294,10 +294,6 @@ void SliceEditor::DrawTriangle() {
 
 void SliceEditor::TriIcon_Click(int index) {
   if (!ValidSliceType(index)) return;
-  if (s_.host.BusyFlag()) {
-    s_.host.Beep();
-    return;
-  }
   SliceRecord* slice = Current();
   if (!slice) return;
   s_.host.MarkOrnamentAsChanged();
@@ -312,14 +308,14 @@ void SliceEditor::TriIcon_Click(int index) {
   RecalcSlice();
 }
 
-void SliceEditor::NewDirLab_Click(int index) {
+bool SliceEditor::NewDirLab_Click(int index) {
   SliceRecord* slice = Current();
-  if (!slice) return;
+  if (!slice) return false;
   const float angle = index >= 0 && index <= 7 ? 45.0f * static_cast<float>(index) : 0.0f;
   if (!TurnFits(angle)) {
     s_.host.CloseDirectionPanel();
     s_.host.Beep();  // the slice keeps its direction, its picture and its files
-    return;
+    return false;
   }
   s_.host.MarkOrnamentAsChanged();
   s_.host.CloseDirectionPanel();
@@ -327,14 +323,10 @@ void SliceEditor::NewDirLab_Click(int index) {
   slice->Rot = angle;
   TurnTo(slice->Rot);
   SliceManagement_Click();
-  AdjustIcon_Click(0);
+  return true;
 }
 
 void SliceEditor::ZoomIcon_Click(int index) {
-  if (s_.host.BusyFlag()) {
-    s_.host.Beep();
-    return;
-  }
   SliceRecord* slice = Current();
   if (!slice) return;  // no picture to show in either view
   s_.host.ShowZoomedView(index == 0);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 
 namespace trinkora {
 
@@ -12,9 +13,9 @@ using C = WindowCommand;
 constexpr std::uint8_t kBusySlice = kRefusedWhileBusy | kNeedsCurrentSlice;
 
 CommandRow Item(CommandPlace place, C command, const char* name, const char* caption,
-                std::uint8_t flags = 0) {
+                std::uint8_t flags = 0, int arg = 0) {
   return {.place = place, .kind = RowKind::Item, .command = command, .name = name,
-          .caption = caption, .flags = flags};
+          .caption = caption, .flags = flags, .arg = arg};
 }
 CommandRow Separator(CommandPlace place) { return {.place = place, .kind = RowKind::Separator}; }
 CommandRow Submenu(CommandPlace place, CommandPlace opens, const char* name, const char* caption,
@@ -40,10 +41,10 @@ CommandRow Icon(C command, const char* name, int count = 1, std::uint8_t flags =
 
 }  // namespace
 
-// Handlers that live in other subsystems (the preview's spin, the editor's icons, the
-// animation, the sheets' print icon) refuse while busy themselves as well; here their one
-// refusal comes first, so the window beeps once.
-const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
+// The one place a press's refusal while busy is decided: no handler behind these commands
+// tests the busy state again. The menus switched off while busy (File, Flickr, Help) only
+// show it; the items of the Print menu, which stays on, are refused here.
+constexpr std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::None, kRunsAlways},
     {C::LoadOrnament, kRunsAlways},
     {C::SaveOrnament, kRunsAlways},
@@ -51,8 +52,6 @@ const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::PastePic, kRunsAlways},
     {C::LoadPhoto, kRunsAlways},
     {C::PastePhoto, kRunsAlways},
-    {C::FileCopyPicture, kRunsAlways},  // runs CopyPicture, which has its own guard
-    {C::FilePasteOver, kRunsAlways},    // runs PasteOver, which has its own guard
     {C::CopyModelPicture, kRunsAlways},
     {C::DefAuthor, kRunsAlways},
     {C::FancyModel, kRunsAlways},
@@ -60,6 +59,8 @@ const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::Exit, kRunsAlways},
     {C::ExitWithoutSaving, kRunsAlways},
     {C::ResetProg, kRunsAlways},
+    {C::SaveGif, kRefusedWhileBusy},
+    {C::ReloadOrnament, kRefusedWhileBusy},
     {C::Publish, kRefusedWhileBusy},
     {C::DumpToPDF, kRunsAlways},
     {C::PrintVerts, kRunsAlways},
@@ -77,7 +78,9 @@ const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::MoveRight, kRefusedWhileBusy},
     {C::MoveLeft, kRefusedWhileBusy},
     {C::CopySlice, kBusySlice},
-    {C::PasteOver, kBusySlice},
+    // Without a current thumbnail the paste does nothing, but the File menu's paste still
+    // asks for the title and author again (its handler).
+    {C::PasteOver, kRefusedWhileBusy},
     {C::CopyPicture, kBusySlice},
     // The stepping and nudging keys stay live while busy.
     {C::StepLeft, kNeedsCurrentSlice},
@@ -98,7 +101,16 @@ const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::OrientBut, kRefusedWhileBusy},
     {C::AdjustIcon, kRefusedWhileBusy},
     {C::TriIcon, kRefusedWhileBusy},
+    // A direction runs while busy; the adjust icon's reset that follows a turn is refused
+    // then, as a press of that icon is (the window's handler runs it as AdjustIcon).
     {C::NewDirLab, kRunsAlways},
+    {C::SaveSheet, kRefusedWhileBusy},
+    {C::PrintHelp, kRefusedWhileBusy},
+    {C::CutLineColor, kRefusedWhileBusy},
+    {C::WebPage, kRefusedWhileBusy},
+    {C::ModelBackground, kRefusedWhileBusy},
+    {C::WindowSize, kRefusedWhileBusy},
+    {C::RecentOrnament, kRefusedWhileBusy},
 }};
 
 namespace {
@@ -107,33 +119,32 @@ constexpr bool GuardsInOrder() {
     if (static_cast<std::size_t>(kCommandGuards[i].command) != i) return false;
   return true;
 }
+static_assert(GuardsInOrder(), "kCommandGuards: one row a command, in the order of WindowCommand");
 }  // namespace
 
 std::uint8_t GuardOf(WindowCommand command) {
-  static_assert(kCommandGuards.size() == kWindowCommandCount);
-  static const bool inOrder = GuardsInOrder();
-  Q_ASSERT(inOrder);
-  (void)inOrder;
   const auto i = static_cast<std::size_t>(command);
   return i < kCommandGuards.size() ? kCommandGuards[i].guard : std::uint8_t{kRunsAlways};
 }
 
 const std::vector<CommandRow> kCommandRows = {
-    // The menu bar. The File, Print, Flickr and Help menus are off while busy and hidden
-    // while the splash shows; the Model menu is the pop-up of the command bar's "Model".
-    Submenu(CommandPlace::MenuBar, CommandPlace::File, "mnuFile", "File", kOffWhileBusy),
-    Filled(CommandPlace::MenuBar, Fill::PrintMenu, kOffWhileBusy),  // sheet_menus.h
-    Submenu(CommandPlace::MenuBar, CommandPlace::Flickr, "mnuFlickr", "Flickr", kOffWhileBusy),
+    // The menu bar. The File, Print, Flickr and Help menus are hidden while the splash shows;
+    // all but Print are off while busy (the Print menu's items are refused by their guard).
+    // The Model menu is the pop-up of the command bar's "Model".
+    Submenu(CommandPlace::MenuBar, CommandPlace::File, "mnuFile", "File", kOffWhileBusy | kHiddenAtStart),
+    Filled(CommandPlace::MenuBar, Fill::PrintMenu, kHiddenAtStart),  // sheet_menus.h
+    Submenu(CommandPlace::MenuBar, CommandPlace::Flickr, "mnuFlickr", "Flickr",
+            kOffWhileBusy | kHiddenAtStart),
     Submenu(CommandPlace::MenuBar, CommandPlace::Developer, "mnuDeveloper", "Developer", kHidden),
     Submenu(CommandPlace::MenuBar, CommandPlace::Model, "mnuModel", "Model", kHidden),
-    Submenu(CommandPlace::MenuBar, CommandPlace::Help, "mnuHelp", "Help", kOffWhileBusy),
+    Submenu(CommandPlace::MenuBar, CommandPlace::Help, "mnuHelp", "Help", kOffWhileBusy | kHiddenAtStart),
 
     Item(CommandPlace::File, C::LoadOrnament, "mnuLoadOrnament", "Load Ornament..."),
     Item(CommandPlace::File, C::SaveOrnament, "mnuSaveOrnament", "Save Ornament..."),
     Filled(CommandPlace::File, Fill::SaveSheetMenu),
     Separator(CommandPlace::File),
     Filled(CommandPlace::File, Fill::BrowseMenu),
-    Filled(CommandPlace::File, Fill::SaveGifItem),
+    Item(CommandPlace::File, C::SaveGif, "mnuSaveGIF", "Save Animated GIF...", kCheckable),
     Separator(CommandPlace::File),
     Item(CommandPlace::File, C::LoadPic, "mnuLoadPic", "Load Picture as New Ornament..."),
     Item(CommandPlace::File, C::PastePic, "mnuPaste", "Paste Picture as New Ornament"),
@@ -141,9 +152,12 @@ const std::vector<CommandRow> kCommandRows = {
     Item(CommandPlace::File, C::LoadPhoto, "mnuLoadPhoto", "Load Photo of Ornament...", kHidden),
     Item(CommandPlace::File, C::PastePhoto, "mnuPastePhoto", "Paste Photo of Ornament...", kHidden),
     Filled(CommandPlace::File, Fill::RecentItems),
+    // Never shown, and nothing runs it.
+    Item(CommandPlace::File, C::ReloadOrnament, "mnuReload", "Reload Ornament", kHidden),
     Separator(CommandPlace::File),
-    Item(CommandPlace::File, C::FileCopyPicture, "mnuCopyPic2", "Copy Picture to Clipboard (Ctrl+C)"),
-    Item(CommandPlace::File, C::FilePasteOver, "mnuPaste2", "Paste Picture from Clipboard (Ctrl+V)"),
+    Item(CommandPlace::File, C::CopyPicture, "mnuCopyPic2", "Copy Picture to Clipboard (Ctrl+C)"),
+    Item(CommandPlace::File, C::PasteOver, "mnuPaste2", "Paste Picture from Clipboard (Ctrl+V)", 0,
+         kFromFileMenu),
     Item(CommandPlace::File, C::CopyModelPicture, "mnuModel2Clip", "Copy Model Picture to Clipboard"),
     Separator(CommandPlace::File),
     Item(CommandPlace::File, C::DefAuthor, "mnuDefAuthor", "Set Default Author..."),
@@ -262,10 +276,11 @@ bool CommandRunner::Allows(WindowCommand command) const {
   return true;
 }
 
-void CommandRunner::Run(WindowCommand command, int arg) const {
+bool CommandRunner::Run(WindowCommand command, int arg) const {
   const auto& handler = handlers_[static_cast<std::size_t>(command)];
-  if (!handler || !Allows(command)) return;
+  if (!handler || !Allows(command)) return false;
   handler(arg);
+  return true;
 }
 
 // ---- The menus ----------------------------------------------------------------------------
@@ -294,39 +309,46 @@ void AddRows(QMenu& menu, CommandPlace place, const MenuBuild& build) {
         if (row->flags & kHidden) sub->menuAction()->setVisible(false);
         break;
       }
-      case RowKind::Item: {
-        QAction* action = menu.addAction(QLatin1String(row->caption));
-        action->setObjectName(QLatin1String(row->name));
-        action->setCheckable((row->flags & kCheckable) != 0);
-        if (row->flags & kHidden) action->setVisible(false);
-        // Handlers run on triggered, so a check mark set by code never runs them.
-        QObject::connect(action, &QAction::triggered, build.context,
-                         [&runner = build.runner, command = row->command] { runner.Run(command); });
+      case RowKind::Item:
+        AddCommandItem(menu, build.runner, build.context, row->command, row->arg, row->name,
+                       QLatin1String(row->caption), row->flags);
         break;
-      }
     }
   }
 }
 
-std::vector<QMenu*> BuildMenuBar(QMenuBar& bar, const MenuBuild& build) {
-  std::vector<QMenu*> offWhileBusy;
+QAction* AddCommandItem(QMenu& menu, CommandRunner& runner, QObject* context, WindowCommand command,
+                        int arg, const char* name, const QString& caption, std::uint8_t flags) {
+  QAction* action = menu.addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  action->setCheckable((flags & kCheckable) != 0);
+  if (flags & kHidden) action->setVisible(false);
+  QObject::connect(action, &QAction::triggered, context, [&runner, action, command, arg] {
+    if (runner.Run(command, arg) || !action->isCheckable()) return;
+    const QSignalBlocker quiet(action);
+    action->toggle();  // Qt flipped it for the press that was refused
+  });
+  return action;
+}
+
+BarMenus BuildMenuBar(QMenuBar& bar, const MenuBuild& build) {
+  BarMenus menus;
   for (const CommandRow* row : RowsOf(CommandPlace::MenuBar)) {
     QMenu* menu = nullptr;
     if (row->kind == RowKind::Fill) {
       menu = build.barMenu ? build.barMenu(row->fill) : nullptr;
-      if (!menu) continue;
-      bar.addMenu(menu);
-      if (row->flags & kOffWhileBusy) offWhileBusy.push_back(menu);
-      continue;
+      if (menu) bar.addMenu(menu);
+    } else if (row->kind == RowKind::Submenu) {
+      menu = bar.addMenu(QLatin1String(row->caption));
+      menu->setObjectName(QLatin1String(row->name));
+      AddRows(*menu, row->opens, build);
+      if (row->flags & kHidden) menu->menuAction()->setVisible(false);
     }
-    if (row->kind != RowKind::Submenu) continue;
-    menu = bar.addMenu(QLatin1String(row->caption));
-    menu->setObjectName(QLatin1String(row->name));
-    AddRows(*menu, row->opens, build);
-    if (row->flags & kHidden) menu->menuAction()->setVisible(false);
-    if (row->flags & kOffWhileBusy) offWhileBusy.push_back(menu);
+    if (!menu) continue;
+    if (row->flags & kOffWhileBusy) menus.offWhileBusy.push_back(menu);
+    if (row->flags & kHiddenAtStart) menus.hiddenAtStart.push_back(menu);
   }
-  return offWhileBusy;
+  return menus;
 }
 
 }  // namespace trinkora

@@ -2,14 +2,17 @@
 // The window's command table: every menu item, pop-up item, command-bar label, tool icon and
 // key of the main window is one row of kCommandRows, naming the command it runs. Each command
 // has one handler (bound at run time by whoever owns it) and one rule for when it may run
-// (kCommandGuards): the CommandRunner applies that rule, beeping where the command refuses
-// while the program is busy, so no handler checks it again. The menus, the pop-ups, the
-// command bar, the icons and the key handler are all made from these rows.
+// (kCommandGuards, in command order, checked when the program is built): the window's one
+// CommandRunner applies that rule, beeping where the command refuses while the program is
+// busy, so no handler checks it again. The menus, the pop-ups, the command bar, the icons and
+// the key handler are all made from these rows.
 //
 // Rows that other tables already describe in full are one Fill row here: the sheet commands
 // (sheets/sheet_commands.h), the web and help pages and the model backgrounds
 // (menu_commands.h), the standard window sizes (layout/window_sizing.h) and the recent
-// ornaments (document/recent_ornaments.h).
+// ornaments (document/recent_ornaments.h). Each item a Fill adds takes its caption from that
+// table and runs one of the commands below through the runner, with the item's index in its
+// table as the argument (AddCommandItem).
 
 #include <QtGlobal>
 
@@ -19,18 +22,20 @@
 #include <span>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QMenuBar;
 class QObject;
+class QString;
 
 namespace trinkora {
 
 enum class WindowCommand : std::uint8_t {
   None,  // separators, submenus and fills
   // The File menu
-  LoadOrnament, SaveOrnament, LoadPic, PastePic, LoadPhoto, PastePhoto, FileCopyPicture,
-  FilePasteOver, CopyModelPicture, DefAuthor, FancyModel, Transparent, Exit, ExitWithoutSaving,
-  ResetProg,
+  LoadOrnament, SaveOrnament, LoadPic, PastePic, LoadPhoto, PastePhoto, CopyModelPicture,
+  DefAuthor, FancyModel, Transparent, Exit, ExitWithoutSaving, ResetProg, SaveGif,
+  ReloadOrnament,
   // The Flickr, Developer, Help and Model menus
   Publish, DumpToPDF, PrintVerts, About, ModelSetAll, ModelReset,
   // The slice commands: the command bar, its pop-ups and the keys
@@ -40,6 +45,14 @@ enum class WindowCommand : std::uint8_t {
   // The tool icons
   ShowPicIcon, RotateSet, SelectHelp, ZoomIcon, SpinIcon, PrintBut, AnimateIcon, OrientBut,
   AdjustIcon, TriIcon, NewDirLab,
+  // The items of the Fill rows; the argument is the item's index in its table.
+  SaveSheet,        // sheets::kSheetCommands: the Print menu's and File's sheet items
+  PrintHelp,        // the Print menu's "Print Help"
+  CutLineColor,     // sheets::kCutLineColors
+  WebPage,          // kWebCommands: the browse, Flickr and help pages
+  ModelBackground,  // kModelBackgroundItems
+  WindowSize,       // kStandardWindowSizes
+  RecentOrnament,   // the recent ornaments, most recent first
   Count
 };
 inline constexpr std::size_t kWindowCommandCount = static_cast<std::size_t>(WindowCommand::Count);
@@ -55,8 +68,16 @@ struct CommandGuardRow {
   WindowCommand command;
   std::uint8_t guard;
 };
+// One row a command, in the order of WindowCommand.
 extern const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards;
 std::uint8_t GuardOf(WindowCommand command);
+
+// The argument a key hands its command: a checkable item's command run by its key flips the
+// check mark itself (a menu press has Qt flip it).
+inline constexpr int kByKey = -1;
+// The argument the File menu's "Paste Picture from Clipboard" hands PasteOver: the title and
+// author are asked again at the next print, whatever the paste does.
+inline constexpr int kFromFileMenu = 1;
 
 // Where a row sits.
 enum class CommandPlace : std::uint8_t {
@@ -72,7 +93,7 @@ enum class RowKind : std::uint8_t { Item, Separator, Submenu, Fill };
 
 // What another table adds where a Fill row stands.
 enum class Fill : std::uint8_t {
-  None, PrintMenu, SaveSheetMenu, BrowseMenu, SaveGifItem, RecentItems, BackgroundMenu,
+  None, PrintMenu, SaveSheetMenu, BrowseMenu, RecentItems, BackgroundMenu,
   WindowSizes, FlickrPages, HelpPages,
 };
 
@@ -80,7 +101,9 @@ enum RowFlag : std::uint8_t {
   kCheckable = 1,
   kHidden = 2,           // made, but not shown (developer mode shows the Developer menu)
   kNeedsCtrl = 4,        // a key that acts only with Ctrl held
-  kOffWhileBusy = 32,    // a menu switched off while busy and hidden during start-up
+  kHiddenAtStart = 16,   // a menu hidden while the splash shows
+  kOffWhileBusy = 32,    // a menu switched off while busy: the look of the busy state, not
+                         // a guard (its items' commands refuse by their own guards)
   kPressLabel = 64,      // an Icon row of labels whose presses the window hands over
 };
 
@@ -97,6 +120,7 @@ struct CommandRow {
   Fill fill = Fill::None;         // Fill rows
   int count = 1;  // Icon rows: more than one is a row of icons named name0, name1, ...
                   // whose index is the handler's argument
+  int arg = 0;    // menu Item rows: the handler's argument
 };
 
 extern const std::vector<CommandRow> kCommandRows;
@@ -106,7 +130,8 @@ std::vector<const CommandRow*> RowsOf(CommandPlace place);
 // The Key row of qtKey; null when the key is none of the window's.
 const CommandRow* KeyRow(int qtKey);
 
-// Runs commands by id: each command's one handler, behind its guard.
+// Runs commands by id: each command's one handler, behind its guard. The window has one; the
+// subsystems that own commands bind their handlers into it.
 class CommandRunner {
  public:
   struct Guards {
@@ -122,8 +147,9 @@ class CommandRunner {
   bool Bound(WindowCommand command) const;
   // False (after a beep where the command refuses while busy) when command may not run now.
   bool Allows(WindowCommand command) const;
-  // Runs command's handler when its guard allows it; an unbound command does nothing.
-  void Run(WindowCommand command, int arg = 0) const;
+  // Runs command's handler when its guard allows it; an unbound command does nothing. True
+  // when the handler ran.
+  bool Run(WindowCommand command, int arg = 0) const;
 
  private:
   Guards guards_;
@@ -139,9 +165,19 @@ struct MenuBuild {
   std::function<QMenu*(Fill)> barMenu = {};  // menus made elsewhere for Fill rows of the bar
 };
 
-// The menu bar's menus, left to right; returns the menus marked kOffWhileBusy.
-std::vector<QMenu*> BuildMenuBar(QMenuBar& bar, const MenuBuild& build);
+struct BarMenus {
+  std::vector<QMenu*> offWhileBusy;   // the rows marked kOffWhileBusy
+  std::vector<QMenu*> hiddenAtStart;  // the rows marked kHiddenAtStart
+};
+
+// The menu bar's menus, left to right.
+BarMenus BuildMenuBar(QMenuBar& bar, const MenuBuild& build);
 // The rows of place added to menu.
 void AddRows(QMenu& menu, CommandPlace place, const MenuBuild& build);
+// One menu item that runs command with arg through runner when pressed (connected in
+// context); name is its object name. Handlers run on triggered, so a check mark set by code
+// never runs them; a checkable item whose command is refused keeps its check mark.
+QAction* AddCommandItem(QMenu& menu, CommandRunner& runner, QObject* context, WindowCommand command,
+                        int arg, const char* name, const QString& caption, std::uint8_t flags = 0);
 
 }  // namespace trinkora

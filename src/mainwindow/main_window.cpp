@@ -49,7 +49,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       busy_([this](bool busy) { ShowBusy(busy); }),
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
-                 .hasCurrentSlice = {}}),
+                 .hasCurrentSlice = [this] { return parts_->sliceCommands->HasCurrentThumb(); }}),
       parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
                                            services_.shell, services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
@@ -116,7 +116,8 @@ void TrinkoraMain::BuildLayout() {
       ScreenLayoutCalls{
           .State = [this] { return CurrentLayoutState(); },
           .SetSmallWindow = [this](bool small) { smallWindow_ = smallWindow_ || small; },
-          .ZoomIcon_Click1 = [this] { parts_->editor->ZoomIcon_Click(1); },
+          // As a press of the zoom icon would: refused while busy.
+          .ZoomIcon_Click1 = [this] { commands_.Run(WindowCommand::ZoomIcon, 1); },
           .ShowTriangleViewPicture = [this](QSize size) { ShowTriangleViewPicture(size); },
           .DrawCRTPicture_Click = [this] { parts_->editor->DrawCRTPicture_Click(); },
           .ThumbStrip = [this](const LayoutResult& r) { parts_->strip->ApplyLayout(r); },
@@ -153,7 +154,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   startingUp_ = true;
   modelNotReady_ = true;
 
-  for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(false);
+  for (QMenu* menu : barMenus_.hiddenAtStart) menu->menuAction()->setVisible(false);
   parts_->editorState = EditorState{};
   parts_->sheet = SheetState{};
   parts_->editor->EditorReady = true;
@@ -356,7 +357,7 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   hideSplashRaft_.stop();
   splashRaft_->hide();
   startOuterSize_ = QSize();  // from now on the size is the user's
-  for (QMenu* menu : busyMenus_) menu->menuAction()->setVisible(true);
+  for (QMenu* menu : barMenus_.hiddenAtStart) menu->menuAction()->setVisible(true);
   UpdateCaption();
 }
 
@@ -445,7 +446,7 @@ void TrinkoraMain::ShowBusy(bool busy) {
     QApplication::restoreOverrideCursor();
     busyCursor_ = false;
   }
-  for (QMenu* menu : busyMenus_) menu->setEnabled(!busy);
+  for (QMenu* menu : barMenus_.offWhileBusy) menu->setEnabled(!busy);
 }
 
 // ---- Slices -------------------------------------------------------------------------------
@@ -554,7 +555,7 @@ void TrinkoraMain::CloseDirectionPanel() {
 }
 
 void TrinkoraMain::SpinIcon_Click(int index) {
-  // The preview refuses it itself while the window is busy.
+  // Refused while busy by its command's guard.
   parts_->preview->SpinIcon_Click(index);
 }
 

@@ -95,9 +95,9 @@ class TrinkoraMain final : public QMainWindow,
   void HideSplashRaft_Timer();
 
   // Runs a command of the window's table (command_table.h) as its menu item, icon or key
-  // does: behind its guard, so a command refused while busy only beeps. The slice commands
-  // run in SliceCommands.
-  void RunCommand(WindowCommand command, int arg = 0);
+  // does: through the window's one runner, behind its guard, so a command refused while busy
+  // only beeps.
+  void RunCommand(WindowCommand command, int arg = 0) { commands_.Run(command, arg); }
 
   void mnuExit_Click();
   void mnuExit2_Click();
@@ -210,6 +210,7 @@ class TrinkoraMain final : public QMainWindow,
   // The handlers of the window's commands, the menus made from the command table and what
   // other tables add to them (window_wiring.cpp).
   void BindCommands();
+  void BindFillCommands();
   void BuildMenus();
   void FillMenu(Fill fill, QMenu& menu);
   void WireControls();
@@ -290,8 +291,9 @@ class TrinkoraMain final : public QMainWindow,
   QWidget* client_ = nullptr;
   QWidget* splashRaft_ = nullptr;
   QLabel* ornaImage_ = nullptr;
-  // The File, Print, Flickr and Help menus: off while busy, hidden while the splash shows.
-  std::vector<QMenu*> busyMenus_;
+  // The File, Flickr and Help menus, off while busy; those and Print, hidden while the splash
+  // shows.
+  BarMenus barMenus_;
   QAction* mnuFancyModel_ = nullptr;
 
   std::unique_ptr<WindowControls> controls_;

@@ -54,43 +54,38 @@ QString BundledHelpDocument() {
 MenuCommands::MenuCommands(MenuCommandHost host, QObject* parent)
     : QObject(parent), host_(std::move(host)) {}
 
-QAction* MenuCommands::AddWebItem(QMenu* menu, int index) {
-  const WebCommand& command = kWebCommands[static_cast<std::size_t>(index)];
-  QAction* action = menu->addAction(QString::fromLatin1(command.caption));
-  action->setObjectName(QLatin1String(command.name));
-  connect(action, &QAction::triggered, this, [this, index] { OpenWebPage(index); });
-  return action;
-}
+namespace {
 
-void MenuCommands::AddBrowseMenu(QMenu* file) {
-  QMenu* browse = file->addMenu(QStringLiteral("Browse for Pictures"));
-  browse->setObjectName(QStringLiteral("mnuBrowse"));
-  for (int i = 0; i < kBrowseCommands; ++i) AddWebItem(browse, i);
-}
-
-void MenuCommands::AddSaveGifItem(QMenu* file) {
-  saveGif_ = file->addAction(QStringLiteral("Save Animated GIF..."));
-  saveGif_->setObjectName(QStringLiteral("mnuSaveGIF"));
-  saveGif_->setCheckable(true);
-  connect(saveGif_, &QAction::triggered, this, &MenuCommands::mnuSaveGIF_Click);
-}
-
-void MenuCommands::AddBackgroundMenu(QMenu* preferences) {
-  QMenu* menu = preferences->addMenu(QStringLiteral("Set Model Background"));
-  menu->setObjectName(QStringLiteral("mnuBackColor"));
-  const char* captions[] = {"White", "Green", "Black", "Select Color..."};
-  for (int i = 0; i < 4; ++i) {
-    QAction* action = menu->addAction(QLatin1String(captions[i]));
-    action->setObjectName(QStringLiteral("mnuColor%1").arg(i));
-    connect(action, &QAction::triggered, this, [this, i] { mnuColor_Click(i); });
+void AddWebItems(QMenu& menu, CommandRunner& runner, int first, int end) {
+  for (int i = first; i < end; ++i) {
+    const WebCommand& command = kWebCommands[static_cast<std::size_t>(i)];
+    AddCommandItem(menu, runner, &menu, WindowCommand::WebPage, i, command.name,
+                   QString::fromLatin1(command.caption));
   }
 }
 
-void MenuCommands::AddFlickrItems(QMenu* flickr) { AddWebItem(flickr, kFlickrCommand); }
+}  // namespace
 
-void MenuCommands::AddHelpItems(QMenu* help) {
-  for (int i = kFirstHelpCommand; i < static_cast<int>(kWebCommands.size()); ++i)
-    AddWebItem(help, i);
+void AddBrowseMenu(QMenu& file, CommandRunner& runner) {
+  QMenu* browse = file.addMenu(QStringLiteral("Browse for Pictures"));
+  browse->setObjectName(QStringLiteral("mnuBrowse"));
+  AddWebItems(*browse, runner, 0, kBrowseCommands);
+}
+
+void AddBackgroundMenu(QMenu& preferences, CommandRunner& runner) {
+  QMenu* menu = preferences.addMenu(QStringLiteral("Set Model Background"));
+  menu->setObjectName(QStringLiteral("mnuBackColor"));
+  for (std::size_t i = 0; i < kModelBackgroundItems.size(); ++i)
+    AddCommandItem(*menu, runner, menu, WindowCommand::ModelBackground, static_cast<int>(i),
+                   kModelBackgroundItems[i].name, QLatin1String(kModelBackgroundItems[i].caption));
+}
+
+void AddFlickrItems(QMenu& flickr, CommandRunner& runner) {
+  AddWebItems(flickr, runner, kFlickrCommand, kFlickrCommand + 1);
+}
+
+void AddHelpItems(QMenu& help, CommandRunner& runner) {
+  AddWebItems(help, runner, kFirstHelpCommand, static_cast<int>(kWebCommands.size()));
 }
 
 void MenuCommands::mnuColor_Click(int index) {

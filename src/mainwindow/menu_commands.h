@@ -1,7 +1,9 @@
 #pragma once
-// The main window's preference commands (model background, animated-GIF cells), the commands that open web pages and the bundled help, with the menu items that
-// run them. The window builds the menus through this class and hands it what it changes.
+// The main window's preference commands (model background, animated-GIF cells), the commands
+// that open web pages and the bundled help, and the menu items of their tables, which run them
+// through the window's runner (WebPage, ModelBackground).
 
+#include "mainwindow/command_table.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/shell_opener.h"
 #include "services/preview_services.h"
@@ -41,6 +43,22 @@ extern const std::array<WebCommand, 8> kWebCommands;
 inline constexpr std::array<std::int32_t, 3> kModelBackgrounds = {0xFFFFFF, 0x6000, 0x252833};
 inline constexpr std::int32_t kPickedBackgroundSeed = 0x267A19;
 
+// The items of "Set Model Background", in the order of mnuColor_Click's index.
+struct BackgroundItem {
+  const char* name;  // the menu item's object name
+  const char* caption;
+};
+inline constexpr std::array<BackgroundItem, 4> kModelBackgroundItems = {{
+    {"mnuColor0", "White"}, {"mnuColor1", "Green"}, {"mnuColor2", "Black"},
+    {"mnuColor3", "Select Color..."}}};
+
+// The menu items of the tables, added where the window's command table says; each runs its
+// command through runner with the item's index.
+void AddBrowseMenu(QMenu& file, CommandRunner& runner);
+void AddBackgroundMenu(QMenu& preferences, CommandRunner& runner);
+void AddFlickrItems(QMenu& flickr, CommandRunner& runner);
+void AddHelpItems(QMenu& help, CommandRunner& runner);
+
 // The help document as built beside the program.
 QString BundledHelpDocument();
 
@@ -62,12 +80,8 @@ class MenuCommands final : public QObject {
  public:
   MenuCommands(MenuCommandHost host, QObject* parent = nullptr);
 
-  // The menu items, added where the window says.
-  void AddBrowseMenu(QMenu* file);
-  void AddSaveGifItem(QMenu* file);
-  void AddBackgroundMenu(QMenu* preferences);
-  void AddFlickrItems(QMenu* flickr);
-  void AddHelpItems(QMenu* help);
+  // File's "Save Animated GIF..." item, whose check mark shows the recording mode.
+  void SetSaveGifItem(QAction* item) { saveGif_ = item; }
 
   // index 0 white, 1 green, 2 the window's own colour, 3 the colour dialog; any other index
   // only takes the model's background from the 3D view again. Cancel in the dialog changes
@@ -83,8 +97,6 @@ class MenuCommands final : public QObject {
   QAction* mnuSaveGIF() const { return saveGif_; }
 
  private:
-  QAction* AddWebItem(QMenu* menu, int index);
-
   MenuCommandHost host_;
   QAction* saveGif_ = nullptr;
 };

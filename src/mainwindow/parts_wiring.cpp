@@ -81,11 +81,11 @@ void TrinkoraMain::BuildDocumentParts() {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
   parts_->BuildSliceCommands(
-      {.switchAdvancedControls = [this] { mnuFancyModel_->trigger(); },
-       .modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
+      {.modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        // The layout hides the editor's views and panels while no live slice is current.
        .noSliceShown = [this] { LayoutScreen(true); },
        .markChanged = [this] { MarkOrnamentAsChanged(); }});
+  parts_->sliceCommands->BindCommands(commands_);
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
   parts_->BuildImport(

@@ -18,7 +18,7 @@ QMenu* NamedMenu(const QString& title, const char* name, QWidget* parent) {
 
 }  // namespace
 
-QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, sheets::SheetCommands& commands) {
+QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, CommandRunner& runner) {
   menus.mnuSaveSheet = NamedMenu(QStringLiteral("Save Ornament Sheet as"), "mnuSaveSheet", &file);
   QMenu* sizes[] = {NamedMenu(QStringLiteral("Standard Size"), "mnuStdSize", menus.mnuSaveSheet),
                     NamedMenu(QStringLiteral("Medium Size"), "mnuMediumSave", menus.mnuSaveSheet),
@@ -30,40 +30,35 @@ QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, sheets::SheetCommands& c
     QMenu* menu = command.menu == sheets::SheetMenu::SaveStandard ? sizes[0]
                   : command.menu == sheets::SheetMenu::SaveMedium ? sizes[1]
                                                                   : sizes[2];
-    QAction* action = menu->addAction(QLatin1String(command.caption));
-    action->setObjectName(QLatin1String(command.name));
-    QObject::connect(action, &QAction::triggered, &file, [&commands, row] { commands.Run(row); });
+    AddCommandItem(*menu, runner, &file, WindowCommand::SaveSheet, static_cast<int>(row),
+                   command.name, QLatin1String(command.caption));
   }
   file.addMenu(menus.mnuSaveSheet);
   return menus.mnuSaveSheet;
 }
 
-QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, sheets::SheetCommands& commands,
-                     std::function<void(int)> cutLineColor) {
+QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, CommandRunner& runner) {
   menus.mnuPrintBase = NamedMenu(QStringLiteral("Print"), "mnuPrintBase", &bar);
   for (std::size_t row = 0; row < sheets::kSheetCommands.size(); ++row) {
     const sheets::SheetCommand& command = sheets::kSheetCommands[row];
     if (command.menu != sheets::SheetMenu::Print) continue;
     // The print items come in threes: via PDF, then via JPG.
     if (row == 3) menus.mnuPrintBase->addSeparator();
-    QAction* action = menus.mnuPrintBase->addAction(QLatin1String(command.caption));
-    action->setObjectName(QLatin1String(command.name));
-    QObject::connect(action, &QAction::triggered, &bar, [&commands, row] { commands.Run(row); });
+    AddCommandItem(*menus.mnuPrintBase, runner, &bar, WindowCommand::SaveSheet,
+                   static_cast<int>(row), command.name, QLatin1String(command.caption));
   }
   menus.mnuPrintBase->addSeparator();
-  QAction* help = menus.mnuPrintBase->addAction(QStringLiteral("Print Help"));
-  help->setObjectName(QStringLiteral("mnuPrintHelp"));
-  QObject::connect(help, &QAction::triggered, &bar, [&commands] { commands.mnuPrintHelp_Click(); });
+  AddCommandItem(*menus.mnuPrintBase, runner, &bar, WindowCommand::PrintHelp, 0, "mnuPrintHelp",
+                 QLatin1String(sheets::kPrintHelpCaption));
 
   QMenu* colours = NamedMenu(QStringLiteral("Cut Lines Color"), "mnuCutlineColors", menus.mnuPrintBase);
   menus.mnuPrintBase->addMenu(colours);
-  const char* names[] = {"Black", "White", "Yellow", "Gray", "Red", "Purple"};
-  for (int i = 0; i < 6; ++i) {
-    QAction* item = colours->addAction(QLatin1String(names[i]));
-    item->setObjectName(QStringLiteral("mnuCutLineColor_%1").arg(i));
-    item->setCheckable(true);
-    QObject::connect(item, &QAction::triggered, &bar, [cutLineColor, i] { cutLineColor(i); });
-    menus.mnuCutLineColor[static_cast<std::size_t>(i)] = item;
+  static_assert(sheets::kCutLineColorNames.size() == std::tuple_size_v<decltype(menus.mnuCutLineColor)>);
+  for (std::size_t i = 0; i < sheets::kCutLineColorNames.size(); ++i) {
+    const QByteArray name = "mnuCutLineColor_" + QByteArray::number(static_cast<int>(i));
+    menus.mnuCutLineColor[i] =
+        AddCommandItem(*colours, runner, &bar, WindowCommand::CutLineColor, static_cast<int>(i),
+                       name.constData(), QLatin1String(sheets::kCutLineColorNames[i]), kCheckable);
   }
   return menus.mnuPrintBase;
 }

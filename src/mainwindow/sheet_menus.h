@@ -1,22 +1,20 @@
 #pragma once
 // The window's sheet menus, made from the sheet command table: the "Print" menu (the print
 // items, "Print Help" and the cut-line colours) and File > "Save Ornament Sheet as" with its
-// three size submenus. The commands themselves live in sheets/.
+// three size submenus. Their items run the SaveSheet, PrintHelp and CutLineColor commands
+// through the window's runner; the commands themselves live in sheets/.
+
+#include "mainwindow/command_table.h"
 
 #include <QObject>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QMenu;
 class QMenuBar;
 
 namespace trinkora {
-
-namespace sheets {
-class SheetCommands;
-}
 
 struct SheetMenus {
   QMenu* mnuPrintBase = nullptr;
@@ -25,11 +23,9 @@ struct SheetMenus {
 };
 
 // Makes the Print menu (a child of bar, not yet added to it) and the save submenu (added at
-// the end of file); the command table places the Print menu in the bar. cutLineColor is
-// called with the index of a chosen cut-line colour.
-QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, sheets::SheetCommands& commands,
-                     std::function<void(int)> cutLineColor);
-QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, sheets::SheetCommands& commands);
+// the end of file); the command table places the Print menu in the bar.
+QMenu* MakePrintMenu(QMenuBar& bar, SheetMenus& menus, CommandRunner& runner);
+QMenu* AddSaveSheetMenu(QMenu& file, SheetMenus& menus, CommandRunner& runner);
 
 // Sets the check mark on the cut-line colour of index and clears it on the others.
 void CheckCutLineColor(const SheetMenus& menus, int index);

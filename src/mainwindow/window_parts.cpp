@@ -73,9 +73,7 @@ void WindowParts::BuildEditor(const EditorWiring& wiring) {
 void WindowParts::BuildAnimation(AnimationWiring wiring) {
   animation = std::make_unique<PictureAnimation>(
       slices, *editor,
-      PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
-                              .Beep = [this] { prompts_.Beep(); },
-                              .ShowRunning = std::move(wiring.showRunning),
+      PictureAnimation::Calls{.ShowRunning = std::move(wiring.showRunning),
                               .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
 }
 
@@ -95,11 +93,10 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, sheet,
+      *sliceDocument, *editor, *preview, prompts_, clipboard, sheet,
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
-          .mnuFancyModel_Click = std::move(wiring.switchAdvancedControls),
           .ModelMenu = std::move(wiring.modelMenu),
           .NoSliceShown = std::move(wiring.noSliceShown),
           .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
@@ -177,8 +174,7 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
     return OpenInViewer(path, mimeType);
   };
   sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
-  sheetCommands = std::make_unique<sheets::SheetCommands>(sheetSettings, *sheetBuilder, prompts_,
-                                                          [this] { return busy_.BusyFlag(); });
+  sheetCommands = std::make_unique<sheets::SheetCommands>(sheetSettings, *sheetBuilder, prompts_);
 }
 
 void WindowParts::BuildPublishing(PublishWiring wiring) {
@@ -212,12 +208,6 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
 
 bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
   return viewers_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
-}
-
-void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad) {
-  document->FillRecentMenu(&menu);
-  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i)
-    QObject::connect(document->RecentItems().mnuRec(i), &QAction::triggered, context, afterLoad);
 }
 
 void WindowParts::OfferFaceTexture(const QImage& picture,

@@ -117,10 +117,9 @@ struct ImportWiring {
   std::function<QString()> workFolder, ornamentsFolder;
 };
 
-// What the slice commands reach in the window: the advanced-controls switch, the Model
-// pop-up, the editor's views going when the last slice goes, and the changed mark.
+// What the slice commands reach in the window: the Model pop-up, the editor's views going
+// when the last slice goes, and the changed mark.
 struct SliceCommandWiring {
-  std::function<void()> switchAdvancedControls;
   std::function<QMenu*()> modelMenu;
   std::function<void()> noSliceShown;
   std::function<void()> markChanged;
@@ -199,8 +198,6 @@ struct WindowParts {
   // The document: the thumbnail strip on the client area, the slice document over it and the
   // document's files over that.
   void BuildDocument(DocumentWiring wiring);
-  // The recent documents' items on menu; afterLoad runs after one of them was loaded.
-  void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
   // The new ornament's stock picture with the texture decoded for it while the window was
   // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview

@@ -20,7 +20,8 @@
 
 namespace trinkora {
 
-// The handler of each command of the table; the table says when each may run.
+// The handler of each command of the table that the window owns (the slice commands bind
+// their own into the same runner); the table says when each may run.
 void TrinkoraMain::BindCommands() {
   using C = WindowCommand;
   CommandRunner& r = commands_;
@@ -36,14 +37,13 @@ void TrinkoraMain::BindCommands() {
   });
   r.Bind(C::LoadPhoto, [this] { parts_->import->mnuLoadPhoto_Click(); });
   r.Bind(C::PastePhoto, [this] { parts_->import->mnuPastePhoto_Click(); });
-  r.Bind(C::FileCopyPicture, [this] { parts_->sliceCommands->PicButB_Click(C::CopyPicture); });
-  r.Bind(C::FilePasteOver, [this] {
-    parts_->sheet.TitleAuthorConfirmed = false;
-    parts_->sliceCommands->PicButB_Click(C::PasteOver);
-  });
   r.Bind(C::CopyModelPicture, [this] { mnuModel2Clip_Click(); });
   r.Bind(C::DefAuthor, [this] { mnuDefAuthor_Click(); });
-  r.Bind(C::FancyModel, [this] { mnuFancyModel_Click(); });
+  // A menu press has Qt flip the check mark; Ctrl+A flips it here.
+  r.Bind(C::FancyModel, [this](int arg) {
+    if (arg == kByKey) mnuFancyModel_->toggle();
+    mnuFancyModel_Click();
+  });
   r.Bind(C::Transparent, [this] { mnuTransparent_Click(); });
   r.Bind(C::Exit, [this] { mnuExit_Click(); });
   r.Bind(C::ExitWithoutSaving, [this] { mnuExit2_Click(); });
@@ -64,27 +64,40 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::OrientBut, [this](int i) { OrientBut_Click(i); });
   r.Bind(C::AdjustIcon, [this](int i) { parts_->editor->AdjustIcon_Click(i); });
   r.Bind(C::TriIcon, [this](int i) { parts_->editor->TriIcon_Click(i); });
-  r.Bind(C::NewDirLab, [this](int i) { parts_->editor->NewDirLab_Click(i); });
+  r.Bind(C::NewDirLab, [this](int i) {
+    if (parts_->editor->NewDirLab_Click(i)) commands_.Run(C::AdjustIcon, 0);
+  });
+  BindFillCommands();
 }
 
-void TrinkoraMain::RunCommand(WindowCommand command, int arg) {
-  if (commands_.Bound(command))
-    commands_.Run(command, arg);
-  else
-    parts_->sliceCommands->PicButB_Click(command);
+// The commands of the items the Fill rows add; the argument is the item's index in its table.
+void TrinkoraMain::BindFillCommands() {
+  using C = WindowCommand;
+  CommandRunner& r = commands_;
+  r.Bind(C::SaveGif, [this] { parts_->menuCommands->mnuSaveGIF_Click(); });
+  r.Bind(C::SaveSheet, [this](int i) { parts_->sheetCommands->Run(static_cast<std::size_t>(i)); });
+  r.Bind(C::PrintHelp, [this] { parts_->sheetCommands->mnuPrintHelp_Click(); });
+  r.Bind(C::CutLineColor, [this](int i) { mnuCutLineColor_Click(i); });
+  r.Bind(C::WebPage, [this](int i) { parts_->menuCommands->OpenWebPage(i); });
+  r.Bind(C::ModelBackground, [this](int i) { parts_->menuCommands->mnuColor_Click(i); });
+  r.Bind(C::WindowSize, [this](int i) { mnuWindowSize_Click(i); });
+  r.Bind(C::RecentOrnament, [this](int i) {
+    parts_->document->mnuRec_Click(i);
+    AfterDocumentChange();
+  });
 }
 
 void TrinkoraMain::BuildMenus() {
-  busyMenus_ = BuildMenuBar(
+  barMenus_ = BuildMenuBar(
       *menuBar(),
       MenuBuild{.runner = commands_,
                 .context = this,
                 .fill = [this](Fill fill, QMenu& menu) { FillMenu(fill, menu); },
                 .barMenu = [this](Fill fill) -> QMenu* {
                   if (fill != Fill::PrintMenu) return nullptr;
-                  return MakePrintMenu(*menuBar(), sheetMenus_, *parts_->sheetCommands,
-                                       [this](int index) { mnuCutLineColor_Click(index); });
+                  return MakePrintMenu(*menuBar(), sheetMenus_, commands_);
                 }});
+  parts_->menuCommands->SetSaveGifItem(menuBar()->findChild<QAction*>(QStringLiteral("mnuSaveGIF")));
   mnuFancyModel_ = menuBar()->findChild<QAction*>(QStringLiteral("mnuFancyModel"));
   mnuTransparent_ = menuBar()->findChild<QAction*>(QStringLiteral("mnuTransparent"));
   BindDocumentSettings();
@@ -114,23 +127,22 @@ void TrinkoraMain::ShowDocumentSettings() {
 }
 
 void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
+  CommandRunner& r = commands_;
   switch (fill) {
-    case Fill::SaveSheetMenu: AddSaveSheetMenu(menu, sheetMenus_, *parts_->sheetCommands); break;
-    case Fill::BrowseMenu: parts_->menuCommands->AddBrowseMenu(&menu); break;
-    case Fill::SaveGifItem: parts_->menuCommands->AddSaveGifItem(&menu); break;
-    case Fill::BackgroundMenu: parts_->menuCommands->AddBackgroundMenu(&menu); break;
-    case Fill::FlickrPages: parts_->menuCommands->AddFlickrItems(&menu); break;
-    case Fill::HelpPages: parts_->menuCommands->AddHelpItems(&menu); break;
+    case Fill::SaveSheetMenu: AddSaveSheetMenu(menu, sheetMenus_, r); break;
+    case Fill::BrowseMenu: AddBrowseMenu(menu, r); break;
+    case Fill::BackgroundMenu: AddBackgroundMenu(menu, r); break;
+    case Fill::FlickrPages: AddFlickrItems(menu, r); break;
+    case Fill::HelpPages: AddHelpItems(menu, r); break;
     case Fill::RecentItems:
-      parts_->FillRecentMenu(menu, this, [this] { AfterDocumentChange(); });
+      parts_->document->FillRecentMenu(
+          &menu, [&r](int i) { r.Run(WindowCommand::RecentOrnament, i); });
       break;
     case Fill::WindowSizes:
-      for (int i = 0; i < static_cast<int>(kStandardWindowSizes.size()); ++i) {
-        const StandardWindowSize& size = kStandardWindowSizes[static_cast<std::size_t>(i)];
-        QAction* action = menu.addAction(QLatin1String(size.caption));
-        action->setObjectName(QLatin1String(size.menuName));
-        connect(action, &QAction::triggered, this, [this, i] { mnuWindowSize_Click(i); });
-      }
+      for (std::size_t i = 0; i < kStandardWindowSizes.size(); ++i)
+        AddCommandItem(menu, r, this, WindowCommand::WindowSize, static_cast<int>(i),
+                       kStandardWindowSizes[i].menuName,
+                       QLatin1String(kStandardWindowSizes[i].caption));
       break;
     case Fill::None:
     case Fill::PrintMenu: break;

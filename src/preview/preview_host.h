@@ -12,7 +12,8 @@ namespace trinkora {
 class PreviewHost {
  public:
   virtual ~PreviewHost() = default;
-  // The program is busy with a long task: the spin button is refused.
+  // The program is busy with a long task: a recording spin that has its cells cannot stop
+  // itself, and a press on the model starts no drag.
   virtual bool Busy() const = 0;
   // Start-up has not finished: paints ask for no redraw yet.
   virtual bool StartingUp() const = 0;

@@ -44,10 +44,6 @@ SpinLoop::SpinLoop(PreviewHost& host, desktop::Prompts& prompts, const desktop::
 }
 
 void SpinLoop::SpinIcon_Click(std::int16_t index) {
-  if (host_.Busy()) {
-    prompts_.Beep();
-    return;
-  }
   bool recording = false;
   if (index == 0) {
     host_.ShowSpinIcon(1);
@@ -203,7 +199,12 @@ int SpinLoop::NextCell() {
   ++GifCellCount;
   if (GifCellCount > kMaxCells) {
     recordingSpin_ = false;
-    SpinIcon_Click(1);
+    // The loop's own stop, as a press of the spin icon: while the program is busy it is
+    // refused with a beep and the spin goes on (a press is refused by its command's guard).
+    if (host_.Busy())
+      prompts_.Beep();
+    else
+      SpinIcon_Click(1);
     return 0;
   }
   return GifCellCount;

@@ -90,7 +90,7 @@ class PreviewServices {
   // The spin loop stops after its current pass (a click on the model, the face map, a sheet).
   virtual void StopSpin() = 0;
   // The spin pictures: 0 starts the spin (recording animation cells in cell mode), 1 stops it.
-  // Refused with a beep while the window is busy.
+  // A press of the icon is refused while the window is busy by its command's guard.
   virtual void SpinIcon_Click(int index) = 0;
   // The tilt: the model turned to its tilted pose (true) or set upright; then a frame.
   virtual void SetModelTilt(bool tilted) = 0;

@@ -25,8 +25,8 @@ QString PrintHelpText() {
 }
 
 SheetCommands::SheetCommands(SheetSettings& settings, SheetServices& builder,
-                             desktop::Prompts& prompts, std::function<bool()> busy)
-    : settings_(settings), builder_(builder), prompts_(prompts), busy_(std::move(busy)) {}
+                             desktop::Prompts& prompts)
+    : settings_(settings), builder_(builder), prompts_(prompts) {}
 
 void SheetCommands::Run(std::size_t index) {
   const SheetCommand& command = kSheetCommands.at(index);
@@ -38,10 +38,6 @@ void SheetCommands::Run(std::size_t index) {
 }
 
 bool SheetCommands::PrintBut_Click(int index) {
-  if (busy_ && busy_()) {
-    prompts_.Beep();
-    return false;
-  }
   if (index == 0) {
     Run(0);
     return false;

@@ -1,12 +1,12 @@
 #pragma once
 // The sheet commands: eighteen menu items that each set the four sheet settings and run the
-// builder, the print icon and the print tips. The window only makes the menu items from
-// kSheetCommands and connects them here.
+// builder, the print icon and the print tips. The window makes the menu items from
+// kSheetCommands and kCutLineColorNames and runs them here, behind its command guards (none of
+// these runs while the program is busy).
 
 #include "sheets/sheet_settings.h"
 
 #include <array>
-#include <functional>
 
 namespace trinkora {
 class SheetServices;
@@ -51,18 +51,22 @@ inline constexpr std::array<SheetCommand, 18> kSheetCommands = {{
     {"mnuSaveBigBMPSheet", SheetMenu::SaveLarge, "BMP file...", 1, false, false, "bmp"},
 }};
 
+// The Print menu's cut-line colours, in the order of their index (sheet_tables.h).
+inline constexpr std::array<const char*, 6> kCutLineColorNames = {
+    "Black", "White", "Yellow", "Gray", "Red", "Purple"};
+
+inline constexpr const char* kPrintHelpCaption = "Print Help";
 // The text of "Print Help", every line followed by a line break.
 QString PrintHelpText();
 
 class SheetCommands {
  public:
-  SheetCommands(SheetSettings& settings, SheetServices& builder, desktop::Prompts& prompts,
-                std::function<bool()> busy);
+  SheetCommands(SheetSettings& settings, SheetServices& builder, desktop::Prompts& prompts);
 
   // The command of row index of kSheetCommands: sets its settings, then builds.
   void Run(std::size_t index);
   // The print icon: 0 prints a Standard sheet via PDF; true for index 1, when the caller
-  // opens the Print menu as a pop-up. Beeps and does nothing while the program is busy.
+  // opens the Print menu as a pop-up.
   bool PrintBut_Click(int index);
   void mnuPrintHelp_Click();
 
@@ -70,7 +74,6 @@ class SheetCommands {
   SheetSettings& settings_;
   SheetServices& builder_;
   desktop::Prompts& prompts_;
-  std::function<bool()> busy_;
 };
 
 }  // namespace trinkora::sheets

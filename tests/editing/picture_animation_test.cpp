@@ -1,5 +1,5 @@
 // The picture path animation: the spiral's points, the walk out and back with its turns,
-// skipped points, start and stop and the busy refusal.
+// skipped points, start and stop.
 
 #include "editing/picture_animation.h"
 
@@ -35,13 +35,9 @@ TEST(DrawSpiralOld, HalfPixelStepsCirclingOutwards) {
 
 struct AnimationRig {
   testing::EditorRig rig;
-  bool busy = false;
-  int beeps = 0;
   std::vector<bool> shown;
   PictureAnimation animation{rig.table, rig.editor,
-                             {.BusyFlag = [this] { return busy; },
-                              .Beep = [this] { ++beeps; },
-                              .ShowRunning = [this](bool running) { shown.push_back(running); }}};
+                             {.ShowRunning = [this](bool running) { shown.push_back(running); }}};
 };
 
 TEST(PictureAnimation, WalksOutAndBackWithATickAtEachEnd) {
@@ -90,14 +86,9 @@ TEST(PictureAnimation, PointThatFailsPlacementIsSkipped) {
   a.animation.Stop();
 }
 
-TEST(PictureAnimation, BusyOnlyBeepsAndStopShowsThePanel) {
+// While busy the icon is refused by its command's guard (command_table_test.cpp).
+TEST(PictureAnimation, StopShowsThePanel) {
   AnimationRig a;
-  a.busy = true;
-  a.animation.AnimateIcon_Click(0);
-  EXPECT_EQ(a.beeps, 1);
-  EXPECT_FALSE(a.animation.Running());
-  EXPECT_TRUE(a.shown.empty());
-  a.busy = false;
   a.animation.AnimateIcon_Click(0);
   a.animation.Stop();
   EXPECT_FALSE(a.animation.Running());

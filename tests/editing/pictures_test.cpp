@@ -264,25 +264,24 @@ TEST(Switches, DirectionTurnsWithoutMovingTheOffset) {
   EditorRig rig;
   rig.Place(20, 10, 0, 1);
   rig.editor.DragMode = 2;
-  rig.editor.NewDirLab_Click(3);
+  EXPECT_TRUE(rig.editor.NewDirLab_Click(3));
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 135);
   EXPECT_FLOAT_EQ(rig.Slice().X, 20);
   EXPECT_FLOAT_EQ(rig.Slice().Y, 10);
-  EXPECT_EQ(rig.editor.DragMode, 0);
+  // The adjust icon's reset is the command's next step (the window runs AdjustIcon 0).
+  EXPECT_EQ(rig.editor.DragMode, 2);
+  EXPECT_TRUE(rig.host.adjustIcons.empty());
   EXPECT_EQ(rig.host.panelCloses, 1);
 }
 
-TEST(Switches, BusyShapeAndZoomOnlyBeepDirectionStillApplies) {
+// A direction that cannot turn the picture, or with no slice, is no turn: the command stops
+// there. While busy the shape and zoom icons are refused by their commands' guards and the
+// direction still applies (window_test.cpp).
+TEST(Switches, ADirectionThatDoesNotTurnSaysSo) {
   EditorRig rig;
-  rig.host.busy = true;
-  rig.editor.TriIcon_Click(3);
-  rig.editor.ZoomIcon_Click(0);
-  EXPECT_EQ(rig.Slice().Type, 0);
-  EXPECT_FALSE(rig.host.zoomed);
-  EXPECT_EQ(rig.host.beeps, 2);
-  rig.editor.NewDirLab_Click(2);
-  EXPECT_FLOAT_EQ(rig.Slice().Rot, 90);
-  EXPECT_EQ(rig.host.beeps, 3);
+  rig.table.CurrentSlice = 0;
+  EXPECT_FALSE(rig.editor.NewDirLab_Click(2));
+  EXPECT_EQ(rig.host.panelCloses, 0);
 }
 
 TEST(Switches, ZoomIconSwitchesTheViews) {

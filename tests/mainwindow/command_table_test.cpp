@@ -2,9 +2,13 @@
 // menus, icons and commands made from it.
 
 #include "mainwindow/command_table.h"
+#include "editing/slice_editor.h"
 #include "mainwindow/layout/icon_pair.h"
+#include "mainwindow/layout/window_sizing.h"
+#include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "sheets/sheet_commands.h"
 #include "window_program.h"
 
 #include <QAction>
@@ -57,9 +61,32 @@ TEST(CommandRunner, TheGuardsRefuseBeforeTheHandlerRuns) {
 
   // A command nobody bound does nothing, not even beep.
   busy = true;
-  runner.Run(C::Publish);
+  EXPECT_FALSE(runner.Run(C::Publish));
   EXPECT_EQ(beeps, 3);
   EXPECT_FALSE(runner.Bound(C::Publish));
+}
+
+// A fill's item runs its command with its index through the runner; a checkable item whose
+// command is refused keeps its check mark.
+TEST(CommandRunner, AFillItemRunsItsCommandWithItsIndexBehindTheGuard) {
+  bool busy = false;
+  int beeps = 0;
+  std::vector<int> ran;
+  CommandRunner runner({.busy = [&] { return busy; }, .beep = [&] { ++beeps; }, .hasCurrentSlice = {}});
+  runner.Bind(C::CutLineColor, [&ran](int i) { ran.push_back(i); });
+  QMenu menu;
+  QAction* red = AddCommandItem(menu, runner, &menu, C::CutLineColor, 4, "mnuRed",
+                                QStringLiteral("Red"), kCheckable);
+  EXPECT_EQ(red->objectName(), "mnuRed");
+  EXPECT_EQ(red->text(), "Red");
+  red->trigger();
+  EXPECT_EQ(ran, std::vector<int>{4});
+  EXPECT_TRUE(red->isChecked());
+  busy = true;
+  red->trigger();
+  EXPECT_EQ(ran, std::vector<int>{4});
+  EXPECT_EQ(beeps, 1);
+  EXPECT_TRUE(red->isChecked());
 }
 
 TEST(CommandTable, EveryCommandHasItsGuardAndEveryRowIsWhole) {
@@ -130,8 +157,8 @@ TEST(CommandTable, TheWindowsMenusPopUpsLabelsAndIconsAreTheRows) {
   }
 }
 
-// While the program is busy every command refused then only beeps, once, whether the
-// window's handler or the subsystem behind it would also refuse.
+// While the program is busy every command refused then only beeps, once: the guard is the
+// only place that asks.
 TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   Program p;
   p.Start();
@@ -164,9 +191,11 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
       p.window->RunCommand(command);
       EXPECT_EQ(p.prompts.beeps, beeps + 1) << static_cast<int>(command);
     }
-    // The menus whose items would start work are off.
-    for (const char* name : {"mnuFile", "mnuPrintBase", "mnuFlickr", "mnuHelp"})
+    // The File, Flickr and Help menus are off; the Print menu stays on, its items refused by
+    // their guard.
+    for (const char* name : {"mnuFile", "mnuFlickr", "mnuHelp"})
       EXPECT_FALSE(p.window->findChild<QMenu*>(QLatin1String(name))->isEnabled()) << name;
+    EXPECT_TRUE(p.window->findChild<QMenu*>(QStringLiteral("mnuPrintBase"))->isEnabled());
   }
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_EQ(c.SpinIcon->State(), spin);
@@ -176,6 +205,93 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   EXPECT_EQ(p.window->Strip().ThumbCount(), static_cast<int>(order.size()));
   for (const char* name : {"mnuFile", "mnuPrintBase", "mnuFlickr", "mnuHelp"})
     EXPECT_TRUE(p.window->findChild<QMenu*>(QLatin1String(name))->isEnabled()) << name;
+}
+
+// The items the Fill rows add take their names and captions from their tables.
+TEST(CommandTable, TheFillItemsAreTheirTablesRows) {
+  Program p;
+  p.Start();
+  std::vector<std::pair<const char*, QString>> items;
+  for (const auto& row : sheets::kSheetCommands) items.emplace_back(row.name, row.caption);
+  for (const auto& row : kWebCommands) items.emplace_back(row.name, row.caption);
+  for (const auto& row : kModelBackgroundItems) items.emplace_back(row.name, row.caption);
+  for (const auto& row : kStandardWindowSizes) items.emplace_back(row.menuName, row.caption);
+  for (std::size_t i = 0; i < sheets::kCutLineColorNames.size(); ++i)
+    items.emplace_back(nullptr, sheets::kCutLineColorNames[i]);
+  items.emplace_back("mnuPrintHelp", sheets::kPrintHelpCaption);
+  int colour = 0;
+  for (const auto& [name, caption] : items) {
+    const QString object =
+        name ? QLatin1String(name) : QStringLiteral("mnuCutLineColor_%1").arg(colour++);
+    const auto* action = p.window->findChild<QAction*>(object);
+    ASSERT_NE(action, nullptr) << object.toStdString();
+    EXPECT_EQ(action->text(), caption) << object.toStdString();
+  }
+}
+
+// While busy the Print menu stays on: its items, like every item a Fill row adds, beep once
+// and do nothing; afterwards they run again.
+TEST(CommandTable, WhileBusyThePrintItemsAndTheFillItemsBeepOnceAndDoNothing) {
+  Program p;
+  p.Start();
+  const auto item = [&p](const char* name) {
+    return p.window->findChild<QAction*>(QLatin1String(name));
+  };
+  const auto checks = [&]() -> QString {
+    QString marks;
+    for (int i = 0; i < 6; ++i)
+      marks += item(QStringLiteral("mnuCutLineColor_%1").arg(i).toLatin1().constData())->isChecked()
+                   ? QLatin1Char('x')
+                   : QLatin1Char('.');
+    return marks + (item("mnuSaveGIF")->isChecked() ? QLatin1Char('g') : QLatin1Char('.'));
+  };
+  const QString marks = checks();
+  const QSize size = p.window->size();
+  {
+    BusyScope busy(p.window->Busy());
+    for (const char* name :
+         {"mnuPrintStd", "mnuPrintLargeJPG", "mnuPrintHelp", "mnuCutLineColor_4", "mnuSaveOrnPDF",
+          "mnuSaveBigBMPSheet", "mnuBrowseBingArt", "mnuFlickrBrowse", "mnuHelpPDF",
+          "mnuColor3", "mnu640x480", "mnuSaveGIF"}) {
+      const int beeps = p.prompts.beeps;
+      ASSERT_NE(item(name), nullptr) << name;
+      item(name)->trigger();
+      EXPECT_EQ(p.prompts.beeps, beeps + 1) << name;
+    }
+    EXPECT_TRUE(p.window->findChild<QMenu*>(QStringLiteral("mnuPrintBase"))->isEnabled());
+  }
+  EXPECT_TRUE(p.prompts.shown.empty());
+  EXPECT_TRUE(p.shell.opened.empty());
+  EXPECT_EQ(checks(), marks);
+  EXPECT_EQ(p.window->size(), size);
+  item("mnuCutLineColor_4")->trigger();
+  EXPECT_EQ(checks(), QStringLiteral("....x..")) << "no longer busy, the item runs";
+  item("mnuPrintHelp")->trigger();
+  EXPECT_EQ(p.prompts.shown.size(), 1u);
+}
+
+// A direction runs while busy; the adjust icon's reset that follows the turn is refused then,
+// with one beep, as a press of that icon would be.
+TEST(CommandTable, ADirectionTurnsWhileBusyButTheAdjustIconKeepsItsMode) {
+  Program p;
+  p.Start();
+  SliceEditor* editor = p.window->Editor();
+  ASSERT_NE(editor, nullptr);
+  p.window->RunCommand(C::AdjustIcon, 2);
+  ASSERT_EQ(editor->DragMode, 2);
+  {
+    BusyScope busy(p.window->Busy());
+    const int beeps = p.prompts.beeps;
+    p.window->RunCommand(C::NewDirLab, 2);
+    EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 90);
+    EXPECT_EQ(p.prompts.beeps, beeps + 1);
+    EXPECT_EQ(editor->DragMode, 2);
+  }
+  const int beeps = p.prompts.beeps;
+  p.window->RunCommand(C::NewDirLab, 0);
+  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 0);
+  EXPECT_EQ(p.prompts.beeps, beeps);
+  EXPECT_EQ(editor->DragMode, 0);
 }
 
 }  // namespace

@@ -45,7 +45,11 @@ struct Commands {
         .CellsFolder = [] { return QStringLiteral("/home/u/Documents/Trinkora Files/Cells"); },
         .GifCellMode = [this] { return gif; },
         .SetGifCellMode = [this](bool on) { gif = on; }});
-    commands->AddSaveGifItem(&file);
+    QAction* saveGif = file.addAction(QStringLiteral("Save Animated GIF..."));
+    saveGif->setCheckable(true);
+    commands->SetSaveGifItem(saveGif);
+    // As the window's SaveGif command runs it.
+    QObject::connect(saveGif, &QAction::triggered, [this] { commands->mnuSaveGIF_Click(); });
   }
   int Renders() const { return static_cast<int>(log.count("UpdateScreen_Click")); }
 };

@@ -94,13 +94,25 @@ TEST(SpinLoop, StartRightAfterAStopKeepsTheLoopGoing) {
   EXPECT_EQ(rig.view.frames, frames + 3);
 }
 
-TEST(SpinLoop, BusyProgramBeepsAndDoesNotSpin) {
+// A press of the spin icon while busy is refused by its command's guard
+// (command_table_test.cpp); the loop's own stop at the end of a recording is refused here.
+TEST(SpinLoop, ARecordingThatEndsWhileBusyBeepsOnceAndSpinsOn) {
   SpinRig rig;
+  const QString cells = TestPath(QStringLiteral("Cells"));
+  rig.preview.SetCellsFolder(cells);
+  rig.preview.SetGifCellMode(true);
+  rig.StartSpin();
   rig.host.busy = true;
-  rig.preview.SpinIcon_Click(0);
+  EXPECT_EQ(rig.RunPasses(0.05, 60), 60);
+  EXPECT_TRUE(rig.preview.LoopActive());
   EXPECT_EQ(rig.prompts.beeps, 1);
-  EXPECT_FALSE(rig.preview.Spin().StartShowPolyRunning.isActive());
-  EXPECT_EQ(rig.host.spinIcon, 0);
+  EXPECT_EQ(rig.host.spinIcon, 1);
+  EXPECT_EQ(QDir(cells).entryList(QDir::Files).size(), 18);
+  rig.host.busy = false;
+  rig.preview.SpinIcon_Click(1);
+  rig.RunPasses(0.05, 5);
+  EXPECT_FALSE(rig.preview.LoopActive());
+  EXPECT_EQ(rig.prompts.beeps, 1);
 }
 
 TEST(SpinLoop, UpdateScreenDrawsNothingWhileTheLoopRuns) {

@@ -44,7 +44,7 @@ TEST(SheetCommands, EachRowSetsItsSettingsThenBuilds) {
   for (std::size_t i = 0; i < kSheetCommands.size(); ++i) {
     SheetSettings settings{5, !expected[i].pdf, !expected[i].viewer, "bmp"};
     StubBuilder builder(settings);
-    SheetCommands commands(settings, builder, prompts, [] { return false; });
+    SheetCommands commands(settings, builder, prompts);
     commands.Run(i);
     ASSERT_EQ(builder.built.size(), 1u);
     const SheetSettings& s = builder.built[0];
@@ -57,17 +57,12 @@ TEST(SheetCommands, EachRowSetsItsSettingsThenBuilds) {
   EXPECT_TRUE(prompts.shown.empty());
 }
 
-TEST(SheetCommands, PrintIconPrintsStandardViaPdfOrOpensTheMenuUnlessBusy) {
+// While busy the print icon is refused by its command's guard (command_table_test.cpp).
+TEST(SheetCommands, PrintIconPrintsStandardViaPdfOrOpensTheMenu) {
   trinkora::testing::ScriptedPrompts prompts;
   SheetSettings settings{1, false, false, "png"};
   StubBuilder builder(settings);
-  bool busy = true;
-  SheetCommands commands(settings, builder, prompts, [&busy] { return busy; });
-  EXPECT_FALSE(commands.PrintBut_Click(0));
-  EXPECT_FALSE(commands.PrintBut_Click(1));
-  EXPECT_EQ(prompts.beeps, 2);
-  EXPECT_TRUE(builder.built.empty());
-  busy = false;
+  SheetCommands commands(settings, builder, prompts);
   EXPECT_FALSE(commands.PrintBut_Click(0));
   ASSERT_EQ(builder.built.size(), 1u);
   EXPECT_EQ(builder.built[0].SheetSize, 0);
@@ -83,7 +78,7 @@ TEST(SheetCommands, PrintHelpTextVerbatim) {
   trinkora::testing::ScriptedPrompts prompts;
   SheetSettings settings;
   StubBuilder builder(settings);
-  SheetCommands(settings, builder, prompts, {}).mnuPrintHelp_Click();
+  SheetCommands(settings, builder, prompts).mnuPrintHelp_Click();
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(prompts.shown[0].title, "Tips for Printing Ornament Sheets");
   EXPECT_EQ(prompts.shown[0].text,

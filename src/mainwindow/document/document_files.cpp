@@ -642,8 +642,8 @@ void DocumentFiles::SetupCurrentOrnamentControls(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // Recent list
 
-void DocumentFiles::FillRecentMenu(QMenu* menu) {
-  recentItems_.Fill(menu, [this](int i) { mnuRec_Click(i); });
+void DocumentFiles::FillRecentMenu(QMenu* menu, std::function<void(int)> click) {
+  recentItems_.Fill(menu, std::move(click));
   recent_.Changed = [this] { recentItems_.Refresh(recent_); };
   recentItems_.Refresh(recent_);
 }

@@ -111,8 +111,9 @@ class DocumentFiles final : public DocumentServices {
 
   // ---- Recent list and the open commands
   RecentOrnaments& Recent() { return recent_; }
-  // Adds the recent items to menu and keeps them in step with the list.
-  void FillRecentMenu(QMenu* menu);
+  // Adds the recent items to menu and keeps them in step with the list; a press of item i
+  // calls click(i), which runs mnuRec_Click(i) behind the window's guard.
+  void FillRecentMenu(QMenu* menu, std::function<void(int)> click);
   RecentMenuItems& RecentItems() { return recentItems_; }
   void mnuLoadOrnament_Click() { LoadOrnament(AddMode::No); }
   void mnuRec_Click(int index);

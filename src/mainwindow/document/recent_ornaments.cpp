@@ -56,9 +56,6 @@ void RecentMenuItems::Fill(QMenu* menu, std::function<void(int)> click) {
     });
     items_[static_cast<std::size_t>(i)] = item;
   }
-  reload_ = menu->addAction(QStringLiteral("Reload Ornament"));
-  reload_->setObjectName(QStringLiteral("mnuReload"));
-  reload_->setVisible(false);
 }
 
 void RecentMenuItems::Refresh(const RecentOrnaments& recent) {

@@ -56,8 +56,7 @@ class RecentOrnaments {
   QStringList list_;
 };
 
-// The File menu's recent items mnuRec(0) to mnuRec(4), and the hidden, never shown
-// "Reload Ornament" item mnuReload.
+// The File menu's recent items mnuRec(0) to mnuRec(4).
 class RecentMenuItems {
  public:
   // Appends the items to menu; a click of item i calls click(i).
@@ -66,11 +65,9 @@ class RecentMenuItems {
   void Refresh(const RecentOrnaments& recent);
 
   QAction* mnuRec(int i) const { return items_.at(static_cast<std::size_t>(i)); }
-  QAction* mnuReload() const { return reload_; }
 
  private:
   std::array<QAction*, RecentOrnaments::kMenuItems> items_{};
-  QAction* reload_ = nullptr;
 };
 
 }  // namespace trinkora

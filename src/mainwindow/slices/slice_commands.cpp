@@ -59,20 +59,15 @@ QImage CellForClipboard(const QImage& cell, QRgb color) {
 
 SliceCommands::SliceCommands(SliceDocument& document, EditorServices& editor,
                              PreviewServices& preview, desktop::Prompts& prompts,
-                             desktop::Clipboard& clipboard, BusyState& busy, SheetState& sheet,
+                             desktop::Clipboard& clipboard, SheetState& sheet,
                              SliceCommandCalls calls)
     : document_(document),
       editor_(editor),
       preview_(preview),
       prompts_(prompts),
       clipboard_(clipboard),
-      busy_(busy),
       sheet_(sheet),
-      calls_(std::move(calls)),
-      runner_({.busy = [this] { return busy_.BusyFlag(); },
-               .beep = [this] { prompts_.Beep(); },
-               .hasCurrentSlice = [this] { return HasCurrentThumb(); }}) {
-  BindCommands();
+      calls_(std::move(calls)) {
   CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
   CopiedOff.setInterval(100);
   CopiedOff.setSingleShot(true);
@@ -139,7 +134,7 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
 }
 
 void SliceCommands::AddMenuRows(QMenu* menu, CommandPlace place) {
-  AddRows(*menu, place, MenuBuild{.runner = runner_, .context = this});
+  AddRows(*menu, place, MenuBuild{.runner = *runner_, .context = this});
 }
 
 QLabel* SliceCommands::PicButB(int i) const {
@@ -223,33 +218,35 @@ bool SliceCommands::HasCurrentThumb() const {
   return c >= 1 && c <= document_.ThumbCount();
 }
 
-void SliceCommands::BindCommands() {
+void SliceCommands::BindCommands(CommandRunner& runner) {
   using C = WindowCommand;
-  runner_.Bind(C::AddPicFile, [this] { AddPictureFile(false); });
-  runner_.Bind(C::AddPicPaste, [this] { AddClipboardPicture(); });
-  runner_.Bind(C::AddOrnament, [this] { AddPictureFile(true); });
-  runner_.Bind(C::AddPicMenu, [this] { Popup(mnuAddPic_); });
-  runner_.Bind(C::PasteMenu, [this] { Popup(mnuPasteSlice_); });
-  runner_.Bind(C::ModelMenu, [this] { Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); });
-  runner_.Bind(C::CopyMenu, [this] { Popup(mnuCopy_); });
-  runner_.Bind(C::DeleteSlice, [this] { DeleteSlice(); });
-  runner_.Bind(C::MoveRight, [this] { MoveThumb(1); });
-  runner_.Bind(C::MoveLeft, [this] { MoveThumb(-1); });
-  runner_.Bind(C::CopySlice, [this] { CopyCell(); });
-  runner_.Bind(C::PasteOver, [this] { PasteOver(); });
-  runner_.Bind(C::CopyPicture, [this] { CopyPicture(); });
-  runner_.Bind(C::StepLeft, [this] { StepThumb(-1); });
-  runner_.Bind(C::StepRight, [this] { StepThumb(1); });
-  runner_.Bind(C::NudgeUp, [this] { Nudge(0, -1); });
-  runner_.Bind(C::NudgeDown, [this] { Nudge(0, 1); });
-  runner_.Bind(C::NudgeUpLeft, [this] { Nudge(-1, -1); });
-  runner_.Bind(C::NudgeUpRight, [this] { Nudge(1, -1); });
-  runner_.Bind(C::NudgeDownLeft, [this] { Nudge(-1, 1); });
-  runner_.Bind(C::NudgeDownRight, [this] { Nudge(1, 1); });
-  // Ctrl+A switches the advanced controls, whose menu item the window owns.
-  runner_.Bind(C::FancyModel, [this] {
-    if (calls_.mnuFancyModel_Click) calls_.mnuFancyModel_Click();
+  runner_ = &runner;
+  runner_->Bind(C::AddPicFile, [this] { AddPictureFile(false); });
+  runner_->Bind(C::AddPicPaste, [this] { AddClipboardPicture(); });
+  runner_->Bind(C::AddOrnament, [this] { AddPictureFile(true); });
+  runner_->Bind(C::AddPicMenu, [this] { Popup(mnuAddPic_); });
+  runner_->Bind(C::PasteMenu, [this] { Popup(mnuPasteSlice_); });
+  runner_->Bind(C::ModelMenu, [this] { Popup(calls_.ModelMenu ? calls_.ModelMenu() : nullptr); });
+  runner_->Bind(C::CopyMenu, [this] { Popup(mnuCopy_); });
+  runner_->Bind(C::DeleteSlice, [this] { DeleteSlice(); });
+  runner_->Bind(C::MoveRight, [this] { MoveThumb(1); });
+  runner_->Bind(C::MoveLeft, [this] { MoveThumb(-1); });
+  runner_->Bind(C::CopySlice, [this] { CopyCell(); });
+  // The File menu's paste asks for the title and author again even when there is no current
+  // thumbnail to paste over.
+  runner_->Bind(C::PasteOver, [this](int arg) {
+    if (arg == kFromFileMenu) sheet_.TitleAuthorConfirmed = false;
+    if (HasCurrentThumb()) PasteOver();
   });
+  runner_->Bind(C::CopyPicture, [this] { CopyPicture(); });
+  runner_->Bind(C::StepLeft, [this] { StepThumb(-1); });
+  runner_->Bind(C::StepRight, [this] { StepThumb(1); });
+  runner_->Bind(C::NudgeUp, [this] { Nudge(0, -1); });
+  runner_->Bind(C::NudgeDown, [this] { Nudge(0, 1); });
+  runner_->Bind(C::NudgeUpLeft, [this] { Nudge(-1, -1); });
+  runner_->Bind(C::NudgeUpRight, [this] { Nudge(1, -1); });
+  runner_->Bind(C::NudgeDownLeft, [this] { Nudge(-1, 1); });
+  runner_->Bind(C::NudgeDownRight, [this] { Nudge(1, 1); });
 }
 
 void SliceCommands::MoveThumb(int step) {
@@ -436,7 +433,7 @@ bool SliceCommands::Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
   if (!row) return false;
   // A letter without Ctrl is not the window's: it goes on to the control with the focus.
   if ((row->flags & kNeedsCtrl) && !CtrlHeld) return false;
-  PicButB_Click(row->command);
+  PicButB_Click(row->command, kByKey);
   return true;
 }
 

@@ -27,7 +27,6 @@
 
 #include "document/app_folders.h"
 #include "mainwindow/command_table.h"
-#include "document/busy_state.h"
 #include "document/file_dialogs.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
@@ -60,8 +59,6 @@ struct SliceCommandCalls {
   std::function<bool()> LoadOrnamentForAdd = {};
   // The sheets' cut-line colour, blue-green-red.
   std::function<std::int32_t()> CutLineColor = {};
-  // Switches the advanced controls (Ctrl+A).
-  std::function<void()> mnuFancyModel_Click = {};
   // The Model pop-up menu; none: command 5 only passes the busy test.
   std::function<QMenu*()> ModelMenu = {};
   // The last slice was deleted: the editor's views and tool panels go.
@@ -79,7 +76,7 @@ class SliceCommands final : public QObject {
   Q_OBJECT
  public:
   SliceCommands(SliceDocument& document, EditorServices& editor, PreviewServices& preview,
-                desktop::Prompts& prompts, desktop::Clipboard& clipboard, BusyState& busy,
+                desktop::Prompts& prompts, desktop::Clipboard& clipboard,
                 SheetState& sheet, SliceCommandCalls calls = {});
   ~SliceCommands() override;
 
@@ -95,9 +92,16 @@ class SliceCommands final : public QObject {
   QMenu* mnuMoreCommands() const { return mnuMoreCommands_; }
   QLabel* PicButMore() const { return more_; }
 
+  // Binds the handlers of the slice commands into the window's runner, which the labels, the
+  // pop-up items and the keys run them through. Before the command bar is built.
+  void BindCommands(CommandRunner& runner);
   // The dispatcher: the labels' clicks, the pop-up and menu items and the keys run command
-  // here, behind its guard.
-  void PicButB_Click(WindowCommand command) { runner_.Run(command); }
+  // through the runner, behind its guard; nothing runs before BindCommands.
+  void PicButB_Click(WindowCommand command, int arg = 0) {
+    if (runner_) runner_->Run(command, arg);
+  }
+  // True when the strip has a current thumbnail: the guard of the commands that need one.
+  bool HasCurrentThumb() const;
 
   // The window's key events. true when the key is one of the window's commands.
   bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -129,9 +133,6 @@ class SliceCommands final : public QObject {
   void Changed() {
     if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
   }
-  bool HasCurrentThumb() const;
-  // The handlers of the table's slice commands.
-  void BindCommands();
   void AddMenuRows(QMenu* menu, CommandPlace place);
   void MoveThumb(int step);
   void StepThumb(int step);
@@ -150,11 +151,10 @@ class SliceCommands final : public QObject {
   PreviewServices& preview_;
   desktop::Prompts& prompts_;
   desktop::Clipboard& clipboard_;
-  BusyState& busy_;
   SheetState& sheet_;
   SliceCommandCalls calls_;
   AppFolders folders_;
-  CommandRunner runner_;
+  CommandRunner* runner_ = nullptr;
 
   QWidget* bar_ = nullptr;
   QHBoxLayout* row_ = nullptr;

@@ -101,7 +101,6 @@ TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
   EXPECT_EQ(items.mnuRec(1)->text(), "... B.orn");
   EXPECT_TRUE(items.mnuRec(0)->isVisible());
   for (int i = 2; i < 5; ++i) EXPECT_FALSE(items.mnuRec(i)->isVisible());
-  EXPECT_FALSE(items.mnuReload()->isVisible());
   recent.Add("/d/Fish & Chips.orn");
   EXPECT_EQ(items.mnuRec(0)->text(), "... Fish && Chips.orn");
   items.mnuRec(2)->trigger();

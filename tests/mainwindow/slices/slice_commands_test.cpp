@@ -1,4 +1,5 @@
 #include "mainwindow/slices/slice_commands.h"
+#include "document/busy_state.h"
 #include "mainwindow/slices/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
@@ -79,6 +80,11 @@ class SliceCommandsTest : public ::testing::Test {
     strip.SetStripMetrics(72, 5);
     editor.printing = [this] { return sheet.PrintingSheet; };
     commands.SetFolders(folders);
+    // The window's own command: Ctrl+A reaches it as a key press.
+    runner.Bind(WindowCommand::FancyModel, [this](int arg) {
+      if (arg == kByKey) ++fancy;
+    });
+    commands.BindCommands(runner);
     commands.BuildCommandBar(&bar, &client);
   }
 
@@ -134,10 +140,13 @@ class SliceCommandsTest : public ::testing::Test {
   int noSliceShown = 0;
   int fancy = 0;
   std::function<bool()> loadForAdd;
-  SliceCommands commands{document, editor, preview, prompts, clipboard, busy, sheet,
+  // The window's runner, with its guards.
+  CommandRunner runner{{.busy = [this] { return busy.BusyFlag(); },
+                        .beep = [this] { prompts.Beep(); },
+                        .hasCurrentSlice = [this] { return commands.HasCurrentThumb(); }}};
+  SliceCommands commands{document, editor, preview, prompts, clipboard, sheet,
                          {.LoadOrnamentForAdd = [this] { return loadForAdd && loadForAdd(); },
                           .CutLineColor = [] { return 0xFF; },
-                          .mnuFancyModel_Click = [this] { ++fancy; },
                           .NoSliceShown = [this] { ++noSliceShown; }}};
 };
 
