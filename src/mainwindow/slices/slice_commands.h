@@ -59,7 +59,7 @@ struct SliceCommandCalls {
   std::function<bool()> LoadOrnamentForAdd = {};
   // The sheets' cut-line colour, blue-green-red.
   std::function<std::int32_t()> CutLineColor = {};
-  // The Model pop-up menu; none: command 5 only passes the busy test.
+  // The Model pop-up menu; none: command 5 only passes its guard.
   std::function<QMenu*()> ModelMenu = {};
   // The last slice was deleted: the editor's views and tool panels go.
   std::function<void()> NoSliceShown = {};
