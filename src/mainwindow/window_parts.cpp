@@ -72,11 +72,10 @@ void WindowParts::BuildEditor(const EditorWiring& wiring) {
 
 void WindowParts::BuildAnimation(AnimationWiring wiring) {
   animation = std::make_unique<PictureAnimation>(
-      slices, *editor,
+      slices, *editor, *document,
       PictureAnimation::Calls{.BusyFlag = [this] { return busy_.BusyFlag(); },
                               .Beep = [this] { prompts_.Beep(); },
-                              .ShowRunning = std::move(wiring.showRunning),
-                              .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+                              .ShowRunning = std::move(wiring.showRunning)});
 }
 
 void WindowParts::BuildImport(ImportWiring wiring) {
@@ -95,14 +94,13 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *editor, *preview, prompts_, clipboard, busy_, sheet,
+      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, busy_, sheet,
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
           .mnuFancyModel_Click = std::move(wiring.switchAdvancedControls),
           .ModelMenu = std::move(wiring.modelMenu),
-          .NoSliceShown = std::move(wiring.noSliceShown),
-          .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+          .NoSliceShown = std::move(wiring.noSliceShown)});
 }
 
 void WindowParts::BuildDocument(DocumentWiring wiring) {
@@ -117,6 +115,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
                                                   busy_, sheet, std::move(wiring.host));
   document->Titles().DialogParent = wiring.dialogParent;
   document->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
+  editor->SetDocument(*document);
 }
 
 void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
@@ -124,14 +123,14 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
       .prompts = prompts_,
       .opener = shell_,
       .preview = *preview,
+      .document = *document,
       .Pic = wiring.view,
       .helpDocument =
           wiring.helpDocument.isEmpty() ? BundledHelpDocument() : std::move(wiring.helpDocument),
       .ResizeToGifSize = std::move(wiring.resizeToGifSize),
       .CellsFolder = [this] { return preview->CellsFolder(); },
       .GifCellMode = [this] { return preview->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); },
-      .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); }});
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
