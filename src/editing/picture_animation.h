@@ -36,7 +36,7 @@ class PictureAnimation {
     // Shows the stop icon and hides the tool panel (true), or the reverse.
     std::function<void(bool running)> ShowRunning;
   };
-  // Each step moves the slice's placement, which the save keeps: it marks document changed.
+  // Each step moves the slice's placement, which the save keeps: it marks the document changed.
   PictureAnimation(SliceTable& slices, EditorServices& editor, DocumentServices& document,
                    Calls calls);
 
