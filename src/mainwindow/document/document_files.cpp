@@ -614,8 +614,9 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
 
 bool DocumentFiles::SaveChangesFirst() {
   if (!ornamentChanged_ || (host_.StartingUp && host_.StartingUp())) return true;
-  const QString which = Named() ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
-                              : QStringLiteral("the open ornament");
+  const QString which = Named()
+                            ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
+                            : QStringLiteral("the open ornament");
   desktop::Message question;
   question.text = QStringLiteral("Do you want to save the changes to ") + which +
                   QStringLiteral("?") + kCrLf + kCrLf +
