@@ -43,7 +43,6 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   // EditorHost: the layout's part of a turn is the triangle view's new picture.
   bool BusyFlag() const override { return false; }
   void Beep() override {}
-  void MarkOrnamentAsChanged() override {}
   QString Caption() const override { return caption; }
   void SetCaption(const QString& c) override { caption = c; }
   QString SavedCaption() const override { return saved; }
@@ -97,8 +96,28 @@ class FrameView final : public RenderView {
   int frames = 0;
 };
 
+// The open document as far as the editor reaches it: the changed mark its gestures set.
+class Document final : public DocumentServices {
+ public:
+  int AddStockSlice() override { return 1; }
+  int CurrentSlice() const override { return 1; }
+  int ThumbCount() const override { return 1; }
+  void ShowCurrentSlice(const QImage&) override {}
+  QString CurrentTextureFile() const override { return {}; }
+  bool LoadOrnament(const QString&) override { return false; }
+  bool SaveLastOrnament() override { return true; }
+  void ReadRecentOrnaments() override {}
+  void WriteRecentOrnaments() override {}
+  QString OrnamentName() const override { return {}; }
+  void MarkChanged() override { changed = true; }
+  bool OrnamentChanged() const override { return changed; }
+
+  bool changed = false;
+};
+
 struct Rig {
   QTemporaryDir dir;
+  Document document;
   Host host;
   Views views;
   Cursor cursor;
@@ -113,6 +132,7 @@ struct Rig {
   explicit Rig(bool zoomed) {
     views.zoomed = zoomed;
     host.editor = &editor;
+    editor.SetDocument(document);
     preview.StartScene(false, 0x00402010, {});
     table.SliceCount = 1;
     table.CurrentSlice = 1;
@@ -192,7 +212,7 @@ void BM_AnimationTick(benchmark::State& state) {
   Rig rig(false);
   rig.table.Slices[1].Zoom = 2;  // room for the spiral's turns on the picture
   rig.editor.RecalcSlice();
-  PictureAnimation animation(rig.table, rig.editor, {});
+  PictureAnimation animation(rig.table, rig.editor, rig.document, {});
   animation.AnimateIcon_Click(0);
   animation.DimpAnimation.stop();  // the ticks are driven here, not by the timer
   const int framesBefore = rig.view.frames;

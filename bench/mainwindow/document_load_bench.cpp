@@ -105,7 +105,6 @@ class View final : public RenderView {
 struct RealEditor final : EditorHost, EditorViews, desktop::InputState {
   bool BusyFlag() const override { return false; }
   void Beep() override {}
-  void MarkOrnamentAsChanged() override {}
   QString Caption() const override { return {}; }
   void SetCaption(const QString&) override {}
   QString SavedCaption() const override { return {}; }
@@ -170,7 +169,10 @@ struct Rig {
                                : nullptr),
         editor(sliceEditor ? static_cast<EditorServices&>(*sliceEditor) : noEditor) {
     realEditor.editor = sliceEditor.get();
-    if (sliceEditor) sliceEditor->EditorReady = true;
+    if (sliceEditor) {
+      sliceEditor->SetDocument(document);
+      sliceEditor->EditorReady = true;
+    }
     for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
       QDir().mkpath(f);
     document.SetFolders(folders);

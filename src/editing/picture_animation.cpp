@@ -19,8 +19,9 @@ std::vector<QPointF> DrawSpiralOld(float x, float y, int steps) {
   return path;
 }
 
-PictureAnimation::PictureAnimation(SliceTable& slices, EditorServices& editor, Calls calls)
-    : slices_(slices), editor_(editor), calls_(std::move(calls)) {
+PictureAnimation::PictureAnimation(SliceTable& slices, EditorServices& editor,
+                                   DocumentServices& document, Calls calls)
+    : slices_(slices), editor_(editor), document_(document), calls_(std::move(calls)) {
   DimpAnimation.setInterval(50);
   QObject::connect(&DimpAnimation, &QTimer::timeout, [this] { DimpAnimation_Timer(); });
 }
@@ -76,7 +77,7 @@ void PictureAnimation::DimpAnimation_Timer() {
   }
   editor_.RotateSliceTexture(slice->Rot);
   editor_.RecalcSlice();
-  if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
+  document_.MarkChanged();
 }
 
 }  // namespace trinkora

@@ -10,6 +10,7 @@
 //   sheet build starts, the busy state is entered or a modal dialog opens.
 
 #include "document/slice_table.h"
+#include "services/document_services.h"
 #include "services/editor_services.h"
 
 #include <QPointF>
@@ -32,10 +33,10 @@ class PictureAnimation {
   struct Calls {
     // Shows the stop icon and hides the tool panel (true), or the reverse.
     std::function<void(bool running)> ShowRunning;
-    // Each step moves the slice's placement, which the save keeps.
-    std::function<void()> MarkOrnamentAsChanged = {};
   };
-  PictureAnimation(SliceTable& slices, EditorServices& editor, Calls calls);
+  // Each step moves the slice's placement, which the save keeps: it marks the document changed.
+  PictureAnimation(SliceTable& slices, EditorServices& editor, DocumentServices& document,
+                   Calls calls);
 
   // The animate icon; refused while busy by its command's guard.
   void AnimateIcon_Click(int index);
@@ -53,6 +54,7 @@ class PictureAnimation {
  private:
   SliceTable& slices_;
   EditorServices& editor_;
+  DocumentServices& document_;
   Calls calls_;
 };
 

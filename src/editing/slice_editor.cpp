@@ -64,7 +64,7 @@ void SliceEditor::View_MouseDown(EditorViewId view, Qt::MouseButton button, QPoi
   const bool triangle = view == EditorViewId::Triangle;
   (triangle ? TriangleDragActive : ZoomedDragActive) = true;
   dragButton_ = button;
-  s_.host.MarkOrnamentAsChanged();
+  MarkChanged();
   if (!triangle && button == Qt::LeftButton && ctrl) DragMode = 1;  // stays after the drag
   if (button == Qt::RightButton) {
     SavedDragMode = DragMode;

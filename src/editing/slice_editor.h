@@ -2,8 +2,9 @@
 // The slice picture editor: the two editor views' mouse input and the relative-drag routine,
 // the placement step with its fallbacks, picture loading and turning, the editor's redraw and
 // the shape, direction and view switches. It works on the current slice of the slice table
-// and reaches the window through EditorHost, the 3D faces through PreviewServices and its two
-// views through EditorViews, so all of it runs in tests without a main window.
+// and reaches the window through EditorHost, the open document (its changed mark) through
+// DocumentServices, the 3D faces through PreviewServices and its two views through
+// EditorViews, so all of it runs in tests without a main window.
 //
 // Choices:
 // - Drags are relative: each move is measured from the position the previous one left the
@@ -39,6 +40,7 @@
 #include "editing/slice_geometry.h"
 #include "platform/desktop/input_state.h"
 #include "platform/imaging/picture_store.h"
+#include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 
@@ -138,6 +140,11 @@ class SliceEditor final : public EditorServices {
   // it; without it Edit Picture only reloads the picture.
   std::function<bool(CropEditHandOver&)> RunCropDialog;
 
+  // The document the editor's changes are marked on: a press in a view, a shape, a direction
+  // and Edit Picture each change the slice the save keeps. Set once the document, which is
+  // built over the editor, exists; the editor takes no press before.
+  void SetDocument(DocumentServices& document) { document_ = &document; }
+
   // Writes the texture files a drag has put off now, into the files of the slice that was
   // turned (which need not be current any more); a failed write beeps and stays pending.
   void FlushTextureFiles() override;
@@ -211,7 +218,10 @@ class SliceEditor final : public EditorServices {
     return view == EditorViewId::Triangle ? TriangleDragActive : ZoomedDragActive;
   }
 
+  void MarkChanged() { document_->MarkChanged(); }
+
   Services s_;
+  DocumentServices* document_ = nullptr;
   std::optional<Placement> lastGood_;
   Qt::MouseButton dragButton_ = Qt::NoButton;
   // The turned picture a drag has not written yet, with the files it belongs in: the slice

@@ -109,7 +109,7 @@ void SliceEditor::mnuEditPic_Click() {
   if (RunCropDialog && RunCropDialog(handOver)) editedThumb_ = handOver.EditPictureFile;
   // The placement is reset after Cancel too, so the slice always changes.
   LoadCurrentPicture(false);
-  s_.host.MarkOrnamentAsChanged();
+  MarkChanged();
 }
 
 void SliceEditor::BeginPictureLoad(const QImage& decoded) {
@@ -296,7 +296,7 @@ void SliceEditor::TriIcon_Click(int index) {
   if (!ValidSliceType(index)) return;
   SliceRecord* slice = Current();
   if (!slice) return;
-  s_.host.MarkOrnamentAsChanged();
+  MarkChanged();
   s_.host.SetTriIcon(index);
   slice->Type = static_cast<std::int16_t>(index);
   if (index == 4 && CropUnit > 0) {
@@ -317,7 +317,7 @@ bool SliceEditor::NewDirLab_Click(int index) {
     s_.host.Beep();  // the slice keeps its direction, its picture and its files
     return false;
   }
-  s_.host.MarkOrnamentAsChanged();
+  MarkChanged();
   s_.host.CloseDirectionPanel();
   SliceRecalcOnly = true;
   slice->Rot = angle;

@@ -361,15 +361,7 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   UpdateCaption();
 }
 
-void TrinkoraMain::UpdateCaption() {
-  const QString name = parts_->document->OrnamentName();
-  if (name.isEmpty() || name == QLatin1String("LastOrnament"))
-    setWindowTitle(QStringLiteral("Trinkora - ") + VersionText());
-  else if (parts_->document->OrnamentChanged())
-    setWindowTitle(name + QStringLiteral(" Ornament - Changed"));
-  else
-    setWindowTitle(name + QStringLiteral(" Ornament"));
-}
+void TrinkoraMain::UpdateCaption() { setWindowTitle(parts_->document->Caption()); }
 
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
@@ -530,10 +522,6 @@ void TrinkoraMain::SelectHelp_Click(int) {
 void TrinkoraMain::ZoomIcon_Click(int index) { parts_->editor->ZoomIcon_Click(index); }
 
 // ---- The slice editor's host ---------------------------------------------------------------
-
-void TrinkoraMain::MarkOrnamentAsChanged() {
-  parts_->document->MarkOrnamentAsChanged();
-}
 
 void TrinkoraMain::SetAdjustIcon(int mode) { controls_->AdjustIconRow.Select(mode); }
 

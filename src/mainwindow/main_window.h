@@ -190,7 +190,6 @@ class TrinkoraMain final : public QMainWindow,
   // EditorHost
   bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
-  void MarkOrnamentAsChanged() override;
   QString Caption() const override { return windowTitle(); }
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
   QString SavedCaption() const override { return savedCaption_; }

@@ -100,7 +100,7 @@ void MenuCommands::mnuColor_Click(int index) {
   }
   host_.preview.SetModelBackColor(SwapRedBlue(BackColor(host_.Pic)));
   host_.preview.UpdateScreen_Click();
-  if (index >= 0 && index <= 3 && host_.MarkOrnamentAsChanged) host_.MarkOrnamentAsChanged();
+  if (index >= 0 && index <= 3) host_.document.MarkChanged();
 }
 
 void MenuCommands::TakeModelBackColor() {

@@ -6,6 +6,7 @@
 #include "mainwindow/command_table.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/shell_opener.h"
+#include "services/document_services.h"
 #include "services/preview_services.h"
 
 #include <QObject>
@@ -66,14 +67,14 @@ struct MenuCommandHost {
   desktop::Prompts& prompts;
   desktop::ShellOpener& opener;
   PreviewServices& preview;  // the model background and one frame
+  // The document keeps the model's background: choosing one marks it changed.
+  DocumentServices& document;
   QWidget* Pic;              // the 3D view, whose own colour is the model's background
   QString helpDocument;      // the bundled help document's path
   std::function<void()> ResizeToGifSize = {};  // the window to 480 x 360
   std::function<QString()> CellsFolder = {};
   std::function<bool()> GifCellMode = {};
   std::function<void(bool)> SetGifCellMode = {};
-  // The document keeps the model's background: choosing one marks it changed.
-  std::function<void()> MarkOrnamentAsChanged = {};
 };
 
 class MenuCommands final : public QObject {

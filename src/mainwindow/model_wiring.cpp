@@ -46,7 +46,7 @@ void TrinkoraMain::WireModelMouse() {
                [this] {
                  parts_->editor->RecalcSlice();
                  DumpData();
-                 MarkOrnamentAsChanged();
+                 parts_->document->MarkChanged();
                },
            .Picked =
                [this](const PickResult& pick) {
@@ -89,7 +89,7 @@ void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
       parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
     parts_->editor->RecalcSlice();
     DumpData();
-    MarkOrnamentAsChanged();
+    parts_->document->MarkChanged();
   }
   if (parts_->faceMap->Selected.view != 0) {
     parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
@@ -149,7 +149,7 @@ void TrinkoraMain::mnuModelReset_Click() {
     parts_->preview->AssignFace(face, QString(), true);
   parts_->editor->RecalcSlice();
   parts_->preview->UpdateScreen_Click();
-  MarkOrnamentAsChanged();
+  parts_->document->MarkChanged();
 }
 
 void TrinkoraMain::mnuModelSetAll_Click() {
@@ -161,7 +161,7 @@ void TrinkoraMain::mnuModelSetAll_Click() {
   }
   parts_->preview->SetAllTextures(file, parts_->slices.CurrentSlice);
   parts_->editor->RecalcSlice();
-  MarkOrnamentAsChanged();
+  parts_->document->MarkChanged();
 }
 
 void TrinkoraMain::mnuTransparent_Click() {

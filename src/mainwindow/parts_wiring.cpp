@@ -17,21 +17,18 @@
 namespace trinkora {
 
 // The subsystems in the order they need each other: the 3D preview and the editor, which the
-// document, the commands and the animation work through, then the commands over the document
-// and the sheets over all of them.
+// document, the commands and the animation work through, then the document, the animation and
+// the commands over it (each marks it changed itself) and the sheets over all of them.
 void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
   parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
                        services_.prompts, this});
-  parts_->BuildAnimation({.showRunning =
-                              [this](bool running) {
-                                controls_->AnimateIcon->SetState(running ? 1 : 0);
-                                controls_->SelectionControlRaft->setVisible(!running);
-                              },
-                          .markChanged = [this] { MarkOrnamentAsChanged(); }});
-
   BuildDocumentParts();
+  parts_->BuildAnimation({.showRunning = [this](bool running) {
+    controls_->AnimateIcon->SetState(running ? 1 : 0);
+    controls_->SelectionControlRaft->setVisible(!running);
+  }});
   controls_->Pic->OnPaint = [this] {
     if (!parts_->sheet.PrintingSheet) parts_->preview->Pic_Paint();
   };
@@ -49,8 +46,7 @@ void TrinkoraMain::BuildParts() {
            [this] {
              ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                         services_.screens());
-           },
-       .markChanged = [this] { MarkOrnamentAsChanged(); }});
+           }});
   parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
                        .caption = [this] { return windowTitle(); },
                        .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
@@ -69,7 +65,10 @@ void TrinkoraMain::BuildDocumentParts() {
        .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
                  .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
                  .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
-       .host = {.SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
+       .host = {.StateChanged =
+                    [this](const DocumentStateChange& change) {
+                      if (change.caption) setWindowTitle(*change.caption);
+                    },
                 .StartingUp = [this] { return startingUp_; },
                 .Unloading = [this] { return unloading_; },
                 .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
@@ -83,8 +82,7 @@ void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildSliceCommands(
       {.modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        // The layout hides the editor's views and panels while no live slice is current.
-       .noSliceShown = [this] { LayoutScreen(true); },
-       .markChanged = [this] { MarkOrnamentAsChanged(); }});
+       .noSliceShown = [this] { LayoutScreen(true); }});
   parts_->sliceCommands->BindCommands(commands_);
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge

@@ -72,9 +72,8 @@ void WindowParts::BuildEditor(const EditorWiring& wiring) {
 
 void WindowParts::BuildAnimation(AnimationWiring wiring) {
   animation = std::make_unique<PictureAnimation>(
-      slices, *editor,
-      PictureAnimation::Calls{.ShowRunning = std::move(wiring.showRunning),
-                              .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+      slices, *editor, *document,
+      PictureAnimation::Calls{.ShowRunning = std::move(wiring.showRunning)});
 }
 
 void WindowParts::BuildImport(ImportWiring wiring) {
@@ -93,13 +92,12 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *editor, *preview, prompts_, clipboard, sheet,
+      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet,
       SliceCommandCalls{
           .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
           .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
           .ModelMenu = std::move(wiring.modelMenu),
-          .NoSliceShown = std::move(wiring.noSliceShown),
-          .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+          .NoSliceShown = std::move(wiring.noSliceShown)});
 }
 
 void WindowParts::BuildDocument(DocumentWiring wiring) {
@@ -114,6 +112,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
                                                   busy_, sheet, std::move(wiring.host));
   document->Titles().DialogParent = wiring.dialogParent;
   document->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
+  editor->SetDocument(*document);
 }
 
 void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
@@ -121,14 +120,14 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
       .prompts = prompts_,
       .opener = shell_,
       .preview = *preview,
+      .document = *document,
       .Pic = wiring.view,
       .helpDocument =
           wiring.helpDocument.isEmpty() ? BundledHelpDocument() : std::move(wiring.helpDocument),
       .ResizeToGifSize = std::move(wiring.resizeToGifSize),
       .CellsFolder = [this] { return preview->CellsFolder(); },
       .GifCellMode = [this] { return preview->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); },
-      .MarkOrnamentAsChanged = std::move(wiring.markChanged)});
+      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); }});
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {

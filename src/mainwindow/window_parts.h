@@ -103,10 +103,9 @@ struct EditorWiring {
   QWidget* dialogParent;
 };
 
-// What the picture animation reaches in the window: its running look and the changed mark.
+// What the picture animation reaches in the window: its running look.
 struct AnimationWiring {
   std::function<void(bool running)> showRunning;
-  std::function<void()> markChanged;
 };
 
 // What picture import reaches in the window: the file browser, the crop dialog and the
@@ -117,12 +116,11 @@ struct ImportWiring {
   std::function<QString()> workFolder, ornamentsFolder;
 };
 
-// What the slice commands reach in the window: the Model pop-up, the editor's views going
-// when the last slice goes, and the changed mark.
+// What the slice commands reach in the window: the Model pop-up and the editor's views going
+// when the last slice goes.
 struct SliceCommandWiring {
   std::function<QMenu*()> modelMenu;
   std::function<void()> noSliceShown;
-  std::function<void()> markChanged;
 };
 
 // What the document reaches in the window: the client area the thumbnail strip lies on, the
@@ -142,7 +140,6 @@ struct MenuCommandWiring {
   QWidget* view;
   QString helpDocument;  // empty: the help document beside the program
   std::function<void()> resizeToGifSize;
-  std::function<void()> markChanged;
 };
 
 // What the sheet builder reaches in the window: its Save command and its caption.
@@ -180,7 +177,7 @@ struct WindowParts {
   void BuildEditor(const EditorWiring& wiring);
   // The mouse on the parts' own 3D preview, and the face map.
   void BuildModelMouse(ModelMouseWiring wiring);
-  // The picture animation over the slice table and the editor.
+  // The picture animation over the slice table, the editor and the document.
   void BuildAnimation(AnimationWiring wiring);
   // Pictures from outside, made into new ornaments through the document.
   void BuildImport(ImportWiring wiring);
@@ -196,7 +193,7 @@ struct WindowParts {
   // import's photo commands.
   void BuildPublishing(PublishWiring wiring);
   // The document: the thumbnail strip on the client area, the slice document over it and the
-  // document's files over that.
+  // document's files over that, which the editor marks changed.
   void BuildDocument(DocumentWiring wiring);
 
   // The new ornament's stock picture with the texture decoded for it while the window was

@@ -109,8 +109,7 @@ bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transpare
 
 void TrinkoraMain::BindDocumentSettings() {
   DocumentSettings().Listen([this](const OrnamentSettings::Change& change) {
-    ShowDocumentSettings();
-    if (change.marksOrnamentChanged) MarkOrnamentAsChanged();
+    ShowDocumentSettings();  // the document marks itself changed where the choice asks it
     // A load while starting up is laid out once start-up is done.
     if (change.setting == OrnamentSettings::Setting::AdvancedControls &&
         (change.chosen || !startingUp_))

@@ -1,6 +1,6 @@
 #pragma once
-// What start-up and shut-down ask of the open document: the slice table, thumbnails,
-// loading, saving and the recent list.
+// What the rest of the program asks of the open document: the slice table, thumbnails,
+// loading, saving, the recent list and whether the open ornament has changed.
 
 #include <QImage>
 #include <QString>
@@ -53,6 +53,13 @@ class DocumentServices {
   virtual void WriteRecentOrnaments() = 0;
 
   virtual QString OrnamentName() const = 0;
+
+  // ---- Whether the open ornament has changes its next save keeps
+  // The one call that marks them, made by whichever part makes a change the save keeps (the
+  // editor, the animation, the slice and menu commands, the window's Model commands, the
+  // document's own settings). The document tells its one listener of the new state; a load
+  // or a save clears the mark.
+  virtual void MarkChanged() = 0;
   virtual bool OrnamentChanged() const = 0;
 };
 

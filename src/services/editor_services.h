@@ -25,14 +25,14 @@ struct EditorState {
   QString EditPictureFile;
 };
 
-// What the slice editor asks of the open document and of the window it sits in.
+// What the slice editor asks of the window it sits in (the open document's changed mark it
+// sets through DocumentServices).
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
   // A long document operation runs: the editor's presses and icons beep and do nothing.
   virtual bool BusyFlag() const = 0;
   virtual void Beep() = 0;
-  virtual void MarkOrnamentAsChanged() = 0;
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
   // The caption a drag hint replaced (empty when none is saved).

@@ -249,7 +249,7 @@ TEST(EditPicture, CropAndOkReachPictureThumbnailAndFace) {
   EXPECT_EQ(rig.Slice().X, 0);
   EXPECT_EQ(rig.Slice().Rot, 0);
   EXPECT_EQ(rig.Slice().Zoom, 1);
-  EXPECT_GT(rig.host.changes, 0);
+  EXPECT_GT(rig.document.marks, 0);
 }
 
 TEST(EditPicture, CancelKeepsThePictureAndResetsThePlacement) {

@@ -1,8 +1,9 @@
 #pragma once
-// Recording stand-ins for what the slice editor reaches: the window, the 3D faces, the views
-// and the mouse cursor; and an editor over one slice of a generated picture.
+// Recording stand-ins for what the slice editor reaches: the window, the open document, the 3D
+// faces, the views and the mouse cursor; and an editor over one slice of a generated picture.
 
 #include "editing/slice_editor.h"
+#include "fake_services.h"
 #include "scripted_prompts.h"
 #include "still_preview.h"
 #include "test_home.h"
@@ -18,7 +19,6 @@ class FakeEditorHost final : public EditorHost {
  public:
   bool BusyFlag() const override { return busy; }
   void Beep() override { ++beeps; }
-  void MarkOrnamentAsChanged() override { ++changes; }
   QString Caption() const override { return caption; }
   void SetCaption(const QString& c) override { caption = c; }
   QString SavedCaption() const override { return savedCaption; }
@@ -32,7 +32,7 @@ class FakeEditorHost final : public EditorHost {
   void CloseDirectionPanel() override { ++panelCloses; }
 
   bool busy = false, transparent = false, printing = false, zoomed = false;
-  int beeps = 0, changes = 0, layouts = 0, panelCloses = 0;
+  int beeps = 0, layouts = 0, panelCloses = 0;
   QString caption = QStringLiteral("Trinkora"), savedCaption;
   std::vector<int> adjustIcons, triIcons;
 };
@@ -109,6 +109,8 @@ struct EditorRig {
   ScriptedPrompts prompts;
   SliceTable table{TestPath(QStringLiteral("inst")), prompts};
   FakeEditorHost host;
+  QStringList documentLog;
+  FakeDocumentServices document{documentLog};  // counts the changed marks
   FakeEditorPreview preview;
   FakeEditorViews views;
   FakeCursor cursor;
@@ -121,6 +123,7 @@ struct EditorRig {
     table.CurrentSlice = 1;
     table.SetCurrentFiles(1);
     QuarterColours(w, h).save(table.CurrentPictureFile, "PNG");
+    editor.SetDocument(document);
     editor.EditorReady = true;
     editor.LoadCurrentPicture(false);
   }

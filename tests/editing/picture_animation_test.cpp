@@ -36,7 +36,7 @@ TEST(DrawSpiralOld, HalfPixelStepsCirclingOutwards) {
 struct AnimationRig {
   testing::EditorRig rig;
   std::vector<bool> shown;
-  PictureAnimation animation{rig.table, rig.editor,
+  PictureAnimation animation{rig.table, rig.editor, rig.document,
                              {.ShowRunning = [this](bool running) { shown.push_back(running); }}};
 };
 
@@ -71,18 +71,23 @@ TEST(PictureAnimation, RestartBuildsThePathFromTheOffsetReached) {
   a.animation.Stop();
 }
 
+// Each step that moves the placement marks the document changed; a skipped one does not.
 TEST(PictureAnimation, PointThatFailsPlacementIsSkipped) {
   AnimationRig a;
   a.animation.AnimateIcon_Click(0);
+  EXPECT_EQ(a.rig.document.marks, 0);  // starting moves nothing yet
   a.animation.DimpAnimation_Timer();
+  EXPECT_EQ(a.rig.document.marks, 1);
   const float keptX = a.rig.Slice().X, keptY = a.rig.Slice().Y;
   a.animation.AnimationPath[2] = QPointF(1e9, 1e9);  // far off the picture
   a.animation.DimpAnimation_Timer();
   EXPECT_EQ(a.rig.Slice().X, keptX);
   EXPECT_EQ(a.rig.Slice().Y, keptY);
   EXPECT_EQ(a.animation.SkippedPoints, 1);
+  EXPECT_EQ(a.rig.document.marks, 1);
   a.animation.DimpAnimation_Timer();
   EXPECT_EQ(a.rig.Slice().X, static_cast<float>(a.animation.AnimationPath[3].x()));
+  EXPECT_EQ(a.rig.document.marks, 2);
   a.animation.Stop();
 }
 

@@ -199,7 +199,7 @@ TEST(DragInput, RefusedPressArmsNoDrag) {
   rig.editor.DragMode = 1;
   rig.editor.View_MouseDown(kTri, Qt::RightButton, {10, 10}, false);
   EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.host.changes, 0);
+  EXPECT_EQ(rig.document.marks, 0);
   rig.host.busy = false;
   rig.editor.View_MouseMove(kTri, Qt::RightButton, {10, 30});
   rig.editor.View_MouseUp(kTri, Qt::RightButton, {10, 30});

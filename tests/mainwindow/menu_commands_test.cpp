@@ -27,6 +27,7 @@ struct Commands {
   testing::ScriptedPrompts prompts;
   testing::FakeShellOpener opener;
   testing::FakePreviewServices preview{log};
+  testing::FakeDocumentServices document{log};
   QWidget pic;
   QMenu file;
   int resizes = 0;
@@ -39,6 +40,7 @@ struct Commands {
         .prompts = prompts,
         .opener = opener,
         .preview = preview,
+        .document = document,
         .Pic = &pic,
         .helpDocument = helpDocument,
         .ResizeToGifSize = [this] { ++resizes; },
@@ -74,6 +76,7 @@ TEST(ModelBackground, EachItemColoursTheViewAndTheModelInTheirOwnOrders) {
     EXPECT_EQ(BackColor(&t.pic), c.viewBgr) << c.index;
     EXPECT_EQ(t.preview.modelBackColor, c.modelRgb) << c.index;
     EXPECT_EQ(t.Renders(), 1) << c.index;
+    EXPECT_EQ(t.document.marks, 1) << c.index;  // the save keeps the background
     EXPECT_TRUE(t.prompts.ScriptUsedUp());
   }
 }
@@ -86,6 +89,7 @@ TEST(ModelBackground, CancelInTheColourDialogChangesNothing) {
   EXPECT_EQ(BackColor(&t.pic), 0xFFFFFF);
   EXPECT_EQ(t.preview.modelBackColor, 0xFFFFFF);
   EXPECT_EQ(t.Renders(), 1);  // only the white one
+  EXPECT_EQ(t.document.marks, 1);
 }
 
 TEST(ModelBackground, AnyOtherIndexTakesTheModelColourFromTheView) {
@@ -94,6 +98,7 @@ TEST(ModelBackground, AnyOtherIndexTakesTheModelColourFromTheView) {
   t.commands->mnuColor_Click(7);
   EXPECT_EQ(t.preview.modelBackColor, 0xFF0000);
   EXPECT_EQ(t.Renders(), 1);
+  EXPECT_EQ(t.document.marks, 0);  // no choice of the user's
   // A document's colour goes to the view, which stays its one owner.
   t.preview.modelBackColor = 0x102030;
   t.commands->TakeModelBackColor();

@@ -127,7 +127,7 @@ TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
 }
 
 TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
-  p.window->Document()->MarkOrnamentAsChanged();
+  p.window->Document()->MarkChanged();
   p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
   Run("mnuPublish");
   EXPECT_EQ(p.prompts.MessageTexts(),

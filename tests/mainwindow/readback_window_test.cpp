@@ -247,7 +247,7 @@ TEST(ReadBack, ASaveTheLoadWouldRefuseSaysSoAndKeepsTheOldFile) {
   const QString path = p.window->Folders().OrnamentsFolder + "/Kept.orn";
   ASSERT_TRUE(document->SaveOrnament(path));
   const QByteArray before = ReadAll(path);
-  document->MarkOrnamentAsChanged();
+  document->MarkChanged();
   // A texture file past what a load unpacks (sparse: it takes no room on the disk).
   QFile big(p.window->Slices().InstanceFolder() + "/Texture1.png");
   ASSERT_TRUE(big.open(QIODevice::WriteOnly));

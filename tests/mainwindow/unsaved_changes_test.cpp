@@ -149,7 +149,7 @@ TEST(UnsavedChanges, EveryOpenerAsksBeforeChangesAreLost) {
       SCOPED_TRACE(::testing::Message() << opener.what << ", reply " << static_cast<int>(reply));
       OpenOrnament o;
       Program& p = o.p;
-      p.window->Document()->MarkOrnamentAsChanged();
+      p.window->Document()->MarkChanged();
       ASSERT_EQ(p.window->windowTitle(), "Mine Ornament - Changed");
       const QString saved = TestPath("Saved.orn");
       QFile::remove(saved);
@@ -211,7 +211,7 @@ TEST(UnsavedChanges, AnOrnamentWithoutChangesIsReplacedWithoutAQuestion) {
 TEST(UnsavedChanges, APictureOrnamentIsAskedAboutOnceChanged) {
   OpenOrnament o;
   Program& p = o.p;
-  p.window->Document()->MarkOrnamentAsChanged();
+  p.window->Document()->MarkChanged();
   p.prompts.Text(o.picture).Answer(Answer::Discard);
   Trigger(p, "mnuLoadPic");
   ASSERT_EQ(o.Thumbs(), 1);
@@ -416,7 +416,7 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
     OpenOrnament o;
     Program& p = o.p;
     data = p.window->Folders().DataFolder;
-    p.window->Document()->MarkOrnamentAsChanged();
+    p.window->Document()->MarkChanged();
     QImage noise(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
       for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7, y * 13, x ^ y));
@@ -455,7 +455,7 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
 TEST(UnsavedChanges, ANewOrnamentThatCannotBeMadeLeavesTheOpenOneAsItWas) {
   OpenOrnament o;
   Program& p = o.p;
-  p.window->Document()->MarkOrnamentAsChanged();
+  p.window->Document()->MarkChanged();
   ASSERT_TRUE(QDir().mkpath(p.window->Folders().WorkFolder));
   QFile blocker(p.window->Folders().WorkFolder + "/Staging");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -42,6 +42,11 @@ class FakeDocumentServices final : public DocumentServices {
   void ReadRecentOrnaments() override { log_ << "ReadRecentOrnaments"; }
   void WriteRecentOrnaments() override { log_ << "WriteRecentOrnaments"; }
   QString OrnamentName() const override { return name; }
+  void MarkChanged() override {
+    log_ << "MarkChanged";
+    changed = true;
+    ++marks;
+  }
   bool OrnamentChanged() const override { return changed; }
 
   int current = 0;
@@ -52,6 +57,7 @@ class FakeDocumentServices final : public DocumentServices {
   std::function<void()> duringLoad;
   QString name;
   bool changed = false;
+  int marks = 0;
 
  private:
   QStringList& log_;

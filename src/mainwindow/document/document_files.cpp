@@ -37,7 +37,12 @@ DocumentFiles::DocumentFiles(SliceDocument& slices, PreviewServices& preview,
       busy_(busy),
       sheet_(sheet),
       host_(std::move(host)),
-      titles_(prompts) {}
+      titles_(prompts) {
+  // The document's own settings decide which of the user's choices the save keeps.
+  settings_.Listen([this](const OrnamentSettings::Change& change) {
+    if (change.marksOrnamentChanged) MarkChanged();
+  });
+}
 
 void DocumentFiles::SetFolders(const AppFolders& folders) {
   folders_ = folders;
@@ -448,10 +453,10 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
   if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
-  SetCaption(QStringLiteral("Trinkora - ") + VersionText());
   ornamentName_.clear();
   // The open ornament's changes were saved or given up at the question: the new one has none.
   ornamentChanged_ = false;
+  TellState(true);
   return true;
 }
 
@@ -609,9 +614,9 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
 
 bool DocumentFiles::SaveChangesFirst() {
   if (!ornamentChanged_ || (host_.StartingUp && host_.StartingUp())) return true;
-  const bool named = !ornamentName_.isEmpty() && ornamentName_ != QLatin1String("LastOrnament");
-  const QString which = named ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
-                              : QStringLiteral("the open ornament");
+  const QString which = Named()
+                            ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
+                            : QStringLiteral("the open ornament");
   desktop::Message question;
   question.text = QStringLiteral("Do you want to save the changes to ") + which +
                   QStringLiteral("?") + kCrLf + kCrLf +
@@ -625,18 +630,35 @@ bool DocumentFiles::SaveChangesFirst() {
   }
 }
 
-void DocumentFiles::MarkOrnamentAsChanged() {
-  if (!ornamentName_.isEmpty() && ornamentName_ != QLatin1String("LastOrnament") && !ornamentChanged_)
-    SetCaption(ornamentName_ + QStringLiteral(" Ornament - Changed"));
-  ornamentChanged_ = true;
+void DocumentFiles::MarkChanged() {
   sheet_.TitleAuthorConfirmed = false;
+  if (ornamentChanged_) return;
+  ornamentChanged_ = true;
+  TellState(Named());
 }
 
 void DocumentFiles::SetupCurrentOrnamentControls(const QString& path) {
   ornamentName_ = ShorteerKeepCase(path);
   ornamentPath_ = path;
-  if (ornamentName_ != QLatin1String("LastOrnament")) SetCaption(ornamentName_ + QStringLiteral(" Ornament"));
   ornamentChanged_ = false;
+  TellState(ornamentName_ != QLatin1String("LastOrnament"));
+}
+
+bool DocumentFiles::Named() const {
+  return !ornamentName_.isEmpty() && ornamentName_ != QLatin1String("LastOrnament");
+}
+
+QString DocumentFiles::Caption() const {
+  if (!Named()) return QStringLiteral("Trinkora - ") + VersionText();
+  return ornamentName_ +
+         (ornamentChanged_ ? QStringLiteral(" Ornament - Changed") : QStringLiteral(" Ornament"));
+}
+
+void DocumentFiles::TellState(bool showCaption) const {
+  if (!host_.StateChanged) return;
+  host_.StateChanged({.name = ornamentName_,
+                      .changed = ornamentChanged_,
+                      .caption = showCaption ? std::optional(Caption()) : std::nullopt});
 }
 
 // ---------------------------------------------------------------------------------------------

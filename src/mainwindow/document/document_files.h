@@ -47,11 +47,23 @@
 
 namespace trinkora {
 
+// The open document's state as the window shows it: which document is open and whether it has
+// changes the next save keeps.
+struct DocumentStateChange {
+  QString name;          // empty: a new ornament; "LastOrnament": the autosave
+  bool changed = false;  // the mark the unsaved-changes question asks about
+  // The window caption of the new state (DocumentFiles::Caption); none where the caption stays
+  // as it is: a load of the autosave, and the first change of the autosave or a new ornament.
+  std::optional<QString> caption;
+};
+
 // What the document reads and sets of the window; every call may be left empty. The
 // document's own settings are not the window's: they are in Settings(), whose listeners show
 // them.
 struct DocumentHost {
-  std::function<void(const QString&)> SetCaption = {};
+  // The one notification of the document's state: told when a load, a save or a new ornament
+  // names the open document, and when its first change marks it changed.
+  std::function<void(const DocumentStateChange&)> StateChanged = {};
   std::function<bool()> StartingUp = {};
   std::function<bool()> Unloading = {};
   // The caption of the picture-title label OText.
@@ -93,7 +105,6 @@ class DocumentFiles final : public DocumentServices {
   bool SaveOrnament(const QString& path);
   // "Save Ornament...".
   bool mnuSaveOrnament_Click();
-  void MarkOrnamentAsChanged();
   // Before the open ornament is replaced: when it has changes, asks whether to save them
   // (Save runs "Save Ornament..."). True when the replacement may go on: saved, or the changes
   // given up; false after Cancel or a save that was cancelled or failed.
@@ -135,7 +146,13 @@ class DocumentFiles final : public DocumentServices {
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
   QString OrnamentName() const override { return ornamentName_; }
+  // The first mark of a named document turns the caption to "<name> Ornament - Changed"; every
+  // mark makes the title and author be asked again before the next sheet.
+  void MarkChanged() override;
   bool OrnamentChanged() const override { return ornamentChanged_; }
+  // The caption of the open document's state: "<name> Ornament", with " - Changed" once it has
+  // changes; "Trinkora - <version>" for a new ornament and the autosave.
+  QString Caption() const;
 
   // The two texts of OrnamentInfo.dat a load keeps for the next save.
   QString CarriedText2, CarriedText3;
@@ -174,9 +191,10 @@ class DocumentFiles final : public DocumentServices {
   std::optional<imaging::KitImage> WriteModelPicture();
   // The side picture of the document at path (Tree.jpg beside Tree.orn).
   void WriteSidePicture(const imaging::KitImage& model, const QString& path);
-  void SetCaption(const QString& caption) const {
-    if (host_.SetCaption) host_.SetCaption(caption);
-  }
+  // A document with a name of its own: neither a new ornament nor the autosave.
+  bool Named() const;
+  // Tells the window of the document's state, with its caption when showCaption.
+  void TellState(bool showCaption) const;
   void DumpData() const {
     if (host_.DumpData) host_.DumpData();
   }

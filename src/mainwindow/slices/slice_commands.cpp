@@ -57,11 +57,12 @@ QImage CellForClipboard(const QImage& cell, QRgb color) {
   return out;
 }
 
-SliceCommands::SliceCommands(SliceDocument& document, EditorServices& editor,
-                             PreviewServices& preview, desktop::Prompts& prompts,
-                             desktop::Clipboard& clipboard, SheetState& sheet,
-                             SliceCommandCalls calls)
+SliceCommands::SliceCommands(SliceDocument& document, DocumentServices& openDocument,
+                             EditorServices& editor, PreviewServices& preview,
+                             desktop::Prompts& prompts, desktop::Clipboard& clipboard,
+                             SheetState& sheet, SliceCommandCalls calls)
     : document_(document),
+      openDocument_(openDocument),
       editor_(editor),
       preview_(preview),
       prompts_(prompts),

@@ -30,6 +30,7 @@
 #include "document/file_dialogs.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
+#include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
@@ -63,9 +64,6 @@ struct SliceCommandCalls {
   std::function<QMenu*()> ModelMenu = {};
   // The last slice was deleted: the editor's views and tool panels go.
   std::function<void()> NoSliceShown = {};
-  // A slice was added, deleted, moved in the strip, given a pasted picture or nudged: the
-  // save keeps each of these.
-  std::function<void()> MarkOrnamentAsChanged = {};
 };
 
 // The cut-out cell as it goes to the clipboard: twice as wide, proportions kept, with a
@@ -75,7 +73,10 @@ QImage CellForClipboard(const QImage& cell, QRgb color);
 class SliceCommands final : public QObject {
   Q_OBJECT
  public:
-  SliceCommands(SliceDocument& document, EditorServices& editor, PreviewServices& preview,
+  // A slice added, deleted, moved in the strip, given a pasted picture or nudged is a change
+  // the save keeps: each marks openDocument changed.
+  SliceCommands(SliceDocument& document, DocumentServices& openDocument,
+                EditorServices& editor, PreviewServices& preview,
                 desktop::Prompts& prompts, desktop::Clipboard& clipboard,
                 SheetState& sheet, SliceCommandCalls calls = {});
   ~SliceCommands() override;
@@ -130,9 +131,7 @@ class SliceCommands final : public QObject {
   // bar too narrow even at kSmallestCaptionPoints, the first ones that fit and the "more"
   // label, whose menu (mnuMoreCommands) offers the rest.
   void FitCaptions();
-  void Changed() {
-    if (calls_.MarkOrnamentAsChanged) calls_.MarkOrnamentAsChanged();
-  }
+  void Changed() { openDocument_.MarkChanged(); }
   void AddMenuRows(QMenu* menu, CommandPlace place);
   void MoveThumb(int step);
   void StepThumb(int step);
@@ -147,6 +146,7 @@ class SliceCommands final : public QObject {
   void Popup(QMenu* menu);
 
   SliceDocument& document_;
+  DocumentServices& openDocument_;
   EditorServices& editor_;
   PreviewServices& preview_;
   desktop::Prompts& prompts_;

@@ -1,7 +1,8 @@
 #pragma once
 // The open document's slices as the window uses them: the slice table, the thumbnail strip
-// and the selection of the slice being edited, put together. It is the document services'
-// slice part; loading, saving and the recent list are DocumentFiles' (mainwindow/document).
+// and the selection of the slice being edited, put together. DocumentFiles (mainwindow/document),
+// the document services, forwards their slice part here and keeps loading, saving, the recent
+// list and the changed mark itself.
 //
 // Selecting a slice (Thumb_Click) makes it current, points the current-file paths at its
 // files, has the editor load its picture, turns that picture by the slice's Rot onto the
@@ -15,7 +16,6 @@
 #include "document/slice_table.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/prompts.h"
-#include "services/document_services.h"
 #include "services/editor_services.h"
 
 #include <functional>
@@ -27,7 +27,7 @@ struct SliceDocumentCalls {
   std::function<void()> DumpData = {};            // refreshes the diagnostic lists
 };
 
-class SliceDocument : public DocumentServices {
+class SliceDocument {
  public:
   SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
                 desktop::Prompts& prompts, SliceDocumentCalls calls = {});
@@ -81,22 +81,12 @@ class SliceDocument : public DocumentServices {
   bool Thumb_Click(int index, const QImage& decoded = QImage());
   bool ThumbIndexIsSlice = false;
 
-  // ---- DocumentServices: the slices
-  int AddStockSlice() override;
-  int CurrentSlice() const override { return table_.CurrentSlice; }
-  int ThumbCount() const override { return strip_.ThumbCount(); }
-  void ShowCurrentSlice(const QImage& decoded) override;
-  QString CurrentTextureFile() const override { return table_.CurrentTextureFile; }
-
-  // ---- DocumentServices: the document files live in DocumentFiles (mainwindow/document),
-  // which forwards the slice part here. Used alone, no document loads, saving keeps nothing
-  // and the recent list is empty.
-  bool LoadOrnament(const QString&) override { return false; }
-  bool SaveLastOrnament() override { return true; }
-  void ReadRecentOrnaments() override {}
-  void WriteRecentOrnaments() override {}
-  QString OrnamentName() const override { return {}; }
-  bool OrnamentChanged() const override { return false; }
+  // ---- The slices, as the document services give them
+  int AddStockSlice();
+  int CurrentSlice() const { return table_.CurrentSlice; }
+  int ThumbCount() const { return strip_.ThumbCount(); }
+  void ShowCurrentSlice(const QImage& decoded);
+  QString CurrentTextureFile() const { return table_.CurrentTextureFile; }
 
  private:
   bool RefusePicture(int slice, const QString& why);

@@ -113,11 +113,17 @@ class DocFlowsTest : public ::testing::Test {
   BusyState busy;
   SheetState sheet;
   QString caption, pictureTitle;
+  // Every notification of the document's state, in order.
+  std::vector<DocumentStateChange> told;
   bool startingUp = false;
   std::vector<int> triIcons;
   DocumentFiles document{
       slices, scene, editor, prompts, busy, sheet,
-      DocumentHost{.SetCaption = [this](const QString& c) { caption = c; },
+      DocumentHost{.StateChanged =
+                       [this](const DocumentStateChange& change) {
+                         told.push_back(change);
+                         if (change.caption) caption = *change.caption;
+                       },
                    .StartingUp = [this] { return startingUp; },
                    .Unloading = {},
                    .SetPictureTitle = [this](const QString& t) { pictureTitle = t; },

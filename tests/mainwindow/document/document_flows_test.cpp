@@ -116,7 +116,7 @@ TEST_F(DocFlowsTest, LoadsTheOldSinglePictureLayoutAsOneSlice) {
 
 TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsItWas) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
-  document.MarkOrnamentAsChanged();
+  document.MarkChanged();
   document.Titles().OrnamentTitle = "Typed title";
   const DocState before = State();
 
@@ -190,7 +190,7 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
   ASSERT_TRUE(slices.Thumb_Click(2));  // slice 1 current, not the document's own choice
   ASSERT_EQ(table.CurrentSlice, 1);
-  document.MarkOrnamentAsChanged();
+  document.MarkChanged();
   document.Titles().OrnamentTitle = "Typed title";
   const DocState before = State();
 
@@ -289,10 +289,13 @@ TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
     c.change(folder);
     const QString path = folders.OrnamentsFolder + "/Odd.orn";
     ASSERT_TRUE(PackOrnament(folder, path));
+    // A colour of the user's choice, which the load replaces: a change, asked about first.
     settings.ChooseCutLineColor(3);
     prompts.shown.clear();
+    prompts.Answer(desktop::Answer::Discard);
     EXPECT_TRUE(document.LoadOrnament(path));
-    EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(' ').toStdString();
+    ASSERT_EQ(prompts.MessageTexts().size(), 1) << prompts.MessageTexts().join(' ').toStdString();
+    EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("Do you want to save the changes"));
     EXPECT_EQ(document.OrnamentName(), "Odd");
     c.check();
   }
@@ -343,7 +346,7 @@ TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
 
 TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
-  document.MarkOrnamentAsChanged();
+  document.MarkChanged();
   EXPECT_EQ(caption, "Tree Ornament - Changed");
   table.Slices[1].X = 0.3125f;
   scene.faces[5] = 1;
@@ -393,7 +396,7 @@ TEST_F(DocFlowsTest, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
   const QString old = Copy("v11_stored.orn", "Keep.orn");
   const QByteArray oldBytes = ReadAll(old);
-  document.MarkOrnamentAsChanged();
+  document.MarkChanged();
 
   // A target whose folder is a file: the archive cannot be made.
   WriteFile(folders.OrnamentsFolder + "/blocker", "x");
@@ -419,7 +422,7 @@ TEST_F(DocFlowsTest, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo) {
 
 TEST_F(DocFlowsTest, AFailedSaveLeavesTheOldSidePictureAndASuccessfulOneReplacesIt) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
-  document.MarkOrnamentAsChanged();
+  document.MarkChanged();
   const QByteArray oldSide = "the side picture of an earlier save";
 
   // The archive cannot be made: a folder stands where the document goes.
@@ -460,6 +463,53 @@ TEST_F(DocFlowsTest, AFailedSaveLeavesTheOldSidePictureAndASuccessfulOneReplaces
   EXPECT_EQ(side.size(), QSize(40, 20));
 }
 
+// The document owns "changed": one call marks it, whoever makes the change, and one
+// notification tells of the new state; a save clears the mark and the question goes with it.
+TEST_F(DocFlowsTest, OneCallMarksTheDocumentOneNotificationTellsItAndASaveClearsIt) {
+  // A new ornament's first change is told without a caption: the caption stays.
+  document.MarkChanged();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].changed);
+  EXPECT_EQ(told[0].caption, std::nullopt);
+
+  const QString tree = Copy("v11_basic.orn", "Tree.orn");
+  prompts.Answer(desktop::Answer::Discard);
+  ASSERT_TRUE(document.LoadOrnament(tree));
+  told.clear();
+  sheet.TitleAuthorConfirmed = true;
+  document.MarkChanged();
+  document.MarkChanged();  // marked already: nothing new to tell
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].name, "Tree");
+  EXPECT_TRUE(told[0].changed);
+  EXPECT_EQ(told[0].caption, "Tree Ornament - Changed");
+  EXPECT_EQ(document.Caption(), "Tree Ornament - Changed");
+  EXPECT_FALSE(sheet.TitleAuthorConfirmed);  // the next sheet asks for title and author again
+
+  told.clear();
+  ASSERT_TRUE(document.SaveOrnament(tree));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told[0].changed);
+  EXPECT_EQ(told[0].caption, "Tree Ornament");
+  EXPECT_FALSE(document.OrnamentChanged());
+  prompts.shown.clear();
+  EXPECT_TRUE(document.SaveChangesFirst());
+  EXPECT_TRUE(prompts.shown.empty());  // nothing to ask about
+
+  // The user's choices of the document's own settings go through the same call: the advanced
+  // controls mark nothing, "Pure Green is Transparent" does.
+  told.clear();
+  settings.ChooseAdvancedControls(true);
+  EXPECT_TRUE(told.empty());
+  settings.ChooseTransparent(true);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].changed);
+  prompts.Answer(desktop::Answer::Cancel);
+  EXPECT_FALSE(document.SaveChangesFirst());
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("Do you want to save the changes to the Tree"));
+}
+
 TEST_F(DocFlowsTest, TheAutosaveIsSilentAndStaysOutOfTheRecentList) {
   ASSERT_EQ(document.AddStockSlice(), 1);
   caption = "before";
@@ -470,7 +520,7 @@ TEST_F(DocFlowsTest, TheAutosaveIsSilentAndStaysOutOfTheRecentList) {
   EXPECT_TRUE(document.Recent().List().isEmpty());
   EXPECT_EQ(document.OrnamentName(), "LastOrnament");
   EXPECT_EQ(caption, "before");
-  document.MarkOrnamentAsChanged();  // the autosave's name leaves the caption alone
+  document.MarkChanged();  // the autosave's name leaves the caption alone
   EXPECT_EQ(caption, "before");
   EXPECT_TRUE(document.OrnamentChanged());
 }

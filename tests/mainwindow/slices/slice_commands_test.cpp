@@ -140,11 +140,13 @@ class SliceCommandsTest : public ::testing::Test {
   int noSliceShown = 0;
   int fancy = 0;
   std::function<bool()> loadForAdd;
+  QStringList documentLog;
+  testing::FakeDocumentServices openDocument{documentLog};  // counts the changed marks
   // The window's runner, with its guards.
   CommandRunner runner{{.busy = [this] { return busy.BusyFlag(); },
                         .beep = [this] { prompts.Beep(); },
                         .hasCurrentSlice = [this] { return commands.HasCurrentThumb(); }}};
-  SliceCommands commands{document, editor, preview, prompts, clipboard, sheet,
+  SliceCommands commands{document, openDocument, editor, preview, prompts, clipboard, sheet,
                          {.LoadOrnamentForAdd = [this] { return loadForAdd && loadForAdd(); },
                           .CutLineColor = [] { return 0xFF; },
                           .NoSliceShown = [this] { ++noSliceShown; }}};
@@ -186,10 +188,14 @@ TEST_F(SliceCommandsTest, TheStripCommandsOverStripsOfNoneOneAndThree) {
     const int beeps = prompts.beeps;
     if (c.command == WindowCommand::DeleteSlice && c.count > 0) prompts.Answer(desktop::Answer::Yes);
     noSliceShown = 0;
+    const std::vector<int> before = Order();
+    const int marks = openDocument.marks;
 
     commands.PicButB_Click(c.command);
 
     EXPECT_EQ(Order(), c.order);
+    // The document is marked changed once exactly when the strip changed.
+    EXPECT_EQ(openDocument.marks - marks, Order() != before ? 1 : 0);
     EXPECT_EQ(strip.CurrentThumb(), c.currentThumb);
     EXPECT_EQ(prompts.beeps, beeps);  // the ends and the empty strip are silent
     if (c.currentThumb > 0) {
