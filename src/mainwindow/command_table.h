@@ -48,7 +48,7 @@ enum class WindowCommand : std::uint8_t {
   // The items of the Fill rows; the argument is the item's index in its table.
   SaveSheet,        // sheets::kSheetCommands: the Print menu's and File's sheet items
   PrintHelp,        // the Print menu's "Print Help"
-  CutLineColor,     // sheets::kCutLineColors
+  CutLineColor,     // sheets::kCutLineColorNames
   WebPage,          // kWebCommands: the browse, Flickr and help pages
   ModelBackground,  // kModelBackgroundItems
   WindowSize,       // kStandardWindowSizes
