@@ -733,9 +733,13 @@ bool InflateImageData(const std::vector<Span>& spans, Span bandTable, std::uint3
 
 }  // namespace
 
-bool IsSimplePng(const QByteArray& start) {
+bool IsSimplePng(const QByteArray& start) { return !SimplePngSize(start).isEmpty(); }
+
+QSize SimplePngSize(const QByteArray& start) {
   Header header;
-  return ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header);
+  if (!ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header))
+    return {};
+  return {header.width, header.height};
 }
 
 int SimplePngBlockFactor(QSize full, QSize target) {

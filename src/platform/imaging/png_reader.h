@@ -30,6 +30,10 @@ namespace trinkora::imaging {
 // Whether a file beginning with these bytes (at least 33) is an 8-bit RGB or RGBA PNG without
 // interlacing, of the kind this reader may take.
 bool IsSimplePng(const QByteArray& start);
+// The size such a PNG's header gives; empty for any other file. It is read from the header
+// chunk alone: the chunks that follow it (a band table among them) may reach past the first
+// bytes, where the toolkit's probe, which reads on to the image data, finds no size.
+QSize SimplePngSize(const QByteArray& start);
 
 // A picture of size full wanted at the smaller size target is first averaged in blocks of this
 // many pixels a side while it is read (the largest whole number that leaves both sides at least
