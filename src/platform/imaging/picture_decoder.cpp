@@ -439,7 +439,9 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
   QImage image;
-  const bool read = ReadSimplePngRegion(mapped, size, region, &image);
+  // Every chunk's checksum is checked, down to the file's end: the pages read are given back
+  // as the reader goes, so parts of several large photos read at once do not hold their files.
+  const bool read = ReadSimplePngRegion(mapped, size, region, &image, PagesGivenBack(mapped));
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   return image;

@@ -76,7 +76,8 @@ std::uint64_t PngBandedReads();
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
 // region is not inflated, so damage there goes unseen: for pictures already checked whole,
-// such as those of an open document. False as ReadSimplePng is.
-bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image);
+// such as those of an open document. False as ReadSimplePng is; done as for ReadSimplePng.
+bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                         const BytesDone& done = {});
 
 }  // namespace trinkora::imaging
