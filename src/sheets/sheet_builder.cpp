@@ -121,6 +121,9 @@ void SheetBuilder::Build() {
   pages_.clear();
   cutColor_ = GetCutLineColor();
   GatherCells(CellDrawnSize(size.piecePixels));
+  // The decodes' smaller blocks, freed in the heaps of the threads that made the cells, are
+  // handed back before the pieces need theirs.
+  ReturnFreedMemory();
   singlePictureSheet_ = distinctSlices_ == 1;
   const bool large = host_.settings.SheetSize != kStandardSheet &&
                      host_.settings.SheetSize != kMediumSheet;
