@@ -149,20 +149,39 @@ QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int
   return out;
 }
 
+namespace {
+
+// The rows of each band of a page of height rows among pageCount pages: the bands of all the
+// pages together keep the cores busy.
+int BandRowsOf(int height, std::size_t pageCount) {
+  const auto count = std::max<std::size_t>(pageCount, 1);
+  const int bands = static_cast<int>((kMaxWorkThreads + count - 1) / count);
+  const int blockRows = (height + kBlockRows - 1) / kBlockRows;
+  return std::max(kLeastBandRows, (blockRows + bands - 1) / bands * kBlockRows);
+}
+
+}  // namespace
+
+QByteArray EncodePageJpeg(const KitImage& page, std::size_t pageCount) {
+  return EncodePageJpegs({&page}, pageCount).front();
+}
+
 std::vector<QByteArray> EncodePageJpegs(const std::vector<const KitImage*>& pages) {
+  return EncodePageJpegs(pages, pages.size());
+}
+
+std::vector<QByteArray> EncodePageJpegs(const std::vector<const KitImage*>& pages,
+                                        std::size_t pageCount) {
   struct Band {
     std::size_t page;
     int top;
     int rows;
   };
-  const int bands =
-      static_cast<int>((kMaxWorkThreads + pages.size() - 1) / std::max<std::size_t>(pages.size(), 1));
   std::vector<Band> work;
   std::vector<int> bandRows(pages.size(), 0);
   for (std::size_t p = 0; p < pages.size(); ++p) {
     const int height = pages[p]->IsEmpty() ? 0 : pages[p]->Height();
-    const int blockRows = (height + kBlockRows - 1) / kBlockRows;
-    bandRows[p] = std::max(kLeastBandRows, (blockRows + bands - 1) / bands * kBlockRows);
+    bandRows[p] = BandRowsOf(height, pageCount);
     for (int top = 0; top < height; top += bandRows[p])
       work.push_back({p, top, std::min(bandRows[p], height - top)});
   }

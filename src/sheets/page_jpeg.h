@@ -23,6 +23,13 @@ QByteArray EncodeJpeg(const imaging::KitImage& page);
 // The JPEGs of the pages, in bands of at least 64 rows, as many as keep the cores busy; an
 // empty one for a page that cannot be encoded.
 std::vector<QByteArray> EncodePageJpegs(const std::vector<const imaging::KitImage*>& pages);
+// The same for some of the pages of a sheet of pageCount pages: each in the bands it has when
+// all of them are encoded together, so in the same bytes.
+std::vector<QByteArray> EncodePageJpegs(const std::vector<const imaging::KitImage*>& pages,
+                                        std::size_t pageCount);
+// One page of a sheet of pageCount pages, as EncodePageJpegs encodes it among them: a page may
+// be encoded as soon as it is finished and its pixels let go.
+QByteArray EncodePageJpeg(const imaging::KitImage& page, std::size_t pageCount);
 
 // The bands' JPEGs (bandRows rows each but the last, a whole number of block rows, in order,
 // made with the same settings) joined as one JPEG of the picture of height rows they cut;

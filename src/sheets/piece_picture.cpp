@@ -52,12 +52,16 @@ QRect WhiteSquare(int quadrantSide) {
   return {margin, margin, side, side};
 }
 
+// Only the centre of the turned canvas is made (the same pixels the whole turn has there): a
+// Large sheet's quadrant turned whole would hold a canvas four times the part kept.
 void RotateAndCrop(KitImage& image, double angle) {
-  image.Rotate(angle);
-  const int w = image.Width();
-  const int h = image.Height();
-  image.Crop(RoundToInt(w / 4.0) - 1, RoundToInt(h / 4.0) - 1, RoundToInt(w / 2.0),
-             RoundToInt(h / 2.0));
+  const QSize turned = imaging::TurnedPictureSize(image.Picture().size(), angle);
+  const int w = turned.width();
+  const int h = turned.height();
+  const QRect centre = QRect(RoundToInt(w / 4.0) - 1, RoundToInt(h / 4.0) - 1, RoundToInt(w / 2.0),
+                             RoundToInt(h / 2.0))
+                           .intersected(QRect(0, 0, w, h));
+  image.LoadPicture(imaging::TurnedPictureWindow(image.Picture(), angle, imaging::kWhite, centre));
 }
 
 void AddAssemblyText(KitImage& image, int corner, const QString& text, int angle,

@@ -4,6 +4,7 @@
 #include "common/large_blocks.h"
 #include "common/parallel.h"
 #include "platform/desktop/prompts.h"
+#include "sheets/page_jpeg.h"
 #include "sheets/piece_picture.h"
 
 #include <QFileInfo>
@@ -40,6 +41,7 @@ SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
 void SheetBuilder::ReleasePages() {
   pages_.clear();
   for (KitImage& piece : pieces_) piece = KitImage();
+  for (QByteArray& jpeg : encoded_) jpeg = QByteArray();
   ReturnFreedMemory();
 }
 
@@ -117,8 +119,18 @@ void SheetBuilder::Build() {
   const SheetGeometry size = GeometryFor(host_.settings.SheetSize);
   host_.state.SheetPiecePixels = size.piecePixels;
   pages_.clear();
+  cutColor_ = GetCutLineColor();
   GatherCells(CellDrawnSize(size.piecePixels));
+  // The decodes' smaller blocks, freed in the heaps of the threads that made the cells, are
+  // handed back before the pieces need theirs.
+  ReturnFreedMemory();
   singlePictureSheet_ = distinctSlices_ == 1;
+  const bool large = host_.settings.SheetSize != kStandardSheet &&
+                     host_.settings.SheetSize != kMediumSheet;
+  // Each piece of a Large sheet is a page of its own: for a PDF, which needs only the pages'
+  // JPEGs, a page is finished and encoded as soon as its piece is made, and its pixels let go,
+  // so the six pages are never held together.
+  encodeEarly_ = large && !singlePictureSheet_ && host_.settings.SheetAsPDF;
   BuildPieces(size);
   Compose();
 
@@ -134,7 +146,30 @@ void SheetBuilder::Build() {
   pages_ = pages;
   OutputHost output{host_.prompts,     host_.OpenInViewer,        host_.dataFolder,
                     host_.filesFolder, host_.state.PublishPrefix, host_.workFolder};
-  if (OutputSheet(host_.settings, pages, output)) host_.state.TitleAuthorConfirmed = true;
+  std::vector<QByteArray> encoded;
+  if (encodeEarly_) encoded.assign(encoded_.begin(), encoded_.end());
+  for (QByteArray& jpeg : encoded_) jpeg = QByteArray();
+  if (OutputSheet(host_.settings, pages, output, encoded)) host_.state.TitleAuthorConfirmed = true;
+}
+
+void SheetBuilder::CutLines(KitImage& page, int w, int columns, int rows) {
+  page.SetLineWidth(3);
+  page.SetPenColor(cutColor_);
+  const int right = columns * w;
+  const int bottom = rows * w;
+  DrawJPGLine(page, 0, 0, right, 0);
+  DrawJPGLine(page, 0, bottom - 1, right, bottom - 1);
+  DrawJPGLine(page, 0, 0, 0, bottom);
+  DrawJPGLine(page, right - 1, 0, right - 1, bottom);
+  for (int c = 1; c < columns; ++c) DrawJPGLine(page, c * w, 0, c * w, bottom);
+  for (int r = 1; r < rows; ++r) DrawJPGLine(page, 0, r * w, right, r * w);
+}
+
+void SheetBuilder::FinishEarlyPage(std::size_t n) {
+  KitImage& page = pieces_[n];
+  if (n == 0 || distinctSlices_ >= 2) CutLines(page, page.Width(), 1, 1);
+  encoded_[n] = EncodePageJpeg(page, pieces_.size());
+  page = KitImage();
 }
 
 void SheetBuilder::GatherCells(QSize drawn) {
@@ -299,6 +334,7 @@ void SheetBuilder::BuildPieces(const SheetGeometry& size) {
     if (!titled && work[0].done) {
       titled = true;
       AddBlocks(1, size, qr);
+      if (encodeEarly_) FinishEarlyPage(0);
     }
   };
   auto quadrantJob = [&](std::size_t i) {
@@ -314,6 +350,7 @@ void SheetBuilder::BuildPieces(const SheetGeometry& size) {
     JoinQuadrants(pieces_[n], work[n].quadrants);
     work[n].quadrants = {};
     if (n > 0) AddBlocks(static_cast<int>(n) + 1, size, qr);
+    if (n > 0 && encodeEarly_) FinishEarlyPage(n);
     work[n].done = true;
   };
   const qint64 perQuadrant = 9 * qint64(size.piecePixels) * size.piecePixels / 4;
@@ -344,22 +381,11 @@ void SheetBuilder::BuildPieces(const SheetGeometry& size) {
 }
 
 void SheetBuilder::Compose() {
+  if (encodeEarly_) return;  // every page had its cut lines before it was encoded
   KitImage& p1 = pieces_[0];
   const int w = p1.Width();
-  const imaging::BgrColor cut = GetCutLineColor();
-  // Lines on the edges and between the pieces of a page of columns × rows pieces: the right
-  // and bottom edge lines lie on the last pixel column and row.
-  auto cutLines = [&](KitImage& page, int columns, int rows) {
-    page.SetLineWidth(3);
-    page.SetPenColor(cut);
-    const int right = columns * w;
-    const int bottom = rows * w;
-    DrawJPGLine(page, 0, 0, right, 0);
-    DrawJPGLine(page, 0, bottom - 1, right, bottom - 1);
-    DrawJPGLine(page, 0, 0, 0, bottom);
-    DrawJPGLine(page, right - 1, 0, right - 1, bottom);
-    for (int c = 1; c < columns; ++c) DrawJPGLine(page, c * w, 0, c * w, bottom);
-    for (int r = 1; r < rows; ++r) DrawJPGLine(page, 0, r * w, right, r * w);
+  auto cutLines = [this, w](KitImage& page, int columns, int rows) {
+    CutLines(page, w, columns, rows);
   };
   const bool several = distinctSlices_ >= 2;
   switch (host_.settings.SheetSize) {

@@ -94,7 +94,7 @@ class SheetBuilder final : public SheetServices {
   void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;
 
   // After a build, for kPagesKeptMs: the piece images (p1_ImgX ... p6_ImgX), which hold the
-  // pages.
+  // pages; empty for the pages of a Large sheet made as a PDF, each let go once encoded.
   const imaging::KitImage& PieceImage(int n) const { return pieces_.at(static_cast<std::size_t>(n - 1)); }
   bool SinglePictureSheet() const { return singlePictureSheet_; }
   int DistinctSlices() const { return distinctSlices_; }
@@ -117,6 +117,11 @@ class SheetBuilder final : public SheetServices {
   void AddBlocks(int piece, const SheetGeometry& size, const QImage& qr);
   // The pages: the pieces grown and placed, with the cut lines.
   void Compose();
+  // Lines on the edges of a page of columns x rows pieces of side w, and between them.
+  void CutLines(imaging::KitImage& page, int w, int columns, int rows);
+  // A Large page encoded for the PDF as soon as its piece is made with its blocks: its cut
+  // lines, then its JPEG, and its pixels let go. On any thread.
+  void FinishEarlyPage(std::size_t n);
   TitleBlockInput TitleInput() const;
 
   SheetHost host_;
@@ -127,6 +132,9 @@ class SheetBuilder final : public SheetServices {
   std::array<std::atomic<int>, kMaxSlices + 1> quadrantsLeft_{};
   std::vector<std::int16_t> faceSlices_;
   std::array<imaging::KitImage, 6> pieces_;
+  std::array<QByteArray, 6> encoded_;  // the pages' JPEGs where encodeEarly_
+  bool encodeEarly_ = false;
+  imaging::BgrColor cutColor_ = 0;  // taken on the builder's thread before the pieces
   std::vector<const imaging::KitImage*> pages_;
   int distinctSlices_ = 0;
   bool singlePictureSheet_ = false;

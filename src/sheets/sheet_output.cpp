@@ -184,7 +184,11 @@ void ShowPdfViewerNotFound(desktop::Prompts& prompts) {
 int WriteSheetPdf(const std::vector<const KitImage*>& pages, const SheetGeometry& size,
                   const QString& path) {
   // The pages, and bands of them, are encoded on all cores.
-  const std::vector<QByteArray> jpegs = EncodePageJpegs(pages);
+  return WriteSheetPdf(EncodePageJpegs(pages), size, path);
+}
+
+int WriteSheetPdf(const std::vector<QByteArray>& jpegs, const SheetGeometry& size,
+                  const QString& path) {
   pdf::PdfDocument doc;
   doc.SetPageDimensions(8.5, 11);
   const float width = static_cast<float>(size.widthInches);
@@ -211,14 +215,16 @@ QString ViewerType(const SheetSettings& settings) {
 }
 
 bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage*>& pages,
-                 OutputHost& host) {
+                 OutputHost& host, const std::vector<QByteArray>& encoded) {
   desktop::Prompts& prompts = host.prompts;
   if (settings.SheetAsPDF) {
     const QString folder =
         settings.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
     const QString pdf = folder + "/Ornament.pdf";
     MakeFolderOf(pdf);  // a failure is told by the PDF's own message
-    const int error = WriteSheetPdf(pages, GeometryFor(settings.SheetSize), pdf);
+    const SheetGeometry size = GeometryFor(settings.SheetSize);
+    const int error = encoded.empty() ? WriteSheetPdf(pages, size, pdf)
+                                      : WriteSheetPdf(encoded, size, pdf);
     if (error != 0) {
       ShowPdfNotSaved(prompts, pdf, PDFError(error));
       return false;

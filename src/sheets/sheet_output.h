@@ -55,15 +55,19 @@ void ShowPdfViewerNotFound(desktop::Prompts& prompts);
 // Writes the pages as a PDF to path; 0 on success, else the error code for PDFError.
 int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const SheetGeometry& size,
                   const QString& path);
+// The same from the pages' JPEGs, encoded already (EncodePageJpegs).
+int WriteSheetPdf(const std::vector<QByteArray>& jpegs, const SheetGeometry& size,
+                  const QString& path);
 
 // The type of file the settings hand to the viewer ("application/pdf", "image/jpeg"); empty
 // when the sheet goes to no viewer.
 QString ViewerType(const SheetSettings& settings);
 
 // Runs the output for the settings. Returns true when TitleAuthorConfirmed is to be set (a PDF
-// was handed to the viewer or the save step).
+// was handed to the viewer or the save step). encoded, when not empty, holds the pages' JPEGs
+// as EncodePageJpegs makes them: a PDF is made of those, and needs no pixels of the pages.
 bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
-                 OutputHost& host);
+                 OutputHost& host, const std::vector<QByteArray>& encoded = {});
 
 // The file of page n (from 1) of a picture sheet whose first page is first.
 QString PageFileName(const QString& first, int page);

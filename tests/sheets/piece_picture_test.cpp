@@ -2,6 +2,8 @@
 
 #include "sheet_test_pictures.h"
 
+#include "common/rounding.h"
+
 #include <gtest/gtest.h>
 
 namespace trinkora::sheets {
@@ -158,6 +160,30 @@ TEST(PiecePicture, RotateAndCropKeepsTheCentreHalf) {
   RotateAndCrop(img, 0);
   EXPECT_EQ(img.Width(), 200);
   EXPECT_EQ(img.Height(), 100);
+}
+
+// Only the centre is turned, yet every pixel is the whole turn's there: detailed pixels at the
+// quadrants' own angle and sizes (a Standard and a Large one), and at other angles.
+TEST(PiecePicture, RotateAndCropGivesTheCentreOfTheWholeTurnPixelForPixel) {
+  const struct {
+    int width, height;
+    double angle;
+  } cases[] = {{743, 743, -45}, {1486, 1486, -45}, {400, 300, 12.5}, {301, 500, 90}, {64, 64, 180}};
+  for (const auto& c : cases) {
+    QImage detail(c.width, c.height, QImage::Format_RGB32);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        detail.setPixel(x, y, (x + y) % 9 < 2 ? qRgb(x * 37 & 255, y * 101 & 255, 40) : qRgb(200, 30, 30));
+    KitImage picture;
+    picture.LoadPicture(detail);
+    KitImage whole;
+    whole.LoadPicture(detail);
+    whole.Rotate(c.angle);
+    whole.Crop(RoundToInt(whole.Width() / 4.0) - 1, RoundToInt(whole.Height() / 4.0) - 1,
+               RoundToInt(whole.Width() / 2.0), RoundToInt(whole.Height() / 2.0));
+    RotateAndCrop(picture, c.angle);
+    EXPECT_EQ(picture.Picture(), whole.Picture()) << c.width << " x " << c.height << " at " << c.angle;
+  }
 }
 
 TEST(SheetTables, CutLineColoursAndSizes) {

@@ -1,5 +1,7 @@
 #include "sheets/sheet_builder.h"
 
+#include "sheets/page_jpeg.h"
+
 #include "pdf_probe.h"
 #include "scripted_prompts.h"
 #include "sheet_test_pictures.h"
@@ -132,14 +134,21 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   const QString pdf = TestPath("data/Ornament.pdf");
   EXPECT_EQ(opened, QStringList({pdf}));
   EXPECT_EQ(trinkora::testing::PageSizes(pdf), QStringList(6, "612 x 792"));
-  const int w = builder->PieceImage(1).Width();
-  EXPECT_EQ(w, 2102);
+  const int w = 2102;
   for (const auto& picture : trinkora::testing::ListPictures(pdf)) {
     EXPECT_EQ(picture.encoding, "jpeg");
     EXPECT_EQ(picture.width, w);
     EXPECT_EQ(picture.height, w);
   }
+  // Each page was encoded, and let go, as soon as its piece was made: the PDF holds the very
+  // JPEGs of the pages the same sheet has as pictures, where they are kept.
+  for (int n = 1; n <= 6; ++n) EXPECT_TRUE(builder->PieceImage(n).IsEmpty()) << n;
+  const std::vector<QByteArray> inPdf = trinkora::testing::ExtractJpegs(pdf, TestPath("large-jpegs"));
+  ASSERT_TRUE(Print(kLargeSheet, false, true));
+  ASSERT_EQ(builder->Pages().size(), 6u);
+  EXPECT_TRUE(inPdf == EncodePageJpegs(builder->Pages()));
   // Every piece got its cut lines, and the letters of the piece table are there.
+  ASSERT_EQ(builder->PieceImage(1).Width(), w);
   for (int n = 1; n <= 6; ++n) EXPECT_TRUE(Near(builder->PieceImage(n).Pixel(w - 1, w / 3), 0)) << n;
   EXPECT_FALSE(BoxOf(builder->PieceImage(3), kLabel, QRect(0, 0, w / 2, w / 2)).isEmpty());
 }
@@ -271,7 +280,9 @@ TEST_F(Builder, FacesWithoutASliceAreBlankAndHighSliceNumbersWork) {
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(builder->DistinctSlices(), 2);
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, 6);
-  // Piece 6 has no slice on any face: white paper but for its cut lines.
+  // Piece 6 has no slice on any face: white paper but for its cut lines (seen on the same
+  // sheet as pictures, whose pages are kept).
+  ASSERT_TRUE(Print(kLargeSheet, false, true));
   const KitImage& p6 = builder->PieceImage(6);
   EXPECT_TRUE(Near(p6.Pixel(p6.Width() / 4, p6.Width() * 3 / 4), imaging::kWhite));
 }
@@ -354,14 +365,18 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
     EXPECT_EQ(captions.mid(0, 6), QStringList({"Building Piece 1", "Building Piece 2",
                                                "Building Piece 3", "Building Piece 4",
                                                "Building Piece 5", "Building Piece 6"}));
-    for (int n = 1; n <= 6; ++n)
-      EXPECT_EQ(builder->PieceImage(n).Picture(), serial->PieceImage(n).Picture())
-          << "size " << size << " piece " << n;
     QFile many(TestPath("data/Ornament.pdf"));
     ASSERT_TRUE(many.open(QIODevice::ReadOnly));
     EXPECT_EQ(many.readAll(), onePdf) << "size " << size;
+    // The pieces themselves, as a picture sheet keeps them (a Large PDF lets its pages go).
+    settings = {size, false, true, {}};
+    ASSERT_TRUE(serial->PrintOrn_Click());
+    ASSERT_TRUE(Print(size, false, true));
+    for (int n = 1; n <= 6; ++n)
+      EXPECT_EQ(builder->PieceImage(n).Picture(), serial->PieceImage(n).Picture())
+          << "size " << size << " piece " << n;
   }
-  EXPECT_EQ(snapshotThreads, QList<std::thread::id>(6, std::this_thread::get_id()));
+  EXPECT_EQ(snapshotThreads, QList<std::thread::id>(12, std::this_thread::get_id()));
   // The title block holds the snapshot's red square.
   EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0xFF0000, QRect(0, 0, 1051, 1051)).isEmpty());
 }
@@ -370,7 +385,7 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
 // and a build that follows before then starts without them.
 TEST_F(Builder, ThePagesAreLetGoAWhileAfterTheBuild) {
   TwoSlices();
-  Print(kLargeSheet, true, true);
+  Print(kLargeSheet, false, true);
   ASSERT_FALSE(builder->PieceImage(6).IsEmpty());
   ASSERT_EQ(builder->Pages().size(), 6u);
   QElapsedTimer waited;

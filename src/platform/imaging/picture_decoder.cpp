@@ -386,11 +386,9 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide) {
     QFile file(path);
     QString reason;
     if (maxSide > 0 && files::OpenRegularFile(file, path, &reason)) {
-      const QByteArray start = file.read(64);
-      if (const std::optional<QSize> full = ProbePictureStart(start);
-          full && IsSimplePng(start) && FitsPictureLimits(*full)) {
-        const QSize target = ReducedSize(*full, maxSide);
-        if (target != *full)
+      if (const QSize full = SimplePngSize(file.read(64)); !full.isEmpty() && FitsPictureLimits(full)) {
+        const QSize target = ReducedSize(full, maxSide);
+        if (target != full)
           if (std::optional<QImage> image = ReadSimple(file, target, true, true)) return *image;
       }
     }
@@ -434,16 +432,16 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);
   QString reason;
   if (!files::OpenRegularFile(file, path, &reason)) return std::nullopt;
-  const QByteArray start = file.read(64);
-  if (!IsSimplePng(start)) return std::nullopt;
   // The same limits as every other decode: a header's claim alone must not size the rows.
-  const std::optional<QSize> full = ProbePictureStart(start);
-  if (!full || !FitsPictureLimits(*full)) return std::nullopt;
+  const QSize full = SimplePngSize(file.read(64));
+  if (full.isEmpty() || !FitsPictureLimits(full)) return std::nullopt;
   const qint64 size = file.size();
   const uchar* mapped = file.map(0, size);
   if (mapped == nullptr) return std::nullopt;
   QImage image;
-  const bool read = ReadSimplePngRegion(mapped, size, region, &image);
+  // Every chunk's checksum is checked, down to the file's end: the pages read are given back
+  // as the reader goes, so parts of several large photos read at once do not hold their files.
+  const bool read = ReadSimplePngRegion(mapped, size, region, &image, PagesGivenBack(mapped));
   file.unmap(const_cast<uchar*>(mapped));
   if (!read) return std::nullopt;
   return image;

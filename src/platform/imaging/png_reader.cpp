@@ -733,9 +733,13 @@ bool InflateImageData(const std::vector<Span>& spans, Span bandTable, std::uint3
 
 }  // namespace
 
-bool IsSimplePng(const QByteArray& start) {
+bool IsSimplePng(const QByteArray& start) { return !SimplePngSize(start).isEmpty(); }
+
+QSize SimplePngSize(const QByteArray& start) {
   Header header;
-  return ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header);
+  if (!ReadHeader(reinterpret_cast<const uchar*>(start.constData()), start.size(), &header))
+    return {};
+  return {header.width, header.height};
 }
 
 int SimplePngBlockFactor(QSize full, QSize target) {
@@ -811,17 +815,18 @@ bool ReadSimplePngRows(const uchar* data, std::int64_t size, const RowsOut& rows
 
 std::uint64_t PngBandedReads() { return bandedReads.load(); }
 
-bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
+bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                         const BytesDone& done) {
   Header h;
   if (!ReadHeader(data, size, &h)) return false;
   if (region.isEmpty() || !QRect(0, 0, h.width, h.height).contains(region)) return false;
   std::vector<Span> spans;
-  if (!ReadChunks(data, size, &spans, {})) return false;
+  if (!ReadChunks(data, size, &spans, done)) return false;
   QImage made(region.size(), QImage::Format_RGB32);
   if (made.isNull()) return false;
   RegionRows sink(&made, region, h.channels);
   std::uint32_t checksum = 0;
-  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, {}))
+  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, done))
     return false;
   *image = std::move(made);
   return true;

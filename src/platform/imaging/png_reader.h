@@ -30,6 +30,10 @@ namespace trinkora::imaging {
 // Whether a file beginning with these bytes (at least 33) is an 8-bit RGB or RGBA PNG without
 // interlacing, of the kind this reader may take.
 bool IsSimplePng(const QByteArray& start);
+// The size such a PNG's header gives; empty for any other file. It is read from the header
+// chunk alone: the chunks that follow it (a band table among them) may reach past the first
+// bytes, where the toolkit's probe, which reads on to the image data, finds no size.
+QSize SimplePngSize(const QByteArray& start);
 
 // A picture of size full wanted at the smaller size target is first averaged in blocks of this
 // many pixels a side while it is read (the largest whole number that leaves both sides at least
@@ -72,7 +76,8 @@ std::uint64_t PngBandedReads();
 // Reads only the pixels of region (which must lie inside the picture) into *image, stopping
 // after the region's last row. The chunks are all checked, but the image data below the
 // region is not inflated, so damage there goes unseen: for pictures already checked whole,
-// such as those of an open document. False as ReadSimplePng is.
-bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image);
+// such as those of an open document. False as ReadSimplePng is; done as for ReadSimplePng.
+bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                         const BytesDone& done = {});
 
 }  // namespace trinkora::imaging

@@ -4,6 +4,7 @@
 // fit its file in every point sends the reader to the one stream, which reads the picture or
 // refuses it as it would without the table.
 
+#include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
@@ -167,6 +168,27 @@ TEST(PngBands, OurPicturesReadInBandsBitExactByUsByQtAndByImageMagick) {
     ASSERT_TRUE(identify.waitForFinished(60000));
     EXPECT_EQ(identify.exitCode(), 0) << identify.readAllStandardError().toStdString();
   }
+}
+
+// The table lies between the header and the image data, past the first bytes the toolkit's
+// probe reads to find a size: a part of such a file, and the file reduced pixel for pixel, are
+// still read by our reader from its header alone, not by decoding the picture whole.
+TEST(PngBands, APartOrAReductionOfOurBandedPictureIsReadByOurReader) {
+  const QImage picture = Photo(1200, 1600);
+  const QByteArray file = EncodePng(picture, 3780);
+  ASSERT_GE(TableOf(file, picture.height()).size(), 2u);
+  const QString path = WriteFile(TestPath(QStringLiteral("banded-part.png")), file);
+  const QRect region(130, 700, 300, 250);
+  const std::optional<QImage> part = DecodePictureRegion(path, region);
+  ASSERT_TRUE(part.has_value());
+  EXPECT_EQ(*part, picture.copy(region));
+  const std::uint64_t before = PngBandedReads();
+  const QImage nearest = DecodePictureFileNearest(path, 400);
+  EXPECT_NE(PngBandedReads(), before);
+  QImage ownNearest;
+  ASSERT_TRUE(ReadSimplePngNearest(reinterpret_cast<const uchar*>(file.constData()), file.size(),
+                                   nearest.size(), &ownNearest));
+  EXPECT_EQ(nearest, ownNearest);
 }
 
 // The table's body from its bands, changed by alter.
