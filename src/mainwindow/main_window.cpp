@@ -28,6 +28,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
+#include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 
 #include <QApplication>
@@ -50,8 +51,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = {}}),
-      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
-                                           services_.shell, services_.clipboard)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.shell,
+                                           services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -141,8 +142,6 @@ TrinkoraMain::~TrinkoraMain() {
     view->OnRelease = nullptr;
   }
 }
-
-bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
 
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   return Form_Load(arguments.value(0), QFile::encodeName(arguments.value(1)));

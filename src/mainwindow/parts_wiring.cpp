@@ -8,6 +8,7 @@
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
+#include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 
 #include <QApplication>

@@ -29,13 +29,12 @@
 
 namespace trinkora {
 
-WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-                         desktop::ShellOpener* shell, desktop::Clipboard* givenClipboard)
+WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, desktop::ShellOpener* shell,
+                         desktop::Clipboard* givenClipboard)
     : slices(QString(), prompts),
       clipboard(givenClipboard ? *givenClipboard : systemClipboard),
       prompts_(prompts),
       busy_(busy),
-      standIns_(standIns),
       shell_(shell ? *shell : ownShell_) {}
 
 WindowParts::~WindowParts() = default;
@@ -46,17 +45,16 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
   auto windowFacts = [view = wiring.view, small = std::move(wiring.smallWindow)] {
     return OrnamentPreview::WindowFacts{small(), BackColor(view)};
   };
-  ornament = std::make_unique<OrnamentPreview>(
+  preview = std::make_unique<OrnamentPreview>(
       OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
                                 wiring.clock ? *wiring.clock : steadyClock, wiring.input,
                                 std::move(wiring.deviceFactory), std::move(windowFacts)},
       wiring.view);
-  preview = standIns_.preview ? standIns_.preview : ornament.get();
 }
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
   modelMouse = std::make_unique<ModelMouse>(
-      *ornament, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+      *preview, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
   faceMap = std::make_unique<FaceMap>();
 }
 
@@ -222,7 +220,7 @@ void WindowParts::FillRecentMenu(QMenu& menu, QObject* context, std::function<vo
 
 void WindowParts::OfferFaceTexture(const QImage& picture,
                                    std::shared_ptr<const render3d::Texture> texture) {
-  if (preview == ornament.get()) ornament->OfferFaceTexture(picture, std::move(texture));
+  preview->OfferFaceTexture(picture, std::move(texture));
 }
 
 }  // namespace trinkora

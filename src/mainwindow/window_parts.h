@@ -67,11 +67,6 @@ class MailIt;
 class PublishCommand;
 }  // namespace publishing
 
-// A stand-in a test hands in for the preview services; null means the parts' own.
-struct PartStandIns {
-  PreviewServices* preview = nullptr;  // else the 3D preview drawing into Pic
-};
-
 // What the 3D preview reaches in the window: its host, the view it draws into and whether the
 // window is small; the clock, the input state and the device factory as the window was given.
 struct PreviewWiring {
@@ -169,14 +164,13 @@ struct PublishWiring {
 struct WindowParts {
   // The parts share the window's prompts and busy state, open files and web pages through
   // shell (null: Qt's) and copy and paste through clipboard (null: the system clipboard).
-  WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-              desktop::ShellOpener* shell, desktop::Clipboard* clipboard);
+  WindowParts(desktop::Prompts& prompts, BusyState& busy, desktop::ShellOpener* shell,
+              desktop::Clipboard* clipboard);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The parts' own 3D preview, then what serves the window as the preview (a test's stand-in
-  // or the parts' own). The editor over what serves as the preview.
+  // The 3D preview, and the editor over it.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
   // The mouse on the parts' own 3D preview, and the face map.
@@ -188,9 +182,9 @@ struct WindowParts {
   // The slice commands over the slice document; adding an ornament's slices unpacks it
   // through the document's files, the cut-line colour is the sheet builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
-  // The preference, web and help commands over what serves as the preview.
+  // The preference, web and help commands over the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
-  // The sheet builder over the document and what serves as the preview, and the sheet
+  // The sheet builder over the document and the preview, and the sheet
   // commands over it. Each print cell is made straight from its slice's picture file.
   void BuildSheets(SheetWiring wiring);
   // The publish command over the sheet builder and the document; its dialog takes the picture
@@ -203,8 +197,7 @@ struct WindowParts {
   void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
   // The new ornament's stock picture with the texture decoded for it while the window was
-  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
-  // draws nothing and takes nothing.
+  // built: the 3D view takes it as it is, rather than decoding it again.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   // Opens a file in the desktop's default application for mimeType; false when there is none.
   // A sheet asks the desktop about its viewer ahead, as its build starts (viewer_lookup.h).
@@ -237,11 +230,9 @@ struct WindowParts {
   std::unique_ptr<MenuCommands> menuCommands;
   // The 3D preview (the services start-up, shut-down and the document use), its mouse and
   // face map.
-  std::unique_ptr<OrnamentPreview> ornament;
+  std::unique_ptr<OrnamentPreview> preview;
   std::unique_ptr<ModelMouse> modelMouse;
   std::unique_ptr<FaceMap> faceMap;
-  // What serves the window as the preview: the parts' own or a test's stand-in.
-  PreviewServices* preview = nullptr;
   // Pictures from outside and the picture animation.
   std::unique_ptr<PictureImport> import;
   std::unique_ptr<PictureAnimation> animation;
@@ -249,7 +240,6 @@ struct WindowParts {
  private:
   desktop::Prompts& prompts_;
   BusyState& busy_;
-  PartStandIns standIns_;
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
   ViewerLookup viewers_{shell_};

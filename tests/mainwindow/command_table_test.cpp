@@ -125,7 +125,7 @@ TEST(CommandTable, TheWindowsMenusPopUpsLabelsAndIconsAreTheRows) {
   }
   const auto labels = RowsOf(CommandPlace::CommandBar);
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    EXPECT_EQ(p.window->Commands().PicButB(static_cast<int>(i))->text(),
+    EXPECT_EQ(Inside(p.window).Commands().PicButB(static_cast<int>(i))->text(),
               QLatin1String(labels[i]->caption));
   }
 }
@@ -148,12 +148,12 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   const int spin = c.SpinIcon->State(), zoom = c.ZoomIcon->State(), orient = c.OrientBut->State();
   const std::vector<int> order = [&] {
     std::vector<int> thumbs;
-    for (int i = 1; i <= p.window->Strip().ThumbCount(); ++i)
-      thumbs.push_back(p.window->Strip().Thumb2Slice(i));
+    for (int i = 1; i <= Inside(p.window).Strip().ThumbCount(); ++i)
+      thumbs.push_back(Inside(p.window).Strip().Thumb2Slice(i));
     return thumbs;
   }();
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     for (const auto& [command, arg] : windowCommands) {
       const int beeps = p.prompts.beeps;
       p.window->RunCommand(command, arg);
@@ -173,7 +173,7 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   EXPECT_EQ(c.ZoomIcon->State(), zoom);
   EXPECT_FALSE(c.DirRaft->isVisible());
   EXPECT_EQ(c.OrientBut->State(), orient);
-  EXPECT_EQ(p.window->Strip().ThumbCount(), static_cast<int>(order.size()));
+  EXPECT_EQ(Inside(p.window).Strip().ThumbCount(), static_cast<int>(order.size()));
   for (const char* name : {"mnuFile", "mnuPrintBase", "mnuFlickr", "mnuHelp"})
     EXPECT_TRUE(p.window->findChild<QMenu*>(QLatin1String(name))->isEnabled()) << name;
 }

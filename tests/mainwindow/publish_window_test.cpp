@@ -37,11 +37,11 @@ class PublishWindow : public ::testing::Test {
     LoadThreeSlices();
   }
   void LoadThreeSlices() {
-    const QString path = p.window->Folders().FilesFolder + "/Three.orn";
+    const QString path = Inside(p.window).Folders().FilesFolder + "/Three.orn";
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), path));
-    ASSERT_TRUE(p.window->Document()->LoadOrnament(path));
-    p.window->Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
+    ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
+    Inside(p.window).Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
       ++authorDialogs;
       dialog.But(cancelAuthor ? 1 : 0)->click();
     };
@@ -52,7 +52,7 @@ class PublishWindow : public ::testing::Test {
     item->trigger();
   }
   QStringList WorkFiles() const {
-    return QDir(p.window->Folders().WorkFolder).entryList(QDir::Files);
+    return QDir(Inside(p.window).Folders().WorkFolder).entryList(QDir::Files);
   }
 
   testing::TransportScript transport;
@@ -77,7 +77,7 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   bool shown = false;
   p.window->RunMailItDialog = [&](publishing::MailIt& d) {
     shown = true;
-    EXPECT_FALSE(p.window->Sheet().PublishPrefix.isEmpty());
+    EXPECT_FALSE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
     EXPECT_FALSE(d.ModelPic->pixmap().isNull());
     EXPECT_EQ(d.PatternPic->pixmap().width(), 100);
     EXPECT_FALSE(d.Check2->isEnabled());  // no photo of this ornament yet
@@ -91,22 +91,22 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
   ASSERT_EQ(transport.sent.size(), 1u);
   const mail::MailMessage& m = transport.sent[0];
-  const QString title = p.window->Document()->Titles().OrnamentTitle;
+  const QString title = Inside(p.window).Document()->Titles().OrnamentTitle;
   EXPECT_EQ(m.subject, title + " tags: trinkora three");
   EXPECT_EQ(m.body, title + " by Ann - ");
   EXPECT_EQ(m.recipient, "tok3n5ecret9+ornament@photos.example");
   ASSERT_EQ(m.attachments.size(), 2);
   EXPECT_TRUE(m.attachments[0].endsWith("O.png"));
   EXPECT_TRUE(m.attachments[1].endsWith("P.png"));
-  EXPECT_TRUE(m.attachments[0].startsWith(p.window->Folders().WorkFolder + "/"));
+  EXPECT_TRUE(m.attachments[0].startsWith(Inside(p.window).Folders().WorkFolder + "/"));
   for (const qint64 size : transport.attachmentSizes) EXPECT_GT(size, 0);
   // Afterwards: no prefix, no work files, the designer remembered, the standard picture
   // settings kept.
-  EXPECT_TRUE(p.window->Sheet().PublishPrefix.isEmpty());
+  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(" ").toStdString();
-  EXPECT_EQ(testing::ReadAll(p.window->Folders().DataFolder + "/Nickname.txt"), "Ann\n");
-  EXPECT_EQ(p.window->SheetSettings().SheetSize, 0);
-  EXPECT_FALSE(p.window->SheetSettings().SheetAsPDF);
+  EXPECT_EQ(testing::ReadAll(Inside(p.window).Folders().DataFolder + "/Nickname.txt"), "Ann\n");
+  EXPECT_EQ(Inside(p.window).SheetSettings().SheetSize, 0);
+  EXPECT_FALSE(Inside(p.window).SheetSettings().SheetAsPDF);
 
   // A sheet saved afterwards asks where to save it again.
   p.prompts.Text(std::nullopt);
@@ -127,7 +127,7 @@ TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
 }
 
 TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
-  p.window->Document()->MarkOrnamentAsChanged();
+  Inside(p.window).Document()->MarkOrnamentAsChanged();
   p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
   Run("mnuPublish");
   EXPECT_EQ(p.prompts.MessageTexts(),
@@ -141,7 +141,7 @@ TEST_F(PublishWindow, ACancelledAuthorDialogStopsPublishing) {
   p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
   Run("mnuPublish");
   EXPECT_EQ(authorDialogs, 1);
-  EXPECT_TRUE(p.window->Sheet().PublishPrefix.isEmpty());
+  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty());
   EXPECT_EQ(transport.made, 0);
 }
@@ -191,7 +191,7 @@ TEST(DeveloperWindow, TheDumpsRunFromTheDeveloperMenu) {
     const QStringList lines = QString::fromUtf8(testing::ReadAll(folder + "/vertinfo.txt"))
                                   .split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.size(), 2 * p.window->Preview().Model().ModelMesh->NumVertices());
+    EXPECT_EQ(lines.size(), 2 * Inside(p.window).Preview().Model().ModelMesh->NumVertices());
     EXPECT_TRUE(lines[0].startsWith("Verts( 0).tu="));
     EXPECT_TRUE(p.prompts.shown.empty());
   }
