@@ -22,6 +22,7 @@
 #include "platform/imaging/kit_image.h"
 #include "preview/ornament_preview.h"
 #include "sheets/sheet_builder.h"
+#include "still_preview.h"
 #include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
@@ -221,11 +222,13 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
   SheetState sheetState;
   sheets::SheetSettings settings{sheets::kStandardSheet, true, true, {}};
   QTemporaryDir out;
-  sheets::SheetHost host{prompts, sheetState, settings};
-  host.FaceSlices = [&w] {
-    const auto& faces = Inside(w.window).Preview().Model().TextureInfo;
-    return std::vector<std::int16_t>(faces.begin(), faces.begin() + 24);
-  };
+  // The faces as the window's preview shows them; no snapshot, as the builder alone is timed.
+  struct WindowFaces final : testing::StillPreview {
+    explicit WindowFaces(const OrnamentPreview& shown) : shown(shown) {}
+    std::vector<std::int16_t> FaceSlices() const override { return shown.FaceSlices(); }
+    const OrnamentPreview& shown;
+  } faces(Inside(w.window).Preview());
+  sheets::SheetHost host{prompts, sheetState, settings, faces};
   host.CellFor = [&slices](int slice, QSize drawn) {
     const SliceRecord record = *slices.Slice(slice);
     const QString file = SlicePictureFile(slices.InstanceFolder(), slice);

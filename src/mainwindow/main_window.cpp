@@ -175,12 +175,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     services_.prompts.Msg(error, desktop::Buttons::OK, QString(), desktop::Icon::Critical);
     return false;
   }
-  // The document's files and the slice files live in folders known only now.
-  parts_->document->SetFolders(plan_->folders);
-  parts_->sheetBuilder->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
-                            plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
-  parts_->sliceCommands->SetFolders(plan_->folders);
-  parts_->preview->SetCellsFolder(plan_->folders.CellsFolder);
+  // The document's files, the slice files and the sheets live in folders known only now.
+  parts_->SetFolders(plan_->folders);
   parts_->document->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.

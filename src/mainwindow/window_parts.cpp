@@ -6,6 +6,7 @@
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
 #include "editing/slice_editor.h"
+#include "document/file_dialogs.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
@@ -81,13 +82,21 @@ void WindowParts::BuildImport(ImportWiring wiring) {
   import = std::make_unique<PictureImport>(
       prompts_, clipboard, busy_,
       PictureImportCalls{
-          .BrowseForFile = std::move(wiring.browseForFile),
+          .BrowseForFile =
+              [this](const BrowseRequest& r) {
+                return FileBrowser(prompts_, folders_).BrowseForFile(r);
+              },
           .LoadPictureAsNewOrnament =
               [this](const QString& path) { return document->LoadPictureAsNewOrnament(path); },
-          .RunCropDialog = std::move(wiring.runCropDialog),
+          // Over the dialog that asked for it (publishing's), else over the window.
+          .RunCropDialog =
+              [this, parent = wiring.dialogParent](CropEditHandOver& h) {
+                QWidget* modal = QApplication::activeModalWidget();
+                return RunCropEditDialog(h, prompts_, modal ? modal : parent);
+              },
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
-          .WorkFolder = std::move(wiring.workFolder),
-          .OrnamentsFolder = std::move(wiring.ornamentsFolder),
+          .WorkFolder = [this] { return folders_.WorkFolder; },
+          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; },
           .OrnamentName = [this] { return document->OrnamentName(); }});
 }
 
@@ -133,10 +142,9 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, sheet, sheetSettings};
+  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview};
   host.GetTitleAndAuthor = [this] { return document->GetTitleAndAuthor(); };
   host.SaveOrnament = std::move(wiring.saveOrnament);
-  host.FaceSlices = [this] { return preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
   host.CellFor = [this](int slice, QSize drawn) {
     sheets::CellJob job;
@@ -157,7 +165,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
     };
     return job;
   };
-  host.StopSpin = [this] { preview->StopSpin(); };
   host.SetHourglass = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -169,7 +176,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   host.Title = [this] { return document->Titles().OrnamentTitle; };
   host.Author = [this] { return document->Titles().OrnamentAuthor; };
   host.CutLineColorIndex = [this] { return document->Settings().CutLineColorIndex(); };
-  host.Snapshot = [this](const QString& file) { return preview->SaveSheetSnapshot(file); };
   host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
@@ -184,20 +190,19 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   if (!loadSettings) loadSettings = [] { return mail::LoadMailSettings(mail::MailSettingsPath()); };
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
-  const auto folders = wiring.folders;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
       prompts_, sheet, sheetSettings, *sheetBuilder,
       [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
-      [folders] { return folders().WorkFolder; }, std::move(loadSettings),
-      [this, folders, transport = std::move(transport),
+      [this] { return folders_.WorkFolder; }, std::move(loadSettings),
+      [this, transport = std::move(transport),
        parent = wiring.dialogParent,
        &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
         const QString name = document->OrnamentName();
         publishing::MailIt dialog(
             publishing::MailItHost{
                 prompts_,
-                publishing::PublishFilesFor(sheet.PublishPrefix, folders().OrnamentsFolder, name),
-                folders().DataFolder, document->Titles().OrnamentTitle, settings, transport,
+                publishing::PublishFilesFor(sheet.PublishPrefix, folders_.OrnamentsFolder, name),
+                folders_.DataFolder, document->Titles().OrnamentTitle, settings, transport,
                 [this] { return import->mnuLoadPhoto_Click(); },
                 [this] { return import->mnuPastePhoto_Click(); }},
             parent);
@@ -206,6 +211,15 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
         else
           dialog.exec();
       }});
+}
+
+void WindowParts::SetFolders(const AppFolders& folders) {
+  folders_ = folders;
+  document->SetFolders(folders_);
+  sheetBuilder->SetFolders(folders_.DataFolder, folders_.WorkFolder, folders_.FilesFolder,
+                           folders_.AutoSaveFile);
+  sliceCommands->SetFolders(folders_);
+  preview->SetCellsFolder(folders_.CellsFolder);
 }
 
 bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {

@@ -3,6 +3,7 @@
 // that the window itself holds its widgets, its layout and its commands' wiring. The document
 // and the editor are always the parts' own.
 
+#include "document/app_folders.h"
 #include "document/busy_state.h"
 #include "document/slice_table.h"
 #include "preview/d3d_init.h"
@@ -104,12 +105,10 @@ struct AnimationWiring {
   std::function<void()> markChanged;
 };
 
-// What picture import reaches in the window: the file browser, the crop dialog and the
-// folders start-up prepares.
+// What picture import reaches in the window: where its crop dialog shows when no other dialog
+// is open.
 struct ImportWiring {
-  std::function<QString(const BrowseRequest&)> browseForFile;
-  std::function<bool(CropEditHandOver&)> runCropDialog;
-  std::function<QString()> workFolder, ornamentsFolder;
+  QWidget* dialogParent;
 };
 
 // What the slice commands reach in the window: the advanced-controls switch, the Model
@@ -148,11 +147,9 @@ struct SheetWiring {
   std::function<void(const QString&)> setCaption;
 };
 
-// What publishing reaches in the window: the folders start-up prepares, the publishing
-// settings and the mail transport as the window was given, and where and how the publishing
-// dialog shows.
+// What publishing reaches in the window: the publishing settings and the mail transport as the
+// window was given, and where and how the publishing dialog shows.
 struct PublishWiring {
-  std::function<const AppFolders&()> folders;
   std::function<mail::MailSettingsLoad()> mailSettings;  // empty: the settings file
   // Empty: the SMTP transport.
   std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
@@ -177,7 +174,8 @@ struct WindowParts {
   void BuildModelMouse(ModelMouseWiring wiring);
   // The picture animation over the slice table and the editor.
   void BuildAnimation(AnimationWiring wiring);
-  // Pictures from outside, made into new ornaments through the document.
+  // Pictures from outside, made into new ornaments through the document; the file browser
+  // starts in the folders start-up prepares.
   void BuildImport(ImportWiring wiring);
   // The slice commands over the slice document; adding an ornament's slices unpacks it
   // through the document's files, the cut-line colour is the sheet builder's.
@@ -193,6 +191,9 @@ struct WindowParts {
   // The document: the thumbnail strip on the client area, the slice document over it and the
   // document's files over that.
   void BuildDocument(DocumentWiring wiring);
+  // The folders start-up prepared, for the parts that work in them (the document's files,
+  // the slice files, the sheets, the animation cells, picture import and publishing).
+  void SetFolders(const AppFolders& folders);
   // The recent documents' items on menu; afterLoad runs after one of them was loaded.
   void FillRecentMenu(QMenu& menu, QObject* context, std::function<void()> afterLoad);
 
@@ -240,6 +241,7 @@ struct WindowParts {
  private:
   desktop::Prompts& prompts_;
   BusyState& busy_;
+  AppFolders folders_;  // known once start-up made them
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
   ViewerLookup viewers_{shell_};
