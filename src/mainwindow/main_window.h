@@ -145,7 +145,7 @@ class TrinkoraMain final : public QMainWindow,
   // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
   friend struct TrinkoraMainProbe;
 
-  // PreviewHost (TransparentMode also serves the editor)
+  // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
@@ -156,7 +156,7 @@ class TrinkoraMain final : public QMainWindow,
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
-  // EditorHost
+  // EditorHost (Beep and the captions also serve the preview's mouse)
   bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
   void MarkOrnamentAsChanged() override;

@@ -55,7 +55,7 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
   modelMouse = std::make_unique<ModelMouse>(
-      *preview, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+      *preview, wiring.window, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
   faceMap = std::make_unique<FaceMap>();
 }
 

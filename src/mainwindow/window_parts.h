@@ -81,9 +81,11 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: its host (the busy state, the caption, the
-// pointer, face assignment, the report of a pick) and the clock as the window was given.
+// What the 3D view's mouse reaches in the window: the preview's host (the busy state, the beep
+// and the captions), its own host (the pointer, face assignment, the report of a pick) and the
+// clock as the window was given.
 struct ModelMouseWiring {
+  PreviewHost& window;
   const desktop::Clock* clock;  // null: the steady clock
   ModelMouseHost host;
 };
