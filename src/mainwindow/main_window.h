@@ -123,8 +123,6 @@ class TrinkoraMain final : public QMainWindow,
   // The developer dumps (the Developer menu, shown in developer mode only).
   void DumpToPDF();
   void PrintVerts();
-  // Shows the publishing dialog; tests answer it here. Empty: modally, until it closes.
-  std::function<void(publishing::MailIt&)> RunMailItDialog;
   void mnuCutLineColor_Click(int index);
   // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
   void OrientBut_Click(int index);

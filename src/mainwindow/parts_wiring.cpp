@@ -54,8 +54,7 @@ void TrinkoraMain::BuildParts() {
                        .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildPublishing({.mailSettings = services_.mailSettings,
                            .mailTransport = services_.mailTransport,
-                           .dialogParent = this,
-                           .runDialog = RunMailItDialog});
+                           .dialogParent = this});
 }
 
 // The document on the client area, the slice commands with their command bar and the picture

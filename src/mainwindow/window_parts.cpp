@@ -195,8 +195,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
       [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
       [this] { return folders_.WorkFolder; }, std::move(loadSettings),
       [this, transport = std::move(transport),
-       parent = wiring.dialogParent,
-       &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
+       parent = wiring.dialogParent](const mail::MailSettings& settings) {
         const QString name = document->OrnamentName();
         publishing::MailIt dialog(
             publishing::MailItHost{
@@ -206,10 +205,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
                 [this] { return import->mnuLoadPhoto_Click(); },
                 [this] { return import->mnuPastePhoto_Click(); }},
             parent);
-        if (runDialog)
-          runDialog(dialog);
-        else
-          dialog.exec();
+        dialog.exec();
       }});
 }
 

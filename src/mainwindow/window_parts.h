@@ -150,14 +150,12 @@ struct SheetWiring {
 };
 
 // What publishing reaches in the window: the publishing settings and the mail transport as the
-// window was given, and where and how the publishing dialog shows.
+// window was given, and where the publishing dialog shows (modally, until it closes).
 struct PublishWiring {
   std::function<mail::MailSettingsLoad()> mailSettings;  // empty: the settings file
   // Empty: the SMTP transport.
   std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
   QWidget* dialogParent;
-  // The window's way of showing the dialog, read when it shows; empty: modally.
-  const std::function<void(publishing::MailIt&)>& runDialog;
 };
 
 struct WindowParts {

@@ -11,14 +11,18 @@
 #include "window_program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -51,12 +55,26 @@ class PublishWindow : public ::testing::Test {
     ASSERT_NE(item, nullptr) << name;
     item->trigger();
   }
+  // Answers the publishing dialog once it shows, modally as the window shows it, and cancels
+  // it if the answer left it open.
+  void AnswerMailIt(std::function<void(publishing::MailIt&)> answer) {
+    mailItWatch.setInterval(5);
+    QObject::connect(&mailItWatch, &QTimer::timeout, [this, answer = std::move(answer)] {
+      auto* dialog = dynamic_cast<publishing::MailIt*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      mailItWatch.stop();
+      answer(*dialog);
+      if (dialog->isVisible()) dialog->Label3_Click();
+    });
+    mailItWatch.start();
+  }
   QStringList WorkFiles() const {
     return QDir(Inside(p.window).Folders().WorkFolder).entryList(QDir::Files);
   }
 
   testing::TransportScript transport;
   testing::Program p;
+  QTimer mailItWatch;
   int authorDialogs = 0;
   bool cancelAuthor = false;
 };
@@ -75,7 +93,7 @@ TEST_F(PublishWindow, TheFlickrMenuPublishesAndTheDeveloperMenuIsHiddenInRelease
 
 TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   bool shown = false;
-  p.window->RunMailItDialog = [&](publishing::MailIt& d) {
+  AnswerMailIt([&](publishing::MailIt& d) {
     shown = true;
     EXPECT_FALSE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
     EXPECT_FALSE(d.ModelPic->pixmap().isNull());
@@ -85,7 +103,7 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
     d.OrnTags->setText("three");
     d.SendIt_Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-  };
+  });
   Run("mnuPublish");
   ASSERT_TRUE(shown);
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
@@ -118,7 +136,7 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
 TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
   p.mailSetup = {};
   p.mailSetup.problem = "Publishing is not set up: the settings file is missing.";
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].text, "Publishing is not set up: the settings file is missing.");
@@ -128,7 +146,7 @@ TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
 
 TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
   Inside(p.window).Document()->MarkOrnamentAsChanged();
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   EXPECT_EQ(p.prompts.MessageTexts(),
             QStringList({"You must save the changed version of your ornament before you can "
@@ -138,7 +156,7 @@ TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
 
 TEST_F(PublishWindow, ACancelledAuthorDialogStopsPublishing) {
   cancelAuthor = true;
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   EXPECT_EQ(authorDialogs, 1);
   EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
@@ -150,14 +168,13 @@ TEST_F(PublishWindow, AFailedSendLeavesTheDialogUsableAndTheWorkFolderIsStillEmp
   transport.sendOk = false;
   transport.error = "Could not connect to smtp.mail.example: timed out.";
   bool panel = true, open = false;
-  p.window->RunMailItDialog = [&](publishing::MailIt& d) {
-    d.show();
+  AnswerMailIt([&](publishing::MailIt& d) {
     d.Nickname->setText("Ann");
     d.SendIt_Click();
     panel = d.Publishing->isVisible();
     open = d.isVisible() && d.SendIt->isEnabled();
     d.Label3_Click();
-  };
+  });
   Run("mnuPublish");
   EXPECT_FALSE(panel);
   EXPECT_TRUE(open);
