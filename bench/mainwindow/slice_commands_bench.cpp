@@ -77,7 +77,8 @@ void BM_AddSliceFromJpeg4000x3000(benchmark::State& state) {
   for (auto _ : state) {
     const int before = Inside(w.window).Strip().ThumbCount();
     Inside(w.window).Commands().PicButB_Click(WindowCommand::AddPicFile);
-    if (Inside(w.window).Strip().ThumbCount() != before + 1) state.SkipWithError("no slice was added");
+    if (Inside(w.window).Strip().ThumbCount() != before + 1)
+      state.SkipWithError("no slice was added");
   }
   w.window->close();
 }

@@ -66,7 +66,9 @@ void SheetBuilder::AddTitleBlock() {
 TitleBlockInput SheetBuilder::TitleInput() const {
   return {host_.Title ? host_.Title() : QString(), host_.Author ? host_.Author() : QString(),
           host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix,
-          [&preview = host_.preview](const QString& file) { return preview.SaveSheetSnapshot(file); },
+          [&preview = host_.preview](const QString& file) {
+            return preview.SaveSheetSnapshot(file);
+          },
           host_.measure};
 }
 

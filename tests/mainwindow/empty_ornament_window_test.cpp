@@ -59,7 +59,8 @@ TEST(EmptyOrnament, ReopenedWithItsOnlySliceDeletedTheEditorShowsAndChangesNothi
   p.prompts.Text(red);
   p.window->findChild<QAction*>("mnuLoadPic")->trigger();
   ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
-  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder + "/Red.orn"));
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder +
+                                                        "/Red.orn"));
   ASSERT_TRUE(p.c().rotPic->isVisible());
   ASSERT_FALSE(Inside(p.window).Editor()->RotatedPicture().isNull());
 

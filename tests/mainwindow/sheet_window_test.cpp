@@ -48,7 +48,9 @@ class SheetWindow : public ::testing::Test {
     ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
     Inside(p.window).Sheet().TitleAuthorConfirmed = false;
     // The author dialog is answered with its OK button.
-    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+      dialog.But(0)->click();
+    };
   }
   // Runs the command of the named menu item.
   void Run(const char* name) {
@@ -123,7 +125,8 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
 TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   p.window->PrintBut_Click(0);
   ASSERT_EQ(p.shell.opened.size(), 1u);
-  EXPECT_EQ(p.shell.opened[0].toLocalFile(), Inside(p.window).Folders().DataFolder + "/Ornament.pdf");
+  EXPECT_EQ(p.shell.opened[0].toLocalFile(),
+            Inside(p.window).Folders().DataFolder + "/Ornament.pdf");
   EXPECT_EQ(testing::ReadPdfInfo(p.shell.opened[0].toLocalFile()).pages, 1);
   p.shell.hasDefault = false;
   Run("mnuPrintLargeJPG");
@@ -214,7 +217,9 @@ TEST(SheetWindowFreshStart, SavedPdfShowsTheModelInTheTitleBlock) {
   p.Start();
   const AppFolders& folders = Inside(p.window).Folders();
   ASSERT_FALSE(QFileInfo::exists(folders.WorkFolder));
-  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    dialog.But(0)->click();
+  };
   const QString pdf = TestPath("out/fresh.pdf");
   QDir().mkpath(TestPath("out"));
   p.prompts.Text(pdf);

@@ -380,7 +380,8 @@ TEST(ProgramStart, TheSplashCoversTheWindowAsItEndsUpOnScreen) {
     EXPECT_EQ(Inside(p.window).SmallWindow(), c.small);
     // The window has its final size now (maximised, or its borders known): the splash fits it.
     EXPECT_EQ(p.window->findChild<QWidget*>("SplashRaft")->geometry(), p.window->rect());
-    const auto* picture = p.window->findChild<QWidget*>("SplashRaft")->findChild<QLabel*>("OrnaImage");
+    const auto* picture =
+        p.window->findChild<QWidget*>("SplashRaft")->findChild<QLabel*>("OrnaImage");
     ASSERT_NE(picture, nullptr);
     const QRect outer = p.window->frameGeometry();
     if (c.small) {

@@ -94,7 +94,9 @@ struct OpenOrnament {
   OpenOrnament() {
     p.Start();
     // The save's title dialog is confirmed as it stands.
-    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+      dialog.But(0)->click();
+    };
     AddSlice(p);
     mine = Inside(p.window).Folders().OrnamentsFolder + "/Mine.orn";
     EXPECT_TRUE(Inside(p.window).Document()->SaveOrnament(mine));

@@ -71,7 +71,8 @@ void ExpectPlaced(const QWidget* widget, const std::optional<Place>& place, cons
 // Every control the layout places is where LayoutScreen puts it for the window as it is.
 void ExpectLaidOut(TrinkoraMain& window) {
   const LayoutWidgets& w = Inside(window).Layout().Widgets();
-  const LayoutResult r = LayoutScreen(ReadLayoutInput(w, Inside(window).CurrentLayoutState(), true));
+  const LayoutResult r =
+      LayoutScreen(ReadLayoutInput(w, Inside(window).CurrentLayoutState(), true));
   ASSERT_TRUE(r.ran);
   ExpectPlaced(w.Pic, r.Pic, "Pic");
   ExpectPlaced(w.rotPic, r.rotPic, "rotPic");
@@ -297,7 +298,8 @@ TEST(MainWindow, TheNextStartReloadsTheOrnamentClosingSaved) {
   Program second;
   second.Start();
   EXPECT_TRUE(second.prompts.shown.empty());
-  EXPECT_TRUE(Inside(second.window).Document()->Settings().ShowAdvancedControls());  // kept by the document
+  EXPECT_TRUE(
+      Inside(second.window).Document()->Settings().ShowAdvancedControls());  // kept by the document
   EXPECT_EQ(Inside(second.window).Strip().ThumbCount(), 1);
   EXPECT_EQ(Inside(second.window).Slices().CurrentSlice, 1);
   EXPECT_TRUE(second.window->findChild<QAction*>("mnuFancyModel")->isChecked());
@@ -530,7 +532,8 @@ TEST(MainWindow, TheModelKeepsTheViewsBackgroundAfterASaveInTheRecordingLayout) 
   p.window->mnuWindowSize_Click(4);  // Special: the window's background turns red
   QApplication::processEvents();
   ASSERT_NE(Inside(p.window).Document(), nullptr);
-  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder + "/Red.orn"));
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder +
+                                                        "/Red.orn"));
   // The view's own colour, not the window's red, both now and in what the next save records.
   EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0x00332825);
   const QImage& frame = p.c().Pic->Frame();
@@ -603,8 +606,9 @@ TEST(MainWindow, APictureAsANewOrnamentAndAnOldDocumentShowOnEveryFace) {
     SliceEditor* editor = Inside(p.window).Editor();
     EXPECT_EQ(Inside(p.window).Slices().SliceCount, 1) << c.what;
     EXPECT_EQ(editor->ImgX_Base.size(), c.size) << c.what;
-    EXPECT_EQ(editor->ImgX_Base.convertToFormat(QImage::Format_RGB32),
-              QImage(Inside(p.window).Slices().CurrentPictureFile).convertToFormat(QImage::Format_RGB32))
+    EXPECT_EQ(
+        editor->ImgX_Base.convertToFormat(QImage::Format_RGB32),
+        QImage(Inside(p.window).Slices().CurrentPictureFile).convertToFormat(QImage::Format_RGB32))
         << c.what;
     const OrnamentPreview& preview = Inside(p.window).Preview();
     for (int k = 0; k < 24; ++k) {
@@ -675,7 +679,8 @@ TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
   const QImage turnedBefore = editor->ImgX_Rotate;
   editor->NewDirLab_Click(2);
   EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Rot, 90);
-  EXPECT_EQ(QImage(Inside(p.window).Slices().CurrentTextureFile).size(), turnedBefore.size().transposed());
+  EXPECT_EQ(QImage(Inside(p.window).Slices().CurrentTextureFile).size(),
+            turnedBefore.size().transposed());
   EXPECT_TRUE(p.prompts.shown.empty());
 }
 
@@ -748,7 +753,9 @@ TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysNoPdfViewerWasFound
   p.shell.hasDefault = false;
   p.shell.askedTypes.clear();
   // What a sheet sent to the viewer says on this desktop.
-  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    dialog.But(0)->click();
+  };
   p.prompts.shown.clear();
   p.window->findChild<QAction*>("mnuPrintStd")->trigger();
   ASSERT_FALSE(p.prompts.shown.empty());
