@@ -40,7 +40,8 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   void UnloadMainWindow() override {}
   std::int16_t CurrentSlice() const override { return 1; }
   QString CurrentTexturePNG() const override { return {}; }
-  // EditorHost: the layout's part of a turn is the triangle view's new picture.
+  // EditorHost (Beep and the captions serve the preview too): the layout's part of a turn is
+  // the triangle view's new picture.
   bool BusyFlag() const override { return false; }
   void Beep() override {}
   QString Caption() const override { return caption; }

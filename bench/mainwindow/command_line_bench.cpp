@@ -18,6 +18,7 @@
 #include "mainwindow/window_controls.h"
 #include "platform/desktop/qt_input_state.h"
 #include "preview/preview_widget.h"
+#include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -94,7 +95,7 @@ double StartToFirstFrame(std::unique_ptr<TrinkoraMain>& window, BenchPrompts& pr
   if (!window->Form_Load(QStringLiteral("/opt/trinkora/Trinkora"), QFile::encodeName(document)))
     return -1;
   window->show();
-  const QImage& frame = window->Controls().Pic->Frame();
+  const QImage& frame = Inside(window).Controls().Pic->Frame();
   QDeadlineTimer giveUp(120000);
   while (frame.isNull() && !giveUp.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -22,6 +22,8 @@
 #include "platform/imaging/kit_image.h"
 #include "preview/ornament_preview.h"
 #include "sheets/sheet_builder.h"
+#include "still_preview.h"
+#include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -113,11 +115,11 @@ struct Window {
     window->HideSplashRaft_Timer();
     QApplication::processEvents();
     if (!QFile::exists(FixtureDocument()) && !MakeDocument()) return false;
-    if (!window->Document()->LoadOrnament(FixtureDocument())) return false;
+    if (!Inside(window).Document()->LoadOrnament(FixtureDocument())) return false;
     QApplication::processEvents();
     // "Title and Author" shows modally, as in the program, and is answered with OK once it
     // is up.
-    window->Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
+    Inside(window).Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
       QTimer::singleShot(0, &dialog, [this, &dialog] {
         okAt = Clock::now();
         dialog.But(0)->click();
@@ -125,7 +127,7 @@ struct Window {
       dialog.exec();
     };
     prompts.failOnMessage = true;
-    return window->Slices().Slice(25) != nullptr;
+    return Inside(window).Slices().Slice(25) != nullptr;
   }
 
   // 24 photos added through the Add command (after the stock slice 1), slice s + 2 on face s,
@@ -142,10 +144,10 @@ struct Window {
       imaging::KitImage photo;
       photo.LoadPicture(photos.back());
       photo.SaveFile(prompts.photo, imaging::SaveFormat::Jpeg);
-      window->Commands().PicButB_Click(WindowCommand::AddPicFile);
+      Inside(window).Commands().PicButB_Click(WindowCommand::AddPicFile);
       QFile::remove(prompts.photo);
     }
-    SliceTable& slices = window->Slices();
+    SliceTable& slices = Inside(window).Slices();
     const int current = slices.CurrentSlice;
     for (int n = 0; n < 24; ++n) {
       const int s = n + 2;
@@ -165,12 +167,12 @@ struct Window {
       record->Type = static_cast<std::int16_t>(n % 8);
       slices.CurrentSlice = s;
       slices.SetCurrentFiles(s);
-      if (!window->Preview().AssignFace(n, slices.CurrentTextureFile, false)) return false;
+      if (!Inside(window).Preview().AssignFace(n, slices.CurrentTextureFile, false)) return false;
     }
     slices.CurrentSlice = current;
     slices.SetCurrentFiles(current);
-    window->Sheet().TitleAuthorConfirmed = true;  // the save asks nothing
-    return window->Document()->SaveOrnament(FixtureDocument());
+    Inside(window).Sheet().TitleAuthorConfirmed = true;  // the save asks nothing
+    return Inside(window).Document()->SaveOrnament(FixtureDocument());
   }
 
   // One sheet via PDF to the viewer (the Print menu's item of that name, Standard unless
@@ -215,16 +217,18 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
     state.SkipWithError("the window or its document could not be set up");
     return;
   }
-  SliceTable& slices = w.window->Slices();
+  SliceTable& slices = Inside(w.window).Slices();
   bench::QuietPrompts prompts;
   SheetState sheetState;
   sheets::SheetSettings settings{sheets::kStandardSheet, true, true, {}};
   QTemporaryDir out;
-  sheets::SheetHost host{prompts, sheetState, settings};
-  host.FaceSlices = [&w] {
-    const auto& faces = w.window->Preview().Model().TextureInfo;
-    return std::vector<std::int16_t>(faces.begin(), faces.begin() + 24);
-  };
+  // The faces as the window's preview shows them; no snapshot, as the builder alone is timed.
+  struct WindowFaces final : testing::StillPreview {
+    explicit WindowFaces(const OrnamentPreview& shown) : shown(shown) {}
+    std::vector<std::int16_t> FaceSlices() const override { return shown.FaceSlices(); }
+    const OrnamentPreview& shown;
+  } faces(Inside(w.window).Preview());
+  sheets::SheetHost host{prompts, sheetState, settings, faces};
   host.CellFor = [&slices](int slice, QSize drawn) {
     const SliceRecord record = *slices.Slice(slice);
     const QString file = SlicePictureFile(slices.InstanceFolder(), slice);

@@ -10,6 +10,7 @@
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
+#include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -74,9 +75,10 @@ void BM_AddSliceFromJpeg4000x3000(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    const int before = w.window->Strip().ThumbCount();
-    w.window->Commands().PicButB_Click(WindowCommand::AddPicFile);
-    if (w.window->Strip().ThumbCount() != before + 1) state.SkipWithError("no slice was added");
+    const int before = Inside(w.window).Strip().ThumbCount();
+    Inside(w.window).Commands().PicButB_Click(WindowCommand::AddPicFile);
+    if (Inside(w.window).Strip().ThumbCount() != before + 1)
+      state.SkipWithError("no slice was added");
   }
   w.window->close();
 }
@@ -89,7 +91,7 @@ void BM_PasteClipboard4000x3000OverTheSlice(benchmark::State& state) {
     state.SkipWithError("start-up refused");
     return;
   }
-  for (auto _ : state) w.window->Commands().PicButB_Click(WindowCommand::PasteOver);
+  for (auto _ : state) Inside(w.window).Commands().PicButB_Click(WindowCommand::PasteOver);
   w.window->close();
 }
 BENCHMARK(BM_PasteClipboard4000x3000OverTheSlice)

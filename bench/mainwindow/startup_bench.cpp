@@ -10,11 +10,12 @@
 // BM_ProcessStartToFirstFrame measures the same exactly: it starts this program again for
 // each run and times from just before the start to the child's first frame.
 
-#include "mainwindow/main_window.h"
-#include "platform/desktop/qt_input_state.h"
 #include "bench_support.h"
-#include "preview/preview_widget.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/window_controls.h"
+#include "platform/desktop/qt_input_state.h"
+#include "preview/preview_widget.h"
+#include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -88,7 +89,7 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     // As the program's own main: shown, then the event loop paints the window (the splash
     // over it) and runs the start-up timer, which ends with the first frame.
     window.show();
-    const QImage& frame = window.Controls().Pic->Frame();
+    const QImage& frame = Inside(window).Controls().Pic->Frame();
     QDeadlineTimer giveUp(10000);
     while (frame.isNull() && !giveUp.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "common/large_blocks.h"
 #include "platform/imaging/kit_image.h"
+#include "sheet_preview.h"
 #include "sheets/piece_picture.h"
 #include "sheets/sheet_builder.h"
 
@@ -49,12 +50,7 @@ struct Rig {
   Rig() {
     for (int s = 1; s <= 24; ++s) cells[static_cast<std::size_t>(s)].LoadPicture(bench::PhotoLike(1000, s));
     restingMB = ResidentMB();
-    SheetHost host{prompts, state, settings};
-    host.FaceSlices = [] {
-      std::vector<std::int16_t> faces(24);
-      for (int f = 0; f < 24; ++f) faces[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f + 1);
-      return faces;
-    };
+    SheetHost host{prompts, state, settings, preview};
     host.CellFor = [this](int slice, QSize) {
       return CellJob{1'000'000, [this, slice] { return cells[static_cast<std::size_t>(slice)]; }};
     };
@@ -73,6 +69,7 @@ struct Rig {
 
   QTemporaryDir folder;
   bench::SilentPrompts prompts;
+  bench::EveryFaceItsOwnSlice preview;
   SheetState state;
   SheetSettings settings;
   std::array<imaging::KitImage, 25> cells;

@@ -14,6 +14,7 @@
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
 #include "sheets/piece_picture.h"
+#include "sheet_preview.h"
 #include "sheets/sheet_builder.h"
 
 #include <QDir>
@@ -92,12 +93,7 @@ Document& DocumentOf(int megapixels) {
 // A builder whose cells come from the document's files as the program makes them.
 struct Rig {
   explicit Rig(Document& document) {
-    SheetHost host{prompts, state, settings};
-    host.FaceSlices = [] {
-      std::vector<std::int16_t> faces(24);
-      for (int f = 0; f < 24; ++f) faces[static_cast<std::size_t>(f)] = static_cast<std::int16_t>(f + 1);
-      return faces;
-    };
+    SheetHost host{prompts, state, settings, preview};
     host.CellFor = [&document](int slice, QSize drawn) {
       const SliceRecord record = document.records[static_cast<std::size_t>(slice)];
       const QString file = document.Picture(slice);
@@ -121,6 +117,7 @@ struct Rig {
   }
   QTemporaryDir out;
   bench::QuietPrompts prompts;
+  bench::EveryFaceItsOwnSlice preview;
   SheetState state;
   SheetSettings settings;
   std::unique_ptr<SheetBuilder> builder;

@@ -13,7 +13,7 @@ std::unique_ptr<DocumentCopy> DocumentCopy::Start(const QFile& source, const QSt
   std::unique_ptr<DocumentCopy> pending(new DocumentCopy(path, target));
   pending->sourceStatus_ = copy->SourceStatus();
   DocumentCopy* self = pending.get();
-  pending->worker_ = std::thread([self, copy = std::move(copy)] {
+  pending->worker_ = BackgroundTask([self, copy = std::move(copy)] {
     QString error;
     self->complete_ = copy->Finish(&error);
     self->error_ = error;
@@ -24,7 +24,7 @@ std::unique_ptr<DocumentCopy> DocumentCopy::Start(const QFile& source, const QSt
 DocumentCopy::~DocumentCopy() { Wait(); }
 
 bool DocumentCopy::Wait() {
-  if (worker_.joinable()) worker_.join();
+  worker_.Wait();
   return complete_;
 }
 

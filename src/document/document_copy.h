@@ -3,13 +3,13 @@
 // that the document can be read from where it lies meanwhile (files::FileCopy: a temporary file
 // that takes the copy's name only when complete, and only if that name is still free).
 
+#include "platform/threads/background_task.h"
 #include "services/document_services.h"
 
 #include <QFile>
 #include <QString>
 
 #include <memory>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -39,9 +39,9 @@ class DocumentCopy final : public PendingDocumentCopy {
   QString source_;
   QString target_;
   struct stat sourceStatus_ {};
-  std::thread worker_;
-  bool complete_ = false;  // written by the worker, read after it is joined
+  bool complete_ = false;  // written by the worker, read once it is waited for
   QString error_;
+  BackgroundTask worker_;  // last, so that it goes first
 };
 
 }  // namespace trinkora

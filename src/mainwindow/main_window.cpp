@@ -28,6 +28,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "preview/direction_needle.h"
+#include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 
 #include <QApplication>
@@ -50,8 +51,8 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
                  .hasCurrentSlice = [this] { return parts_->sliceCommands->HasCurrentThumb(); }}),
-      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.standIns,
-                                           services_.shell, services_.clipboard)) {
+      parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.shell,
+                                           services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up
   setObjectName(QStringLiteral("TrinkoraMain"));
   setWindowTitle(QStringLiteral("Trinkora"));
@@ -143,8 +144,6 @@ TrinkoraMain::~TrinkoraMain() {
   }
 }
 
-bool TrinkoraMain::QuitPending() const { return quitGate_->Pending(); }
-
 bool TrinkoraMain::Form_Load(const QStringList& arguments) {
   return Form_Load(arguments.value(0), QFile::encodeName(arguments.value(1)));
 }
@@ -177,12 +176,8 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
     services_.prompts.Msg(error, desktop::Buttons::OK, QString(), desktop::Icon::Critical);
     return false;
   }
-  // The document's files and the slice files live in folders known only now.
-  parts_->document->SetFolders(plan_->folders);
-  parts_->sheetBuilder->SetFolders(plan_->folders.DataFolder, plan_->folders.WorkFolder,
-                            plan_->folders.FilesFolder, plan_->folders.AutoSaveFile);
-  parts_->sliceCommands->SetFolders(plan_->folders);
-  parts_->preview->SetCellsFolder(plan_->folders.CellsFolder);
+  // The document's files, the slice files and the sheets live in folders known only now.
+  parts_->SetFolders(plan_->folders);
   parts_->document->ReadRecentOrnaments();
   // Half-written archives of saves that were killed: beside the last ornament, in the
   // documents folders and beside the recent documents.

@@ -47,6 +47,7 @@ class ThumbnailStrip;
 class WindowResizer;
 struct WindowControls;
 struct LayoutState;
+struct TrinkoraMainProbe;
 
 // Everything the window reaches outside itself: the prompts, the input state and the screens,
 // and what a test may hand in for the desktop's clock, clipboard and opener, the 3D device, the
@@ -55,7 +56,6 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  PartStandIns standIns = {};  // what serves as the preview; else the parts' own
   const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
@@ -123,8 +123,6 @@ class TrinkoraMain final : public QMainWindow,
   // The developer dumps (the Developer menu, shown in developer mode only).
   void DumpToPDF();
   void PrintVerts();
-  // Shows the publishing dialog; tests answer it here. Empty: modally, until it closes.
-  std::function<void(publishing::MailIt&)> RunMailItDialog;
   void mnuCutLineColor_Click(int index);
   // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
   void OrientBut_Click(int index);
@@ -134,42 +132,7 @@ class TrinkoraMain final : public QMainWindow,
 
   // LayoutScreen(Redraw): lays the window out from its client size.
   void LayoutScreen(bool Redraw) override;
-  // The picture title's caption, placed under the triangle view.
-  void SetPictureTitle(const QString& caption);
-  // The window's fields as the layout reads them.
-  LayoutState CurrentLayoutState() const;
 
-  // State other code reads.
-  bool StartingUp() const override { return startingUp_; }
-  bool ModelNotReady() const { return modelNotReady_; }
-  bool DeveloperMode() const { return developerMode_; }
-  bool SmallWindow() const { return smallWindow_; }
-  bool SpecialLayout() const { return specialLayout_; }
-  // True once the normal shut-down has run.
-  bool ShutDown() const { return shutDown_; }
-  // True while a close waits for the work under way to end.
-  bool QuitPending() const;
-  const AppFolders& Folders() const { return plan_->folders; }
-  const ScreenScale& Scale() const { return scale_; }
-  SheetState& Sheet() { return parts_->sheet; }
-  sheets::SheetSettings& SheetSettings() { return parts_->sheetSettings; }
-  sheets::SheetBuilder& SheetBuilder() { return *parts_->sheetBuilder; }
-  const SheetMenus& SheetMenu() const { return sheetMenus_; }
-  BusyState& Busy() { return busy_; }
-  QWidget* SplashRaft() const { return splashRaft_; }
-  const WindowControls& Controls() const { return *controls_; }
-  const ScreenLayout& Layout() const { return *layout_; }
-  ThumbnailStrip& Strip() { return *parts_->strip; }
-  SliceTable& Slices() { return parts_->slices; }
-  DocumentFiles* Document() { return parts_->document.get(); }
-  // The window's own 3D preview (whether or not a stand-in serves start-up and shut-down).
-  OrnamentPreview& Preview() { return *parts_->ornament; }
-  SliceEditor* Editor() { return parts_->editor.get(); }
-  SliceCommands& Commands() { return *parts_->sliceCommands; }
-  // The preference, web and help commands with their menu items.
-  MenuCommands& Menus() { return *parts_->menuCommands; }
-  // Refills the diagnostic lists (they show in the developer set-up only).
-  void DumpData();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -177,8 +140,12 @@ class TrinkoraMain final : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // PreviewHost (TransparentMode also serves the editor)
+  // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
+  friend struct TrinkoraMainProbe;
+
+  // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
   bool Busy() const override { return busy_.BusyFlag(); }
+  bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
   std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
   void ShowSpinIcon(int index) override;
@@ -187,7 +154,7 @@ class TrinkoraMain final : public QMainWindow,
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
-  // EditorHost
+  // EditorHost (Beep and the captions also serve the preview's mouse)
   bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
   QString Caption() const override { return windowTitle(); }
@@ -199,6 +166,13 @@ class TrinkoraMain final : public QMainWindow,
   bool PrintingSheet() const override { return parts_->sheet.PrintingSheet; }
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
+
+  // The picture title's caption, placed under the triangle view.
+  void SetPictureTitle(const QString& caption);
+  // The window's fields as the layout reads them.
+  LayoutState CurrentLayoutState() const;
+  // Refills the diagnostic lists (they show in the developer set-up only).
+  void DumpData();
 
   // The construction's steps: the start-up timers and the input filters, the subsystems
   // (parts_wiring.cpp) and the layout with its resizer.

@@ -25,14 +25,9 @@ namespace trinkora {
 
 void TrinkoraMain::WireModelMouse() {
   parts_->BuildModelMouse(
-      {.clock = services_.clock,
+      {.window = *this,
+       .clock = services_.clock,
        .host = ModelMouseHost{
-           .Busy = [this] { return busy_.BusyFlag(); },
-           .Beep = [this] { services_.prompts.Beep(); },
-           .Caption = [this] { return windowTitle(); },
-           .SetCaption = [this](const QString& caption) { setWindowTitle(caption); },
-           .SavedCaption = [this] { return savedCaption_; },
-           .SetSavedCaption = [this](const QString& caption) { savedCaption_ = caption; },
            // The recording layout keeps the pointer hidden after a drag, out of the film.
            .HidePointer =
                [this](bool hidden) {

@@ -3,14 +3,12 @@
 
 #include "mainwindow/main_window.h"
 
-#include "editing/crop_edit_dialog.h"
-#include "editing/picture_import.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
+#include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -50,11 +48,9 @@ void TrinkoraMain::BuildParts() {
   parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
                        .caption = [this] { return windowTitle(); },
                        .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
-  parts_->BuildPublishing({.folders = [this]() -> const AppFolders& { return plan_->folders; },
-                           .mailSettings = services_.mailSettings,
+  parts_->BuildPublishing({.mailSettings = services_.mailSettings,
                            .mailTransport = services_.mailTransport,
-                           .dialogParent = this,
-                           .runDialog = RunMailItDialog});
+                           .dialogParent = this});
 }
 
 // The document on the client area, the slice commands with their command bar and the picture
@@ -86,19 +82,7 @@ void TrinkoraMain::BuildDocumentParts() {
   parts_->sliceCommands->BindCommands(commands_);
   parts_->sliceCommands->BuildCommandBar(controls_->PicRaft2, this);
   controls_->PicRaft2->raise();  // the bar lies over the strip's top edge
-  parts_->BuildImport(
-      {.browseForFile =
-           [this](const BrowseRequest& r) {
-             return FileBrowser(services_.prompts, plan_->folders).BrowseForFile(r);
-           },
-       // Over the dialog that asked for it (publishing's), else over the window.
-       .runCropDialog =
-           [this](CropEditHandOver& h) {
-             QWidget* modal = QApplication::activeModalWidget();
-             return RunCropEditDialog(h, services_.prompts, modal ? modal : this);
-           },
-       .workFolder = [this] { return plan_->folders.WorkFolder; },
-       .ornamentsFolder = [this] { return plan_->folders.OrnamentsFolder; }});
+  parts_->BuildImport({.dialogParent = this});
 }
 
 }  // namespace trinkora

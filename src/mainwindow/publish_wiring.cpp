@@ -8,6 +8,7 @@
 #include "editing/picture_animation.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "preview/ornament_preview.h"
 #include "publishing/publish_command.h"
 #include "sheets/diagnostic_dumps.h"
 

@@ -6,6 +6,7 @@
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
 #include "editing/slice_editor.h"
+#include "document/file_dialogs.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
@@ -29,13 +30,12 @@
 
 namespace trinkora {
 
-WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-                         desktop::ShellOpener* shell, desktop::Clipboard* givenClipboard)
+WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, desktop::ShellOpener* shell,
+                         desktop::Clipboard* givenClipboard)
     : slices(QString(), prompts),
       clipboard(givenClipboard ? *givenClipboard : systemClipboard),
       prompts_(prompts),
       busy_(busy),
-      standIns_(standIns),
       shell_(shell ? *shell : ownShell_) {}
 
 WindowParts::~WindowParts() = default;
@@ -46,17 +46,16 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
   auto windowFacts = [view = wiring.view, small = std::move(wiring.smallWindow)] {
     return OrnamentPreview::WindowFacts{small(), BackColor(view)};
   };
-  ornament = std::make_unique<OrnamentPreview>(
+  preview = std::make_unique<OrnamentPreview>(
       OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
                                 wiring.clock ? *wiring.clock : steadyClock, wiring.input,
                                 std::move(wiring.deviceFactory), std::move(windowFacts)},
       wiring.view);
-  preview = standIns_.preview ? standIns_.preview : ornament.get();
 }
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
   modelMouse = std::make_unique<ModelMouse>(
-      *ornament, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+      *preview, wiring.window, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
   faceMap = std::make_unique<FaceMap>();
 }
 
@@ -80,13 +79,21 @@ void WindowParts::BuildImport(ImportWiring wiring) {
   import = std::make_unique<PictureImport>(
       prompts_, clipboard, busy_,
       PictureImportCalls{
-          .BrowseForFile = std::move(wiring.browseForFile),
+          .BrowseForFile =
+              [this](const BrowseRequest& r) {
+                return FileBrowser(prompts_, folders_).BrowseForFile(r);
+              },
           .LoadPictureAsNewOrnament =
               [this](const QString& path) { return document->LoadPictureAsNewOrnament(path); },
-          .RunCropDialog = std::move(wiring.runCropDialog),
+          // Over the dialog that asked for it (publishing's), else over the window.
+          .RunCropDialog =
+              [this, parent = wiring.dialogParent](CropEditHandOver& h) {
+                QWidget* modal = QApplication::activeModalWidget();
+                return RunCropEditDialog(h, prompts_, modal ? modal : parent);
+              },
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
-          .WorkFolder = std::move(wiring.workFolder),
-          .OrnamentsFolder = std::move(wiring.ornamentsFolder),
+          .WorkFolder = [this] { return folders_.WorkFolder; },
+          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; },
           .OrnamentName = [this] { return document->OrnamentName(); }});
 }
 
@@ -131,10 +138,9 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, sheet, sheetSettings};
+  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview};
   host.GetTitleAndAuthor = [this] { return document->GetTitleAndAuthor(); };
   host.SaveOrnament = std::move(wiring.saveOrnament);
-  host.FaceSlices = [this] { return preview->FaceSlices(); };
   // Each cell straight from the slice's picture file and a copy of its record.
   host.CellFor = [this](int slice, QSize drawn) {
     sheets::CellJob job;
@@ -155,7 +161,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
     };
     return job;
   };
-  host.StopSpin = [this] { preview->StopSpin(); };
   host.SetHourglass = [](bool on) {
     if (on)
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -167,7 +172,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   host.Title = [this] { return document->Titles().OrnamentTitle; };
   host.Author = [this] { return document->Titles().OrnamentAuthor; };
   host.CutLineColorIndex = [this] { return document->Settings().CutLineColorIndex(); };
-  host.Snapshot = [this](const QString& file) { return preview->SaveSheetSnapshot(file); };
   host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
@@ -181,28 +185,32 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   if (!loadSettings) loadSettings = [] { return mail::LoadMailSettings(mail::MailSettingsPath()); };
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
-  const auto folders = wiring.folders;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
       prompts_, sheet, sheetSettings, *sheetBuilder,
       [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
-      [folders] { return folders().WorkFolder; }, std::move(loadSettings),
-      [this, folders, transport = std::move(transport),
-       parent = wiring.dialogParent,
-       &runDialog = wiring.runDialog](const mail::MailSettings& settings) {
+      [this] { return folders_.WorkFolder; }, std::move(loadSettings),
+      [this, transport = std::move(transport),
+       parent = wiring.dialogParent](const mail::MailSettings& settings) {
         const QString name = document->OrnamentName();
         publishing::MailIt dialog(
             publishing::MailItHost{
                 prompts_,
-                publishing::PublishFilesFor(sheet.PublishPrefix, folders().OrnamentsFolder, name),
-                folders().DataFolder, document->Titles().OrnamentTitle, settings, transport,
+                publishing::PublishFilesFor(sheet.PublishPrefix, folders_.OrnamentsFolder, name),
+                folders_.DataFolder, document->Titles().OrnamentTitle, settings, transport,
                 [this] { return import->mnuLoadPhoto_Click(); },
                 [this] { return import->mnuPastePhoto_Click(); }},
             parent);
-        if (runDialog)
-          runDialog(dialog);
-        else
-          dialog.exec();
+        dialog.exec();
       }});
+}
+
+void WindowParts::SetFolders(const AppFolders& folders) {
+  folders_ = folders;
+  document->SetFolders(folders_);
+  sheetBuilder->SetFolders(folders_.DataFolder, folders_.WorkFolder, folders_.FilesFolder,
+                           folders_.AutoSaveFile);
+  sliceCommands->SetFolders(folders_);
+  preview->SetCellsFolder(folders_.CellsFolder);
 }
 
 bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
@@ -211,7 +219,7 @@ bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
 
 void WindowParts::OfferFaceTexture(const QImage& picture,
                                    std::shared_ptr<const render3d::Texture> texture) {
-  if (preview == ornament.get()) ornament->OfferFaceTexture(picture, std::move(texture));
+  preview->OfferFaceTexture(picture, std::move(texture));
 }
 
 }  // namespace trinkora

@@ -3,6 +3,7 @@
 // that the window itself holds its widgets, its layout and its commands' wiring. The document
 // and the editor are always the parts' own.
 
+#include "document/app_folders.h"
 #include "document/busy_state.h"
 #include "document/slice_table.h"
 #include "preview/d3d_init.h"
@@ -67,11 +68,6 @@ class MailIt;
 class PublishCommand;
 }  // namespace publishing
 
-// A stand-in a test hands in for the preview services; null means the parts' own.
-struct PartStandIns {
-  PreviewServices* preview = nullptr;  // else the 3D preview drawing into Pic
-};
-
 // What the 3D preview reaches in the window: its host, the view it draws into and whether the
 // window is small; the clock, the input state and the device factory as the window was given.
 struct PreviewWiring {
@@ -85,9 +81,11 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: its host (the busy state, the caption, the
-// pointer, face assignment, the report of a pick) and the clock as the window was given.
+// What the 3D view's mouse reaches in the window: the preview's host (the busy state, the beep
+// and the captions), its own host (the pointer, face assignment, the report of a pick) and the
+// clock as the window was given.
 struct ModelMouseWiring {
+  PreviewHost& window;
   const desktop::Clock* clock;  // null: the steady clock
   ModelMouseHost host;
 };
@@ -108,12 +106,10 @@ struct AnimationWiring {
   std::function<void(bool running)> showRunning;
 };
 
-// What picture import reaches in the window: the file browser, the crop dialog and the
-// folders start-up prepares.
+// What picture import reaches in the window: where its crop dialog shows when no other dialog
+// is open.
 struct ImportWiring {
-  std::function<QString(const BrowseRequest&)> browseForFile;
-  std::function<bool(CropEditHandOver&)> runCropDialog;
-  std::function<QString()> workFolder, ornamentsFolder;
+  QWidget* dialogParent;
 };
 
 // What the slice commands reach in the window: the Model pop-up and the editor's views going
@@ -149,44 +145,40 @@ struct SheetWiring {
   std::function<void(const QString&)> setCaption;
 };
 
-// What publishing reaches in the window: the folders start-up prepares, the publishing
-// settings and the mail transport as the window was given, and where and how the publishing
-// dialog shows.
+// What publishing reaches in the window: the publishing settings and the mail transport as the
+// window was given, and where the publishing dialog shows (modally, until it closes).
 struct PublishWiring {
-  std::function<const AppFolders&()> folders;
   std::function<mail::MailSettingsLoad()> mailSettings;  // empty: the settings file
   // Empty: the SMTP transport.
   std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
   QWidget* dialogParent;
-  // The window's way of showing the dialog, read when it shows; empty: modally.
-  const std::function<void(publishing::MailIt&)>& runDialog;
 };
 
 struct WindowParts {
   // The parts share the window's prompts and busy state, open files and web pages through
   // shell (null: Qt's) and copy and paste through clipboard (null: the system clipboard).
-  WindowParts(desktop::Prompts& prompts, BusyState& busy, PartStandIns standIns,
-              desktop::ShellOpener* shell, desktop::Clipboard* clipboard);
+  WindowParts(desktop::Prompts& prompts, BusyState& busy, desktop::ShellOpener* shell,
+              desktop::Clipboard* clipboard);
   ~WindowParts();
   WindowParts(const WindowParts&) = delete;
   WindowParts& operator=(const WindowParts&) = delete;
 
-  // The parts' own 3D preview, then what serves the window as the preview (a test's stand-in
-  // or the parts' own). The editor over what serves as the preview.
+  // The 3D preview, and the editor over it.
   void BuildPreview(PreviewWiring wiring);
   void BuildEditor(const EditorWiring& wiring);
   // The mouse on the parts' own 3D preview, and the face map.
   void BuildModelMouse(ModelMouseWiring wiring);
   // The picture animation over the slice table, the editor and the document.
   void BuildAnimation(AnimationWiring wiring);
-  // Pictures from outside, made into new ornaments through the document.
+  // Pictures from outside, made into new ornaments through the document; the file browser
+  // starts in the folders start-up prepares.
   void BuildImport(ImportWiring wiring);
   // The slice commands over the slice document; adding an ornament's slices unpacks it
   // through the document's files, the cut-line colour is the sheet builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
-  // The preference, web and help commands over what serves as the preview.
+  // The preference, web and help commands over the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
-  // The sheet builder over the document and what serves as the preview, and the sheet
+  // The sheet builder over the document and the preview, and the sheet
   // commands over it. Each print cell is made straight from its slice's picture file.
   void BuildSheets(SheetWiring wiring);
   // The publish command over the sheet builder and the document; its dialog takes the picture
@@ -195,10 +187,12 @@ struct WindowParts {
   // The document: the thumbnail strip on the client area, the slice document over it and the
   // document's files over that, which the editor marks changed.
   void BuildDocument(DocumentWiring wiring);
+  // The folders start-up prepared, for the parts that work in them (the document's files,
+  // the slice files, the sheets, the animation cells, picture import and publishing).
+  void SetFolders(const AppFolders& folders);
 
   // The new ornament's stock picture with the texture decoded for it while the window was
-  // built: the 3D view takes it as it is, rather than decoding it again. A stand-in preview
-  // draws nothing and takes nothing.
+  // built: the 3D view takes it as it is, rather than decoding it again.
   void OfferFaceTexture(const QImage& picture, std::shared_ptr<const render3d::Texture> texture);
   // Opens a file in the desktop's default application for mimeType; false when there is none.
   // A sheet asks the desktop about its viewer ahead, as its build starts (viewer_lookup.h).
@@ -231,11 +225,9 @@ struct WindowParts {
   std::unique_ptr<MenuCommands> menuCommands;
   // The 3D preview (the services start-up, shut-down and the document use), its mouse and
   // face map.
-  std::unique_ptr<OrnamentPreview> ornament;
+  std::unique_ptr<OrnamentPreview> preview;
   std::unique_ptr<ModelMouse> modelMouse;
   std::unique_ptr<FaceMap> faceMap;
-  // What serves the window as the preview: the parts' own or a test's stand-in.
-  PreviewServices* preview = nullptr;
   // Pictures from outside and the picture animation.
   std::unique_ptr<PictureImport> import;
   std::unique_ptr<PictureAnimation> animation;
@@ -243,7 +235,7 @@ struct WindowParts {
  private:
   desktop::Prompts& prompts_;
   BusyState& busy_;
-  PartStandIns standIns_;
+  AppFolders folders_;  // known once start-up made them
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
   ViewerLookup viewers_{shell_};

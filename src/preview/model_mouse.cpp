@@ -3,18 +3,18 @@
 #include "preview/model_mouse.h"
 
 #include "preview/ornament_preview.h"
+#include "preview/preview_host.h"
 
 namespace trinkora {
 
 void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
-  if (host_.Busy && host_.Busy()) {
-    if (host_.Beep) host_.Beep();
+  if (window_.Busy()) {
+    window_.Beep();
     return;
   }
   if (!preview_.Model().ModelMesh) return;  // the model is not ready yet
-  if (host_.SetSavedCaption && host_.Caption) host_.SetSavedCaption(host_.Caption());
-  if (host_.SetCaption)
-    host_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
+  window_.SetSavedCaption(window_.Caption());
+  window_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
                                  : QStringLiteral("Drag every way to tumble"));
   if (host_.HidePointer) host_.HidePointer(true);
   pressTime_ = clock_.Seconds();
@@ -33,11 +33,9 @@ void ModelMouse::Pic_MouseMove(bool buttonDown, QPointF pos) {
 
 void ModelMouse::Pic_MouseUp(QPointF pos) {
   last_ = pos;
-  if (host_.SavedCaption && host_.SetCaption && host_.SetSavedCaption) {
-    const QString saved = host_.SavedCaption();
-    if (!saved.isEmpty()) host_.SetCaption(saved);
-    host_.SetSavedCaption(QString());
-  }
+  const QString saved = window_.SavedCaption();
+  if (!saved.isEmpty()) window_.SetCaption(saved);
+  window_.SetSavedCaption(QString());
   if (!preview_.EndDrag()) return;
   if (host_.HidePointer) host_.HidePointer(false);
   if (clock_.Seconds() - pressTime_ < kStopPress) {
@@ -51,7 +49,7 @@ void ModelMouse::Pic_MouseUp(QPointF pos) {
 PickResult ModelMouse::Pic_DblClick(bool ctrl) {
   const PickResult pick =
       preview_.MousePick(static_cast<float>(last_.x()), static_cast<float>(last_.y()));
-  if (pick.failed && host_.Beep) host_.Beep();
+  if (pick.failed) window_.Beep();
   if (host_.Picked) host_.Picked(pick);
   if (!pick.position || !(host_.FaceAssignMode && host_.FaceAssignMode())) return pick;
   const FaceMapEntry* entry = FaceMapEntryOfCode(FaceMapCode(*pick.position));

@@ -19,14 +19,9 @@
 namespace trinkora {
 
 class OrnamentPreview;
+class PreviewHost;
 
 struct ModelMouseHost {
-  std::function<bool()> Busy;
-  std::function<void()> Beep;
-  std::function<QString()> Caption;
-  std::function<void(const QString&)> SetCaption;
-  std::function<QString()> SavedCaption;
-  std::function<void(const QString&)> SetSavedCaption;
   // The pointer over the view: true hidden (during a drag), false the cross.
   std::function<void(bool hidden)> HidePointer;
   std::function<bool()> FaceAssignMode;
@@ -43,8 +38,10 @@ class ModelMouse {
  public:
   static constexpr double kStopPress = 0.25;  // seconds
 
-  ModelMouse(OrnamentPreview& preview, const desktop::Clock& clock, ModelMouseHost host)
-      : preview_(preview), clock_(clock), host_(std::move(host)) {}
+  // window: the busy state, the beep and the captions, as the preview reaches them.
+  ModelMouse(OrnamentPreview& preview, PreviewHost& window, const desktop::Clock& clock,
+             ModelMouseHost host)
+      : preview_(preview), window_(window), clock_(clock), host_(std::move(host)) {}
 
   // button: 1 left, 2 right, 4 middle.
   void Pic_MouseDown(int button, QPointF pos);
@@ -57,6 +54,7 @@ class ModelMouse {
 
  private:
   OrnamentPreview& preview_;
+  PreviewHost& window_;
   const desktop::Clock& clock_;
   ModelMouseHost host_;
   QPointF last_;

@@ -1,17 +1,18 @@
 #include "publishing/background_send.h"
 
+#include "platform/threads/background_task.h"
+
 #include <QEventLoop>
 #include <QMetaObject>
 
 #include <exception>
-#include <thread>
 
 namespace trinkora::publishing {
 
 SendResult SendInBackground(mail::MailTransport& transport, const mail::MailMessage& message) {
   SendResult result;
   QEventLoop wait;
-  std::thread worker([&] {
+  BackgroundTask worker([&] {
     try {
       result.sent = transport.SendMessage(message);
       if (!result.sent) result.errorText = transport.ErrorText();
@@ -26,7 +27,7 @@ SendResult SendInBackground(mail::MailTransport& transport, const mail::MailMess
   });
   wait.exec();
   // The loop also ends when the program is told to quit: the send still finishes first.
-  worker.join();
+  worker.Wait();
   return result;
 }
 

@@ -62,12 +62,15 @@ void SheetBuilder::DrawJPGLine(KitImage& image, int x1, int y1, int x2, int y2) 
 }
 
 void SheetBuilder::AddTitleBlock() {
-  if (host_.Snapshot) host_.Snapshot(host_.workFolder + "/Pic3D.bmp");
+  host_.preview.SaveSheetSnapshot(host_.workFolder + "/Pic3D.bmp");
 }
 
 TitleBlockInput SheetBuilder::TitleInput() const {
   return {host_.Title ? host_.Title() : QString(), host_.Author ? host_.Author() : QString(),
-          host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix, host_.Snapshot,
+          host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix,
+          [&preview = host_.preview](const QString& file) {
+            return preview.SaveSheetSnapshot(file);
+          },
           host_.measure};
 }
 
@@ -102,7 +105,7 @@ bool SheetBuilder::PrintOrn_Click() {
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
     if (host_.SetHourglass) host_.SetHourglass(false);
   });
-  if (host_.StopSpin) host_.StopSpin();
+  host_.preview.StopSpin();
   try {
     Build();
     return true;
@@ -177,7 +180,7 @@ void SheetBuilder::GatherCells(QSize drawn) {
   FacesPerSlice.fill(0);
   for (auto& left : quadrantsLeft_) left = 0;
   distinctSlices_ = 0;
-  faceSlices_ = host_.FaceSlices ? host_.FaceSlices() : std::vector<std::int16_t>{};
+  faceSlices_ = host_.preview.FaceSlices();
   faceSlices_.resize(24, 0);  // a face without a slice is blank paper
   std::vector<int> slices;  // in the order of first appearance on the faces
   for (std::int16_t& slice : faceSlices_) {

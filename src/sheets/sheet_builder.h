@@ -3,9 +3,10 @@
 // cell picture of every slice the faces show (once per slice), builds the six pieces, draws
 // the title and QR blocks, lays the pieces out as pages with cut lines and hands the pages
 // to the output. Everything outside the sheets is reached through SheetHost, so the builder
-// runs and is tested without a window.
+// runs and is tested without a window; the 3D preview through its services.
 
 #include "platform/imaging/kit_image.h"
+#include "services/preview_services.h"
 #include "services/sheet_services.h"
 #include "sheets/piece_picture.h"
 #include "sheets/sheet_output.h"
@@ -44,12 +45,13 @@ struct SheetHost {
   desktop::Prompts& prompts;
   SheetState& state;
   SheetSettings& settings;
+  // The slice each of the 24 faces shows (0 for none), the spin stopped as a build starts and
+  // the 3D model's snapshot on white for the title block.
+  PreviewServices& preview;
   // The author dialog; false when the user cancelled.
   std::function<bool()> GetTitleAndAuthor = {};
   // The document's Save command (runs without a dialog while state.SilentSave is set).
   std::function<void()> SaveOrnament = {};
-  // The slice each of the 24 faces shows, 0 for none.
-  std::function<std::vector<std::int16_t>()> FaceSlices = {};
   // The maker of a slice's print cell for drawing at drawn (the pieces draw every cell at
   // that size, so a cell made larger is shrunk to it as soon as it is made; the maker may
   // decode the picture no larger than that needs). Called on the builder's thread once per
@@ -59,14 +61,12 @@ struct SheetHost {
   // stay as they are. A job throws std::exception, with a message naming the picture, when
   // the cell cannot be made.
   std::function<CellJob(int slice, QSize drawn)> CellFor = {};
-  std::function<void()> StopSpin = {};
   std::function<void(bool busy)> SetHourglass = {};
   std::function<QString()> Caption = {};
   std::function<void(const QString&)> SetCaption = {};
   std::function<QString()> Title = {};
   std::function<QString()> Author = {};
   std::function<int()> CutLineColorIndex = {};
-  SnapshotWriter Snapshot = {};  // the 3D model on white, as a BMP file
   std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
   // Called as a build for the viewer starts, with the type OpenInViewer will be asked for: the
   // desktop may start finding its viewer meanwhile.

@@ -36,12 +36,12 @@ TEST(CommandLineDocument, OpensAndItsCompleteCopyIsTheDocument) {
   const QString copy = ornaments + "/Tree.orn";
   EXPECT_EQ(ReadAll(copy), bytes);
   EXPECT_EQ(QDir(ornaments).entryList(QDir::Files | QDir::Hidden), QStringList{"Tree.orn"});
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_NE(document, nullptr);
   EXPECT_EQ(document->OrnamentPath(), copy);
   EXPECT_EQ(document->Recent().List(), QStringList{copy});
   EXPECT_EQ(p.window->windowTitle(), "Tree Ornament");
-  EXPECT_EQ(p.window->Slices().SliceCount, 2);
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 2);
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty());
   EXPECT_EQ(ReadAll(outside), bytes);  // the user's file as it was
 }

@@ -152,7 +152,7 @@ TEST(CommandTable, TheWindowsMenusPopUpsLabelsAndIconsAreTheRows) {
   }
   const auto labels = RowsOf(CommandPlace::CommandBar);
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    EXPECT_EQ(p.window->Commands().PicButB(static_cast<int>(i))->text(),
+    EXPECT_EQ(Inside(p.window).Commands().PicButB(static_cast<int>(i))->text(),
               QLatin1String(labels[i]->caption));
   }
 }
@@ -175,12 +175,12 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   const int spin = c.SpinIcon->State(), zoom = c.ZoomIcon->State(), orient = c.OrientBut->State();
   const std::vector<int> order = [&] {
     std::vector<int> thumbs;
-    for (int i = 1; i <= p.window->Strip().ThumbCount(); ++i)
-      thumbs.push_back(p.window->Strip().Thumb2Slice(i));
+    for (int i = 1; i <= Inside(p.window).Strip().ThumbCount(); ++i)
+      thumbs.push_back(Inside(p.window).Strip().Thumb2Slice(i));
     return thumbs;
   }();
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     for (const auto& [command, arg] : windowCommands) {
       const int beeps = p.prompts.beeps;
       p.window->RunCommand(command, arg);
@@ -202,7 +202,7 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
   EXPECT_EQ(c.ZoomIcon->State(), zoom);
   EXPECT_FALSE(c.DirRaft->isVisible());
   EXPECT_EQ(c.OrientBut->State(), orient);
-  EXPECT_EQ(p.window->Strip().ThumbCount(), static_cast<int>(order.size()));
+  EXPECT_EQ(Inside(p.window).Strip().ThumbCount(), static_cast<int>(order.size()));
   for (const char* name : {"mnuFile", "mnuPrintBase", "mnuFlickr", "mnuHelp"})
     EXPECT_TRUE(p.window->findChild<QMenu*>(QLatin1String(name))->isEnabled()) << name;
 }
@@ -248,7 +248,7 @@ TEST(CommandTable, WhileBusyThePrintItemsAndTheFillItemsBeepOnceAndDoNothing) {
   const QString marks = checks();
   const QSize size = p.window->size();
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     for (const char* name :
          {"mnuPrintStd", "mnuPrintLargeJPG", "mnuPrintHelp", "mnuCutLineColor_4", "mnuSaveOrnPDF",
           "mnuSaveBigBMPSheet", "mnuBrowseBingArt", "mnuFlickrBrowse", "mnuHelpPDF",
@@ -275,21 +275,21 @@ TEST(CommandTable, WhileBusyThePrintItemsAndTheFillItemsBeepOnceAndDoNothing) {
 TEST(CommandTable, ADirectionTurnsWhileBusyButTheAdjustIconKeepsItsMode) {
   Program p;
   p.Start();
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
   p.window->RunCommand(C::AdjustIcon, 2);
   ASSERT_EQ(editor->DragMode, 2);
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     const int beeps = p.prompts.beeps;
     p.window->RunCommand(C::NewDirLab, 2);
-    EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 90);
+    EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Rot, 90);
     EXPECT_EQ(p.prompts.beeps, beeps + 1);
     EXPECT_EQ(editor->DragMode, 2);
   }
   const int beeps = p.prompts.beeps;
   p.window->RunCommand(C::NewDirLab, 0);
-  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 0);
+  EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Rot, 0);
   EXPECT_EQ(p.prompts.beeps, beeps);
   EXPECT_EQ(editor->DragMode, 0);
 }

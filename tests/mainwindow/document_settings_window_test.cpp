@@ -50,7 +50,7 @@ Marks Shown(const Program& p) {
 
 // What the document holds.
 Marks Held(Program& p) {
-  const OrnamentSettings& s = p.window->Document()->Settings();
+  const OrnamentSettings& s = Inside(p.window).Document()->Settings();
   return {s.Transparent(), s.ShowAdvancedControls(), s.CutLineColorIndex()};
 }
 
@@ -78,11 +78,11 @@ TEST(DocumentSettingsWindow, EachLoadShowsTheFilesSettingsOnTheMenusAndMarksNoth
     SCOPED_TRACE(c.fixture);
     p.prompts.Text(Fixture(c.fixture));
     Item(p, "mnuLoadOrnament")->trigger();
-    EXPECT_EQ(p.window->Document()->OrnamentName(), c.fixture);
+    EXPECT_EQ(Inside(p.window).Document()->OrnamentName(), c.fixture);
     EXPECT_EQ(Held(p), c.marks);
     EXPECT_EQ(Shown(p), c.marks);
     EXPECT_EQ(p.c().OButRaft->isVisible(), c.marks.advanced);
-    EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+    EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   }
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join('|').toStdString();
   p.window->mnuExit2_Click();
@@ -91,9 +91,9 @@ TEST(DocumentSettingsWindow, EachLoadShowsTheFilesSettingsOnTheMenusAndMarksNoth
 TEST(DocumentSettingsWindow, TheMenuItemsChangeTheSettingsAndOnlyThoseTheSaveKeepsMarkIt) {
   Program p;
   p.Start();
-  const QString path = p.window->Folders().OrnamentsFolder + "/Plain.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
-  ASSERT_FALSE(p.window->Document()->OrnamentChanged());
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Plain.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(path));
+  ASSERT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   const struct Step {
     const char* item;
     Marks marks;
@@ -111,7 +111,7 @@ TEST(DocumentSettingsWindow, TheMenuItemsChangeTheSettingsAndOnlyThoseTheSaveKee
     Item(p, s.item)->trigger();
     EXPECT_EQ(Held(p), s.marks);
     EXPECT_EQ(Shown(p), s.marks);
-    EXPECT_EQ(p.window->Document()->OrnamentChanged(), s.changed);
+    EXPECT_EQ(Inside(p.window).Document()->OrnamentChanged(), s.changed);
   }
   p.window->mnuExit2_Click();
 }
@@ -131,10 +131,10 @@ TEST(DocumentSettingsWindow, APictureAsANewOrnamentKeepsTheSettingsAndTheirMarks
   ASSERT_TRUE(picture.save(source));
   p.prompts.Text(source).Answer(desktop::Answer::Discard);
   Item(p, "mnuLoadPic")->trigger();
-  ASSERT_EQ(p.window->Document()->OrnamentName(), "");
+  ASSERT_EQ(Inside(p.window).Document()->OrnamentName(), "");
   EXPECT_EQ(Held(p), before);
   EXPECT_EQ(Shown(p), before);
-  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+  EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   p.window->mnuExit2_Click();
 }
 

@@ -42,11 +42,11 @@ QByteArray Bytes(const QString& path) {
 TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   Program p;
   p.Start();
-  SliceTable& table = p.window->Slices();
+  SliceTable& table = Inside(p.window).Slices();
   const int slice = table.CurrentSlice;
   ASSERT_GE(slice, 1);
-  const int thumb = p.window->Strip().CurrentThumb();
-  OrnamentPreview& preview = p.window->Preview();
+  const int thumb = Inside(p.window).Strip().CurrentThumb();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   int face = -1;
   for (int f = 0; f < 24 && face < 0; ++f)
     if (preview.Model().TextureInfo[static_cast<std::size_t>(f)] == slice) face = f;
@@ -55,7 +55,7 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   ASSERT_TRUE(faceBefore);
   const QString pictureFile = table.CurrentPictureFile;
   const QByteArray pictureBefore = Bytes(pictureFile);
-  const QImage thumbBefore = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+  const QImage thumbBefore = Inside(p.window).Strip().Thumb(thumb)->pixmap().toImage();
   const float widthBefore = table.Slices[static_cast<std::size_t>(slice)].Width;
 
   bool ran = false;
@@ -83,11 +83,11 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
   EXPECT_NEAR(double(written.width()) / written.height(), 800.0 / 600.0, 0.05);
   EXPECT_EQ(table.Slices[static_cast<std::size_t>(slice)].Width, 600.0f);
   EXPECT_NE(widthBefore, 600.0f);
-  ASSERT_NE(p.window->Editor(), nullptr);
-  EXPECT_EQ(p.window->Editor()->ImgX_Base, written.convertToFormat(QImage::Format_RGB32));
+  ASSERT_NE(Inside(p.window).Editor(), nullptr);
+  EXPECT_EQ(Inside(p.window).Editor()->ImgX_Base, written.convertToFormat(QImage::Format_RGB32));
 
   // The thumbnail is the new picture's.
-  const QImage thumbAfter = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+  const QImage thumbAfter = Inside(p.window).Strip().Thumb(thumb)->pixmap().toImage();
   EXPECT_EQ(thumbAfter.size(), QSize(64, 64));
   EXPECT_NE(thumbAfter, thumbBefore);
 
@@ -102,13 +102,13 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
 TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
   Program p;
   p.Start();
-  const int thumb = p.window->Strip().CurrentThumb();
+  const int thumb = Inside(p.window).Strip().CurrentThumb();
   ASSERT_GE(thumb, 1);
-  const QString pictureFile = p.window->Slices().CurrentPictureFile;
+  const QString pictureFile = Inside(p.window).Slices().CurrentPictureFile;
   const QByteArray pictureBefore = Bytes(pictureFile);
   const QImage picture = QImage::fromData(pictureBefore);
   ASSERT_FALSE(picture.isNull());
-  const QImage thumbBefore = p.window->Strip().Thumb(thumb)->pixmap().toImage();
+  const QImage thumbBefore = Inside(p.window).Strip().Thumb(thumb)->pixmap().toImage();
 
   QSize edited;
   WhenTheDialogIsUp([&](CropPicturex& dialog) {
@@ -118,7 +118,7 @@ TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
   p.window->SelectHelp_Click(0);
   EXPECT_EQ(edited, picture.size());  // the dialog was handed the current slice's picture
   EXPECT_EQ(Bytes(pictureFile), pictureBefore);
-  EXPECT_EQ(p.window->Strip().Thumb(thumb)->pixmap().toImage(), thumbBefore);
+  EXPECT_EQ(Inside(p.window).Strip().Thumb(thumb)->pixmap().toImage(), thumbBefore);
 
   // While busy it only beeps: no dialog shows.
   const int beeps = p.prompts.beeps;
@@ -132,7 +132,7 @@ TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
   });
   closer.start(5);
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     p.window->RunCommand(WindowCommand::SelectHelp, 0);
   }
   closer.stop();

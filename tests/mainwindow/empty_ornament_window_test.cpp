@@ -46,10 +46,10 @@ TEST(EmptyOrnament, ReopenedWithItsOnlySliceDeletedTheEditorShowsAndChangesNothi
   p.Start();
   p.prompts.Answer(desktop::Answer::Yes);
   PressKey(p.window.get(), Qt::Key_Delete);
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 0);
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 0);
   ExpectNoEditorShown(p);
-  const QString empty = p.window->Folders().OrnamentsFolder + "/Empty.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(empty));
+  const QString empty = Inside(p.window).Folders().OrnamentsFolder + "/Empty.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(empty));
 
   // Another ornament, whose picture the editor then holds and shows.
   QImage picture(120, 90, QImage::Format_RGB32);
@@ -58,23 +58,24 @@ TEST(EmptyOrnament, ReopenedWithItsOnlySliceDeletedTheEditorShowsAndChangesNothi
   ASSERT_TRUE(picture.save(red, "PNG"));
   p.prompts.Text(red);
   p.window->findChild<QAction*>("mnuLoadPic")->trigger();
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 1);
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(p.window->Folders().OrnamentsFolder + "/Red.orn"));
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder +
+                                                        "/Red.orn"));
   ASSERT_TRUE(p.c().rotPic->isVisible());
-  ASSERT_FALSE(p.window->Editor()->RotatedPicture().isNull());
+  ASSERT_FALSE(Inside(p.window).Editor()->RotatedPicture().isNull());
 
   Open(p, empty);
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 0);
-  ASSERT_FALSE(p.window->Document()->OrnamentChanged());
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 0);
+  ASSERT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   ExpectNoEditorShown(p);
-  EXPECT_TRUE(p.window->Editor()->RotatedPicture().isNull());
-  EXPECT_TRUE(p.window->Editor()->BasePicture().isNull());
+  EXPECT_TRUE(Inside(p.window).Editor()->RotatedPicture().isNull());
+  EXPECT_TRUE(Inside(p.window).Editor()->BasePicture().isNull());
   // Laid out again at another size: still nothing.
   p.SetClientSize(700, 520);
   ExpectNoEditorShown(p);
 
   // A drag on the triangle view, with either button, and every tool icon and direction.
-  const auto records = p.window->Slices().Slices;
+  const auto records = Inside(p.window).Slices().Slices;
   const QString caption = p.window->windowTitle();
   QWidget* view = p.c().rotPic;
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
@@ -88,24 +89,24 @@ TEST(EmptyOrnament, ReopenedWithItsOnlySliceDeletedTheEditorShowsAndChangesNothi
                         view->mapToGlobal(QPointF(60, 70)), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &release);
   }
-  const int dragMode = p.window->Editor()->DragMode;
+  const int dragMode = Inside(p.window).Editor()->DragMode;
   for (int i = 0; i < 8; ++i) p.window->RunCommand(WindowCommand::TriIcon, i);
   for (int i = 0; i < 3; ++i) p.window->RunCommand(WindowCommand::AdjustIcon, i);
   for (int i = 0; i < 8; ++i) p.window->RunCommand(WindowCommand::NewDirLab, i);
   p.window->RunCommand(WindowCommand::ZoomIcon, 0);
-  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+  EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   EXPECT_EQ(p.window->windowTitle(), caption);
-  EXPECT_EQ(p.window->Slices().Slices, records);
-  EXPECT_EQ(p.window->Editor()->DragMode, dragMode);
+  EXPECT_EQ(Inside(p.window).Slices().Slices, records);
+  EXPECT_EQ(Inside(p.window).Editor()->DragMode, dragMode);
   ExpectNoEditorShown(p);
 
   // A picture added to the empty ornament brings the editor back.
   p.prompts.Text(red);
   p.window->RunCommand(WindowCommand::AddPicFile);
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 1);
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
   EXPECT_TRUE(p.c().rotPic->isVisible());
   EXPECT_TRUE(p.c().SelectionShapeRaft->isVisible());
-  EXPECT_FALSE(p.window->Editor()->RotatedPicture().isNull());
+  EXPECT_FALSE(Inside(p.window).Editor()->RotatedPicture().isNull());
   p.window->close();
 }
 

@@ -35,7 +35,7 @@ using testing::TestPath;
 
 void AdvancedControlsOn(Program& p) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
+  ASSERT_TRUE(Inside(p.window).Document()->Settings().FaceAssignMode());
 }
 
 // A second slice, made current, through the command bar's "Add Pic File".
@@ -82,8 +82,8 @@ TEST(ModelWindow, ADoubleClickGivesTheFaceTheCurrentSliceAndTheSavedDocumentKeep
     QApplication::processEvents();
     AdvancedControlsOn(p);
     AddSlice(p, Qt::red);
-    ASSERT_EQ(p.window->Slices().CurrentSlice, 2);
-    OrnamentPreview& preview = p.window->Preview();
+    ASSERT_EQ(Inside(p.window).Slices().CurrentSlice, 2);
+    OrnamentPreview& preview = Inside(p.window).Preview();
     ASSERT_EQ(preview.Model().TextureInfo[0], 1);
     const auto before = preview.Model().FaceTexture[0];
     EXPECT_EQ(p.window->findChild<QLabel*>("TLabel")->text(), "TLabel");
@@ -106,7 +106,7 @@ TEST(ModelWindow, ADoubleClickGivesTheFaceTheCurrentSliceAndTheSavedDocumentKeep
   ASSERT_GE(face, 0);
   Program second;
   second.Start();
-  const OrnamentPreview& preview = second.window->Preview();
+  const OrnamentPreview& preview = Inside(second.window).Preview();
   for (int f = 0; f < 24; ++f)
     EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], f == face ? 2 : 1) << f;
   second.window->close();
@@ -119,10 +119,10 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
   {
     Program p;
     p.Start();
-    data = p.window->Folders().DataFolder;
+    data = Inside(p.window).Folders().DataFolder;
     AdvancedControlsOn(p);
     IconPair* orient = p.c().OrientBut;
-    OrnamentPreview& preview = p.window->Preview();
+    OrnamentPreview& preview = Inside(p.window).Preview();
     ASSERT_TRUE(orient->isVisible());
     ASSERT_EQ(orient->State(), 1);
     const auto upright = preview.Model().ModelMesh->GetVertices();
@@ -138,7 +138,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(orient->State(), 1);
     EXPECT_EQ(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
     {
-      BusyScope busy(p.window->Busy());
+      BusyScope busy(Inside(p.window).Busy());
       p.window->RunCommand(WindowCommand::OrientBut, 1);
     }
     EXPECT_EQ(p.prompts.beeps, 1);
@@ -157,7 +157,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
   EXPECT_TRUE(QFileInfo::exists(data + "/RotateModel.txt"));
   Program second;
   second.Start();
-  EXPECT_TRUE(second.window->Preview().Model().ModelTilted);
+  EXPECT_TRUE(Inside(second.window).Preview().Model().ModelTilted);
   second.window->close();
 }
 
@@ -167,8 +167,8 @@ TEST(ModelWindow, AThumbnailUnderThePointerMarksTheFacesShowingItsSlice) {
   Program p;
   p.Start();
   AdvancedControlsOn(p);
-  OrnamentPreview& preview = p.window->Preview();
-  ThumbnailStrip& strip = p.window->Strip();
+  OrnamentPreview& preview = Inside(p.window).Preview();
+  ThumbnailStrip& strip = Inside(p.window).Strip();
   preview.SpinIcon_Click(0);
   preview.StartShowPolyRunning_Timer();
   ASSERT_TRUE(preview.Spin().RenderLoopRunning);
@@ -182,7 +182,7 @@ TEST(ModelWindow, AThumbnailUnderThePointerMarksTheFacesShowingItsSlice) {
   EXPECT_EQ(FaceMapPicture(p), FaceMap::Blank());
 
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
-  ASSERT_TRUE(preview.AssignFace(3, p.window->Slices().CurrentTextureFile, false));
+  ASSERT_TRUE(preview.AssignFace(3, Inside(p.window).Slices().CurrentTextureFile, false));
   Mouse(strip.Thumb(1), QEvent::MouseMove, {5, 5});
   std::vector<int> marked = MarkedCodes(FaceMapPicture(p), kMarkHover);
   std::sort(marked.begin(), marked.end());
@@ -253,7 +253,7 @@ bool EveryEdgeTouchesTheModel(const QImage& picture) {
 TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
   Program p;
   p.Start();
-  OrnamentPreview& preview = p.window->Preview();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   const std::int32_t background = preview.Scene().ModelBackColor;
   ASSERT_NE(background & 0xFFFFFF, 0xFFFFFF);
   p.window->findChild<QAction*>("mnuModel2Clip")->trigger();
@@ -265,8 +265,8 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
   EXPECT_EQ(copied.pixel(0, 0) | 0xFF000000u, 0xFFFFFFFFu);  // the model's corner: white
   EXPECT_EQ(preview.Scene().ModelBackColor, background);
   EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1) & 0xFFFFFFu, static_cast<QRgb>(background & 0xFFFFFF));
-  EXPECT_TRUE(QDir(p.window->Folders().DataFolder).entryList({"Pic3D*"}).isEmpty());
-  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+  EXPECT_TRUE(QDir(Inside(p.window).Folders().DataFolder).entryList({"Pic3D*"}).isEmpty());
+  EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
 
   // Spinning: nothing is presented meanwhile, and the copy is the same model.
   p.clipboard.image = QImage();
@@ -287,8 +287,8 @@ TEST(ModelWindow, CopyModelPictureCopiesTheModelOnWhiteCutToItsExtent) {
 TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
   Program p;
   p.Start();
-  OrnamentPreview& preview = p.window->Preview();
-  const QString png = p.window->Slices().CurrentTexturePNG;
+  OrnamentPreview& preview = Inside(p.window).Preview();
+  const QString png = Inside(p.window).Slices().CurrentTexturePNG;
   ASSERT_FALSE(png.isEmpty());
   QImage stale(2, 2, QImage::Format_RGB32);
   stale.fill(Qt::green);
@@ -300,7 +300,7 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
 
   transparent->trigger();
   EXPECT_TRUE(transparent->isChecked());
-  const QImage turned = p.window->Editor()->RotatedPicture();
+  const QImage turned = Inside(p.window).Editor()->RotatedPicture();
   EXPECT_EQ(QImage(png).size(), turned.size());
   ASSERT_TRUE(preview.Model().FaceTexture[0]);
   EXPECT_GT(preview.Model().FaceTexture[0]->Width(), 2);
@@ -308,7 +308,7 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
     EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], 1) << f;
     EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(f)], preview.Model().FaceTexture[0]) << f;
   }
-  EXPECT_TRUE(p.window->Document()->OrnamentChanged());  // the save keeps the switch
+  EXPECT_TRUE(Inside(p.window).Document()->OrnamentChanged());  // the save keeps the switch
 
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
   transparent->trigger();
@@ -322,10 +322,10 @@ TEST(ModelWindow, PureGreenIsTransparentWritesTheTwinFirstAndSetsAllFaces) {
 TEST(ModelWindow, TheTwinOfAPictureHeldReducedHasItsFullSize) {
   Program p;
   p.Start();
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   editor->LoadCurrentPicture(false);
   editor->RecalcSlice();
-  p.window->Slices().Slice(p.window->Slices().CurrentSlice)->Rot = 17;
+  Inside(p.window).Slices().Slice(Inside(p.window).Slices().CurrentSlice)->Rot = 17;
   float angle = 17;
   editor->RotateSliceTexture(angle);
   const QImage wholeTurn = editor->RotatedPicture();
@@ -334,7 +334,7 @@ TEST(ModelWindow, TheTwinOfAPictureHeldReducedHasItsFullSize) {
   editor->LoadCurrentPicture(true);
   ASSERT_TRUE(editor->PictureReduced());
   ASSERT_LT(editor->RotatedPicture().width(), wholeTurn.width());
-  const QString png = p.window->Slices().CurrentTexturePNG;
+  const QString png = Inside(p.window).Slices().CurrentTexturePNG;
   QFile::remove(png);
 
   p.window->findChild<QAction*>("mnuTransparent")->trigger();

@@ -11,14 +11,18 @@
 #include "window_program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -37,11 +41,11 @@ class PublishWindow : public ::testing::Test {
     LoadThreeSlices();
   }
   void LoadThreeSlices() {
-    const QString path = p.window->Folders().FilesFolder + "/Three.orn";
+    const QString path = Inside(p.window).Folders().FilesFolder + "/Three.orn";
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), path));
-    ASSERT_TRUE(p.window->Document()->LoadOrnament(path));
-    p.window->Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
+    ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
+    Inside(p.window).Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
       ++authorDialogs;
       dialog.But(cancelAuthor ? 1 : 0)->click();
     };
@@ -51,12 +55,26 @@ class PublishWindow : public ::testing::Test {
     ASSERT_NE(item, nullptr) << name;
     item->trigger();
   }
+  // Answers the publishing dialog once it shows, modally as the window shows it, and cancels
+  // it if the answer left it open.
+  void AnswerMailIt(std::function<void(publishing::MailIt&)> answer) {
+    mailItWatch.setInterval(5);
+    QObject::connect(&mailItWatch, &QTimer::timeout, [this, answer = std::move(answer)] {
+      auto* dialog = dynamic_cast<publishing::MailIt*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      mailItWatch.stop();
+      answer(*dialog);
+      if (dialog->isVisible()) dialog->Label3_Click();
+    });
+    mailItWatch.start();
+  }
   QStringList WorkFiles() const {
-    return QDir(p.window->Folders().WorkFolder).entryList(QDir::Files);
+    return QDir(Inside(p.window).Folders().WorkFolder).entryList(QDir::Files);
   }
 
   testing::TransportScript transport;
   testing::Program p;
+  QTimer mailItWatch;
   int authorDialogs = 0;
   bool cancelAuthor = false;
 };
@@ -75,9 +93,9 @@ TEST_F(PublishWindow, TheFlickrMenuPublishesAndTheDeveloperMenuIsHiddenInRelease
 
 TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   bool shown = false;
-  p.window->RunMailItDialog = [&](publishing::MailIt& d) {
+  AnswerMailIt([&](publishing::MailIt& d) {
     shown = true;
-    EXPECT_FALSE(p.window->Sheet().PublishPrefix.isEmpty());
+    EXPECT_FALSE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
     EXPECT_FALSE(d.ModelPic->pixmap().isNull());
     EXPECT_EQ(d.PatternPic->pixmap().width(), 100);
     EXPECT_FALSE(d.Check2->isEnabled());  // no photo of this ornament yet
@@ -85,28 +103,28 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
     d.OrnTags->setText("three");
     d.SendIt_Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-  };
+  });
   Run("mnuPublish");
   ASSERT_TRUE(shown);
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
   ASSERT_EQ(transport.sent.size(), 1u);
   const mail::MailMessage& m = transport.sent[0];
-  const QString title = p.window->Document()->Titles().OrnamentTitle;
+  const QString title = Inside(p.window).Document()->Titles().OrnamentTitle;
   EXPECT_EQ(m.subject, title + " tags: trinkora three");
   EXPECT_EQ(m.body, title + " by Ann - ");
   EXPECT_EQ(m.recipient, "tok3n5ecret9+ornament@photos.example");
   ASSERT_EQ(m.attachments.size(), 2);
   EXPECT_TRUE(m.attachments[0].endsWith("O.png"));
   EXPECT_TRUE(m.attachments[1].endsWith("P.png"));
-  EXPECT_TRUE(m.attachments[0].startsWith(p.window->Folders().WorkFolder + "/"));
+  EXPECT_TRUE(m.attachments[0].startsWith(Inside(p.window).Folders().WorkFolder + "/"));
   for (const qint64 size : transport.attachmentSizes) EXPECT_GT(size, 0);
   // Afterwards: no prefix, no work files, the designer remembered, the standard picture
   // settings kept.
-  EXPECT_TRUE(p.window->Sheet().PublishPrefix.isEmpty());
+  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(" ").toStdString();
-  EXPECT_EQ(testing::ReadAll(p.window->Folders().DataFolder + "/Nickname.txt"), "Ann\n");
-  EXPECT_EQ(p.window->SheetSettings().SheetSize, 0);
-  EXPECT_FALSE(p.window->SheetSettings().SheetAsPDF);
+  EXPECT_EQ(testing::ReadAll(Inside(p.window).Folders().DataFolder + "/Nickname.txt"), "Ann\n");
+  EXPECT_EQ(Inside(p.window).SheetSettings().SheetSize, 0);
+  EXPECT_FALSE(Inside(p.window).SheetSettings().SheetAsPDF);
 
   // A sheet saved afterwards asks where to save it again.
   p.prompts.Text(std::nullopt);
@@ -118,7 +136,7 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
 TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
   p.mailSetup = {};
   p.mailSetup.problem = "Publishing is not set up: the settings file is missing.";
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].text, "Publishing is not set up: the settings file is missing.");
@@ -127,8 +145,8 @@ TEST_F(PublishWindow, NotSetUpSaysSoBeforeAnyBuild) {
 }
 
 TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
-  p.window->Document()->MarkChanged();
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  Inside(p.window).Document()->MarkChanged();
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   EXPECT_EQ(p.prompts.MessageTexts(),
             QStringList({"You must save the changed version of your ornament before you can "
@@ -138,10 +156,10 @@ TEST_F(PublishWindow, AChangedOrnamentMustBeSavedFirst) {
 
 TEST_F(PublishWindow, ACancelledAuthorDialogStopsPublishing) {
   cancelAuthor = true;
-  p.window->RunMailItDialog = [](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; };
+  AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   EXPECT_EQ(authorDialogs, 1);
-  EXPECT_TRUE(p.window->Sheet().PublishPrefix.isEmpty());
+  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty());
   EXPECT_EQ(transport.made, 0);
 }
@@ -150,14 +168,13 @@ TEST_F(PublishWindow, AFailedSendLeavesTheDialogUsableAndTheWorkFolderIsStillEmp
   transport.sendOk = false;
   transport.error = "Could not connect to smtp.mail.example: timed out.";
   bool panel = true, open = false;
-  p.window->RunMailItDialog = [&](publishing::MailIt& d) {
-    d.show();
+  AnswerMailIt([&](publishing::MailIt& d) {
     d.Nickname->setText("Ann");
     d.SendIt_Click();
     panel = d.Publishing->isVisible();
     open = d.isVisible() && d.SendIt->isEnabled();
     d.Label3_Click();
-  };
+  });
   Run("mnuPublish");
   EXPECT_FALSE(panel);
   EXPECT_TRUE(open);
@@ -191,7 +208,7 @@ TEST(DeveloperWindow, TheDumpsRunFromTheDeveloperMenu) {
     const QStringList lines = QString::fromUtf8(testing::ReadAll(folder + "/vertinfo.txt"))
                                   .split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines.size(), 2 * p.window->Preview().Model().ModelMesh->NumVertices());
+    EXPECT_EQ(lines.size(), 2 * Inside(p.window).Preview().Model().ModelMesh->NumVertices());
     EXPECT_TRUE(lines[0].startsWith("Verts( 0).tu="));
     EXPECT_TRUE(p.prompts.shown.empty());
   }

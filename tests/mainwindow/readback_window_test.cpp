@@ -76,9 +76,9 @@ void SendKey(QWidget* window, int key) {
 TEST(ReadBack, EditPictureRefusesAPictureThatCouldNotBeOpenedAgain) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("tall.png", {100, 6000}, Qt::red)));
-  const QString pictureFile = p.window->Slices().CurrentPictureFile;
+  const QString pictureFile = Inside(p.window).Slices().CurrentPictureFile;
   const QByteArray before = ReadAll(pictureFile);
   ASSERT_FALSE(before.isEmpty());
 
@@ -98,11 +98,11 @@ TEST(ReadBack, EditPictureRefusesAPictureThatCouldNotBeOpenedAgain) {
   EXPECT_EQ(ReadAll(pictureFile), before);
   EXPECT_EQ(FileSize(pictureFile), QSize(100, 6000));
 
-  const QString path = p.window->Folders().OrnamentsFolder + "/Tall.orn";
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Tall.orn";
   ASSERT_TRUE(document->SaveOrnament(path));
   ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
-  EXPECT_EQ(p.window->Slices().Slices[1].Width, 100.0f);
-  EXPECT_EQ(p.window->Slices().Slices[1].Height, 6000.0f);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Width, 100.0f);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Height, 6000.0f);
 }
 
 // A 200 x 23000 picture turned to 45 degrees would be 16405 pixels square, past the picture
@@ -111,11 +111,11 @@ TEST(ReadBack, EditPictureRefusesAPictureThatCouldNotBeOpenedAgain) {
 TEST(ReadBack, ADirectionPastThePictureLimitsLeavesRecordAndPictureAsTheyWere) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("pole.png", {200, 23000}, Qt::blue)));
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
-  const SliceTable& table = p.window->Slices();
+  const SliceTable& table = Inside(p.window).Slices();
   const int beeps = p.prompts.beeps;
   editor->NewDirLab_Click(1);  // 45 degrees
   EXPECT_EQ(p.prompts.beeps, beeps + 1);
@@ -125,11 +125,11 @@ TEST(ReadBack, ADirectionPastThePictureLimitsLeavesRecordAndPictureAsTheyWere) {
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty());
 
   // Saved and opened again, the slice comes back with its picture.
-  EXPECT_TRUE(document->SaveOrnament(p.window->Folders().OrnamentsFolder + "/Pole.orn"));
-  ASSERT_TRUE(document->LoadOrnament(p.window->Folders().OrnamentsFolder + "/Pole.orn"))
+  EXPECT_TRUE(document->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder + "/Pole.orn"));
+  ASSERT_TRUE(document->LoadOrnament(Inside(p.window).Folders().OrnamentsFolder + "/Pole.orn"))
       << p.prompts.MessageTexts().join('|').toStdString();
-  EXPECT_EQ(p.window->Slices().Slices[1].Rot, 0.0f);
-  EXPECT_EQ(p.window->Editor()->ImgX_Rotate.size(), QSize(200, 23000));
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Rot, 0.0f);
+  EXPECT_EQ(Inside(p.window).Editor()->ImgX_Rotate.size(), QSize(200, 23000));
 }
 
 // Paste over keeps the slice's placement: a slice turned to 45 degrees given a 200 x 23000
@@ -137,24 +137,24 @@ TEST(ReadBack, ADirectionPastThePictureLimitsLeavesRecordAndPictureAsTheyWere) {
 TEST(ReadBack, APictureThatCannotTakeTheSlicesTurnIsPastedUnturnedAndTheRecordSaysSo) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("small.png", {300, 200}, Qt::red)));
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   editor->NewDirLab_Click(1);  // 45 degrees: fine for this picture
-  SliceTable& table = p.window->Slices();
+  SliceTable& table = Inside(p.window).Slices();
   ASSERT_EQ(table.Slices[1].Rot, 45.0f);
   QImage pole(200, 23000, QImage::Format_RGB32);
   pole.fill(Qt::blue);
   p.clipboard.image = pole;
-  p.window->Commands().PicButB_Click(WindowCommand::PasteOver);  // paste over
+  Inside(p.window).Commands().PicButB_Click(WindowCommand::PasteOver);  // paste over
   EXPECT_EQ(table.Slices[1].Width, 200.0f);
   EXPECT_EQ(table.Slices[1].Rot, 0.0f);
-  EXPECT_EQ(p.window->Editor()->ImgX_Rotate.size(), QSize(200, 23000));
+  EXPECT_EQ(Inside(p.window).Editor()->ImgX_Rotate.size(), QSize(200, 23000));
   EXPECT_EQ(FileSize(table.CurrentTextureFile), QSize(200, 23000));
-  const QString path = p.window->Folders().OrnamentsFolder + "/Pasted.orn";
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Pasted.orn";
   ASSERT_TRUE(document->SaveOrnament(path));
   ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
-  EXPECT_EQ(p.window->Slices().Slices[1].Rot, 0.0f);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Rot, 0.0f);
 }
 
 // The current slice turned by 10 degrees with a drag on the triangle view, whose button stays
@@ -165,7 +165,7 @@ QPointF DragPoint(const Program& p) {
 }
 
 void TurnByDrag(Program& p) {
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
   editor->AdjustIcon_Click(1);  // drags turn the picture
   const QPointF at = DragPoint(p);
@@ -185,7 +185,7 @@ void EndDrag(Program& p) {
 TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("one.png", {120, 90}, Qt::red)));
   // A second slice after it, by the add command.
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
@@ -193,8 +193,8 @@ TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt
   p.prompts.Text(WritePicture("two.png", {160, 90}, Qt::green));
   SendMouse(add, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
   SendMouse(add, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
-  SliceTable& table = p.window->Slices();
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 2);
+  SliceTable& table = Inside(p.window).Slices();
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 2);
   ASSERT_EQ(table.CurrentSlice, 2);
   const QString textureFile = table.CurrentTextureFile;
 
@@ -207,11 +207,11 @@ TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt
   const QSize turned = imaging::TurnedPictureSize({160, 90}, 10);
   ASSERT_NE(turned, QSize(160, 90));
   EXPECT_EQ(FileSize(textureFile), turned);
-  const QString path = p.window->Folders().OrnamentsFolder + "/Turned.orn";
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Turned.orn";
   ASSERT_TRUE(document->SaveOrnament(path));
   ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
-  EXPECT_EQ(p.window->Slices().Slices[2].Rot, 10.0f);
-  EXPECT_EQ(FileSize(p.window->Slices().InstanceFolder() + "/Texture2.jpg"), turned);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[2].Rot, 10.0f);
+  EXPECT_EQ(FileSize(Inside(p.window).Slices().InstanceFolder() + "/Texture2.jpg"), turned);
 }
 
 // A save while a turn drag still holds the button, before the release writes the texture
@@ -219,15 +219,15 @@ TEST(ReadBack, ATurnDragsTextureFilesReachTheDocumentWhenTheSliceChangesDuringIt
 TEST(ReadBack, ASaveDuringATurnDragKeepsTheTurnedTexture) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_TRUE(document->LoadPictureAsNewOrnament(WritePicture("one.png", {160, 90}, Qt::red)));
   TurnByDrag(p);
-  ASSERT_EQ(p.window->Slices().Slices[1].Rot, 10.0f);
-  ASSERT_TRUE(p.window->Editor()->TextureFilesPending());
+  ASSERT_EQ(Inside(p.window).Slices().Slices[1].Rot, 10.0f);
+  ASSERT_TRUE(Inside(p.window).Editor()->TextureFilesPending());
   const QSize turned = imaging::TurnedPictureSize({160, 90}, 10);
   ASSERT_NE(turned, QSize(160, 90));
 
-  const QString path = p.window->Folders().OrnamentsFolder + "/Held.orn";
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Held.orn";
   ASSERT_TRUE(document->SaveOrnament(path));  // the button still held
   EndDrag(p);
   // The document as it lies in the file: a load would turn the picture afresh and rewrite it.
@@ -235,7 +235,7 @@ TEST(ReadBack, ASaveDuringATurnDragKeepsTheTurnedTexture) {
   ASSERT_TRUE(UnpackOrnament(path, opened));
   EXPECT_EQ(FileSize(opened + "/Texture1.jpg"), turned);
   ASSERT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
-  EXPECT_EQ(p.window->Slices().Slices[1].Rot, 10.0f);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Rot, 10.0f);
 }
 
 // A document its own load would refuse is not written: the save says why before anything is
@@ -243,13 +243,13 @@ TEST(ReadBack, ASaveDuringATurnDragKeepsTheTurnedTexture) {
 TEST(ReadBack, ASaveTheLoadWouldRefuseSaysSoAndKeepsTheOldFile) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
-  const QString path = p.window->Folders().OrnamentsFolder + "/Kept.orn";
+  DocumentFiles* document = Inside(p.window).Document();
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Kept.orn";
   ASSERT_TRUE(document->SaveOrnament(path));
   const QByteArray before = ReadAll(path);
   document->MarkChanged();
   // A texture file past what a load unpacks (sparse: it takes no room on the disk).
-  QFile big(p.window->Slices().InstanceFolder() + "/Texture1.png");
+  QFile big(Inside(p.window).Slices().InstanceFolder() + "/Texture1.png");
   ASSERT_TRUE(big.open(QIODevice::WriteOnly));
   ASSERT_TRUE(big.resize(qint64(kMaxDocumentMemberBytes) + 1));
   big.close();

@@ -41,14 +41,16 @@ class SheetWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     p.Start();
-    const AppFolders& folders = p.window->Folders();
+    const AppFolders& folders = Inside(p.window).Folders();
     const QString path = folders.FilesFolder + "/Three.orn";
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), path));
-    ASSERT_TRUE(p.window->Document()->LoadOrnament(path));
-    p.window->Sheet().TitleAuthorConfirmed = false;
+    ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
+    Inside(p.window).Sheet().TitleAuthorConfirmed = false;
     // The author dialog is answered with its OK button.
-    p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+      dialog.But(0)->click();
+    };
   }
   // Runs the command of the named menu item.
   void Run(const char* name) {
@@ -61,7 +63,7 @@ class SheetWindow : public ::testing::Test {
 };
 
 TEST_F(SheetWindow, MenusFollowTheCommandTable) {
-  const SheetMenus& menus = p.window->SheetMenu();
+  const SheetMenus& menus = Inside(p.window).SheetMenu();
   EXPECT_EQ(ActionNames(*menus.mnuPrintBase),
             QStringList({"mnuPrintStd", "mnuPrintMedium", "mnuPrintLarge", "-", "mnuPrintStdJPG",
                          "mnuPrintMediumJPG", "mnuPrintLargeJPG", "-", "mnuPrintHelp",
@@ -76,13 +78,13 @@ TEST_F(SheetWindow, MenusFollowTheCommandTable) {
   const QStringList file = ActionNames(*p.window->findChild<QMenu*>("mnuFile"));
   EXPECT_EQ(file.indexOf("mnuSaveSheet"), file.indexOf("mnuSaveOrnament") + 1);
   Run("mnuCutLineColor_4");
-  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 4);
+  EXPECT_EQ(Inside(p.window).Document()->Settings().CutLineColorIndex(), 4);
   EXPECT_TRUE(menus.mnuCutLineColor[4]->isChecked());
   EXPECT_FALSE(menus.mnuCutLineColor[0]->isChecked());
 }
 
 TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
-  const int slice = p.window->Slices().CurrentSlice;
+  const int slice = Inside(p.window).Slices().CurrentSlice;
   const QString pdf = TestPath("out/Three sheet.pdf");
   QDir().mkpath(TestPath("out"));
   p.prompts.Text(pdf);
@@ -90,12 +92,12 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
   EXPECT_EQ(testing::PageSizes(pdf), QStringList(6, "612 x 792"));
   for (const auto& picture : testing::ListPictures(pdf)) EXPECT_EQ(picture.encoding, "jpeg");
-  EXPECT_FALSE(QFileInfo::exists(p.window->Folders().DataFolder + "/Ornament.pdf"));
-  EXPECT_TRUE(p.window->Sheet().TitleAuthorConfirmed);
-  EXPECT_FALSE(p.window->Sheet().PrintingSheet);
-  EXPECT_EQ(p.window->Slices().CurrentSlice, slice);
-  EXPECT_EQ(p.window->SheetBuilder().DistinctSlices(), 3);
-  EXPECT_FALSE(QFileInfo::exists(p.window->Folders().WorkFolder + "/Pic3D.bmp"));
+  EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().DataFolder + "/Ornament.pdf"));
+  EXPECT_TRUE(Inside(p.window).Sheet().TitleAuthorConfirmed);
+  EXPECT_FALSE(Inside(p.window).Sheet().PrintingSheet);
+  EXPECT_EQ(Inside(p.window).Slices().CurrentSlice, slice);
+  EXPECT_EQ(Inside(p.window).SheetBuilder().DistinctSlices(), 3);
+  EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().WorkFolder + "/Pic3D.bmp"));
 
   const QString png = TestPath("out/three");
   p.prompts.Text(png);
@@ -108,7 +110,7 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   EXPECT_GT(qBlue(c), 200);
   EXPECT_LT(qRed(c), 60);
   // The cut line on the right edge, in the document's cut-line colour (yellow).
-  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 2);
+  EXPECT_EQ(Inside(p.window).Document()->Settings().CutLineColorIndex(), 2);
   EXPECT_EQ(page.pixel(2101, 1000), qRgb(255, 255, 0));
   // Every page of the sheet, at the 300 dots per inch it is drawn at: 7 inches on paper.
   EXPECT_NEAR(page.dotsPerMeterX() * 0.0254, 300, 0.5);
@@ -123,14 +125,15 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
 TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   p.window->PrintBut_Click(0);
   ASSERT_EQ(p.shell.opened.size(), 1u);
-  EXPECT_EQ(p.shell.opened[0].toLocalFile(), p.window->Folders().DataFolder + "/Ornament.pdf");
+  EXPECT_EQ(p.shell.opened[0].toLocalFile(),
+            Inside(p.window).Folders().DataFolder + "/Ornament.pdf");
   EXPECT_EQ(testing::ReadPdfInfo(p.shell.opened[0].toLocalFile()).pages, 1);
   p.shell.hasDefault = false;
   Run("mnuPrintLargeJPG");
   EXPECT_EQ(p.shell.opened.size(), 1u);
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].title, "JPG Viewer not found.");
-  EXPECT_FALSE(QImage(p.window->Folders().DataFolder + "/Ornament.jpg").isNull());
+  EXPECT_FALSE(QImage(Inside(p.window).Folders().DataFolder + "/Ornament.jpg").isNull());
 }
 
 // The desktop's answer about its PDF viewer (xdg-mime: a script of some forty processes) is
@@ -184,10 +187,10 @@ QStringList FolderState(const QString& folder) {
 // The cells come from the slices' pictures and records: no slice is selected or turned, no
 // file of the document is written, and the editor keeps its slice, picture and views.
 TEST_F(SheetWindow, ASheetWritesNoFileOfTheDocumentAndSelectsNoSlice) {
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
-  const int slice = p.window->Slices().CurrentSlice;
-  const QString folder = p.window->Slices().InstanceFolder();
+  const int slice = Inside(p.window).Slices().CurrentSlice;
+  const QString folder = Inside(p.window).Slices().InstanceFolder();
   const QStringList before = FolderState(folder);
   ASSERT_FALSE(before.isEmpty());
   const int turns = editor->TurnCount, writes = editor->TextureWriteCount;
@@ -199,11 +202,11 @@ TEST_F(SheetWindow, ASheetWritesNoFileOfTheDocumentAndSelectsNoSlice) {
   Run("mnuSaveOrnPDF");
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
   EXPECT_EQ(testing::ReadPdfInfo(pdf).pages, 1);
-  EXPECT_EQ(p.window->SheetBuilder().DistinctSlices(), 3);
+  EXPECT_EQ(Inside(p.window).SheetBuilder().DistinctSlices(), 3);
   EXPECT_EQ(FolderState(folder), before);
   EXPECT_EQ(editor->TurnCount, turns);
   EXPECT_EQ(editor->TextureWriteCount, writes);
-  EXPECT_EQ(p.window->Slices().CurrentSlice, slice);
+  EXPECT_EQ(Inside(p.window).Slices().CurrentSlice, slice);
   EXPECT_EQ(editor->ImgX_Rotate.cacheKey(), picture);
   EXPECT_EQ(editor->Geometry.TriangleTexCoords, coords);
 }
@@ -212,9 +215,11 @@ TEST_F(SheetWindow, ASheetWritesNoFileOfTheDocumentAndSelectsNoSlice) {
 TEST(SheetWindowFreshStart, SavedPdfShowsTheModelInTheTitleBlock) {
   Program p;
   p.Start();
-  const AppFolders& folders = p.window->Folders();
+  const AppFolders& folders = Inside(p.window).Folders();
   ASSERT_FALSE(QFileInfo::exists(folders.WorkFolder));
-  p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    dialog.But(0)->click();
+  };
   const QString pdf = TestPath("out/fresh.pdf");
   QDir().mkpath(TestPath("out"));
   p.prompts.Text(pdf);

@@ -1,16 +1,22 @@
-// Start-up and shut-down of the real main window, offscreen, with its own document and editor
-// and the 3D preview's services faked. (window_test.cpp runs the window with its own preview.)
+// Start-up and shut-down of the real main window, offscreen, with its own document, editor and
+// 3D preview; the desktop's 3D device is the one the test hands in, as the window takes it.
 
 #include "disk_full.h"
 #include "fake_desktop.h"
-#include "fake_services.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/splash_picture.h"
+#include "mainwindow/window_controls.h"
+#include "platform/render3d/device.h"
+#include "preview/ornament_preview.h"
+#include "preview/preview_widget.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
+#include "trinkora_main_probe.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QAction>
@@ -45,19 +53,40 @@ QByteArray Read(const QString& path) {
 QString Data(const QString& name) { return TestPath(".local/share/Trinkora/") + name; }
 
 struct Program {
-  QStringList log;
-  testing::FakePreviewServices preview{log};
   testing::ScriptedPrompts prompts;
   testing::FakeInputState input;
   desktop::ScreenMetrics screens;
+  bool deviceStarts = true;  // false: the desktop gives no 3D device
   std::unique_ptr<TrinkoraMain> window;
 
   Program() {
     screens.measured = true;
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
-    window = std::make_unique<TrinkoraMain>(MainWindowServices{
-        prompts, input, [this] { return screens; }, {&preview}});
+    MainWindowServices services{prompts, input, [this] { return screens; }};
+    services.deviceFactory = [this](int width, int height) {
+      return deviceStarts ? render3d::Device::Create(width, height) : nullptr;
+    };
+    window = std::make_unique<TrinkoraMain>(std::move(services));
+  }
+
+  OrnamentPreview& Preview() { return Inside(window).Preview(); }
+  // The 3D scene with its device, from start-up until the shut-down releases it.
+  bool SceneHeld() { return Preview().Scene().D3DSceneReady && Preview().Scene().d3d.D3DDevice(); }
+  // Every face of the model shows slice.
+  bool AllFacesShow(int slice) {
+    const std::vector<std::int16_t> faces = Preview().FaceSlices();
+    return !faces.empty() &&
+           std::all_of(faces.begin(), faces.end(), [slice](int s) { return s == slice; });
+  }
+  // The 3D view shows the model as it stands: drawing it again changes no pixel, and it is
+  // not the bare background.
+  bool ViewIsCurrent() {
+    const PreviewWidget* view = Inside(window).Controls().Pic;
+    const QImage shown = view->Frame();
+    Preview().UpdateScreen_Click();
+    return !shown.isNull() && shown == view->Frame() &&
+           shown.pixel(shown.width() / 2, shown.height() / 2) != shown.pixel(1, 1);
   }
 
   // Both stages of start-up, as the timers would run them.
@@ -74,21 +103,21 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
   WriteFile(Data("RecentOrnaments.txt"), "/d/Tree.orn\r\n");
   Program p;
   ASSERT_TRUE(p.window->Form_Load({kRelease}));
-  EXPECT_TRUE(p.window->SplashRaft()->isVisibleTo(p.window.get()));
-  EXPECT_TRUE(p.window->StartingUp());
+  EXPECT_TRUE(p.window->findChild<QWidget*>("SplashRaft")->isVisibleTo(p.window.get()));
+  EXPECT_TRUE(Inside(p.window).StartingUp());
   EXPECT_FALSE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
   p.window->show();
   p.window->StartStuff_Timer();
-  EXPECT_FALSE(p.window->StartingUp());
-  EXPECT_FALSE(p.window->ModelNotReady());
+  EXPECT_FALSE(Inside(p.window).StartingUp());
+  EXPECT_FALSE(Inside(p.window).ModelNotReady());
   p.window->HideSplashRaft_Timer();
-  EXPECT_FALSE(p.window->SplashRaft()->isVisible());
+  EXPECT_FALSE(p.window->findChild<QWidget*>("SplashRaft")->isVisible());
   EXPECT_TRUE(p.window->menuBar()->findChild<QMenu*>("mnuFile")->menuAction()->isVisible());
 
-  EXPECT_EQ(p.window->Slices().SliceCount, 1);
-  EXPECT_TRUE(p.log.contains("ShowSliceOnAllFaces 1"));
-  EXPECT_LT(p.log.indexOf("SetUpScene"), p.log.indexOf("BuildOrnamentModel"));
-  EXPECT_EQ(p.log.back(), "UpdateScreen_Click");
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 1);
+  EXPECT_TRUE(p.AllFacesShow(1));
+  EXPECT_TRUE(p.SceneHeld());
+  EXPECT_TRUE(p.ViewIsCurrent()) << "start-up ends with a frame of the model as it stands";
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
   EXPECT_TRUE(p.prompts.shown.empty());
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
@@ -100,11 +129,10 @@ TEST(ProgramStart, FreshStartMakesANewOrnamentFromTheStockPicture) {
 
   QFile::remove(Data("LastOrnament.orn"));
   QFile::remove(Data("RecentOrnaments.txt"));
-  p.log.clear();
   p.window->close();
   EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
   EXPECT_EQ(Read(Data("RecentOrnaments.txt")), "/d/Tree.orn\r\n");
-  EXPECT_EQ(p.log, QStringList{"ReleaseDevice"});
+  EXPECT_FALSE(p.SceneHeld()) << "the shut-down releases the device";
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
   EXPECT_EQ(Read(Data("WindowData.txt")), " 0 \n 8400  2400  12000  9000 \n");
 }
@@ -118,7 +146,7 @@ TEST(ProgramStart, TheSplashShowsTheBuiltPictureOfTheDrawing) {
   EXPECT_EQ(built.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
   Program p;
   ASSERT_TRUE(p.window->Form_Load({kRelease}));
-  const auto* label = p.window->SplashRaft()->findChild<QLabel*>("OrnaImage");
+  const auto* label = p.window->findChild<QWidget*>("SplashRaft")->findChild<QLabel*>("OrnaImage");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
             drawn.convertToFormat(QImage::Format_RGB32));
@@ -129,7 +157,7 @@ TEST(ProgramStart, OpensTheCommandLineDocument) {
   const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), Document());
   ASSERT_TRUE(p.Start({kRelease, "\"" + outside + "\""}));
   const QString copy = TestPath("Documents/Trinkora Files/Ornaments/Tree.orn");
-  EXPECT_EQ(p.window->Slices().SliceCount, 3);
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 3);
   EXPECT_TRUE(p.window->windowTitle().startsWith("Tree Ornament"));
   EXPECT_EQ(Read(copy), Document());
 }
@@ -138,8 +166,8 @@ TEST(ProgramStart, ADocumentThatWillNotLoadLeavesANewOrnament) {
   Program p;
   WriteFile(Data("LastOrnament.orn"), kBrokenDocument);
   ASSERT_TRUE(p.Start());
-  EXPECT_EQ(p.window->Slices().SliceCount, 1);
-  EXPECT_TRUE(p.log.contains("ShowSliceOnAllFaces 1"));
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 1);
+  EXPECT_TRUE(p.AllFacesShow(1));
 }
 
 TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {
@@ -151,7 +179,7 @@ TEST(ProgramStart, AfterACrashYesReloadsAndNoStartsNew) {
       p.prompts.Answer(yes ? desktop::Answer::Yes : desktop::Answer::No);
       ASSERT_TRUE(p.Start());
       EXPECT_EQ(p.prompts.shown.size(), 1u);
-      EXPECT_EQ(p.window->Slices().SliceCount, yes ? 3 : 1);
+      EXPECT_EQ(Inside(p.window).Slices().SliceCount, yes ? 3 : 1);
       EXPECT_NE(Read(Data("Instance1/Picture1.png")), "left by a crash");
     }
     QDir(TestPath("")).removeRecursively();
@@ -163,7 +191,7 @@ TEST(ProgramStart, TwoCopiesAtOnce) {
   ASSERT_TRUE(first.Start());
   WriteFile(Data("Instance1/Picture1.png"), "first copy's work");
   ASSERT_TRUE(second.Start());
-  EXPECT_EQ(second.window->Folders().InstanceNumber, 2);
+  EXPECT_EQ(Inside(second.window).Folders().InstanceNumber, 2);
   EXPECT_TRUE(second.prompts.shown.empty());
   second.window->close();
   EXPECT_EQ(Read(Data("Instance1/Picture1.png")), "first copy's work");
@@ -220,54 +248,70 @@ TEST(ProgramStart, ExitWithoutSavingSkipsTheSave) {
   EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
 }
 
+// Waits, running the event loop, until the window's shut-down has run.
+bool WaitForShutDown(TrinkoraMain& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!Inside(window).ShutDown() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return Inside(window).ShutDown();
+}
+
 TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
   Program p;
   ASSERT_TRUE(p.Start());
-  p.preview.loopRunning = true;
-  QFile::remove(Data("LastOrnament.orn"));
-  p.log.clear();
-  EXPECT_FALSE(p.window->close());
-  EXPECT_EQ(p.log, QStringList{"StopRenderLoopAndCloseAfter"});
-  EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
-  EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
-  EXPECT_TRUE(p.window->close());  // the loop's own close after it ended
-  EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
-  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
-}
-
-// Waits, running the event loop, until the window's shut-down has run.
-bool WaitForShutDown(const TrinkoraMain& window) {
+  p.window->SpinIcon_Click(0);
   QElapsedTimer waited;
   waited.start();
-  while (!window.ShutDown() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return window.ShutDown();
+  while (!p.Preview().LoopActive() && waited.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  ASSERT_TRUE(p.Preview().LoopActive());
+  QFile::remove(Data("LastOrnament.orn"));
+  EXPECT_FALSE(p.window->close());
+  EXPECT_TRUE(p.SceneHeld());
+  EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
+  EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
+  // The loop ends and closes the window itself.
+  ASSERT_TRUE(WaitForShutDown(*p.window));
+  EXPECT_FALSE(p.Preview().LoopActive());
+  EXPECT_FALSE(p.window->isVisible());
+  EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
+  EXPECT_FALSE(p.SceneHeld());
 }
 
 TEST(ProgramStart, ACloseDuringTheStartUpLoadRunsOnceStartUpIsOver) {
   Program p;
   WriteFile(Data("LastOrnament.orn"), Document());
   WriteFile(Data("RecentOrnaments.txt"), "/d/Tree.orn\r\n");
+  ASSERT_TRUE(p.window->Form_Load({kRelease}));
+  p.window->show();
+  // The close arrives with the first events the load lets through.
   bool closedAtOnce = true;
-  p.preview.onSetModelBackColor = [&] {
-    p.preview.onSetModelBackColor = nullptr;
+  bool duringTheLoad = false;
+  QTimer::singleShot(0, p.window.get(), [&] {
+    duringTheLoad = Inside(p.window).Busy().BusyFlag() && Inside(p.window).StartingUp();
     QFile::remove(Data("RecentOrnaments.txt"));
     closedAtOnce = p.window->close();
-  };
-  ASSERT_TRUE(p.Start());
+  });
+  p.window->StartStuff_Timer();
+  p.window->HideSplashRaft_Timer();
+  EXPECT_TRUE(duringTheLoad);
   EXPECT_FALSE(closedAtOnce);
-  EXPECT_TRUE(p.window->QuitPending());
-  EXPECT_FALSE(p.log.contains("ReleaseDevice")) << "no shut-down in the middle of the load";
+  EXPECT_TRUE(Inside(p.window).QuitPending());
+  EXPECT_TRUE(p.SceneHeld()) << "no shut-down in the middle of the load";
   EXPECT_FALSE(QFileInfo::exists(Data("RecentOrnaments.txt")));
   EXPECT_TRUE(QFileInfo(Data("Instance1")).isDir());
 
   ASSERT_TRUE(WaitForShutDown(*p.window));
   EXPECT_FALSE(p.window->isVisible());
   EXPECT_EQ(Read(Data("RecentOrnaments.txt")), "/d/Tree.orn\r\n");
-  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
-  // Start-up finished before the shut-down, and nothing ran after it.
-  EXPECT_EQ(p.log.back(), "ReleaseDevice");
-  EXPECT_EQ(p.log.count("UpdateScreen_Click"), 1);
+  // Start-up finished (the document loaded) before the shut-down, and nothing set the scene
+  // up again after it.
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 3);
+  EXPECT_FALSE(Inside(p.window).StartingUp());
+  EXPECT_FALSE(p.SceneHeld());
   EXPECT_FALSE(QFileInfo::exists(Data("Instance1")));
 }
 
@@ -275,17 +319,16 @@ TEST(ProgramStart, ACloseWhileBusyWaitsForTheWorkToEnd) {
   Program p;
   ASSERT_TRUE(p.Start());
   QFile::remove(Data("LastOrnament.orn"));
-  p.log.clear();
-  p.window->Busy().IamWorkingHere(true);
+  Inside(p.window).Busy().IamWorkingHere(true);
   EXPECT_FALSE(p.window->close());
   EXPECT_FALSE(p.window->close()) << "a second request is held too";
-  EXPECT_TRUE(p.log.isEmpty());
+  EXPECT_TRUE(p.SceneHeld());
   EXPECT_FALSE(QFileInfo::exists(Data("LastOrnament.orn")));
-  p.window->Busy().IamWorkingHere(false);
+  Inside(p.window).Busy().IamWorkingHere(false);
   ASSERT_TRUE(WaitForShutDown(*p.window));
   EXPECT_TRUE(QFileInfo(Data("LastOrnament.orn")).isFile());
-  EXPECT_EQ(p.log.count("ReleaseDevice"), 1);
-  EXPECT_FALSE(p.window->QuitPending());
+  EXPECT_FALSE(p.SceneHeld());
+  EXPECT_FALSE(Inside(p.window).QuitPending());
 }
 
 TEST(ProgramStart, WindowPlacementFromWindowData) {
@@ -318,7 +361,7 @@ TEST(ProgramStart, WindowPlacementFromWindowData) {
     WriteFile(Data("WindowData.txt"), "garbage");
     ASSERT_TRUE(p.Start());
     EXPECT_EQ(p.window->pos(), QPoint((1920 - 800) / 2, (1080 - 600) / 2));
-    EXPECT_FALSE(p.window->StartingUp());
+    EXPECT_FALSE(Inside(p.window).StartingUp());
   }
 }
 
@@ -334,10 +377,11 @@ TEST(ProgramStart, TheSplashCoversTheWindowAsItEndsUpOnScreen) {
     ASSERT_TRUE(p.window->Form_Load({kRelease}));
     p.window->show();
     QApplication::processEvents();
-    EXPECT_EQ(p.window->SmallWindow(), c.small);
+    EXPECT_EQ(Inside(p.window).SmallWindow(), c.small);
     // The window has its final size now (maximised, or its borders known): the splash fits it.
-    EXPECT_EQ(p.window->SplashRaft()->geometry(), p.window->rect());
-    const auto* picture = p.window->SplashRaft()->findChild<QLabel*>("OrnaImage");
+    EXPECT_EQ(p.window->findChild<QWidget*>("SplashRaft")->geometry(), p.window->rect());
+    const auto* picture =
+        p.window->findChild<QWidget*>("SplashRaft")->findChild<QLabel*>("OrnaImage");
     ASSERT_NE(picture, nullptr);
     const QRect outer = p.window->frameGeometry();
     if (c.small) {
@@ -354,13 +398,13 @@ TEST(ProgramStart, TheSplashCoversTheWindowAsItEndsUpOnScreen) {
 TEST(ProgramStart, DeveloperModeHidesTheSplash) {
   Program p;
   ASSERT_TRUE(p.window->Form_Load({"/build/bin/trinkora-dev"}));
-  EXPECT_TRUE(p.window->DeveloperMode());
-  EXPECT_FALSE(p.window->SplashRaft()->isVisibleTo(p.window.get()));
+  EXPECT_TRUE(Inside(p.window).DeveloperMode());
+  EXPECT_FALSE(p.window->findChild<QWidget*>("SplashRaft")->isVisibleTo(p.window.get()));
 }
 
 TEST(ProgramStart, NoDeviceEndsBeforeAnyFolderIsMade) {
   Program p;
-  p.preview.deviceStarts = false;
+  p.deviceStarts = false;
   EXPECT_FALSE(p.window->Form_Load({kRelease}));
   ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(p.prompts.MessageTexts()[0].endsWith("(DirectX Not Working)"));
@@ -371,8 +415,8 @@ TEST(ProgramStart, CaptionFollowsTheDocument) {
   Program p;
   ASSERT_TRUE(p.Start());
   EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - ")) << "the new ornament";
-  const QString tree = p.window->Folders().OrnamentsFolder + "/Tree.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(tree));
+  const QString tree = Inside(p.window).Folders().OrnamentsFolder + "/Tree.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(tree));
   p.window->HideSplashRaft_Timer();
   EXPECT_TRUE(p.window->windowTitle().startsWith("Tree Ornament")) << "saved";
   EXPECT_FALSE(p.window->windowTitle().contains("Changed"));

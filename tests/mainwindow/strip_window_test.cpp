@@ -34,10 +34,10 @@ void ChooseWindowSize(Program& p, const char* item) {
 // holds count thumbnails.
 void FillStrip(Program& p, int count) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  ASSERT_TRUE(p.window->Document()->Settings().ShowAdvancedControls());
+  ASSERT_TRUE(Inside(p.window).Document()->Settings().ShowAdvancedControls());
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
   ASSERT_NE(add, nullptr);
-  for (int i = p.window->Strip().ThumbCount(); i < count; ++i) {
+  for (int i = Inside(p.window).Strip().ThumbCount(); i < count; ++i) {
     QImage picture(60 + 4 * i, 45, QImage::Format_RGB32);
     picture.fill(QColor::fromHsv(40 * i, 200, 220));
     const QString path = TestPath(QStringLiteral("strip%1.png").arg(i));
@@ -46,7 +46,7 @@ void FillStrip(Program& p, int count) {
     testing::Mouse(add, QEvent::MouseButtonPress, {5, 5});
     testing::Mouse(add, QEvent::MouseButtonRelease, {5, 5});
   }
-  ASSERT_EQ(p.window->Strip().ThumbCount(), count);
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), count);
 }
 
 // Where thumbnail i's left edge lies in the strip panel.
@@ -116,7 +116,7 @@ TEST(StripWindow, EveryWayOfMovingTheScrollBarShowsLaterThumbnailsToTheRight) {
   for (const char* size : {"mnu800x600", "mnu480x360"}) {
     SCOPED_TRACE(size);
     ChooseWindowSize(p, size);
-    ExpectTheBarMovesTheThumbnails(p.window->Strip());
+    ExpectTheBarMovesTheThumbnails(Inside(p.window).Strip());
   }
   p.window->close();
 }
@@ -130,21 +130,21 @@ TEST(StripWindow, AfterALoadTheScrollBarSpansTheThumbnailsAndWorks) {
   FillStrip(p, 7);
   ChooseWindowSize(p, "mnu800x600");
   // The first thumbnail chosen, so the document opens on it and scrolls nowhere.
-  QLabel* first = p.window->Strip().Thumb(1);
+  QLabel* first = Inside(p.window).Strip().Thumb(1);
   testing::Mouse(first, QEvent::MouseButtonPress, {10, 10});
   testing::Mouse(first, QEvent::MouseButtonRelease, {10, 10});
-  ASSERT_EQ(p.window->Strip().CurrentThumb(), 1);
-  const QString seven = p.window->Folders().OrnamentsFolder + "/Seven.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(seven));
+  ASSERT_EQ(Inside(p.window).Strip().CurrentThumb(), 1);
+  const QString seven = Inside(p.window).Folders().OrnamentsFolder + "/Seven.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(seven));
   // Another document in between, with one slice.
   const QString one = TestPath("one.png");
   QImage picture(80, 60, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   ASSERT_TRUE(picture.save(one, "PNG"));
-  ASSERT_TRUE(p.window->Document()->LoadPictureAsNewOrnament(one));
-  const QString single = p.window->Folders().OrnamentsFolder + "/Single.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(single));
-  const ThumbnailStrip& strip = p.window->Strip();
+  ASSERT_TRUE(Inside(p.window).Document()->LoadPictureAsNewOrnament(one));
+  const QString single = Inside(p.window).Folders().OrnamentsFolder + "/Single.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(single));
+  const ThumbnailStrip& strip = Inside(p.window).Strip();
   EXPECT_FALSE(strip.SliderScroll()->isEnabled());
 
   for (const char* size : {"mnu800x600", "mnu480x360"}) {

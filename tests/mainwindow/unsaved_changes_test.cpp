@@ -94,20 +94,22 @@ struct OpenOrnament {
   OpenOrnament() {
     p.Start();
     // The save's title dialog is confirmed as it stands.
-    p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+      dialog.But(0)->click();
+    };
     AddSlice(p);
-    mine = p.window->Folders().OrnamentsFolder + "/Mine.orn";
-    EXPECT_TRUE(p.window->Document()->SaveOrnament(mine));
+    mine = Inside(p.window).Folders().OrnamentsFolder + "/Mine.orn";
+    EXPECT_TRUE(Inside(p.window).Document()->SaveOrnament(mine));
     other = TestPath("Three.orn");
     QFile::remove(other);
     EXPECT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), other));
-    p.window->Document()->Recent().Add(other);
+    Inside(p.window).Document()->Recent().Add(other);
     picture = WritePicture(QStringLiteral("photo.png"), {300, 200}, Qt::blue, "PNG");
   }
   // Each case starts afresh: no LastOrnament.orn is left for the next start.
   ~OpenOrnament() { p.window->mnuExit2_Click(); }
-  int Thumbs() { return p.window->Strip().ThumbCount(); }
-  bool Changed() { return p.window->Document()->OrnamentChanged(); }
+  int Thumbs() { return Inside(p.window).Strip().ThumbCount(); }
+  bool Changed() { return Inside(p.window).Document()->OrnamentChanged(); }
 };
 
 struct Opener {
@@ -149,7 +151,7 @@ TEST(UnsavedChanges, EveryOpenerAsksBeforeChangesAreLost) {
       SCOPED_TRACE(::testing::Message() << opener.what << ", reply " << static_cast<int>(reply));
       OpenOrnament o;
       Program& p = o.p;
-      p.window->Document()->MarkChanged();
+      Inside(p.window).Document()->MarkChanged();
       ASSERT_EQ(p.window->windowTitle(), "Mine Ornament - Changed");
       const QString saved = TestPath("Saved.orn");
       QFile::remove(saved);
@@ -177,16 +179,16 @@ TEST(UnsavedChanges, EveryOpenerAsksBeforeChangesAreLost) {
         EXPECT_EQ(o.Thumbs(), 2);
         EXPECT_TRUE(o.Changed());
         EXPECT_EQ(p.window->windowTitle(), "Mine Ornament - Changed");
-        EXPECT_EQ(p.window->Document()->OrnamentName(), "Mine");
+        EXPECT_EQ(Inside(p.window).Document()->OrnamentName(), "Mine");
       }
       EXPECT_EQ(QFileInfo::exists(saved), reply == Reply::Save);
       EXPECT_EQ(p.prompts.beeps, reply == Reply::SaveCancelled ? 1 : 0);
-      EXPECT_FALSE(QFileInfo::exists(p.window->Slices().InstanceFolder() + "/Temp.png"));
+      EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Slices().InstanceFolder() + "/Temp.png"));
       if (reply == Reply::Save) {
         // What the question saved is the ornament that was open, and only it.
         for (const QString& member : Members(saved))
           EXPECT_TRUE(IsOrnamentMember(member)) << member.toStdString();
-        ASSERT_TRUE(p.window->Document()->LoadOrnament(saved));
+        ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(saved));
         EXPECT_EQ(o.Thumbs(), 2);
       }
     }
@@ -211,7 +213,7 @@ TEST(UnsavedChanges, AnOrnamentWithoutChangesIsReplacedWithoutAQuestion) {
 TEST(UnsavedChanges, APictureOrnamentIsAskedAboutOnceChanged) {
   OpenOrnament o;
   Program& p = o.p;
-  p.window->Document()->MarkChanged();
+  Inside(p.window).Document()->MarkChanged();
   p.prompts.Text(o.picture).Answer(Answer::Discard);
   Trigger(p, "mnuLoadPic");
   ASSERT_EQ(o.Thumbs(), 1);
@@ -247,11 +249,11 @@ TEST(UnsavedChanges, TheResetAsksAboutChangesBeforeItsOwnQuestion) {
     SCOPED_TRACE(c.what);
     OpenOrnament o;
     Program& p = o.p;
-    const QString data = p.window->Folders().DataFolder;
+    const QString data = Inside(p.window).Folders().DataFolder;
     if (c.changed) AddSlice(p);
     ASSERT_EQ(o.Changed(), c.changed);
     const int thumbs = o.Thumbs();
-    const QString kept = p.window->Folders().OrnamentsFolder + "/Kept.orn";
+    const QString kept = Inside(p.window).Folders().OrnamentsFolder + "/Kept.orn";
     if (c.changes) p.prompts.Answer(*c.changes);
     if (c.changes == Answer::Save) p.prompts.Text(kept);
     if (c.reset) p.prompts.Answer(*c.reset);
@@ -273,7 +275,7 @@ TEST(UnsavedChanges, TheResetAsksAboutChangesBeforeItsOwnQuestion) {
       EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                 (QStringList{"Instance1.lock", "WindowData.txt"}));
     } else {
-      EXPECT_TRUE(QFileInfo::exists(p.window->Slices().CurrentPictureFile));
+      EXPECT_TRUE(QFileInfo::exists(Inside(p.window).Slices().CurrentPictureFile));
       EXPECT_EQ(o.Thumbs(), thumbs);
       EXPECT_EQ(o.Changed(), c.changed);
       EXPECT_EQ(p.window->windowTitle(), c.changed ? "Mine Ornament - Changed" : "Mine Ornament");
@@ -330,7 +332,7 @@ TEST(UnsavedChanges, EveryChangeTheSaveKeepsMarksTheOrnamentChanged) {
          Click(animate);
          QElapsedTimer waited;
          waited.start();
-         while (!p.window->Document()->OrnamentChanged() && waited.elapsed() < 5000)
+         while (!Inside(p.window).Document()->OrnamentChanged() && waited.elapsed() < 5000)
            QApplication::processEvents(QEventLoop::AllEvents, 20);
          Click(animate);
        }},
@@ -340,7 +342,7 @@ TEST(UnsavedChanges, EveryChangeTheSaveKeepsMarksTheOrnamentChanged) {
     OpenOrnament o;
     Program& p = o.p;
     p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
+    ASSERT_TRUE(Inside(p.window).Document()->Settings().FaceAssignMode());
     ASSERT_EQ(p.window->windowTitle(), "Mine Ornament");
     g.run(p);
     EXPECT_TRUE(o.Changed());
@@ -366,12 +368,12 @@ TEST(UnsavedChanges, ModelCommandsLeaveADeletedSliceOffTheFaces) {
   Program p;
   p.Start();
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  SliceTable& table = p.window->Slices();
-  OrnamentPreview& preview = p.window->Preview();
+  SliceTable& table = Inside(p.window).Slices();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   const QString png = table.CurrentTexturePNG;
   p.prompts.Answer(Answer::Yes);
   Key(p.window.get(), Qt::Key_Delete);
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 0);
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 0);
   ASSERT_NE(table.Slices[1].Deleted, 0);
   auto noFaceShowsASlice = [&preview](const char* after) {
     for (std::size_t k = 0; k < 24; ++k) {
@@ -392,15 +394,15 @@ TEST(UnsavedChanges, ModelCommandsLeaveADeletedSliceOffTheFaces) {
   DoubleClick(p.c().Pic, OverAFace(p));
   noFaceShowsASlice("a double click");
 
-  const QString saved = p.window->Folders().OrnamentsFolder + "/Empty.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(saved));
-  ASSERT_TRUE(p.window->Document()->LoadOrnament(saved));
+  const QString saved = Inside(p.window).Folders().OrnamentsFolder + "/Empty.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(saved));
+  ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(saved));
   noFaceShowsASlice("the load");
 
   // The new ornament's slice takes record 1, once the deleted one's: it is a live slice.
   p.prompts.Text(WritePicture(QStringLiteral("new.png"), {200, 100}, Qt::green, "PNG"));
   Trigger(p, "mnuLoadPic");
-  ASSERT_EQ(p.window->Strip().ThumbCount(), 1);
+  ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
   EXPECT_EQ(table.Slices[1].Deleted, 0);
   Trigger(p, "mnuModelReset");
   Trigger(p, "mnuModelSetAll");
@@ -415,8 +417,8 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
   {
     OpenOrnament o;
     Program& p = o.p;
-    data = p.window->Folders().DataFolder;
-    p.window->Document()->MarkChanged();
+    data = Inside(p.window).Folders().DataFolder;
+    Inside(p.window).Document()->MarkChanged();
     QImage noise(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < noise.height(); ++y)
       for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 7, y * 13, x ^ y));
@@ -436,8 +438,8 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
     EXPECT_TRUE(Questions(p).empty());
     ASSERT_FALSE(p.prompts.MessageTexts().isEmpty());
     EXPECT_EQ(o.Thumbs(), 2);
-    EXPECT_EQ(p.window->Slices().SliceCount, 2);
-    const QString instance = p.window->Slices().InstanceFolder();
+    EXPECT_EQ(Inside(p.window).Slices().SliceCount, 2);
+    const QString instance = Inside(p.window).Slices().InstanceFolder();
     for (const char* name : {"Picture1.png", "Picture2.png", "Texture2.jpg", "ThumbPic2.jpg"})
       EXPECT_TRUE(QFileInfo::exists(instance + "/" + name)) << name;
     EXPECT_TRUE(o.Changed());
@@ -446,7 +448,7 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
   }
   Program next;
   next.Start();
-  EXPECT_EQ(next.window->Strip().ThumbCount(), 2);
+  EXPECT_EQ(Inside(next.window).Strip().ThumbCount(), 2);
   EXPECT_TRUE(QFileInfo::exists(data + "/LastOrnament.orn"));
 }
 
@@ -455,9 +457,9 @@ TEST(UnsavedChanges, ATruncatedPictureNeverReplacesTheOpenOrnament) {
 TEST(UnsavedChanges, ANewOrnamentThatCannotBeMadeLeavesTheOpenOneAsItWas) {
   OpenOrnament o;
   Program& p = o.p;
-  p.window->Document()->MarkChanged();
-  ASSERT_TRUE(QDir().mkpath(p.window->Folders().WorkFolder));
-  QFile blocker(p.window->Folders().WorkFolder + "/Staging");
+  Inside(p.window).Document()->MarkChanged();
+  ASSERT_TRUE(QDir().mkpath(Inside(p.window).Folders().WorkFolder));
+  QFile blocker(Inside(p.window).Folders().WorkFolder + "/Staging");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   p.prompts.Text(o.picture).Answer(Answer::Discard);
@@ -467,8 +469,8 @@ TEST(UnsavedChanges, ANewOrnamentThatCannotBeMadeLeavesTheOpenOneAsItWas) {
   EXPECT_TRUE(said.startsWith("The picture could not be made into a new ornament:")) << said.toStdString();
   EXPECT_TRUE(said.endsWith("The open ornament is unchanged."));
   EXPECT_EQ(o.Thumbs(), 2);
-  EXPECT_EQ(p.window->Slices().SliceCount, 2);
-  EXPECT_TRUE(QFileInfo::exists(p.window->Slices().CurrentPictureFile));
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, 2);
+  EXPECT_TRUE(QFileInfo::exists(Inside(p.window).Slices().CurrentPictureFile));
   EXPECT_TRUE(o.Changed());
   EXPECT_EQ(p.window->windowTitle(), "Mine Ornament - Changed");
 }

@@ -90,12 +90,12 @@ void AddRedSlice(Program& p) {
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
   ASSERT_NE(add, nullptr);
   Tap(add, {5, 5});
-  ASSERT_EQ(p.window->Slices().CurrentSlice, 2);
+  ASSERT_EQ(Inside(p.window).Slices().CurrentSlice, 2);
 }
 
 void AdvancedControlsOn(Program& p) {
   p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-  ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
+  ASSERT_TRUE(Inside(p.window).Document()->Settings().FaceAssignMode());
 }
 
 QPointF OverAFace(const Program& p) {
@@ -112,7 +112,7 @@ int FaceUnder(OrnamentPreview& preview, QPointF at) {
 // The frame the view shows is the model as it stands: drawing it again changes nothing.
 void ExpectFrameIsCurrent(Program& p) {
   const QImage shown = p.c().Pic->Frame().copy();
-  p.window->Preview().UpdateScreen_Click();
+  Inside(p.window).Preview().UpdateScreen_Click();
   EXPECT_TRUE(shown == p.c().Pic->Frame()) << "the view showed a stale frame";
 }
 
@@ -121,7 +121,7 @@ void ExpectFrameIsCurrent(Program& p) {
 TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
   Program p;
   p.Start();
-  OrnamentPreview& preview = p.window->Preview();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   Tap(p.c().Pic, OverAFace(p));
   RunFor(100);
   EXPECT_FALSE(preview.LoopActive());
@@ -147,7 +147,7 @@ void DoubleClickAfterASpin(bool stillAfterPreset) {
   p.Start();
   AdvancedControlsOn(p);
   AddRedSlice(p);
-  OrnamentPreview& preview = p.window->Preview();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   p.window->SpinIcon_Click(0);
   ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
   RunFor(100);
@@ -186,7 +186,7 @@ TEST(ViewsWindow, ADoubleClickOnTheSpinningModelShowsTheGivenFaceAtOnce) {
 TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
   Program p;
   p.Start();
-  OrnamentPreview& preview = p.window->Preview();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   const QRgb background = p.c().Pic->palette().color(QPalette::Window).rgb();
   ASSERT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
   p.window->SpinIcon_Click(0);
@@ -212,7 +212,7 @@ TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
 TEST(ViewsWindow, TheOutlineFollowsTheTriangleViewAfterAResize) {
   Program p;
   p.Start();
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
   auto resizedBy = [&](const QString& how, const std::function<void()>& resize) {
     SCOPED_TRACE(how.toStdString());
@@ -243,7 +243,7 @@ TEST(ViewsWindow, TheCommandBarCaptionsFitAtEveryWindowSize) {
   Program p;
   p.Start();
   AdvancedControlsOn(p);
-  SliceCommands& commands = p.window->Commands();
+  SliceCommands& commands = Inside(p.window).Commands();
   auto check = [&](const QString& size) {
     SCOPED_TRACE(size.toStdString());
     ASSERT_TRUE(p.c().PicRaft2->isVisible());
@@ -305,19 +305,19 @@ TEST(ViewsWindow, TheSliceKeysReachTheWindowWhateverHasTheFocus) {
   ASSERT_EQ(p.window->focusWidget(), list);
   SendKey(list, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(list, QEvent::KeyRelease, Qt::Key_Control);
-  EXPECT_FALSE(p.window->Document()->Settings().ShowAdvancedControls());
+  EXPECT_FALSE(Inside(p.window).Document()->Settings().ShowAdvancedControls());
   SendKey(list, QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(list, QEvent::KeyRelease, Qt::Key_Control);
-  ASSERT_TRUE(p.window->Document()->Settings().ShowAdvancedControls());
+  ASSERT_TRUE(Inside(p.window).Document()->Settings().ShowAdvancedControls());
   EXPECT_LE(list->selectedItems().size(), 1);  // the click's row, not all of them
 
   const int row = list->currentRow();
-  const float y = p.window->Slices().Slices[1].Y;
+  const float y = Inside(p.window).Slices().Slices[1].Y;
   for (int i = 0; i < 10; ++i) {
     SendKey(list, QEvent::KeyPress, Qt::Key_Down);
     SendKey(list, QEvent::KeyRelease, Qt::Key_Down);
   }
-  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Y, y + 10);
+  EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Y, y + 10);
   EXPECT_EQ(list->currentRow(), row);
   p.window->close();
 }

@@ -9,6 +9,7 @@
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"
 #include "scripted_prompts.h"
+#include "trinkora_main_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +70,9 @@ struct Program {
     QApplication::processEvents();
   }
 
-  const WindowControls& c() const { return window->Controls(); }
+  const WindowControls& c() const { return Inside(window).Controls(); }
   QSize DeviceSize() const {
-    const auto& d3d = window->Preview().Scene().d3d;
+    const auto& d3d = Inside(window).Preview().Scene().d3d;
     return {d3d.ClientWidth, d3d.ClientHeight};
   }
 };

@@ -70,8 +70,9 @@ void ExpectPlaced(const QWidget* widget, const std::optional<Place>& place, cons
 
 // Every control the layout places is where LayoutScreen puts it for the window as it is.
 void ExpectLaidOut(TrinkoraMain& window) {
-  const LayoutWidgets& w = window.Layout().Widgets();
-  const LayoutResult r = LayoutScreen(ReadLayoutInput(w, window.CurrentLayoutState(), true));
+  const LayoutWidgets& w = Inside(window).Layout().Widgets();
+  const LayoutResult r =
+      LayoutScreen(ReadLayoutInput(w, Inside(window).CurrentLayoutState(), true));
   ASSERT_TRUE(r.ran);
   ExpectPlaced(w.Pic, r.Pic, "Pic");
   ExpectPlaced(w.rotPic, r.rotPic, "rotPic");
@@ -125,13 +126,13 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     Program p;
     p.Start();
     // The mode may come from the last case's LastOrnament.orn; the menu command switches it.
-    if (p.window->Document()->Settings().ShowAdvancedControls() != k.advanced)
+    if (Inside(p.window).Document()->Settings().ShowAdvancedControls() != k.advanced)
       p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    EXPECT_EQ(p.window->Document()->Settings().ShowAdvancedControls(), k.advanced);
+    EXPECT_EQ(Inside(p.window).Document()->Settings().ShowAdvancedControls(), k.advanced);
     p.SetClientSize(k.width, k.height);
     ASSERT_EQ(p.window->centralWidget()->size(), QSize(k.width, k.height));
 
-    const LayoutWidgets& w = p.window->Layout().Widgets();
+    const LayoutWidgets& w = Inside(p.window).Layout().Widgets();
     ExpectLaidOut(*p.window);
     EXPECT_EQ(w.Pic->geometry(), k.pic);
 
@@ -141,15 +142,15 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
     EXPECT_EQ(w.OrientBut->isVisible(), k.advanced);
     EXPECT_TRUE(w.rotPic->isVisible());
     EXPECT_TRUE(w.SelectionControlRaft->isVisible());
-    EXPECT_EQ(p.window->SmallWindow(), k.width <= 480);
+    EXPECT_EQ(Inside(p.window).SmallWindow(), k.width <= 480);
     // Every control lies inside the window but the 3D view, which may reach past its edges.
     for (QWidget* panel : {w.rotPic, w.SelectionControlRaft, w.SelectionShapeRaft,
                            w.ModelControlraft})
       EXPECT_TRUE(QRect(QPoint(0, 0), QSize(k.width, k.height)).contains(panel->geometry()))
           << panel->objectName().toStdString();
     if (k.advanced) {
-      EXPECT_EQ(p.window->Strip().ThumbCount(), 1);
-      EXPECT_TRUE(p.window->Strip().Thumb(1)->isVisible());
+      EXPECT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
+      EXPECT_TRUE(Inside(p.window).Strip().Thumb(1)->isVisible());
     }
     p.window->close();
   }
@@ -158,8 +159,8 @@ TEST(MainWindow, ControlsAreWhereTheLayoutFunctionPutsThem) {
 // The controls that have an area of their own, as they show in the client area: the 3D view
 // is the ground the model's tool panel lies on, and the strip's thumbnails and scroll bar lie
 // below its top edge, which the slice command bar covers.
-std::vector<std::pair<QString, QRect>> ShownControls(const TrinkoraMain& window) {
-  const LayoutWidgets& w = window.Layout().Widgets();
+std::vector<std::pair<QString, QRect>> ShownControls(TrinkoraMain& window) {
+  const LayoutWidgets& w = Inside(window).Layout().Widgets();
   std::vector<std::pair<QString, QRect>> shown;
   for (QWidget* c : {w.rotPic, w.DisplayPic, w.SelectionControlRaft, w.SelectionShapeRaft,
                      w.ModelControlraft, w.DirRaft, w.DumpInfoRaft, w.OrnPic,
@@ -194,7 +195,7 @@ TEST(MainWindow, NoTwoControlsOverlapAtAnyWindowSize) {
   for (bool advanced : {false, true}) {
     Program p;
     p.Start();
-    if (p.window->Document()->Settings().ShowAdvancedControls() != advanced)
+    if (Inside(p.window).Document()->Settings().ShowAdvancedControls() != advanced)
       p.window->findChild<QAction*>("mnuFancyModel")->trigger();
     ASSERT_STREQ(kStandardWindowSizes.back().caption, "Special");
     for (const StandardWindowSize& size : kStandardWindowSizes) {
@@ -227,7 +228,7 @@ TEST(MainWindow, EverySizeIsLaidOutAsTheLayoutFunctionSays) {
   p.Start();
   p.window->setMinimumSize(1, 1);
   for (bool advanced : {false, true}) {
-    if (p.window->Document()->Settings().ShowAdvancedControls() != advanced)
+    if (Inside(p.window).Document()->Settings().ShowAdvancedControls() != advanced)
       p.window->findChild<QAction*>("mnuFancyModel")->trigger();
     for (QSize size : {QSize(1600, 1000), QSize(1280, 400), QSize(640, 480), QSize(500, 900),
                        QSize(320, 240), QSize(1024, 768)}) {
@@ -247,7 +248,7 @@ TEST(MainWindow, LargeFontsDrawTheIconsLargerAndThePanelsHoldThem) {
   p.screens.logicalDpiX = 120;  // DisplayScale 1.25
   p.screens.fontPixelHeight = 20;
   p.Start();
-  ASSERT_TRUE(p.window->Scale().largeFonts);
+  ASSERT_TRUE(Inside(p.window).Scale().largeFonts);
   EXPECT_EQ(p.c().TriIcon[0]->size(), QSize(31, 31));  // 25 x 1.25, to even
   EXPECT_EQ(p.c().RotateSet->size(), QSize(15, 31));
   EXPECT_EQ(p.c().SelectionControlRaft->height(), 38);  // 30 x 1.25
@@ -261,9 +262,9 @@ TEST(MainWindow, StartUpWithTheStockPictureDrawsTheOrnament) {
   Program p;
   p.Start();
   EXPECT_TRUE(p.prompts.shown.empty());
-  EXPECT_EQ(p.window->Strip().ThumbCount(), 1);
-  EXPECT_EQ(p.window->Slices().CurrentSlice, 1);
-  EXPECT_TRUE(QFileInfo(p.window->Folders().InstanceFolder + "/Texture1.jpg").isFile());
+  EXPECT_EQ(Inside(p.window).Strip().ThumbCount(), 1);
+  EXPECT_EQ(Inside(p.window).Slices().CurrentSlice, 1);
+  EXPECT_TRUE(QFileInfo(Inside(p.window).Folders().InstanceFolder + "/Texture1.jpg").isFile());
 
   // The first frame is drawn at the laid-out size of the 3D view, at once.
   const auto* pic = p.c().Pic;
@@ -288,7 +289,7 @@ TEST(MainWindow, TheNextStartReloadsTheOrnamentClosingSaved) {
   {
     Program first;
     first.Start();
-    data = first.window->Folders().DataFolder;
+    data = Inside(first.window).Folders().DataFolder;
     first.window->findChild<QAction*>("mnuFancyModel")->trigger();
     first.window->close();
     EXPECT_TRUE(first.prompts.shown.empty());
@@ -297,9 +298,10 @@ TEST(MainWindow, TheNextStartReloadsTheOrnamentClosingSaved) {
   Program second;
   second.Start();
   EXPECT_TRUE(second.prompts.shown.empty());
-  EXPECT_TRUE(second.window->Document()->Settings().ShowAdvancedControls());  // kept by the document
-  EXPECT_EQ(second.window->Strip().ThumbCount(), 1);
-  EXPECT_EQ(second.window->Slices().CurrentSlice, 1);
+  EXPECT_TRUE(
+      Inside(second.window).Document()->Settings().ShowAdvancedControls());  // kept by the document
+  EXPECT_EQ(Inside(second.window).Strip().ThumbCount(), 1);
+  EXPECT_EQ(Inside(second.window).Slices().CurrentSlice, 1);
   EXPECT_TRUE(second.window->findChild<QAction*>("mnuFancyModel")->isChecked());
   EXPECT_TRUE(second.c().OButRaft->isVisible());
   const QImage& frame = second.c().Pic->Frame();
@@ -344,10 +346,10 @@ TEST(MainWindow, EveryFrameAfterTheFirstCarriesTheLight) {
   ASSERT_FALSE(first.isNull());
   ASSERT_TRUE(p.finishResize.Tick());
   ASSERT_TRUE(p.settle.active);
-  const auto* device = p.window->Preview().Scene().d3d.D3DDevice();
+  const auto* device = Inside(p.window).Preview().Scene().d3d.D3DDevice();
   ASSERT_TRUE(device);
   EXPECT_TRUE(device->IsLightEnabled(1));
-  p.window->Preview().UpdateScreen_Click();
+  Inside(p.window).Preview().UpdateScreen_Click();
   EXPECT_EQ(p.c().Pic->Frame(), first);
   ASSERT_TRUE(p.settle.Tick());
   EXPECT_EQ(p.c().Pic->Frame(), first);
@@ -386,7 +388,7 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
   p.Start();
   auto* file = p.window->findChild<QMenu*>("mnuFile");
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     EXPECT_FALSE(file->isEnabled());
     p.window->RunCommand(WindowCommand::ShowPicIcon, 0);
     p.window->RunCommand(WindowCommand::RotateSet, 0);
@@ -394,7 +396,7 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
     EXPECT_EQ(p.prompts.beeps, 3);
     EXPECT_TRUE(p.c().ShowPicIcon->Shows(0));
     EXPECT_FALSE(p.c().DirRaft->isVisible());
-    EXPECT_FALSE(p.window->Preview().Spin().StartShowPolyRunning.isActive());
+    EXPECT_FALSE(Inside(p.window).Preview().Spin().StartShowPolyRunning.isActive());
   }
   EXPECT_TRUE(file->isEnabled());
   p.window->RotateSet_Click(0);
@@ -418,7 +420,7 @@ TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
   };
   std::uint32_t during = 0;
   {
-    BusyScope busy(p.window->Busy());
+    BusyScope busy(Inside(p.window).Busy());
     QThread::msleep(5);
     during = InputClockNow();  // the user clicks now; the click waits in the queue
     QThread::msleep(5);
@@ -446,11 +448,11 @@ TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
   p.Start();
   p.window->SpinIcon_Click(0);
   EXPECT_EQ(p.c().SpinIcon->State(), 1);
-  p.window->Preview().StartShowPolyRunning_Timer();
-  EXPECT_TRUE(p.window->Preview().LoopActive());
+  Inside(p.window).Preview().StartShowPolyRunning_Timer();
+  EXPECT_TRUE(Inside(p.window).Preview().LoopActive());
   p.window->SpinIcon_Click(1);
-  p.window->Preview().ShowPolyPass();
-  EXPECT_FALSE(p.window->Preview().LoopActive());
+  Inside(p.window).Preview().ShowPolyPass();
+  EXPECT_FALSE(Inside(p.window).Preview().LoopActive());
   EXPECT_EQ(p.c().SpinIcon->State(), 0);
 }
 
@@ -459,15 +461,15 @@ TEST(MainWindow, ClosingSavesTheOrnamentAndTheRecentListAndReleasesTheDevice) {
                                             "/d/Tree.orn\r\n");
   Program p;
   p.Start();
-  ASSERT_NE(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
-  const QString instance = p.window->Folders().InstanceFolder;
+  ASSERT_NE(Inside(p.window).Preview().Scene().d3d.D3DDevice(), nullptr);
+  const QString instance = Inside(p.window).Folders().InstanceFolder;
   const QString last = TestPath(".local/share/Trinkora/LastOrnament.orn");
   QFile::remove(last);
   QFile::remove(recent);
   p.window->close();
   EXPECT_TRUE(QFileInfo(last).isFile());
   EXPECT_EQ(testing::ReadAll(recent), QByteArray("/d/Tree.orn\r\n"));
-  EXPECT_EQ(p.window->Preview().Scene().d3d.D3DDevice(), nullptr);
+  EXPECT_EQ(Inside(p.window).Preview().Scene().d3d.D3DDevice(), nullptr);
   EXPECT_FALSE(QFileInfo::exists(instance));
 }
 
@@ -492,7 +494,7 @@ TEST(MainWindow, AFailedDeviceClosesTheWindowTheNormalWay) {
   p.Start();
   const QString last = TestPath(".local/share/Trinkora/LastOrnament.orn");
   QFile::remove(last);
-  p.window->Preview().Scene().d3d.OnDeviceFailed();
+  Inside(p.window).Preview().Scene().d3d.OnDeviceFailed();
   EXPECT_TRUE(p.window->isVisible());  // after the failing call has returned
   EXPECT_FALSE(QFileInfo::exists(last));
   QApplication::processEvents();
@@ -506,11 +508,11 @@ TEST(MainWindow, WindowSizeMenuAndTheRecordingLayout) {
   p.window->mnuWindowSize_Click(0);  // 480x360
   QApplication::processEvents();
   EXPECT_EQ(p.window->frameGeometry().size(), QSize(480, 360));
-  EXPECT_TRUE(p.window->SmallWindow());
+  EXPECT_TRUE(Inside(p.window).SmallWindow());
 
   p.window->mnuWindowSize_Click(4);  // Special
   QApplication::processEvents();
-  EXPECT_TRUE(p.window->SpecialLayout());
+  EXPECT_TRUE(Inside(p.window).SpecialLayout());
   EXPECT_EQ(p.c().Pic->geometry(), QRect(-25, 70, 480, 480));
   EXPECT_TRUE(p.c().SpecialPic->isVisible());
   EXPECT_EQ(p.c().SpecialNote->text(),
@@ -529,10 +531,11 @@ TEST(MainWindow, TheModelKeepsTheViewsBackgroundAfterASaveInTheRecordingLayout) 
   p.Start();
   p.window->mnuWindowSize_Click(4);  // Special: the window's background turns red
   QApplication::processEvents();
-  ASSERT_NE(p.window->Document(), nullptr);
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(p.window->Folders().OrnamentsFolder + "/Red.orn"));
+  ASSERT_NE(Inside(p.window).Document(), nullptr);
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(Inside(p.window).Folders().OrnamentsFolder +
+                                                        "/Red.orn"));
   // The view's own colour, not the window's red, both now and in what the next save records.
-  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x00332825);
+  EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0x00332825);
   const QImage& frame = p.c().Pic->Frame();
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25) | 0xFF000000u);
@@ -550,7 +553,7 @@ void SendMouse(QWidget* view, QEvent::Type type, QPointF at, Qt::MouseButton but
 TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   Program p;
   p.Start();
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->TurnCount, 1);
   EXPECT_EQ(editor->TextureWriteCount, 0);
@@ -559,12 +562,12 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
   imaging::KitImage turned;
   turned.LoadPicture(editor->ImgX_Rotate);
   turned.SaveFile(written, imaging::SaveFormat::Jpeg);
-  QFile onDisk(p.window->Slices().CurrentTextureFile), fresh(written);
+  QFile onDisk(Inside(p.window).Slices().CurrentTextureFile), fresh(written);
   ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly) && fresh.open(QIODevice::ReadOnly));
   EXPECT_EQ(onDisk.readAll(), fresh.readAll());
   EXPECT_FALSE(editor->PictureLoading);
   EXPECT_TRUE(p.c().rotPic->Outline().has_value());
-  const OrnamentPreview& preview = p.window->Preview();
+  const OrnamentPreview& preview = Inside(p.window).Preview();
   for (int k = 0; k < 24; ++k) {
     EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(k)], 1) << k;
     ASSERT_TRUE(preview.Model().FaceTexture[static_cast<std::size_t>(k)]) << k;
@@ -584,7 +587,7 @@ TEST(MainWindow, StartUpTurnsTheNewOrnamentsPictureOnceOntoEveryFace) {
 TEST(MainWindow, APictureAsANewOrnamentAndAnOldDocumentShowOnEveryFace) {
   Program p;
   p.Start();
-  DocumentFiles* document = p.window->Document();
+  DocumentFiles* document = Inside(p.window).Document();
   ASSERT_NE(document, nullptr);
   QImage photo(1600, 800, QImage::Format_RGB32);
   photo.fill(qRgb(40, 90, 200));
@@ -600,13 +603,14 @@ TEST(MainWindow, APictureAsANewOrnamentAndAnOldDocumentShowOnEveryFace) {
                {"old document", [&] { return document->LoadOrnament(old); }, {2, 2}}};
   for (const Case& c : cases) {
     ASSERT_TRUE(c.load()) << c.what;
-    SliceEditor* editor = p.window->Editor();
-    EXPECT_EQ(p.window->Slices().SliceCount, 1) << c.what;
+    SliceEditor* editor = Inside(p.window).Editor();
+    EXPECT_EQ(Inside(p.window).Slices().SliceCount, 1) << c.what;
     EXPECT_EQ(editor->ImgX_Base.size(), c.size) << c.what;
-    EXPECT_EQ(editor->ImgX_Base.convertToFormat(QImage::Format_RGB32),
-              QImage(p.window->Slices().CurrentPictureFile).convertToFormat(QImage::Format_RGB32))
+    EXPECT_EQ(
+        editor->ImgX_Base.convertToFormat(QImage::Format_RGB32),
+        QImage(Inside(p.window).Slices().CurrentPictureFile).convertToFormat(QImage::Format_RGB32))
         << c.what;
-    const OrnamentPreview& preview = p.window->Preview();
+    const OrnamentPreview& preview = Inside(p.window).Preview();
     for (int k = 0; k < 24; ++k) {
       ASSERT_TRUE(preview.Model().FaceTexture[static_cast<std::size_t>(k)]) << c.what << k;
       EXPECT_EQ(preview.Model().FaceTexture[static_cast<std::size_t>(k)],
@@ -625,7 +629,7 @@ TEST(MainWindow, StartUpDrawsItsFirstFrameOnce) {
   ASSERT_TRUE(p.window->Form_Load({kRelease}));
   p.window->show();
   p.window->StartStuff_Timer();
-  const render3d::Device* device = p.window->Preview().Scene().d3d.D3DDevice();
+  const render3d::Device* device = Inside(p.window).Preview().Scene().d3d.D3DDevice();
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->PresentCount(), 2u);
   EXPECT_FALSE(p.c().Pic->Frame().isNull());
@@ -636,9 +640,9 @@ TEST(MainWindow, StartUpDrawsItsFirstFrameOnce) {
 TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
   Program p;
   p.Start();
-  SliceEditor* editor = p.window->Editor();
+  SliceEditor* editor = Inside(p.window).Editor();
   ASSERT_NE(editor, nullptr);
-  const SliceRecord start = p.window->Slices().Slices[1];
+  const SliceRecord start = Inside(p.window).Slices().Slices[1];
   const QImage before = p.c().Pic->Frame().copy();
   QWidget* view = p.c().rotPic;
   ASSERT_TRUE(view->isVisible());
@@ -656,7 +660,7 @@ TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
   }
   SendMouse(view, QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
 
-  const SliceRecord& moved = p.window->Slices().Slices[1];
+  const SliceRecord& moved = Inside(p.window).Slices().Slices[1];
   const float f = float(editor->ImgX_Rotate.width()) / float(view->width());
   EXPECT_NEAR(moved.X, start.X + 12 * f, 1e-3);
   EXPECT_NEAR(moved.Y, start.Y + 6 * f, 1e-3);
@@ -668,14 +672,15 @@ TEST(MainWindow, DraggingInTheTriangleViewMovesTheSliceAndTheModelFollows) {
   SendMouse(view, QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
   SendMouse(view, QEvent::MouseMove, press + QPointF(0, -5), Qt::NoButton, Qt::RightButton);
   SendMouse(view, QEvent::MouseButtonRelease, press + QPointF(0, -5), Qt::RightButton, Qt::NoButton);
-  EXPECT_NEAR(p.window->Slices().Slices[1].Zoom, zoom + 0.05f, 1e-4);
+  EXPECT_NEAR(Inside(p.window).Slices().Slices[1].Zoom, zoom + 0.05f, 1e-4);
   EXPECT_EQ(editor->DragMode, 0);
 
   // A direction choice turns the picture; its texture file follows.
   const QImage turnedBefore = editor->ImgX_Rotate;
   editor->NewDirLab_Click(2);
-  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 90);
-  EXPECT_EQ(QImage(p.window->Slices().CurrentTextureFile).size(), turnedBefore.size().transposed());
+  EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Rot, 90);
+  EXPECT_EQ(QImage(Inside(p.window).Slices().CurrentTextureFile).size(),
+            turnedBefore.size().transposed());
   EXPECT_TRUE(p.prompts.shown.empty());
 }
 
@@ -684,19 +689,19 @@ TEST(MainWindow, ShapeAdjustAndDirectionControlsReachTheEditor) {
   Program p;
   p.Start();
   Q_EMIT p.c().TriIcon[5]->Clicked(0);
-  EXPECT_EQ(p.window->Slices().Slices[1].Type, 5);
+  EXPECT_EQ(Inside(p.window).Slices().Slices[1].Type, 5);
   EXPECT_TRUE(p.c().TriIcon[5]->Shows(1));
   Q_EMIT p.c().AdjustIcon[1]->Clicked(0);
-  EXPECT_EQ(p.window->Editor()->DragMode, 1);
+  EXPECT_EQ(Inside(p.window).Editor()->DragMode, 1);
   EXPECT_TRUE(p.c().AdjustIcon[1]->Shows(1));
 
   p.window->RotateSet_Click(0);
   ASSERT_TRUE(p.c().DirRaft->isVisible());
   QLabel* south = p.c().NewDirLab[4];
   SendMouse(south, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_FLOAT_EQ(p.window->Slices().Slices[1].Rot, 180);
+  EXPECT_FLOAT_EQ(Inside(p.window).Slices().Slices[1].Rot, 180);
   EXPECT_FALSE(p.c().DirRaft->isVisible());
-  EXPECT_EQ(p.window->Editor()->DragMode, 0);
+  EXPECT_EQ(Inside(p.window).Editor()->DragMode, 0);
   EXPECT_TRUE(p.prompts.shown.empty());
 }
 
@@ -748,7 +753,9 @@ TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysNoPdfViewerWasFound
   p.shell.hasDefault = false;
   p.shell.askedTypes.clear();
   // What a sheet sent to the viewer says on this desktop.
-  p.window->Document()->Titles().RunDialog = [](AuthorDialog& dialog) { dialog.But(0)->click(); };
+  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    dialog.But(0)->click();
+  };
   p.prompts.shown.clear();
   p.window->findChild<QAction*>("mnuPrintStd")->trigger();
   ASSERT_FALSE(p.prompts.shown.empty());
@@ -769,40 +776,40 @@ TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysNoPdfViewerWasFound
 TEST(MainWindow, TheModelBackgroundColoursTheViewAtOnceAndSurvivesALoadAndTwoSaves) {
   Program p;
   p.Start();
-  ASSERT_NE(p.window->Document(), nullptr);
+  ASSERT_NE(Inside(p.window).Document(), nullptr);
   p.prompts.Color(QColor(10, 20, 200));
   p.window->findChild<QAction*>("mnuColor3")->trigger();
-  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0x0A14C8);
   EXPECT_EQ(p.c().Pic->Frame().pixel(2, 2) | 0xFF000000u, qRgb(10, 20, 200));
-  const QString path = p.window->Folders().OrnamentsFolder + "/Blue.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Blue.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(path));
 
-  p.window->Menus().mnuColor_Click(0);
-  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0xFFFFFF);
+  Inside(p.window).Menus().mnuColor_Click(0);
+  EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0xFFFFFF);
   // The document keeps its background, so the change is one to save or give up.
   p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
-  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
+  EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0x0A14C8);
   // The view took the document's colour, so the saves' snapshots give it back each time.
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
-  EXPECT_EQ(p.window->Preview().Scene().ModelBackColor, 0x0A14C8);
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(path));
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(path));
+  EXPECT_EQ(Inside(p.window).Preview().Scene().ModelBackColor, 0x0A14C8);
 }
 
 TEST(MainWindow, TheCutLineColourOfALoadedDocumentCarriesTheMenusOneMark) {
   Program p;
   p.Start();
   p.window->findChild<QAction*>("mnuCutLineColor_3")->trigger();
-  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 3);
-  const QString path = p.window->Folders().OrnamentsFolder + "/Gray.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(path));
+  EXPECT_EQ(Inside(p.window).Document()->Settings().CutLineColorIndex(), 3);
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Gray.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(path));
   p.window->findChild<QAction*>("mnuCutLineColor_0")->trigger();
   // The document keeps its cut-line colour, so the change is one to save or give up; the
   // load's own colour does not mark the loaded document changed.
   p.prompts.Text(path).Answer(desktop::Answer::Discard);
   p.window->mnuLoadOrnament_Click();
-  EXPECT_EQ(p.window->Document()->Settings().CutLineColorIndex(), 3);
-  EXPECT_FALSE(p.window->Document()->OrnamentChanged());
+  EXPECT_EQ(Inside(p.window).Document()->Settings().CutLineColorIndex(), 3);
+  EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(p.window->findChild<QAction*>(QString("mnuCutLineColor_%1").arg(i))->isChecked(),
               i == 3);
@@ -813,13 +820,13 @@ TEST(MainWindow, AnimatedGifCellsSwitchTheWindowToItsSmallSizeAndTheSpinToRecord
   p.Start();
   QAction* item = p.window->findChild<QAction*>("mnuSaveGIF");
   item->trigger();
-  EXPECT_TRUE(p.window->Preview().Spin().GifCellMode);
+  EXPECT_TRUE(Inside(p.window).Preview().Spin().GifCellMode);
   EXPECT_EQ(p.window->frameGeometry().size(), QSize(480, 360));
   ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(p.prompts.MessageTexts()[0].contains(
-      QDir::toNativeSeparators(p.window->Folders().CellsFolder) + " folder."));
+      QDir::toNativeSeparators(Inside(p.window).Folders().CellsFolder) + " folder."));
   item->trigger();
-  EXPECT_FALSE(p.window->Preview().Spin().GifCellMode);
+  EXPECT_FALSE(Inside(p.window).Preview().Spin().GifCellMode);
 }
 
 TEST(MainWindow, TheDeveloperSetUpShowsTheDiagnosticLists) {
@@ -853,7 +860,7 @@ TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
   p.Start();
   SendKey(p.window.get(), QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
   SendKey(p.window.get(), QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  ASSERT_TRUE(p.window->Document()->Settings().ShowAdvancedControls());
+  ASSERT_TRUE(Inside(p.window).Document()->Settings().ShowAdvancedControls());
   EXPECT_TRUE(p.c().PicRaft2->isVisible());
   const QColor colors[] = {Qt::red, Qt::green, Qt::blue};
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
@@ -867,8 +874,8 @@ TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
     SendMouse(add, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(add, QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
   }
-  SliceTable& table = p.window->Slices();
-  ThumbnailStrip& strip = p.window->Strip();
+  SliceTable& table = Inside(p.window).Slices();
+  ThumbnailStrip& strip = Inside(p.window).Strip();
   ASSERT_EQ(strip.ThumbCount(), 4);
   EXPECT_EQ(table.CurrentSlice, 4);
   // Step back to the red one and delete it with its key.
@@ -881,9 +888,9 @@ TEST(MainWindow, SlicesAddedAndDeletedByTheCommandsSurviveASaveAndLoad) {
   EXPECT_EQ(table.CurrentSlice, 3);
   EXPECT_TRUE(p.prompts.ScriptUsedUp());
 
-  const QString saved = p.window->Folders().OrnamentsFolder + "/Three.orn";
-  ASSERT_TRUE(p.window->Document()->SaveOrnament(saved));
-  ASSERT_TRUE(p.window->Document()->LoadOrnament(saved));
+  const QString saved = Inside(p.window).Folders().OrnamentsFolder + "/Three.orn";
+  ASSERT_TRUE(Inside(p.window).Document()->SaveOrnament(saved));
+  ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(saved));
   ASSERT_EQ(strip.ThumbCount(), 3);
   EXPECT_EQ(strip.Thumb2Slice(1), 1);
   EXPECT_EQ(strip.Thumb2Slice(2), 3);
@@ -903,10 +910,10 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
   {
     Program p;
     p.Start();
-    data = p.window->Folders().DataFolder;
+    data = Inside(p.window).Folders().DataFolder;
     p.window->findChild<QAction*>("mnuFancyModel")->trigger();
-    ASSERT_TRUE(p.window->Document()->Settings().FaceAssignMode());
-    OrnamentPreview& preview = p.window->Preview();
+    ASSERT_TRUE(Inside(p.window).Document()->Settings().FaceAssignMode());
+    OrnamentPreview& preview = Inside(p.window).Preview();
     ASSERT_EQ(preview.Model().TextureInfo[0], 1);
     PreviewWidget* pic = p.c().Pic;
     const QPointF at(pic->width() / 2.0 + 1, pic->height() / 2.0 - pic->height() / 8.0);
@@ -925,7 +932,7 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
   }
   Program second;
   second.Start();
-  const OrnamentPreview& preview = second.window->Preview();
+  const OrnamentPreview& preview = Inside(second.window).Preview();
   for (int f = 0; f < 24; ++f)
     EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], f == face ? 0 : 1) << f;
   second.window->close();
@@ -935,7 +942,7 @@ TEST(MainWindow, ADoubleClickOnTheModelAssignsTheFaceAndTheDocumentKeepsIt) {
 TEST(MainWindow, TheModelMenuClearsAndSetsAllFaces) {
   Program p;
   p.Start();
-  OrnamentPreview& preview = p.window->Preview();
+  OrnamentPreview& preview = Inside(p.window).Preview();
   p.window->findChild<QAction*>("mnuModelReset")->trigger();
   for (int f = 0; f < 24; ++f) {
     EXPECT_EQ(preview.Model().TextureInfo[static_cast<std::size_t>(f)], 0) << f;

@@ -212,14 +212,8 @@ namespace {
 
 struct MouseRig : PickRig {
   MouseRig()
-      : mouse(preview, clock,
-              ModelMouseHost{.Busy = [this] { return busy; },
-                             .Beep = [this] { ++beeps; },
-                             .Caption = [this] { return caption; },
-                             .SetCaption = [this](const QString& c) { caption = c; },
-                             .SavedCaption = [this] { return saved; },
-                             .SetSavedCaption = [this](const QString& c) { saved = c; },
-                             .HidePointer = [this](bool h) { hidden = h; },
+      : mouse(preview, host, clock,
+              ModelMouseHost{.HidePointer = [this](bool h) { hidden = h; },
                              .FaceAssignMode = [this] { return assign; },
                              .CurrentTextureFile = [this] { return file; },
                              .RecalcSlice = [this] { ++recalcs; },
@@ -233,16 +227,17 @@ struct MouseRig : PickRig {
     mouse.Pic_MouseDown(1, at);
     mouse.Pic_MouseUp(at);
   }
-  bool busy = false, assign = false, hidden = false;
-  int beeps = 0, recalcs = 0, picks = 0;
-  QString caption = "Trinkora", saved, file;
+  // The busy state, the beeps and the captions are the preview's host's (host).
+  bool assign = false, hidden = false;
+  int recalcs = 0, picks = 0;
+  QString file;
   ModelMouse mouse;
 };
 
 TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   MouseRig rig;
   rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.caption, "Drag left and right to spin");
+  EXPECT_EQ(rig.host.caption, "Drag left and right to spin");
   EXPECT_TRUE(rig.hidden);
   EXPECT_EQ(rig.preview.Spin().MotionMode, 1);
   rig.mouse.Pic_MouseMove(true, {60, 45});
@@ -253,20 +248,20 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.clock.Advance(0.1);
   rig.mouse.Pic_MouseUp({63, 45});
   EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
-  EXPECT_EQ(rig.caption, "Trinkora");
+  EXPECT_EQ(rig.host.caption, "Trinkora");
   EXPECT_FALSE(rig.hidden);
 
   rig.mouse.Pic_MouseDown(2, {50, 50});
-  EXPECT_EQ(rig.caption, "Drag every way to tumble");
+  EXPECT_EQ(rig.host.caption, "Drag every way to tumble");
   rig.preview.StartShowPolyRunning_Timer();  // the loop the press armed runs
   rig.clock.Advance(0.3);
   rig.mouse.Pic_MouseUp({50, 50});
   EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning
   rig.preview.StopSpin();
 
-  rig.busy = true;
+  rig.host.busy = true;
   rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.beeps, 1);
+  EXPECT_EQ(rig.host.beeps, 1);
   EXPECT_EQ(rig.preview.Spin().DragButton, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "pdf_probe.h"
 #include "scripted_prompts.h"
 #include "sheet_test_pictures.h"
+#include "still_preview.h"
 #include "test_home.h"
 
 #include <QDir>
@@ -36,6 +37,22 @@ BgrColor SliceColor(int slice) {
   return kColors[slice % 5];
 }
 
+// The 3D preview as the builder reaches it: the faces' slices, the spin stop and the snapshot.
+class BuilderPreview final : public trinkora::testing::StillPreview {
+ public:
+  BuilderPreview(const std::vector<std::int16_t>& faces, QStringList& log,
+                 const SnapshotWriter& snapshot)
+      : faces_(faces), log_(log), snapshot_(snapshot) {}
+  std::vector<std::int16_t> FaceSlices() const override { return faces_; }
+  void StopSpin() override { log_ << "stop spin"; }
+  bool SaveSheetSnapshot(const QString& file) override { return snapshot_ && snapshot_(file); }
+
+ private:
+  const std::vector<std::int16_t>& faces_;
+  QStringList& log_;
+  const SnapshotWriter& snapshot_;
+};
+
 // A window, editor and document stand-in around one builder.
 class Builder : public ::testing::Test {
  protected:
@@ -45,14 +62,13 @@ class Builder : public ::testing::Test {
     builder = MakeBuilder(true);
   }
   std::unique_ptr<SheetBuilder> MakeBuilder(bool parallel) {
-    SheetHost host{prompts, state, settings};
+    SheetHost host{prompts, state, settings, preview};
     host.parallel = parallel;
     host.GetTitleAndAuthor = [this] {
       log << "GetTitleAndAuthor";
       return confirmTitle;
     };
     host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
-    host.FaceSlices = [this] { return faces; };
     host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
       drawnSizes << drawn;
@@ -66,7 +82,6 @@ class Builder : public ::testing::Test {
       };
       return job;
     };
-    host.StopSpin = [this] { log << "stop spin"; };
     host.SetHourglass = [this](bool on) { hourglass = on; };
     host.Caption = [this] { return caption; };
     host.SetCaption = [this](const QString& text) {
@@ -76,7 +91,6 @@ class Builder : public ::testing::Test {
     host.Title = [] { return QStringLiteral("Snowflakes"); };
     host.Author = [] { return QStringLiteral("Ann"); };
     host.CutLineColorIndex = [this] { return cutIndex; };
-    host.Snapshot = [this](const QString& file) { return snapshot && snapshot(file); };
     host.OpenInViewer = [this](const QString& path, const QString&) {
       opened << path;
       return true;
@@ -113,6 +127,7 @@ class Builder : public ::testing::Test {
   QList<QSize> drawnSizes;
   KitImage cell;  // every slice's cell when set
   QStringList opened;
+  BuilderPreview preview{faces, log, snapshot};
   std::unique_ptr<SheetBuilder> builder;
 };
 
@@ -434,7 +449,8 @@ TEST(SheetBuilderServices, CutLineColourFollowsTheIndex) {
   SheetState state;
   SheetSettings settings;
   int index = 2;
-  SheetHost host{prompts, state, settings};
+  trinkora::testing::StillPreview preview;
+  SheetHost host{prompts, state, settings, preview};
   host.CutLineColorIndex = [&index] { return index; };
   SheetBuilder builder(std::move(host));
   EXPECT_EQ(builder.GetCutLineColor(), 0xFFFF);

@@ -8,8 +8,6 @@ namespace trinkora::desktop {
 // as it is (both may run at once: the first finished is kept).
 FontWarmUp::FontWarmUp() : worker_([] { FcInit(); }) {}
 
-FontWarmUp::~FontWarmUp() {
-  if (worker_.joinable()) worker_.join();
-}
+FontWarmUp::~FontWarmUp() = default;  // the worker is waited for as it goes
 
 }  // namespace trinkora::desktop

@@ -4,7 +4,7 @@
 // which needs it, finds it read. Made before the application object; the worker is waited
 // for when the object goes.
 
-#include <thread>
+#include "platform/threads/background_task.h"
 
 namespace trinkora::desktop {
 
@@ -16,7 +16,7 @@ class FontWarmUp {
   FontWarmUp& operator=(const FontWarmUp&) = delete;
 
  private:
-  std::thread worker_;
+  BackgroundTask worker_;
 };
 
 }  // namespace trinkora::desktop

@@ -2,7 +2,8 @@
 // Work spread over the processor's cores for the few places that wait on many independent
 // pieces (the members of an archive, the pictures of a document, face textures). The one
 // worker loop of the program: the archive layer uses it with a reader of its own per thread,
-// everything above through ParallelFor (common/parallel.h names it for them).
+// everything above through ParallelFor (common/parallel.h names it for them). Work that runs
+// beside the caller instead takes a BackgroundTask (background_task.h).
 
 #include <algorithm>
 #include <atomic>
