@@ -4,6 +4,7 @@
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/wait_cursor.h"
 #include "platform/imaging/imaging_error.h"
+#include "platform/threads/background_result.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <future>
 
 namespace trinkora {
 
@@ -265,12 +265,12 @@ void CropPicturex::SaveSlice() {
   // The picture is encoded and written on a worker while this thread makes the thumbnail;
   // the thumbnail is written only after the picture was.
   const imaging::KitImage picture = ImgX;
-  auto written = std::async(std::launch::async, [&picture, file = h_.EditPictureFile] {
+  BackgroundResult<void> written([&picture, file = h_.EditPictureFile] {
     picture.SaveFile(file, imaging::SaveFormat::Png);
   });
   ImgX.Resample(sizes.thumbPicture.width(), sizes.thumbPicture.height());
   ImgX.ResizeCanvas(h_.ThumbSide, h_.ThumbSide, imaging::kBlack, sizes.thumbX, sizes.thumbY);
-  written.get();
+  written.Take();
   const QString thumb = ThumbPathFor(h_.EditPictureFile);
   ImgX.SaveFile(thumb, imaging::SaveFormat::Jpeg);
   h_.EditPictureFile = thumb;

@@ -29,7 +29,7 @@ void StartPoolThreads() {
 }  // namespace
 
 void StockPicturePrefetch::Start() {
-  prefetched_ = std::async(std::launch::async, [] {
+  prefetched_ = BackgroundResult<Prefetched>([] {
     StartPoolThreads();
     Prefetched result;
     try {
@@ -45,7 +45,7 @@ void StockPicturePrefetch::Start() {
 }
 
 StockPicturePrefetch::Prefetched StockPicturePrefetch::Take() {
-  return prefetched_.valid() ? prefetched_.get() : Prefetched();
+  return prefetched_.Valid() ? prefetched_.Take() : Prefetched();
 }
 
 }  // namespace trinkora

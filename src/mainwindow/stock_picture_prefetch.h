@@ -4,10 +4,10 @@
 // of it made there too. The stock slice's picture file is a copy of the same built-in bytes.
 
 #include "platform/render3d/device.h"
+#include "platform/threads/background_result.h"
 
 #include <QImage>
 
-#include <future>
 #include <memory>
 
 namespace trinkora {
@@ -26,7 +26,7 @@ class StockPicturePrefetch {
   Prefetched Take();
 
  private:
-  std::future<Prefetched> prefetched_;
+  BackgroundResult<Prefetched> prefetched_;
 };
 
 }  // namespace trinkora

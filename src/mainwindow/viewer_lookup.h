@@ -6,10 +6,9 @@
 // still asked anew for every sheet, so a viewer installed meanwhile is found.
 
 #include "platform/desktop/shell_opener.h"
+#include "platform/threads/background_result.h"
 
 #include <QString>
-
-#include <future>
 
 namespace trinkora {
 
@@ -18,7 +17,6 @@ class ViewerLookup {
   explicit ViewerLookup(desktop::ShellOpener& shell) : shell_(shell) {}
   ViewerLookup(const ViewerLookup&) = delete;
   ViewerLookup& operator=(const ViewerLookup&) = delete;
-  ~ViewerLookup();  // waits for a question under way
 
   // Asks for mimeType now, on a worker thread; an answer asked for earlier and not taken is
   // dropped.
@@ -30,7 +28,7 @@ class ViewerLookup {
  private:
   desktop::ShellOpener& shell_;
   QString aheadType_;
-  std::future<bool> ahead_;
+  BackgroundResult<bool> ahead_;  // waits for a question under way when the lookup goes
 };
 
 }  // namespace trinkora

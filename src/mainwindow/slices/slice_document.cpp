@@ -2,11 +2,11 @@
 
 #include "common/file_utils.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/threads/background_result.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <future>
 
 namespace trinkora {
 
@@ -88,7 +88,7 @@ void SliceDocument::ReplaceCurrentPicture(const QImage& picture) {
   // and selects the slice again from the picture in memory (the file holds the same pixels).
   // The write is the imaging kit's checked one: when it fails (a full disk), the old picture
   // is still the file, and the slice is selected again from it.
-  auto written = std::async(std::launch::async, [&image, file = SlicePictureFile(folder, n)] {
+  BackgroundResult<void> written([&image, file = SlicePictureFile(folder, n)] {
     image.SaveFile(file, imaging::SaveFormat::Png);
   });
   imaging::KitImage thumbnail;
@@ -99,7 +99,7 @@ void SliceDocument::ReplaceCurrentPicture(const QImage& picture) {
   record->Height = static_cast<float>(image.Height());
   Thumb_Click(thumb, image.Picture());
   try {
-    written.get();
+    written.Take();
   } catch (const imaging::ImagingError&) {
     record->Width = oldWidth;
     record->Height = oldHeight;

@@ -3,7 +3,8 @@
 // being shared out (a file copy while the document is read, a send while the dialog's events
 // are served, the font configuration read while the window is made). The work starts at
 // once; Wait() returns when it is done, and what the work wrote may be read after it. The
-// task is waited for when it goes, so the work never outlives what it uses.
+// task is waited for when it goes, so the work never outlives what it uses. Work that hands
+// back a result, or an exception, takes a BackgroundResult (background_result.h) on top.
 
 #include <thread>
 #include <utility>

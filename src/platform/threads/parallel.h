@@ -3,7 +3,8 @@
 // pieces (the members of an archive, the pictures of a document, face textures). The one
 // worker loop of the program: the archive layer uses it with a reader of its own per thread,
 // everything above through ParallelFor (common/parallel.h names it for them). Work that runs
-// beside the caller instead takes a BackgroundTask (background_task.h).
+// beside the caller instead takes a BackgroundTask (background_task.h), or a BackgroundResult
+// when it hands a result back (background_result.h).
 
 #include <algorithm>
 #include <atomic>
