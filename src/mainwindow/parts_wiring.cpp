@@ -15,13 +15,17 @@
 namespace trinkora {
 
 // The subsystems in the order they need each other: the 3D preview and the editor, which the
-// document, the commands and the animation work through, then the document, the animation and
-// the commands over it (each marks it changed itself) and the sheets over all of them.
+// document, the commands and the animation work through, the sheet builder over the preview
+// (the slice commands take its cut-line colour), then the document, the animation and the
+// commands over it (each marks it changed itself) and publishing over the sheets.
 void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
   parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
                        services_.prompts, this});
+  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
+                       .caption = [this] { return windowTitle(); },
+                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   BuildDocumentParts();
   parts_->BuildAnimation({.showRunning = [this](bool running) {
     controls_->AnimateIcon->SetState(running ? 1 : 0);
@@ -45,9 +49,6 @@ void TrinkoraMain::BuildParts() {
              ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                         services_.screens());
            }});
-  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
-                       .caption = [this] { return windowTitle(); },
-                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildPublishing({.mailSettings = services_.mailSettings,
                            .mailTransport = services_.mailTransport,
                            .dialogParent = this});

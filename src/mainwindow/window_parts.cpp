@@ -99,10 +99,8 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet,
+      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet, *sheetBuilder,
       SliceCommandCalls{
-          .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
-          .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
           .ModelMenu = std::move(wiring.modelMenu),
           .NoSliceShown = std::move(wiring.noSliceShown)});
 }
@@ -131,10 +129,7 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
       .Pic = wiring.view,
       .helpDocument =
           wiring.helpDocument.isEmpty() ? BundledHelpDocument() : std::move(wiring.helpDocument),
-      .ResizeToGifSize = std::move(wiring.resizeToGifSize),
-      .CellsFolder = [this] { return preview->CellsFolder(); },
-      .GifCellMode = [this] { return preview->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); }});
+      .ResizeToGifSize = std::move(wiring.resizeToGifSize)});
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
@@ -186,8 +181,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      prompts_, sheet, sheetSettings, *sheetBuilder,
-      [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
+      prompts_, sheet, sheetSettings, *sheetBuilder, *document,
       [this] { return folders_.WorkFolder; }, std::move(loadSettings),
       [this, transport = std::move(transport),
        parent = wiring.dialogParent](const mail::MailSettings& settings) {

@@ -46,6 +46,9 @@ class DocumentServices {
   virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) {
     return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
   }
+  // Unpacks an ornament the user chooses into the work folder without touching the open
+  // document, for its pictures to be added as slices; false when none was unpacked.
+  virtual bool UnpackOrnamentForAdd() = 0;
   // Saves the open document to LastOrnament.orn; false when that failed.
   virtual bool SaveLastOrnament() = 0;
 

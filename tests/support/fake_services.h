@@ -35,6 +35,10 @@ class FakeDocumentServices final : public DocumentServices {
     }
     return loadSucceeds;
   }
+  bool UnpackOrnamentForAdd() override {
+    log_ << "UnpackOrnamentForAdd";
+    return unpackForAdd && unpackForAdd();
+  }
   bool SaveLastOrnament() override {
     log_ << "SaveLastOrnament";
     return saveSucceeds;
@@ -55,6 +59,8 @@ class FakeDocumentServices final : public DocumentServices {
   bool saveSucceeds = true;
   // Runs in the middle of every load, as events that arrive during one would.
   std::function<void()> duringLoad;
+  // What unpacking an ornament for its pictures does; empty: none is chosen.
+  std::function<bool()> unpackForAdd;
   QString name;
   bool changed = false;
   int marks = 0;
@@ -91,6 +97,10 @@ class FakePreviewServices final : public StillPreview {
     modelBackColor = color;
     if (onSetModelBackColor) onSetModelBackColor();
   }
+  bool GifCellMode() const override { return gifCellMode; }
+  void SetGifCellMode(bool on) override { gifCellMode = on; }
+  QString CellsFolder() const override { return cellsFolder; }
+  void SetCellsFolder(const QString& folder) override { cellsFolder = folder; }
 
   bool deviceStarts = true;
   // Runs when the model's background is set: an opened document sets it while it loads.
@@ -98,6 +108,8 @@ class FakePreviewServices final : public StillPreview {
   std::int32_t modelBackColor = 0;
   bool tilted = false;
   bool loopRunning = false;
+  bool gifCellMode = false;
+  QString cellsFolder;
 
  private:
   QStringList& log_;

@@ -139,6 +139,7 @@ class DocumentFiles final : public DocumentServices {
   }
   QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
   bool LoadOrnament(const QString& path) override;
+  bool UnpackOrnamentForAdd() override { return LoadOrnament(AddMode::Yes); }
   // Reads the document where it lies while its copy is made, and waits for the copy only once
   // the document is read, before anything names it.
   bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
