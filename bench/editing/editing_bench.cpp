@@ -111,6 +111,10 @@ class Document final : public DocumentServices {
   void ReadRecentOrnaments() override {}
   void WriteRecentOrnaments() override {}
   QString OrnamentName() const override { return {}; }
+  bool GetTitleAndAuthor() override { return true; }
+  QString OrnamentTitle() const override { return {}; }
+  QString OrnamentAuthor() const override { return {}; }
+  int CutLineColorIndex() const override { return 0; }
   void MarkChanged() override { changed = true; }
   bool OrnamentChanged() const override { return changed; }
 

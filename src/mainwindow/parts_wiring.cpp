@@ -15,17 +15,14 @@
 namespace trinkora {
 
 // The subsystems in the order they need each other: the 3D preview and the editor, which the
-// document, the commands and the animation work through, the sheet builder over the preview
-// (the slice commands take its cut-line colour), then the document, the animation and the
-// commands over it (each marks it changed itself) and publishing over the sheets.
+// document, the commands and the animation work through, then the document, the sheets, the
+// animation and the commands over it (each marks it changed itself) and publishing over the
+// sheets.
 void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
   parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
                        services_.prompts, this});
-  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
-                       .caption = [this] { return windowTitle(); },
-                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   BuildDocumentParts();
   parts_->BuildAnimation({.showRunning = [this](bool running) {
     controls_->AnimateIcon->SetState(running ? 1 : 0);
@@ -54,8 +51,9 @@ void TrinkoraMain::BuildParts() {
                            .dialogParent = this});
 }
 
-// The document on the client area, the slice commands with their command bar and the picture
-// import, which makes new ornaments of pictures from outside.
+// The document on the client area, the sheet builder over it (the slice commands take its
+// cut-line colour), the slice commands with their command bar and the picture import, which
+// makes new ornaments of pictures from outside.
 void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildDocument(
       {.client = client_,
@@ -76,6 +74,9 @@ void TrinkoraMain::BuildDocumentParts() {
            [this] {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
+  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
+                       .caption = [this] { return windowTitle(); },
+                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildSliceCommands(
       {.modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        // The layout hides the editor's views and panels while no live slice is current.

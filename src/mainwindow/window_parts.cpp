@@ -133,8 +133,7 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview};
-  host.GetTitleAndAuthor = [this] { return document->GetTitleAndAuthor(); };
+  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview, *document};
   host.SaveOrnament = std::move(wiring.saveOrnament);
   // Each cell straight from the slice's picture file and a copy of its record.
   host.CellFor = [this](int slice, QSize drawn) {
@@ -164,9 +163,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   };
   host.Caption = std::move(wiring.caption);
   host.SetCaption = std::move(wiring.setCaption);
-  host.Title = [this] { return document->Titles().OrnamentTitle; };
-  host.Author = [this] { return document->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return document->Settings().CutLineColorIndex(); };
   host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);

@@ -180,9 +180,7 @@ struct WindowParts {
   // The preference, web and help commands over the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
   // The sheet builder over the document and the preview, and the sheet commands over it;
-  // after the preview, and before the document and the slice commands (it reaches the
-  // document only when a sheet is built). Each print cell is made straight from its slice's
-  // picture file.
+  // before the slice commands. Each print cell is made straight from its slice's picture file.
   void BuildSheets(SheetWiring wiring);
   // The publish command over the sheet builder and the document; its dialog takes the picture
   // import's photo commands.

@@ -46,6 +46,13 @@ class FakeDocumentServices final : public DocumentServices {
   void ReadRecentOrnaments() override { log_ << "ReadRecentOrnaments"; }
   void WriteRecentOrnaments() override { log_ << "WriteRecentOrnaments"; }
   QString OrnamentName() const override { return name; }
+  bool GetTitleAndAuthor() override {
+    log_ << "GetTitleAndAuthor";
+    return titleConfirmed;
+  }
+  QString OrnamentTitle() const override { return title; }
+  QString OrnamentAuthor() const override { return author; }
+  int CutLineColorIndex() const override { return cutLineColorIndex; }
   void MarkChanged() override {
     log_ << "MarkChanged";
     changed = true;
@@ -62,6 +69,9 @@ class FakeDocumentServices final : public DocumentServices {
   // What unpacking an ornament for its pictures does; empty: none is chosen.
   std::function<bool()> unpackForAdd;
   QString name;
+  bool titleConfirmed = true;  // the title dialog's answer
+  QString title, author;
+  int cutLineColorIndex = 0;
   bool changed = false;
   int marks = 0;
 

@@ -118,7 +118,10 @@ class DocumentFiles final : public DocumentServices {
   // ---- Title and author
   TitleAuthor& Titles() { return titles_; }
   void mnuDefAuthor_Click() { titles_.mnuDefAuthor_Click(); }
-  bool GetTitleAndAuthor() { return titles_.GetTitleAndAuthor(); }
+  bool GetTitleAndAuthor() override { return titles_.GetTitleAndAuthor(); }
+  QString OrnamentTitle() const override { return titles_.OrnamentTitle; }
+  QString OrnamentAuthor() const override { return titles_.OrnamentAuthor; }
+  int CutLineColorIndex() const override { return settings_.CutLineColorIndex(); }
 
   // ---- Recent list and the open commands
   RecentOrnaments& Recent() { return recent_; }
