@@ -77,14 +77,12 @@ void WindowParts::BuildAnimation(AnimationWiring wiring) {
 
 void WindowParts::BuildImport(ImportWiring wiring) {
   import = std::make_unique<PictureImport>(
-      prompts_, clipboard, busy_,
+      prompts_, clipboard, busy_, *document,
       PictureImportCalls{
           .BrowseForFile =
               [this](const BrowseRequest& r) {
                 return FileBrowser(prompts_, folders_).BrowseForFile(r);
               },
-          .LoadPictureAsNewOrnament =
-              [this](const QString& path) { return document->LoadPictureAsNewOrnament(path); },
           // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =
               [this, parent = wiring.dialogParent](CropEditHandOver& h) {
@@ -93,8 +91,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
               },
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
           .WorkFolder = [this] { return folders_.WorkFolder; },
-          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; },
-          .OrnamentName = [this] { return document->OrnamentName(); }});
+          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; }});
 }
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {

@@ -47,6 +47,9 @@ class DocumentServices {
   virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) {
     return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
   }
+  // Makes the picture at path slice 1 of a new ornament; false when it did not, after its own
+  // message or the user's Cancel of the question about the open ornament's changes.
+  virtual bool LoadPictureAsNewOrnament(const QString& path) = 0;
   // Unpacks an ornament the user chooses into the work folder without touching the open
   // document, for its pictures to be added as slices; false when none was unpacked.
   virtual bool UnpackOrnamentForAdd() = 0;

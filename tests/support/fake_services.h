@@ -35,6 +35,10 @@ class FakeDocumentServices final : public DocumentServices {
     }
     return loadSucceeds;
   }
+  bool LoadPictureAsNewOrnament(const QString& path) override {
+    log_ << "LoadPictureAsNewOrnament " + path;
+    return loadPictureAsNew && loadPictureAsNew(path);
+  }
   bool UnpackOrnamentForAdd() override {
     log_ << "UnpackOrnamentForAdd";
     return unpackForAdd && unpackForAdd();
@@ -66,6 +70,8 @@ class FakeDocumentServices final : public DocumentServices {
   bool saveSucceeds = true;
   // Runs in the middle of every load, as events that arrive during one would.
   std::function<void()> duringLoad;
+  // What making a picture a new ornament does; empty: it is refused.
+  std::function<bool(const QString&)> loadPictureAsNew;
   // What unpacking an ornament for its pictures does; empty: none is chosen.
   std::function<bool()> unpackForAdd;
   QString name;

@@ -91,7 +91,7 @@ class DocumentFiles final : public DocumentServices {
   bool LoadOrnament(AddMode addMode);
   // A new one-slice ornament from a picture file; false (nothing changed) when the picture
   // cannot be used.
-  bool LoadPictureAsNewOrnament(const QString& path);
+  bool LoadPictureAsNewOrnament(const QString& path) override;
   // Empties the slice table and the strip.
   void KillCurrentOrnament() {
     slices_.ClearSlices();
