@@ -106,10 +106,16 @@ class Document final : public DocumentServices {
   void ShowCurrentSlice(const QImage&) override {}
   QString CurrentTextureFile() const override { return {}; }
   bool LoadOrnament(const QString&) override { return false; }
+  bool LoadPictureAsNewOrnament(const QString&) override { return false; }
+  bool UnpackOrnamentForAdd() override { return false; }
   bool SaveLastOrnament() override { return true; }
   void ReadRecentOrnaments() override {}
   void WriteRecentOrnaments() override {}
   QString OrnamentName() const override { return {}; }
+  bool GetTitleAndAuthor() override { return true; }
+  QString OrnamentTitle() const override { return {}; }
+  QString OrnamentAuthor() const override { return {}; }
+  int CutLineColorIndex() const override { return 0; }
   void MarkChanged() override { changed = true; }
   bool OrnamentChanged() const override { return changed; }
 

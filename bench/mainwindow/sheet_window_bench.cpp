@@ -13,6 +13,7 @@
 #include "bench_support.h"
 #include "common/large_blocks.h"
 #include "editing/crop_square.h"
+#include "fake_services.h"
 #include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/main_window.h"
@@ -228,7 +229,12 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
     std::vector<std::int16_t> FaceSlices() const override { return shown.FaceSlices(); }
     const OrnamentPreview& shown;
   } faces(Inside(w.window).Preview());
-  sheets::SheetHost host{prompts, sheetState, settings, faces};
+  // The document as the sheet reaches it: the title and author the title block prints.
+  QStringList documentCalls;
+  testing::FakeDocumentServices document{documentCalls};
+  document.title = QStringLiteral("Winter Garden");
+  document.author = QStringLiteral("Ann Lee");
+  sheets::SheetHost host{prompts, sheetState, settings, faces, document};
   host.CellFor = [&slices](int slice, QSize drawn) {
     const SliceRecord record = *slices.Slice(slice);
     const QString file = SlicePictureFile(slices.InstanceFolder(), slice);
@@ -238,8 +244,6 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
                              return cell;
                            }};
   };
-  host.Title = [] { return QStringLiteral("Winter Garden"); };
-  host.Author = [] { return QStringLiteral("Ann Lee"); };
   host.OpenInViewer = [](const QString&, const QString&) { return true; };
   host.dataFolder = host.workFolder = host.filesFolder = out.path();
   sheets::SheetBuilder builder(std::move(host));

@@ -8,6 +8,7 @@
 
 #include "bench_support.h"
 #include "common/large_blocks.h"
+#include "fake_services.h"
 #include "platform/imaging/kit_image.h"
 #include "sheet_preview.h"
 #include "sheets/piece_picture.h"
@@ -50,12 +51,12 @@ struct Rig {
   Rig() {
     for (int s = 1; s <= 24; ++s) cells[static_cast<std::size_t>(s)].LoadPicture(bench::PhotoLike(1000, s));
     restingMB = ResidentMB();
-    SheetHost host{prompts, state, settings, preview};
+    document.title = QStringLiteral("Winter Garden");
+    document.author = QStringLiteral("Ann Lee");
+    SheetHost host{prompts, state, settings, preview, document};
     host.CellFor = [this](int slice, QSize) {
       return CellJob{1'000'000, [this, slice] { return cells[static_cast<std::size_t>(slice)]; }};
     };
-    host.Title = [] { return QStringLiteral("Winter Garden"); };
-    host.Author = [] { return QStringLiteral("Ann Lee"); };
     host.OpenInViewer = [](const QString&, const QString&) { return true; };
     host.dataFolder = folder.path();
     host.workFolder = folder.path();
@@ -70,6 +71,9 @@ struct Rig {
   QTemporaryDir folder;
   bench::SilentPrompts prompts;
   bench::EveryFaceItsOwnSlice preview;
+  // The document as the sheet reaches it: the title and author the title block prints.
+  QStringList documentCalls;
+  trinkora::testing::FakeDocumentServices document{documentCalls};
   SheetState state;
   SheetSettings settings;
   std::array<imaging::KitImage, 25> cells;

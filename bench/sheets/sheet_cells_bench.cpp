@@ -10,6 +10,7 @@
 
 #include "bench_support.h"
 #include "common/large_blocks.h"
+#include "fake_services.h"
 #include "editing/crop_square.h"
 #include "platform/imaging/bgr_color.h"
 #include "platform/imaging/kit_image.h"
@@ -93,7 +94,9 @@ Document& DocumentOf(int megapixels) {
 // A builder whose cells come from the document's files as the program makes them.
 struct Rig {
   explicit Rig(Document& document) {
-    SheetHost host{prompts, state, settings, preview};
+    openDocument.title = QStringLiteral("Winter Garden");
+    openDocument.author = QStringLiteral("Ann Lee");
+    SheetHost host{prompts, state, settings, preview, openDocument};
     host.CellFor = [&document](int slice, QSize drawn) {
       const SliceRecord record = document.records[static_cast<std::size_t>(slice)];
       const QString file = document.Picture(slice);
@@ -103,8 +106,6 @@ struct Rig {
                        return cell;
                      }};
     };
-    host.Title = [] { return QStringLiteral("Winter Garden"); };
-    host.Author = [] { return QStringLiteral("Ann Lee"); };
     host.OpenInViewer = [](const QString&, const QString&) { return true; };
     host.dataFolder = out.path();
     host.workFolder = out.path();
@@ -118,6 +119,9 @@ struct Rig {
   QTemporaryDir out;
   bench::QuietPrompts prompts;
   bench::EveryFaceItsOwnSlice preview;
+  // The document as the sheet reaches it: the title and author the title block prints.
+  QStringList documentCalls;
+  trinkora::testing::FakeDocumentServices openDocument{documentCalls};
   SheetState state;
   SheetSettings settings;
   std::unique_ptr<SheetBuilder> builder;

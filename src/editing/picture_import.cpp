@@ -45,7 +45,7 @@ void PictureImport::mnuLoadPic_Click() {
     prompts_.MessageBox({refusal, desktop::Buttons::OK, QStringLiteral("Trinkora")});
     return;
   }
-  calls_.LoadPictureAsNewOrnament(ImportPictureFile);
+  document_.LoadPictureAsNewOrnament(ImportPictureFile);
 }
 
 void PictureImport::mnuPaste_Click() {
@@ -59,7 +59,7 @@ void PictureImport::mnuPaste_Click() {
     picture.LoadClipboard(clipboard_);
     QDir().mkpath(folder);
     picture.SaveFile(temp, imaging::SaveFormat::Png);
-    calls_.LoadPictureAsNewOrnament(temp);
+    document_.LoadPictureAsNewOrnament(temp);
   } catch (const std::exception&) {
     prompts_.Beep();
   }
@@ -68,7 +68,7 @@ void PictureImport::mnuPaste_Click() {
 bool PictureImport::EditPhoto(const imaging::KitImage& photo) {
   const BusyScope busy(busy_);
   CropEditHandOver handOver;
-  handOver.OrnamentName = calls_.OrnamentName();
+  handOver.OrnamentName = document_.OrnamentName();
   handOver.OrnamentPhotoWorkFile =
       calls_.WorkFolder() + QLatin1Char('/') + handOver.OrnamentName + QStringLiteral(".png");
   handOver.OrnamentPhotoFile =
@@ -82,7 +82,7 @@ bool PictureImport::EditPhoto(const imaging::KitImage& photo) {
 
 bool PictureImport::mnuLoadPhoto_Click() {
   ImportPictureFile = calls_.BrowseForFile(PictureBrowse(
-      QStringLiteral("Select and Open a Picture of the ") + calls_.OrnamentName() +
+      QStringLiteral("Select and Open a Picture of the ") + document_.OrnamentName() +
       QStringLiteral(" Ornament")));
   if (ImportPictureFile.isEmpty()) return false;
   try {

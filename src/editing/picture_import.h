@@ -18,6 +18,7 @@
 #include "document/busy_state.h"
 #include "document/file_dialogs.h"
 #include "editing/crop_edit_dialog.h"
+#include "services/document_services.h"
 
 #include <QString>
 
@@ -30,17 +31,14 @@ class Clipboard;
 class Prompts;
 }  // namespace desktop
 
-// What the commands ask of the window and the open document.
+// What the commands ask of the window and the parts around them.
 struct PictureImportCalls {
   std::function<QString(const BrowseRequest&)> BrowseForFile;
-  // Makes the picture slice 1 of a new ornament; false when it did not, after its own message
-  // or the user's Cancel.
-  std::function<bool(const QString&)> LoadPictureAsNewOrnament;
   // Shows the crop and edit dialog modally; true when it wrote its result.
   std::function<bool(CropEditHandOver&)> RunCropDialog;
   // The next sheet asks for title and author again.
   std::function<void()> ClearTitleAuthorConfirmed;
-  std::function<QString()> WorkFolder, OrnamentsFolder, OrnamentName;
+  std::function<QString()> WorkFolder, OrnamentsFolder;
 };
 
 inline constexpr const char* kPictureFilter = "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|";
@@ -50,9 +48,14 @@ inline constexpr const char* kNoClipboardPicture =
 
 class PictureImport {
  public:
+  // A picture becomes a new ornament through document, whose name the photo commands use.
   PictureImport(desktop::Prompts& prompts, const desktop::Clipboard& clipboard, BusyState& busy,
-                PictureImportCalls calls)
-      : prompts_(prompts), clipboard_(clipboard), busy_(busy), calls_(std::move(calls)) {}
+                DocumentServices& document, PictureImportCalls calls)
+      : prompts_(prompts),
+        clipboard_(clipboard),
+        busy_(busy),
+        document_(document),
+        calls_(std::move(calls)) {}
 
   void mnuLoadPic_Click();
   void mnuPaste_Click();
@@ -72,6 +75,7 @@ class PictureImport {
   desktop::Prompts& prompts_;
   const desktop::Clipboard& clipboard_;
   BusyState& busy_;
+  DocumentServices& document_;
   PictureImportCalls calls_;
 };
 

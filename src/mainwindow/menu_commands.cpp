@@ -109,15 +109,14 @@ void MenuCommands::TakeModelBackColor() {
 
 void MenuCommands::mnuSaveGIF_Click() {
   // The recording state decides, not the mark the click has already flipped.
-  if (host_.GifCellMode && host_.GifCellMode()) {
+  if (host_.preview.GifCellMode()) {
     if (saveGif_) saveGif_->setChecked(false);
-    if (host_.SetGifCellMode) host_.SetGifCellMode(false);
+    host_.preview.SetGifCellMode(false);
     return;
   }
   if (saveGif_) saveGif_->setChecked(false);
   if (host_.ResizeToGifSize) host_.ResizeToGifSize();
-  const QString cells =
-      QDir::toNativeSeparators(host_.CellsFolder ? host_.CellsFolder() : QString());
+  const QString cells = QDir::toNativeSeparators(host_.preview.CellsFolder());
   host_.prompts.Msg(
       QStringLiteral(
           "Click File>Preferences>Set Model Background to set background of the ornament "
@@ -128,7 +127,7 @@ void MenuCommands::mnuSaveGIF_Click() {
           "https://ezgif.com/maker\r\n"
           "Normal speed and a custom size of 196x196 gives an OK result.")
           .arg(cells));
-  if (host_.SetGifCellMode) host_.SetGifCellMode(true);
+  host_.preview.SetGifCellMode(true);
   if (saveGif_) saveGif_->setChecked(true);
 }
 

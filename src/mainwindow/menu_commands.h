@@ -66,15 +66,13 @@ QString BundledHelpDocument();
 struct MenuCommandHost {
   desktop::Prompts& prompts;
   desktop::ShellOpener& opener;
-  PreviewServices& preview;  // the model background and one frame
+  // The model background, one frame and the spin's animated-GIF cells (the mode and folder).
+  PreviewServices& preview;
   // The document keeps the model's background: choosing one marks it changed.
   DocumentServices& document;
   QWidget* Pic;              // the 3D view, whose own colour is the model's background
   QString helpDocument;      // the bundled help document's path
   std::function<void()> ResizeToGifSize = {};  // the window to 480 x 360
-  std::function<QString()> CellsFolder = {};
-  std::function<bool()> GifCellMode = {};
-  std::function<void(bool)> SetGifCellMode = {};
 };
 
 class MenuCommands final : public QObject {

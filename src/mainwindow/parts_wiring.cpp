@@ -15,8 +15,9 @@
 namespace trinkora {
 
 // The subsystems in the order they need each other: the 3D preview and the editor, which the
-// document, the commands and the animation work through, then the document, the animation and
-// the commands over it (each marks it changed itself) and the sheets over all of them.
+// document, the commands and the animation work through, then the document, the sheets, the
+// animation and the commands over it (each marks it changed itself) and publishing over the
+// sheets.
 void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
@@ -45,16 +46,14 @@ void TrinkoraMain::BuildParts() {
              ResizeWindowToStandardSize(this, kSmallWindowWidth, 360, scale_.displayScale,
                                         services_.screens());
            }});
-  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
-                       .caption = [this] { return windowTitle(); },
-                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildPublishing({.mailSettings = services_.mailSettings,
                            .mailTransport = services_.mailTransport,
                            .dialogParent = this});
 }
 
-// The document on the client area, the slice commands with their command bar and the picture
-// import, which makes new ornaments of pictures from outside.
+// The document on the client area, the sheet builder over it (the slice commands take its
+// cut-line colour), the slice commands with their command bar and the picture import, which
+// makes new ornaments of pictures from outside.
 void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildDocument(
       {.client = client_,
@@ -75,6 +74,9 @@ void TrinkoraMain::BuildDocumentParts() {
            [this] {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
+  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
+                       .caption = [this] { return windowTitle(); },
+                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildSliceCommands(
       {.modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        // The layout hides the editor's views and panels while no live slice is current.

@@ -77,14 +77,12 @@ void WindowParts::BuildAnimation(AnimationWiring wiring) {
 
 void WindowParts::BuildImport(ImportWiring wiring) {
   import = std::make_unique<PictureImport>(
-      prompts_, clipboard, busy_,
+      prompts_, clipboard, busy_, *document,
       PictureImportCalls{
           .BrowseForFile =
               [this](const BrowseRequest& r) {
                 return FileBrowser(prompts_, folders_).BrowseForFile(r);
               },
-          .LoadPictureAsNewOrnament =
-              [this](const QString& path) { return document->LoadPictureAsNewOrnament(path); },
           // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =
               [this, parent = wiring.dialogParent](CropEditHandOver& h) {
@@ -93,16 +91,13 @@ void WindowParts::BuildImport(ImportWiring wiring) {
               },
           .ClearTitleAuthorConfirmed = [this] { sheet.TitleAuthorConfirmed = false; },
           .WorkFolder = [this] { return folders_.WorkFolder; },
-          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; },
-          .OrnamentName = [this] { return document->OrnamentName(); }});
+          .OrnamentsFolder = [this] { return folders_.OrnamentsFolder; }});
 }
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet,
+      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet, *sheetBuilder,
       SliceCommandCalls{
-          .LoadOrnamentForAdd = [this] { return document->LoadOrnament(AddMode::Yes); },
-          .CutLineColor = [this] { return sheetBuilder->GetCutLineColor(); },
           .ModelMenu = std::move(wiring.modelMenu),
           .NoSliceShown = std::move(wiring.noSliceShown)});
 }
@@ -131,15 +126,11 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
       .Pic = wiring.view,
       .helpDocument =
           wiring.helpDocument.isEmpty() ? BundledHelpDocument() : std::move(wiring.helpDocument),
-      .ResizeToGifSize = std::move(wiring.resizeToGifSize),
-      .CellsFolder = [this] { return preview->CellsFolder(); },
-      .GifCellMode = [this] { return preview->GifCellMode(); },
-      .SetGifCellMode = [this](bool on) { preview->SetGifCellMode(on); }});
+      .ResizeToGifSize = std::move(wiring.resizeToGifSize)});
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview};
-  host.GetTitleAndAuthor = [this] { return document->GetTitleAndAuthor(); };
+  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview, *document};
   host.SaveOrnament = std::move(wiring.saveOrnament);
   // Each cell straight from the slice's picture file and a copy of its record.
   host.CellFor = [this](int slice, QSize drawn) {
@@ -169,9 +160,6 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   };
   host.Caption = std::move(wiring.caption);
   host.SetCaption = std::move(wiring.setCaption);
-  host.Title = [this] { return document->Titles().OrnamentTitle; };
-  host.Author = [this] { return document->Titles().OrnamentAuthor; };
-  host.CutLineColorIndex = [this] { return document->Settings().CutLineColorIndex(); };
   host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
   host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
     return OpenInViewer(path, mimeType);
@@ -186,8 +174,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      prompts_, sheet, sheetSettings, *sheetBuilder,
-      [this] { return document->OrnamentName(); }, [this] { return document->OrnamentChanged(); },
+      prompts_, sheet, sheetSettings, *sheetBuilder, *document,
       [this] { return folders_.WorkFolder; }, std::move(loadSettings),
       [this, transport = std::move(transport),
        parent = wiring.dialogParent](const mail::MailSettings& settings) {

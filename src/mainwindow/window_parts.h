@@ -173,13 +173,14 @@ struct WindowParts {
   // Pictures from outside, made into new ornaments through the document; the file browser
   // starts in the folders start-up prepares.
   void BuildImport(ImportWiring wiring);
-  // The slice commands over the slice document; adding an ornament's slices unpacks it
-  // through the document's files, the cut-line colour is the sheet builder's.
+  // The slice commands over the slice document, after the document and the sheets: adding an
+  // ornament's slices unpacks it through the document, the cut-line colour is the sheet
+  // builder's.
   void BuildSliceCommands(SliceCommandWiring wiring);
   // The preference, web and help commands over the preview.
   void BuildMenuCommands(MenuCommandWiring wiring);
-  // The sheet builder over the document and the preview, and the sheet
-  // commands over it. Each print cell is made straight from its slice's picture file.
+  // The sheet builder over the document and the preview, and the sheet commands over it;
+  // before the slice commands. Each print cell is made straight from its slice's picture file.
   void BuildSheets(SheetWiring wiring);
   // The publish command over the sheet builder and the document; its dialog takes the picture
   // import's photo commands.

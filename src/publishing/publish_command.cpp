@@ -12,8 +12,8 @@ namespace trinkora::publishing {
 
 void PublishCommand::mnuPublish_Click() {
   desktop::Prompts& prompts = host_.prompts;
-  const QString name = host_.OrnamentName();
-  if (name.isEmpty() || host_.OrnamentChanged()) {
+  const QString name = host_.document.OrnamentName();
+  if (name.isEmpty() || host_.document.OrnamentChanged()) {
     prompts.Msg(name.isEmpty()
                     ? QStringLiteral("You must save your ornament before your can publish it.")
                     : QStringLiteral("You must save the changed version of your ornament before "

@@ -12,6 +12,7 @@
 //   sheet save shows its dialog again.
 
 #include "platform/mail/mail_settings.h"
+#include "services/document_services.h"
 #include "services/sheet_services.h"
 #include "services/sheet_settings.h"
 
@@ -31,8 +32,8 @@ struct PublishHost {
   SheetState& sheet;
   SheetSettings& settings;
   SheetServices& builder;
-  std::function<QString()> OrnamentName;
-  std::function<bool()> OrnamentChanged;
+  // The open document: only a saved ornament without changes is published.
+  DocumentServices& document;
   std::function<QString()> WorkFolder;
   // The publishing settings (mail::LoadMailSettings of the settings file in the program).
   std::function<mail::MailSettingsLoad()> LoadSettings;

@@ -1,6 +1,7 @@
 #pragma once
 // What the rest of the program asks of the open document: the slice table, thumbnails,
-// loading, saving, the recent list and whether the open ornament has changed.
+// loading, saving, the recent list, the title and author a sheet prints and whether the open
+// ornament has changed.
 
 #include <QImage>
 #include <QString>
@@ -46,6 +47,12 @@ class DocumentServices {
   virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) {
     return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
   }
+  // Makes the picture at path slice 1 of a new ornament; false when it did not, after its own
+  // message or the user's Cancel of the question about the open ornament's changes.
+  virtual bool LoadPictureAsNewOrnament(const QString& path) = 0;
+  // Unpacks an ornament the user chooses into the work folder without touching the open
+  // document, for its pictures to be added as slices; false when none was unpacked.
+  virtual bool UnpackOrnamentForAdd() = 0;
   // Saves the open document to LastOrnament.orn; false when that failed.
   virtual bool SaveLastOrnament() = 0;
 
@@ -53,6 +60,14 @@ class DocumentServices {
   virtual void WriteRecentOrnaments() = 0;
 
   virtual QString OrnamentName() const = 0;
+
+  // ---- What a sheet prints of the document
+  // The title dialog, which a sheet asks before it is built; false when the user cancelled.
+  virtual bool GetTitleAndAuthor() = 0;
+  virtual QString OrnamentTitle() const = 0;
+  virtual QString OrnamentAuthor() const = 0;
+  // The document's chosen cut-line colour (the sheets' table of colours).
+  virtual int CutLineColorIndex() const = 0;
 
   // ---- Whether the open ornament has changes its next save keeps
   // The one call that marks them, made by whichever part makes a change the save keeps (the

@@ -54,7 +54,7 @@ void SheetBuilder::SetFolders(const QString& dataFolder, const QString& workFold
 }
 
 std::int32_t SheetBuilder::GetCutLineColor() const {
-  return CutLineColor(host_.CutLineColorIndex ? host_.CutLineColorIndex() : 0);
+  return CutLineColor(host_.document.CutLineColorIndex());
 }
 
 void SheetBuilder::DrawJPGLine(KitImage& image, int x1, int y1, int x2, int y2) {
@@ -66,7 +66,7 @@ void SheetBuilder::AddTitleBlock() {
 }
 
 TitleBlockInput SheetBuilder::TitleInput() const {
-  return {host_.Title ? host_.Title() : QString(), host_.Author ? host_.Author() : QString(),
+  return {host_.document.OrnamentTitle(), host_.document.OrnamentAuthor(),
           host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix,
           [&preview = host_.preview](const QString& file) {
             return preview.SaveSheetSnapshot(file);
@@ -77,7 +77,7 @@ TitleBlockInput SheetBuilder::TitleInput() const {
 bool SheetBuilder::PrintOrn_Click() {
   SheetState& state = host_.state;
   if (state.PrintingSheet) return false;  // a build is under way
-  if (host_.GetTitleAndAuthor && !host_.GetTitleAndAuthor()) return false;
+  if (!host_.document.GetTitleAndAuthor()) return false;
   const QFileInfo autoSave(host_.autoSaveFile);
   if (!host_.autoSaveFile.isEmpty() && autoSave.isFile() && autoSave.size() > 0 &&
       host_.SaveOrnament) {

@@ -6,6 +6,7 @@
 // runs and is tested without a window; the 3D preview through its services.
 
 #include "platform/imaging/kit_image.h"
+#include "services/document_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
 #include "sheets/piece_picture.h"
@@ -48,8 +49,9 @@ struct SheetHost {
   // The slice each of the 24 faces shows (0 for none), the spin stopped as a build starts and
   // the 3D model's snapshot on white for the title block.
   PreviewServices& preview;
-  // The author dialog; false when the user cancelled.
-  std::function<bool()> GetTitleAndAuthor = {};
+  // The open document: its title dialog before a build, the title and author the title block
+  // prints and the cut-line colour.
+  DocumentServices& document;
   // The document's Save command (runs without a dialog while state.SilentSave is set).
   std::function<void()> SaveOrnament = {};
   // The maker of a slice's print cell for drawing at drawn (the pieces draw every cell at
@@ -64,9 +66,6 @@ struct SheetHost {
   std::function<void(bool busy)> SetHourglass = {};
   std::function<QString()> Caption = {};
   std::function<void(const QString&)> SetCaption = {};
-  std::function<QString()> Title = {};
-  std::function<QString()> Author = {};
-  std::function<int()> CutLineColorIndex = {};
   std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
   // Called as a build for the viewer starts, with the type OpenInViewer will be asked for: the
   // desktop may start finding its viewer meanwhile.

@@ -4,6 +4,7 @@
 #include "editing/picture_import.h"
 
 #include "fake_desktop.h"
+#include "fake_services.h"
 #include "named_pipe.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -32,25 +33,27 @@ struct ImportRig {
   int dialogs = 0, titleClears = 0;
   bool photoModeInDialog = false, busyInDialog = false;
   CropEditHandOver lastHandOver;
+  QStringList documentCalls;
+  testing::FakeDocumentServices document{documentCalls};
   std::unique_ptr<PictureImport> import;
 
   ImportRig() {
     for (const char* f : {"inst", "work", "orn"}) QDir().mkpath(TestPath(QLatin1String(f)));
+    document.name = QStringLiteral("Star");
+    document.loadPictureAsNew = [this](const QString& path) {
+      busyInLoad = busy.BusyFlag();
+      if (throwInLoad) throw std::runtime_error("disk gone");
+      loaded.push_back(path);
+      EXPECT_FALSE(QImage(path).isNull());
+      return !failLoad;
+    };
     import = std::make_unique<PictureImport>(
-        prompts, clipboard, busy,
+        prompts, clipboard, busy, document,
         PictureImportCalls{
             .BrowseForFile =
                 [this](const BrowseRequest& r) {
                   requests.push_back(r);
                   return browsed;
-                },
-            .LoadPictureAsNewOrnament =
-                [this](const QString& path) {
-                  busyInLoad = busy.BusyFlag();
-                  if (throwInLoad) throw std::runtime_error("disk gone");
-                  loaded.push_back(path);
-                  EXPECT_FALSE(QImage(path).isNull());
-                  return !failLoad;
                 },
             .RunCropDialog =
                 [this](CropEditHandOver& h) {
@@ -65,8 +68,7 @@ struct ImportRig {
                 },
             .ClearTitleAuthorConfirmed = [this] { ++titleClears; },
             .WorkFolder = [] { return TestPath(QStringLiteral("work")); },
-            .OrnamentsFolder = [] { return TestPath(QStringLiteral("orn")); },
-            .OrnamentName = [] { return QStringLiteral("Star"); }});
+            .OrnamentsFolder = [] { return TestPath(QStringLiteral("orn")); }});
   }
   QString Temp() const { return TestPath(QStringLiteral("work/Temp.png")); }
 };

@@ -31,11 +31,11 @@ struct Commands {
   QWidget pic;
   QMenu file;
   int resizes = 0;
-  bool gif = false;
   std::unique_ptr<MenuCommands> commands;
 
   explicit Commands(const QString& helpDocument = {}) {
     SetBackColor(&pic, 0x252833);
+    preview.cellsFolder = QStringLiteral("/home/u/Documents/Trinkora Files/Cells");
     commands = std::make_unique<MenuCommands>(MenuCommandHost{
         .prompts = prompts,
         .opener = opener,
@@ -43,10 +43,7 @@ struct Commands {
         .document = document,
         .Pic = &pic,
         .helpDocument = helpDocument,
-        .ResizeToGifSize = [this] { ++resizes; },
-        .CellsFolder = [] { return QStringLiteral("/home/u/Documents/Trinkora Files/Cells"); },
-        .GifCellMode = [this] { return gif; },
-        .SetGifCellMode = [this](bool on) { gif = on; }});
+        .ResizeToGifSize = [this] { ++resizes; }});
     QAction* saveGif = file.addAction(QStringLiteral("Save Animated GIF..."));
     saveGif->setCheckable(true);
     commands->SetSaveGifItem(saveGif);
@@ -109,7 +106,7 @@ TEST(SaveAnimatedGif, OnOffOnResizesAndTellsAtEachTurningOn) {
   Commands t;
   QAction* item = t.commands->mnuSaveGIF();
   item->trigger();
-  EXPECT_TRUE(t.gif);
+  EXPECT_TRUE(t.preview.gifCellMode);
   EXPECT_TRUE(item->isChecked());
   EXPECT_EQ(t.resizes, 1);
   ASSERT_EQ(t.prompts.MessageTexts().size(), 1);
@@ -120,13 +117,13 @@ TEST(SaveAnimatedGif, OnOffOnResizesAndTellsAtEachTurningOn) {
   EXPECT_TRUE(message.endsWith("Normal speed and a custom size of 196x196 gives an OK result."));
 
   item->trigger();
-  EXPECT_FALSE(t.gif);
+  EXPECT_FALSE(t.preview.gifCellMode);
   EXPECT_FALSE(item->isChecked());
   EXPECT_EQ(t.resizes, 1);
   EXPECT_EQ(t.prompts.MessageTexts().size(), 1);
 
   item->trigger();
-  EXPECT_TRUE(t.gif);
+  EXPECT_TRUE(t.preview.gifCellMode);
   EXPECT_TRUE(item->isChecked());
   EXPECT_EQ(t.resizes, 2);
   EXPECT_EQ(t.prompts.MessageTexts().size(), 2);

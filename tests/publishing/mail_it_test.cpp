@@ -5,6 +5,7 @@
 
 #include "editing/picture_import.h"
 #include "fake_desktop.h"
+#include "fake_services.h"
 #include "fake_transport.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -305,13 +306,15 @@ struct PhotoImportRig {
   BusyState busy;
   QString browsed;
   int cropDialogs = 0;
+  QStringList documentCalls;
+  testing::FakeDocumentServices document{documentCalls};
   std::unique_ptr<PictureImport> import;
 
   PhotoImportRig() {
+    document.name = QStringLiteral("Star");
     import = std::make_unique<PictureImport>(
-        mail.prompts, clipboard, busy,
+        mail.prompts, clipboard, busy, document,
         PictureImportCalls{.BrowseForFile = [this](const BrowseRequest&) { return browsed; },
-                           .LoadPictureAsNewOrnament = [](const QString&) { return false; },
                            .RunCropDialog =
                                [this](CropEditHandOver&) {
                                  ++cropDialogs;
@@ -319,8 +322,7 @@ struct PhotoImportRig {
                                },
                            .ClearTitleAuthorConfirmed = [] {},
                            .WorkFolder = [] { return TestPath("work"); },
-                           .OrnamentsFolder = [] { return TestPath("orn"); },
-                           .OrnamentName = [] { return QStringLiteral("Star"); }});
+                           .OrnamentsFolder = [] { return TestPath("orn"); }});
     mail.loadPhoto = [this] { return import->mnuLoadPhoto_Click(); };
     mail.pastePhoto = [this] { return import->mnuPastePhoto_Click(); };
   }

@@ -4,6 +4,7 @@
 
 #include "publishing/publish_command.h"
 
+#include "fake_services.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -49,14 +50,14 @@ struct CommandRig {
   SheetState sheet;
   SheetSettings settings{1, true, true, "png"};
   StubBuilder builder{sheet};
-  QString name = "Star";
-  bool changed = false;
+  QStringList log;
+  testing::FakeDocumentServices document{log};
   mail::MailSettingsLoad setup;
   int loads = 0, dialogs = 0;
   QStringList workFilesInDialog;
   std::function<void()> inDialog;
   PublishCommand command{PublishHost{
-      prompts, sheet, settings, builder, [this] { return name; }, [this] { return changed; },
+      prompts, sheet, settings, builder, document,
       [] { return TestPath("data/Work1"); },
       [this] {
         ++loads;
@@ -73,6 +74,7 @@ struct CommandRig {
       [] { return QDateTime(QDate(2026, 3, 5), QTime(7, 9, 41)); }}};
 
   CommandRig() {
+    document.name = "Star";
     setup.ok = true;
     setup.settings.serviceDomain = "photos.example";
   }
@@ -95,8 +97,8 @@ TEST(PublishCommand, OnlyASavedUnchangedOrnamentIsPublished) {
   };
   for (const Case& c : cases) {
     CommandRig rig;
-    rig.name = c.name;
-    rig.changed = c.changed;
+    rig.document.name = c.name;
+    rig.document.changed = c.changed;
     rig.command.mnuPublish_Click();
     ASSERT_EQ(rig.prompts.shown.size(), 1u);
     EXPECT_EQ(rig.prompts.shown[0].text, c.text);

@@ -2,6 +2,7 @@
 
 #include "sheets/page_jpeg.h"
 
+#include "fake_services.h"
 #include "pdf_probe.h"
 #include "scripted_prompts.h"
 #include "sheet_test_pictures.h"
@@ -59,15 +60,13 @@ class Builder : public ::testing::Test {
   void SetUp() override {
     for (const char* folder : {"data", "work", "files"}) QDir().mkpath(TestPath(folder));
     faces.assign(24, 1);
+    document.title = QStringLiteral("Snowflakes");
+    document.author = QStringLiteral("Ann");
     builder = MakeBuilder(true);
   }
   std::unique_ptr<SheetBuilder> MakeBuilder(bool parallel) {
-    SheetHost host{prompts, state, settings, preview};
+    SheetHost host{prompts, state, settings, preview, document};
     host.parallel = parallel;
-    host.GetTitleAndAuthor = [this] {
-      log << "GetTitleAndAuthor";
-      return confirmTitle;
-    };
     host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
     host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
@@ -88,9 +87,6 @@ class Builder : public ::testing::Test {
       caption = text;
       captions << text;
     };
-    host.Title = [] { return QStringLiteral("Snowflakes"); };
-    host.Author = [] { return QStringLiteral("Ann"); };
-    host.CutLineColorIndex = [this] { return cutIndex; };
     host.OpenInViewer = [this](const QString& path, const QString&) {
       opened << path;
       return true;
@@ -117,13 +113,13 @@ class Builder : public ::testing::Test {
   SheetSettings settings;
   std::vector<std::int16_t> faces;
   QList<int> badSlices;
-  int cutIndex = 0;
-  bool confirmTitle = true;
   SnapshotWriter snapshot;
   bool hourglass = false;
   QString caption = "Trinkora - Snowflakes";
   QStringList captions;
   QStringList log;
+  // The title dialog's answer, the title block's title and author and the cut-line colour.
+  trinkora::testing::FakeDocumentServices document{log};
   QList<QSize> drawnSizes;
   KitImage cell;  // every slice's cell when set
   QStringList opened;
@@ -224,7 +220,7 @@ TEST_F(Builder, OnAFreshStartTheFoldersAreMadeAndTheSnapshotShows) {
 
 TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
   TwoSlices();
-  cutIndex = 5;  // purple
+  document.cutLineColorIndex = 5;  // purple
   const QString png = TestPath("files/sheet.png");
   prompts.Text(png);
   Print(kStandardSheet, false, false, "png");
@@ -416,7 +412,7 @@ TEST_F(Builder, ThePagesAreLetGoAWhileAfterTheBuild) {
 }
 
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
-  confirmTitle = false;
+  document.titleConfirmed = false;
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "1\r\n");
   EXPECT_FALSE(Print(kLargeSheet, true, true));
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor"}));
@@ -448,13 +444,13 @@ TEST(SheetBuilderServices, CutLineColourFollowsTheIndex) {
   ScriptedPrompts prompts;
   SheetState state;
   SheetSettings settings;
-  int index = 2;
   trinkora::testing::StillPreview preview;
-  SheetHost host{prompts, state, settings, preview};
-  host.CutLineColorIndex = [&index] { return index; };
-  SheetBuilder builder(std::move(host));
+  QStringList log;
+  trinkora::testing::FakeDocumentServices document{log};
+  document.cutLineColorIndex = 2;
+  SheetBuilder builder(SheetHost{prompts, state, settings, preview, document});
   EXPECT_EQ(builder.GetCutLineColor(), 0xFFFF);
-  index = 9;
+  document.cutLineColorIndex = 9;
   EXPECT_EQ(builder.GetCutLineColor(), 0);
 }
 

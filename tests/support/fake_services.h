@@ -35,6 +35,14 @@ class FakeDocumentServices final : public DocumentServices {
     }
     return loadSucceeds;
   }
+  bool LoadPictureAsNewOrnament(const QString& path) override {
+    log_ << "LoadPictureAsNewOrnament " + path;
+    return loadPictureAsNew && loadPictureAsNew(path);
+  }
+  bool UnpackOrnamentForAdd() override {
+    log_ << "UnpackOrnamentForAdd";
+    return unpackForAdd && unpackForAdd();
+  }
   bool SaveLastOrnament() override {
     log_ << "SaveLastOrnament";
     return saveSucceeds;
@@ -42,6 +50,13 @@ class FakeDocumentServices final : public DocumentServices {
   void ReadRecentOrnaments() override { log_ << "ReadRecentOrnaments"; }
   void WriteRecentOrnaments() override { log_ << "WriteRecentOrnaments"; }
   QString OrnamentName() const override { return name; }
+  bool GetTitleAndAuthor() override {
+    log_ << "GetTitleAndAuthor";
+    return titleConfirmed;
+  }
+  QString OrnamentTitle() const override { return title; }
+  QString OrnamentAuthor() const override { return author; }
+  int CutLineColorIndex() const override { return cutLineColorIndex; }
   void MarkChanged() override {
     log_ << "MarkChanged";
     changed = true;
@@ -55,7 +70,14 @@ class FakeDocumentServices final : public DocumentServices {
   bool saveSucceeds = true;
   // Runs in the middle of every load, as events that arrive during one would.
   std::function<void()> duringLoad;
+  // What making a picture a new ornament does; empty: it is refused.
+  std::function<bool(const QString&)> loadPictureAsNew;
+  // What unpacking an ornament for its pictures does; empty: none is chosen.
+  std::function<bool()> unpackForAdd;
   QString name;
+  bool titleConfirmed = true;  // the title dialog's answer
+  QString title, author;
+  int cutLineColorIndex = 0;
   bool changed = false;
   int marks = 0;
 
@@ -91,6 +113,10 @@ class FakePreviewServices final : public StillPreview {
     modelBackColor = color;
     if (onSetModelBackColor) onSetModelBackColor();
   }
+  bool GifCellMode() const override { return gifCellMode; }
+  void SetGifCellMode(bool on) override { gifCellMode = on; }
+  QString CellsFolder() const override { return cellsFolder; }
+  void SetCellsFolder(const QString& folder) override { cellsFolder = folder; }
 
   bool deviceStarts = true;
   // Runs when the model's background is set: an opened document sets it while it loads.
@@ -98,6 +124,8 @@ class FakePreviewServices final : public StillPreview {
   std::int32_t modelBackColor = 0;
   bool tilted = false;
   bool loopRunning = false;
+  bool gifCellMode = false;
+  QString cellsFolder;
 
  private:
   QStringList& log_;

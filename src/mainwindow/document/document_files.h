@@ -91,7 +91,7 @@ class DocumentFiles final : public DocumentServices {
   bool LoadOrnament(AddMode addMode);
   // A new one-slice ornament from a picture file; false (nothing changed) when the picture
   // cannot be used.
-  bool LoadPictureAsNewOrnament(const QString& path);
+  bool LoadPictureAsNewOrnament(const QString& path) override;
   // Empties the slice table and the strip.
   void KillCurrentOrnament() {
     slices_.ClearSlices();
@@ -118,7 +118,10 @@ class DocumentFiles final : public DocumentServices {
   // ---- Title and author
   TitleAuthor& Titles() { return titles_; }
   void mnuDefAuthor_Click() { titles_.mnuDefAuthor_Click(); }
-  bool GetTitleAndAuthor() { return titles_.GetTitleAndAuthor(); }
+  bool GetTitleAndAuthor() override { return titles_.GetTitleAndAuthor(); }
+  QString OrnamentTitle() const override { return titles_.OrnamentTitle; }
+  QString OrnamentAuthor() const override { return titles_.OrnamentAuthor; }
+  int CutLineColorIndex() const override { return settings_.CutLineColorIndex(); }
 
   // ---- Recent list and the open commands
   RecentOrnaments& Recent() { return recent_; }
@@ -139,6 +142,7 @@ class DocumentFiles final : public DocumentServices {
   }
   QString CurrentTextureFile() const override { return slices_.CurrentTextureFile(); }
   bool LoadOrnament(const QString& path) override;
+  bool UnpackOrnamentForAdd() override { return LoadOrnament(AddMode::Yes); }
   // Reads the document where it lies while its copy is made, and waits for the copy only once
   // the document is read, before anything names it.
   bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;

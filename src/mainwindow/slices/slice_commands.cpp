@@ -60,7 +60,8 @@ QImage CellForClipboard(const QImage& cell, QRgb color) {
 SliceCommands::SliceCommands(SliceDocument& document, DocumentServices& openDocument,
                              EditorServices& editor, PreviewServices& preview,
                              desktop::Prompts& prompts, desktop::Clipboard& clipboard,
-                             SheetState& sheet, SliceCommandCalls calls)
+                             SheetState& sheet, const SheetServices& sheets,
+                             SliceCommandCalls calls)
     : document_(document),
       openDocument_(openDocument),
       editor_(editor),
@@ -68,6 +69,7 @@ SliceCommands::SliceCommands(SliceDocument& document, DocumentServices& openDocu
       prompts_(prompts),
       clipboard_(clipboard),
       sheet_(sheet),
+      sheets_(sheets),
       calls_(std::move(calls)) {
   CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
   CopiedOff.setInterval(100);
@@ -278,7 +280,7 @@ void SliceCommands::AddPictureFile(bool fromOrnament) {
                         .defaultFolder = desktop::DesktopFolder(),
                         .fileName = QString()};
   if (fromOrnament) {
-    if (!calls_.LoadOrnamentForAdd || !calls_.LoadOrnamentForAdd()) {
+    if (!openDocument_.UnpackOrnamentForAdd()) {
       prompts_.Beep();
       return;
     }
@@ -382,7 +384,7 @@ void SliceCommands::CopyCell() {
     prompts_.Beep();
     return;
   }
-  const std::int32_t bgr = calls_.CutLineColor ? calls_.CutLineColor() : 0;
+  const std::int32_t bgr = sheets_.GetCutLineColor();
   const QRgb rgb = qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
   clipboard_.SetImage(CellForClipboard(cell, rgb));
 }

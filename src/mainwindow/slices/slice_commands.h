@@ -54,12 +54,8 @@ namespace trinkora {
 
 class SliceDocument;
 
+// What the slice commands reach in the window.
 struct SliceCommandCalls {
-  // Unpacks an ornament chosen by the user into the work folder without touching the open
-  // document; false when none was unpacked.
-  std::function<bool()> LoadOrnamentForAdd = {};
-  // The sheets' cut-line colour, blue-green-red.
-  std::function<std::int32_t()> CutLineColor = {};
   // The Model pop-up menu; none: command 5 only passes its guard.
   std::function<QMenu*()> ModelMenu = {};
   // The last slice was deleted: the editor's views and tool panels go.
@@ -74,11 +70,12 @@ class SliceCommands final : public QObject {
   Q_OBJECT
  public:
   // A slice added, deleted, moved in the strip, given a pasted picture or nudged is a change
-  // the save keeps: each marks openDocument changed.
+  // the save keeps: each marks openDocument changed. Adding another ornament's pictures
+  // unpacks it through openDocument; a copied cell is outlined in sheets' cut-line colour.
   SliceCommands(SliceDocument& document, DocumentServices& openDocument,
                 EditorServices& editor, PreviewServices& preview,
                 desktop::Prompts& prompts, desktop::Clipboard& clipboard,
-                SheetState& sheet, SliceCommandCalls calls = {});
+                SheetState& sheet, const SheetServices& sheets, SliceCommandCalls calls = {});
   ~SliceCommands() override;
 
   // Once start-up has prepared them: where the work folder is and where dialogs remember.
@@ -152,6 +149,7 @@ class SliceCommands final : public QObject {
   desktop::Prompts& prompts_;
   desktop::Clipboard& clipboard_;
   SheetState& sheet_;
+  const SheetServices& sheets_;
   SliceCommandCalls calls_;
   AppFolders folders_;
   CommandRunner* runner_ = nullptr;

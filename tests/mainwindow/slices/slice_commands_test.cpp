@@ -30,6 +30,15 @@ using imaging::KitImage;
 using testing::ScriptedPrompts;
 using testing::TestPath;
 
+// Sheets whose cut lines are red; nothing else of them is used.
+class RedCutLines final : public SheetServices {
+ public:
+  bool PrintOrn_Click() override { return false; }
+  void AddTitleBlock() override {}
+  std::int32_t GetCutLineColor() const override { return 0xFF; }
+  void DrawJPGLine(KitImage&, int, int, int, int) override {}
+};
+
 QString MakePicture(const QString& name, int width = 80, int height = 60,
                     imaging::BgrColor color = 0x0000FF) {
   KitImage image;
@@ -139,17 +148,15 @@ class SliceCommandsTest : public ::testing::Test {
   SliceDocument document{table, strip, editor, prompts};
   int noSliceShown = 0;
   int fancy = 0;
-  std::function<bool()> loadForAdd;
   QStringList documentLog;
   testing::FakeDocumentServices openDocument{documentLog};  // counts the changed marks
   // The window's runner, with its guards.
   CommandRunner runner{{.busy = [this] { return busy.BusyFlag(); },
                         .beep = [this] { prompts.Beep(); },
                         .hasCurrentSlice = [this] { return commands.HasCurrentThumb(); }}};
+  RedCutLines sheets;
   SliceCommands commands{document, openDocument, editor, preview, prompts, clipboard, sheet,
-                         {.LoadOrnamentForAdd = [this] { return loadForAdd && loadForAdd(); },
-                          .CutLineColor = [] { return 0xFF; },
-                          .NoSliceShown = [this] { ++noSliceShown; }}};
+                         sheets, {.NoSliceShown = [this] { ++noSliceShown; }}};
 };
 
 struct StripCase {
@@ -300,7 +307,7 @@ TEST_F(SliceCommandsTest, AtTheSliceLimitAnAddBeepsAndChangesNothing) {
 
 TEST_F(SliceCommandsTest, AddingFromAnotherOrnamentTakesAPictureFromTheWorkFolder) {
   MakeStrip(1, 1);
-  loadForAdd = [this] {
+  openDocument.unpackForAdd = [this] {
     QDir().mkpath(folders.WorkFolder);
     KitImage image;
     image.NewImage(50, 40, 0x00FF00);
@@ -315,7 +322,7 @@ TEST_F(SliceCommandsTest, AddingFromAnotherOrnamentTakesAPictureFromTheWorkFolde
   EXPECT_EQ(table.Slices[2].Width, 50);
 
   // No ornament chosen: a beep and no picture dialog.
-  loadForAdd = [] { return false; };
+  openDocument.unpackForAdd = [] { return false; };
   const std::size_t shown = prompts.shown.size();
   commands.PicButB_Click(WindowCommand::AddOrnament);
   EXPECT_EQ(prompts.shown.size(), shown);
