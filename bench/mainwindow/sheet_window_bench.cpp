@@ -23,6 +23,7 @@
 #include "platform/imaging/kit_image.h"
 #include "preview/ornament_preview.h"
 #include "sheets/sheet_builder.h"
+#include "started_window.h"
 #include "still_preview.h"
 #include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
@@ -104,17 +105,10 @@ struct Window {
   Clock::time_point okAt;
 
   bool Start() {
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     MainWindowServices services{prompts, input};
     services.shell = &shell;
-    window = std::make_unique<TrinkoraMain>(services);
-    if (!window->Form_Load({QStringLiteral("/opt/trinkora/Trinkora")})) return false;
-    window->show();
-    window->StartStuff_Timer();
-    window->HideSplashRaft_Timer();
-    QApplication::processEvents();
+    window = bench::StartWindowIn(home.path(), services);
+    if (!window) return false;
     if (!QFile::exists(FixtureDocument()) && !MakeDocument()) return false;
     if (!Inside(window).Document()->LoadOrnament(FixtureDocument())) return false;
     QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
+#include "started_window.h"
 #include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
 
@@ -47,9 +48,6 @@ struct Window {
   std::unique_ptr<TrinkoraMain> window;
 
   bool Start() {
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
     const QImage photo = bench::PhotoLike(4000, 3000, 7);
     prompts.photo = home.filePath(QStringLiteral("camera.jpg"));
     clipboard.image = bench::PhotoLike(4000, 3000, 8);
@@ -58,13 +56,8 @@ struct Window {
     image.SaveFile(prompts.photo, imaging::SaveFormat::Jpeg);
     MainWindowServices services{prompts, input};
     services.clipboard = &clipboard;
-    window = std::make_unique<TrinkoraMain>(services);
-    if (!window->Form_Load({QStringLiteral("/opt/trinkora/Trinkora")})) return false;
-    window->show();
-    window->StartStuff_Timer();
-    window->HideSplashRaft_Timer();
-    QApplication::processEvents();
-    return true;
+    window = bench::StartWindowIn(home.path(), services);
+    return window != nullptr;
   }
 };
 
