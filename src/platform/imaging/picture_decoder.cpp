@@ -1,7 +1,9 @@
 #include "platform/imaging/picture_decoder.h"
 
 #include "platform/files/regular_file.h"
+#include "platform/imaging/jpeg_reader.h"
 #include "platform/imaging/kit_pixels.h"
+#include "platform/imaging/png_any_reader.h"
 #include "platform/imaging/png_reader.h"
 #include "platform/imaging/png_wide_reader.h"
 
@@ -55,27 +57,13 @@ std::atomic<QLoggingCategory::CategoryFilter> g_previousFilter{nullptr};
 // Whether the logging rules ask for the JPEG warnings; we switch them on regardless (see below).
 std::atomic<bool> g_jpegWarningsWanted{true};
 
-// True for the warnings about broken picture data. Stray bytes before a marker are written by
-// many cameras and cost nothing, and the decoder's notes about unknown header fields are harmless.
-// The decoder prints only the first warning of a picture, so a harmless one can hide a later
-// one; that cannot be helped from outside.
-bool MeansDamagedData(QStringView text) {
-  if (text.contains(u"extraneous bytes before marker")) return false;
-  for (QStringView damage :
-       {u"Corrupt JPEG data", u"Premature end of JPEG file", u"Invalid JPEG file structure",
-        u"Huffman table", u"Inconsistent progression sequence"}) {
-    if (text.contains(damage)) return true;
-  }
-  return false;
-}
-
 bool IsJpegCategory(const char* name) {
   return name != nullptr && std::strcmp(name, kJpegCategory) == 0;
 }
 
 void WatchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (IsJpegCategory(context.category)) {
-    if (t_decodeWarnings != nullptr && MeansDamagedData(text)) {
+    if (t_decodeWarnings != nullptr && JpegWarningMeansDamage(text)) {
       t_decodeWarnings->damaged = true;
       return;  // the decode raises the kit's error for it
     }
@@ -209,9 +197,12 @@ namespace {
 bool IsPng(const QByteArray& start) { return start.startsWith("\x89PNG\r\n\x1a\n"); }
 bool IsJpeg(const QByteArray& start) { return start.startsWith("\xFF\xD8"); }
 
-// An 8-bit RGB or RGBA PNG without interlacing: read row by row at a reduced size, by our own
-// reader (png_reader.h) or, for what it leaves, by the toolkit's PNG decoder.
-bool PngReadsScaled(const QByteArray& start) { return IsSimplePng(start); }
+// Every PNG is read row by row at a reduced size: an 8-bit RGB or RGBA one without interlacing
+// by our own reader (png_reader.h), any other by libpng (png_any_reader.h).
+bool PngReadsScaled(const QByteArray& start) { return !AnyPngSize(start).isEmpty(); }
+
+// An interlaced PNG, read a strip of rows at a time.
+bool IsInterlacedPng(const QByteArray& start) { return IsPng(start) && start.size() > 28 && start[28] != 0; }
 
 }  // namespace
 
@@ -222,7 +213,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   const qint64 kept = qint64(target.width()) * target.height();
   if (target.width() >= full.width() && target.height() >= full.height()) {
     // Decoded at full size; a PNG that is not RGB or RGBA of 8 bits is converted afterwards.
-    if (PngReadsScaled(start)) return whole;
+    if (IsSimplePng(start)) return whole;
     return IsPng(start) ? 2 * whole : whole;
   }
   if (IsJpeg(start)) {
@@ -236,13 +227,15 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
                          ((full.height() + denominator - 1) / denominator);
     return first + kept;
   }
-  // Row by row: the picture's rows go through a few buffers of its width, and the blocks are
-  // averaged into a picture of up to twice the target's sides before it is scaled to it.
+  // Row by row: the picture's rows go through a few buffers of its width (an interlaced one
+  // through a strip of rows), and the blocks are averaged into a picture of up to twice the
+  // target's sides before it is scaled to it.
   if (PngReadsScaled(start)) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
-    return kept + blocks + 4 * qint64(full.width());
+    const qint64 rows = IsInterlacedPng(start) ? std::min<qint64>(whole, PngStripBytes() / 4) : 0;
+    return kept + blocks + rows + 4 * qint64(full.width());
   }
   return (IsPng(start) ? 2 * whole : whole) + kept;
 }
@@ -295,6 +288,42 @@ QImage ReadWide(QFile& file) {
   return image;
 }
 
+// Runs read over the file's bytes, mapped (the pages read given back as it goes) or, where the
+// file cannot be mapped, read into memory.
+template <typename Read>
+auto OverBytes(QFile& file, Read&& read) {
+  const qint64 size = file.size();
+  if (const uchar* mapped = file.map(0, size)) {
+    auto result = read(mapped, size, PagesGivenBack(mapped));
+    file.unmap(const_cast<uchar*>(mapped));
+    return result;
+  }
+  file.seek(0);
+  const QByteArray bytes = file.readAll();
+  return read(reinterpret_cast<const uchar*>(bytes.constData()), qint64(bytes.size()), BytesDone());
+}
+
+// A PNG of any other kind, read row by row by libpng (png_any_reader.h) at target or only
+// checked; nothing when it leaves the file to the toolkit's decoder.
+std::optional<QImage> ReadOtherPng(QFile& file, QSize target, bool keep, bool nearest,
+                                   const QString& damaged) {
+  QImage image;
+  const PngRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+    return nearest ? ReadAnyPngNearest(data, size, target, &image, done)
+                   : ReadAnyPng(data, size, target, keep, &image, done);
+  });
+  if (read == PngRead::Damaged) throw ImagingError(damaged);
+  if (read == PngRead::Declined) return std::nullopt;
+  return image;
+}
+
+// Whether the picture is shown as its file holds it, neither turned nor mirrored.
+bool Upright(const QString& path) {
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  return reader.transformation() == QImageIOHandler::TransformationNone;
+}
+
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
@@ -330,14 +359,20 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   const QSize full(open.info.width, open.info.height);
   const QSize target = sizeFor ? sizeFor(full) : full;
   if (target.isEmpty()) throw ImagingError(damaged);
-  if (IsSimplePng(start) && target.width() <= full.width() && target.height() <= full.height()) {
+  const bool down = target.width() <= full.width() && target.height() <= full.height();
+  if (IsSimplePng(start) && down) {
     if (std::optional<QImage> image = ReadSimple(*open.file, target, keep)) return *image;
+  }
+  // Any other PNG wanted smaller, or only checked, is read row by row too: it is held whole
+  // only when it is wanted whole.
+  if (IsPng(start) && down && (target != full || !keep)) {
+    if (std::optional<QImage> image = ReadOtherPng(*open.file, target, keep, false, damaged))
+      return *image;
   }
   // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
   // without interlacing, row by row; the size is asked for in the file's own orientation.
   // Only ever down: a picture wanted larger than it is is decoded whole and then enlarged.
-  const bool scaledRead = ReadsScaled(start) && target.width() <= full.width() &&
-                          target.height() <= full.height() && target != full;
+  const bool scaledRead = (IsJpeg(start) || IsSimplePng(start)) && down && target != full;
   if (scaledRead)
     open.reader->setScaledSize(open.reader->transformation() & QImageIOHandler::TransformationRotate90
                                    ? target.transposed()
@@ -386,10 +421,17 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide) {
     QFile file(path);
     QString reason;
     if (maxSide > 0 && files::OpenRegularFile(file, path, &reason)) {
-      if (const QSize full = SimplePngSize(file.read(64)); !full.isEmpty() && FitsPictureLimits(full)) {
+      const QByteArray start = file.read(64);
+      if (const QSize full = AnyPngSize(start); !full.isEmpty() && FitsPictureLimits(full)) {
         const QSize target = ReducedSize(full, maxSide);
-        if (target != full)
-          if (std::optional<QImage> image = ReadSimple(file, target, true, true)) return *image;
+        const QString damaged =
+            QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
+        if (target != full) {
+          if (IsSimplePng(start))
+            if (std::optional<QImage> image = ReadSimple(file, target, true, true)) return *image;
+          if (std::optional<QImage> image = ReadOtherPng(file, target, true, true, damaged))
+            return *image;
+        }
       }
     }
   }
@@ -404,16 +446,34 @@ void DecodePictureRows(const QString& path,
   {
     QFile file(path);
     QString reason;
-    if (files::OpenRegularFile(file, path, &reason) && IsSimplePng(file.read(64))) {
-      const qint64 size = file.size();
-      if (const uchar* mapped = file.map(0, size)) {
-        const bool read = ReadSimplePngRows(mapped, size, row, PagesGivenBack(mapped));
-        file.unmap(const_cast<uchar*>(mapped));
-        if (read) return;
+    if (files::OpenRegularFile(file, path, &reason)) {
+      const QByteArray start = file.read(64);
+      const QString damaged =
+          QStringLiteral("The picture %1 is damaged or incomplete.").arg(Quoted(path));
+      if (IsSimplePng(start)) {
+        const qint64 size = file.size();
+        if (const uchar* mapped = file.map(0, size)) {
+          const bool read = ReadSimplePngRows(mapped, size, row, PagesGivenBack(mapped));
+          file.unmap(const_cast<uchar*>(mapped));
+          if (read) return;
+        }
+      }
+      if (IsPng(start)) {
+        const PngRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+          return ReadAnyPngRows(data, size, row, done);
+        });
+        if (read == PngRead::Damaged) throw ImagingError(damaged);
+        if (read == PngRead::Read) return;
+      } else if (IsJpeg(start) && Upright(path)) {
+        const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone&) {
+          return JpegLooksComplete(data, size) ? ReadJpegRows(data, size, row) : JpegRead::Damaged;
+        });
+        if (read == JpegRead::Damaged) throw ImagingError(damaged);
+        if (read == JpegRead::Read) return;
       }
     }
   }
-  // Any other picture, or one the row reader leaves to the toolkit (damage included, which
+  // Any other picture, or one the row readers leave to the toolkit (damage included, which
   // the full decode then reports): decoded whole.
   const QImage picture = DecodePictureFile(path);
   for (int y = 0; y < picture.height(); ++y)
@@ -432,17 +492,20 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   QFile file(path);
   QString reason;
   if (!files::OpenRegularFile(file, path, &reason)) return std::nullopt;
-  // The same limits as every other decode: a header's claim alone must not size the rows.
-  const QSize full = SimplePngSize(file.read(64));
-  if (full.isEmpty() || !FitsPictureLimits(full)) return std::nullopt;
-  const qint64 size = file.size();
-  const uchar* mapped = file.map(0, size);
-  if (mapped == nullptr) return std::nullopt;
+  const QByteArray start = file.read(64);
+  // The same limits as every other decode: a header's claim alone must not size the rows (the
+  // JPEG reader checks its header itself).
+  const QSize full = AnyPngSize(start);
+  if (!IsJpeg(start) && (full.isEmpty() || !FitsPictureLimits(full))) return std::nullopt;
   QImage image;
-  // Every chunk's checksum is checked, down to the file's end: the pages read are given back
-  // as the reader goes, so parts of several large photos read at once do not hold their files.
-  const bool read = ReadSimplePngRegion(mapped, size, region, &image, PagesGivenBack(mapped));
-  file.unmap(const_cast<uchar*>(mapped));
+  // A PNG's chunks are all checked, down to the file's end: the pages read are given back as
+  // the reader goes, so parts of several large photos read at once do not hold their files.
+  const bool read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+    if (IsSimplePng(start) && ReadSimplePngRegion(data, size, region, &image, done)) return true;
+    if (IsPng(start)) return ReadAnyPngRegion(data, size, region, &image, done) == PngRead::Read;
+    return IsJpeg(start) && Upright(path) &&
+           ReadJpegRegion(data, size, region, &image) == JpegRead::Read;
+  });
   if (!read) return std::nullopt;
   return image;
 }

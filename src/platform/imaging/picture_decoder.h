@@ -30,18 +30,20 @@ QImage DecodePictureFile(const QString& path, int maxSide);
 // full and then shrinking). An empty size is an error.
 QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QSize)>& sizeFor);
 // The same reduction with each pixel of the smaller picture the picture's pixel nearest its
-// centre, no colours mixed, so a colour key's edges stay exact; an 8-bit RGB or RGBA PNG is
-// read row by row without being held whole. Raises as DecodePictureFile does.
+// centre, no colours mixed, so a colour key's edges stay exact; a PNG of any kind is read row
+// by row without being held whole. Raises as DecodePictureFile does.
 QImage DecodePictureFileNearest(const QString& path, int maxSide);
-// Only the pixels of region (in the picture's own pixels) of an 8-bit RGB or RGBA PNG, read
-// row by row down to the region's last row and no further: damage below it goes unseen, so
-// this is for pictures already checked whole. Nothing for any other picture, for a region
-// not inside it, for one beyond the picture limits (refused from its header, before anything
-// is allocated), or where anything is amiss; the caller then decodes the picture as ever.
+// Only the pixels of region (in the picture's own pixels) of a PNG of any kind or of a JPEG in
+// its file's orientation, read row by row down to the region's last row and no further (a
+// JPEG's columns beside the region are not made into pixels): damage below it goes unseen, so
+// this is for pictures already checked whole. Nothing for any other picture, for a region not
+// inside it, for one beyond the picture limits (refused from its header, before anything is
+// allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
-// without holding it: an 8-bit RGB or RGBA PNG is read row by row; any other picture is
-// decoded whole first. Raises as DecodePictureFile does (rows may have been handed on).
+// without holding it: a PNG of any kind and a JPEG in its file's orientation are read row by
+// row; any other picture is decoded whole first. Raises as DecodePictureFile does (rows may
+// have been handed on).
 void DecodePictureRows(const QString& path, const std::function<void(int y, const QRgb* row)>& row);
 // The size a picture of size full is kept at so that it has at most pixels pixels: full when
 // it has no more, else scaled down with its proportions (each side rounded down, at least 1).
@@ -57,15 +59,15 @@ std::optional<QSize> ProbePictureStart(const QByteArray& start);
 QSize ReducedSize(QSize size, int maxSide);
 
 // Whether the picture whose file begins with these bytes is decoded straight to a reduced size,
-// never held whole: a JPEG (libjpeg scales its blocks) and a PNG of 8-bit RGB or RGBA without
-// interlacing (read row by row and averaged down as it goes). Any other picture is decoded whole
-// and then scaled.
+// never held whole: a JPEG (libjpeg scales its blocks) and a PNG of any kind (read row by row
+// and averaged down as it goes; an interlaced one a strip of rows at a time). Any other picture
+// is decoded whole and then scaled.
 bool ReadsScaled(const QByteArray& start);
 // The most pixels of four bytes that a decode holds at once, for a picture of upright size full
 // whose file begins with start, decoded to target (which it keeps): the reduced picture where
 // the decoder scales while it reads (a JPEG goes through the nearest power-of-two reduction
-// first), else the whole picture and what is made of it (a PNG the decoder converts, such as
-// grey or 16-bit, counts twice).
+// first, an interlaced PNG through a strip of rows), else the whole picture and what is made of
+// it (a PNG the decoder converts, such as grey or 16-bit, counts twice).
 qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow

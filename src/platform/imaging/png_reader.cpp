@@ -1,6 +1,7 @@
 #include "platform/imaging/png_reader.h"
 
 #include "platform/imaging/png_band_table.h"
+#include "platform/imaging/png_row_sinks.h"
 #include "platform/imaging/png_unfilter.h"
 #include "platform/threads/parallel.h"
 
@@ -23,6 +24,8 @@
 namespace trinkora::imaging {
 
 namespace {
+
+using namespace png_rows;
 
 constexpr uchar kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -99,175 +102,6 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const 
   }
 }
 
-// Receives the pictures's rows as they are decoded, each as 8-bit RGB or RGBA.
-class RowSink {
- public:
-  virtual ~RowSink() = default;
-  virtual void Row(int y, const uchar* pixels) = 0;
-  // True once the sink needs no more rows: the reading stops there.
-  virtual bool Done() const { return false; }
-  // False for a sink that only checks: then the rows are not unfiltered (undoing a filter finds
-  // no damage; only an unknown filter type is one, and that is checked all the same).
-  virtual bool WantsPixels() const { return true; }
-  // True for a sink that takes rows in any order, from several threads at once.
-  virtual bool AnyOrder() const { return false; }
-};
-
-class CheckOnly final : public RowSink {
- public:
-  void Row(int, const uchar*) override {}
-  bool WantsPixels() const override { return false; }
-  bool AnyOrder() const override { return true; }
-};
-
-// Qt's rounding of a product of two bytes divided by 255.
-inline uint DivideBy255(uint x) { return (x + (x >> 8) + 0x80) >> 8; }
-
-// A pixel of RGBA laid over white as the kit's painter does it (premultiplied, then source over).
-inline void OverWhite(const uchar* p, uint* r, uint* g, uint* b) {
-  const uint a = p[3];
-  *r = DivideBy255(p[0] * a) + 255 - a;
-  *g = DivideBy255(p[1] * a) + 255 - a;
-  *b = DivideBy255(p[2] * a) + 255 - a;
-}
-
-// One row of the file's pixels made opaque, as the kit keeps them.
-void OpaqueRow(const uchar* p, int width, int channels, QRgb* line) {
-  if (channels == 3) {
-    for (int x = 0; x < width; ++x, p += 3) line[x] = qRgb(p[0], p[1], p[2]);
-  } else {
-    for (int x = 0; x < width; ++x, p += 4) {
-      uint r, g, b;
-      OverWhite(p, &r, &g, &b);
-      line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
-    }
-  }
-}
-
-// Keeps every row: the picture at its own size. The lines are found once, here: a scanLine()
-// call on each of several threads would count the picture's detaches at once.
-class WholeRows final : public RowSink {
- public:
-  WholeRows(QImage* image, int channels)
-      : bits_(image->bits()), bytesPerLine_(image->bytesPerLine()), width_(image->width()),
-        channels_(channels) {}
-  bool AnyOrder() const override { return true; }  // each row is a line of its own
-  void Row(int y, const uchar* p) override {
-    OpaqueRow(p, width_, channels_,
-              reinterpret_cast<QRgb*>(bits_ + std::size_t(y) * std::size_t(bytesPerLine_)));
-  }
-
- private:
-  uchar* bits_;
-  qsizetype bytesPerLine_;
-  int width_, channels_;
-};
-
-// Hands each row on, made opaque, and keeps none.
-class HandedRows final : public RowSink {
- public:
-  HandedRows(const RowsOut& out, int width, int channels)
-      : out_(out), line_(static_cast<std::size_t>(width)), channels_(channels) {}
-  void Row(int y, const uchar* p) override {
-    OpaqueRow(p, static_cast<int>(line_.size()), channels_, line_.data());
-    out_(y, line_.data());
-  }
-
- private:
-  const RowsOut& out_;
-  std::vector<QRgb> line_;
-  int channels_;
-};
-
-// Keeps the pixels of one rectangle of the picture, and wants no row below it.
-class RegionRows final : public RowSink {
- public:
-  RegionRows(QImage* image, QRect region, int channels)
-      : image_(image), region_(region), channels_(channels) {}
-  void Row(int y, const uchar* p) override {
-    last_ = y;
-    if (y < region_.top() || y > region_.bottom()) return;
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y - region_.top()));
-    p += std::size_t(region_.left()) * channels_;
-    for (int x = 0; x < region_.width(); ++x, p += channels_) {
-      uint r = p[0], g = p[1], b = p[2];
-      if (channels_ == 4) OverWhite(p, &r, &g, &b);
-      line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
-    }
-  }
-  bool Done() const override { return last_ >= region_.bottom(); }
-
- private:
-  QImage* image_;
-  QRect region_;
-  int channels_;
-  int last_ = -1;
-};
-
-// Averages each block of factor x factor pixels into one pixel of image (the blocks at the
-// right and bottom edges may be smaller).
-class BlockAverage final : public RowSink {
- public:
-  BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
-      : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
-        channels_(channels), sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
-
-  void Row(int y, const uchar* p) override {
-    std::uint64_t* sum = sums_.data();
-    for (int x = 0; x < width_; ++x, p += channels_) {
-      uint r = p[0], g = p[1], b = p[2];
-      if (channels_ == 4) OverWhite(p, &r, &g, &b);
-      std::uint64_t* s = sum + static_cast<std::size_t>(x / factor_) * 3;
-      s[0] += r, s[1] += g, s[2] += b;
-    }
-    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
-    const int rows = y % factor_ + 1;
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
-    for (int tx = 0; tx < image_->width(); ++tx) {
-      const int columns = std::min(factor_, width_ - tx * factor_);
-      const std::uint64_t count = std::uint64_t(columns) * rows;
-      const std::uint64_t* s = sum + static_cast<std::size_t>(tx) * 3;
-      line[tx] = qRgb(static_cast<int>((s[0] + count / 2) / count),
-                      static_cast<int>((s[1] + count / 2) / count),
-                      static_cast<int>((s[2] + count / 2) / count));
-    }
-    std::fill(sums_.begin(), sums_.end(), 0);
-  }
-
- private:
-  QImage* image_;
-  int width_, height_, factor_, channels_;
-  std::vector<std::uint64_t> sums_;
-};
-
-// Keeps the picture's pixel nearest the centre of each pixel of image, unmixed: a reduction
-// that leaves every colour as it was (a colour key's edges stay exact).
-class NearestRows final : public RowSink {
- public:
-  NearestRows(QImage* image, QSize full, int channels)
-      : image_(image), full_(full), channels_(channels) {}
-  void Row(int y, const uchar* p) override {
-    const int height = image_->height(), width = image_->width();
-    while (next_ < height && Source(next_, height, full_.height()) == y) {
-      auto* line = reinterpret_cast<QRgb*>(image_->scanLine(next_++));
-      for (int x = 0; x < width; ++x) {
-        const uchar* q = p + std::size_t(Source(x, width, full_.width())) * channels_;
-        uint r = q[0], g = q[1], b = q[2];
-        if (channels_ == 4) OverWhite(q, &r, &g, &b);
-        line[x] = qRgb(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b));
-      }
-    }
-  }
-
- private:
-  static int Source(int i, int reduced, int full) {
-    return static_cast<int>((2 * std::int64_t(i) + 1) * full / (2 * std::int64_t(reduced)));
-  }
-  QImage* image_;
-  QSize full_;
-  int channels_;
-  int next_ = 0;
-};
 
 // Unfilters the rows first to first + count - 1, lying one after another from rows (each its
 // filter byte and its pixels), and hands them on; up is the pixels of the row before them (null
@@ -570,7 +404,6 @@ bool InflateBands(const std::vector<Span>& spans, const std::vector<PngBand>& ta
 }
 
 std::atomic<std::uint64_t> bandedReads{0};  // for PngBandedReads
-using MakeSink = std::function<std::unique_ptr<RowSink>()>;
 
 // Inflates the image data into a sink from makeSink: in the bands of the file's band table
 // where it has one that fits, else, or when anything about the bands is amiss, as one stream
@@ -614,29 +447,15 @@ bool ReadSimplePng(const uchar* data, std::int64_t size, QSize target, bool keep
   std::vector<Span> spans;
   Span bandTable{nullptr, 0};
   if (!ReadChunks(data, size, &spans, done, &bandTable)) return false;
-  const QSize full(h.width, h.height);
   QImage made;
   MakeSink makeSink;
-  if (!keep) {
-    makeSink = [] { return std::make_unique<CheckOnly>(); };
-  } else if (const int factor = SimplePngBlockFactor(full, target); factor > 1) {
-    made = QImage((h.width + factor - 1) / factor, (h.height + factor - 1) / factor,
-                  QImage::Format_RGB32);
-    if (made.isNull()) return false;
-    makeSink = [&made, &h, factor] {
-      return std::make_unique<BlockAverage>(&made, h.width, h.height, factor, h.channels);
-    };
-  } else {
-    made = QImage(h.width, h.height, QImage::Format_RGB32);
-    if (made.isNull()) return false;
-    makeSink = [&] { return std::make_unique<WholeRows>(&made, h.channels); };
-  }
+  if (!ReducingSinks(QSize(h.width, h.height), target, keep, h.channels, &made, &makeSink))
+    return false;
   std::uint32_t checksum = 0;
   if (!StripZlibWrapper(&spans, &checksum)) return false;
   if (!InflateImageData(spans, bandTable, checksum, h, makeSink, done)) return false;
   if (keep) {
-    if (made.size() != target)
-      made = made.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    FinishReduced(target, &made);
     *image = std::move(made);
   }
   return true;

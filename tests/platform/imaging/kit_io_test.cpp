@@ -278,7 +278,7 @@ TEST(KitImageLoad, ReducedDecodesKeepProportionsAndStillFindDamage) {
     EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(Fixture(name), 4); }).isEmpty()) << name;
 }
 
-TEST(KitImageLoad, EightBitColourPngsAreReadStraightToTheReducedSizeAndStillFindDamage) {
+TEST(KitImageLoad, PngsOfEveryKindAreReadStraightToTheReducedSizeAndStillFindDamage) {
   // A 2400 x 1800 picture, red on the left and blue on the right, in each form; what a decode
   // to 64 x 48 holds at its peak follows from whether the decoder can scale while it reads.
   QImage picture(2400, 1800, QImage::Format_RGB32);
@@ -291,15 +291,19 @@ TEST(KitImageLoad, EightBitColourPngsAreReadStraightToTheReducedSizeAndStillFind
     QImage image;
     const char* format;
     bool scaled;
-    qint64 peak;  // at 64 x 48
+    qint64 peak;      // at 64 x 48
+    qint64 fullPeak;  // at full size
   } cases[] = {
-      // Read row by row, averaged in blocks of 37 pixels (65 x 49 of them), then scaled.
-      {"rgb.png", picture, "PNG", true, kept + 65 * 49 + 4 * 2400},
-      {"rgba.png", picture.convertToFormat(QImage::Format_ARGB32), "PNG", true, kept + 65 * 49 + 4 * 2400},
-      {"grey.png", picture.convertToFormat(QImage::Format_Grayscale8), "PNG", false, 2 * whole + kept},
-      {"deep.png", picture.convertToFormat(QImage::Format_RGBA64), "PNG", false, 2 * whole + kept},
-      {"plain.bmp", picture, "BMP", false, whole + kept},
-      {"photo.jpg", picture, "JPEG", true, 300 * 225 + kept},  // libjpeg's eighth first
+      // Read row by row, averaged in blocks of 37 pixels (65 x 49 of them), then scaled; a PNG
+      // of another kind the same way through libpng, but decoded whole and converted at full size.
+      {"rgb.png", picture, "PNG", true, kept + 65 * 49 + 4 * 2400, whole},
+      {"rgba.png", picture.convertToFormat(QImage::Format_ARGB32), "PNG", true, kept + 65 * 49 + 4 * 2400, whole},
+      {"grey.png", picture.convertToFormat(QImage::Format_Grayscale8), "PNG", true, kept + 65 * 49 + 4 * 2400,
+       2 * whole},
+      {"deep.png", picture.convertToFormat(QImage::Format_RGBA64), "PNG", true, kept + 65 * 49 + 4 * 2400,
+       2 * whole},
+      {"plain.bmp", picture, "BMP", false, whole + kept, whole},
+      {"photo.jpg", picture, "JPEG", true, 300 * 225 + kept, whole},  // libjpeg's eighth first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -308,8 +312,7 @@ TEST(KitImageLoad, EightBitColourPngsAreReadStraightToTheReducedSizeAndStillFind
     const QByteArray start = ReadAll(path).left(64);
     EXPECT_EQ(ReadsScaled(start), c.scaled);
     EXPECT_EQ(DecodePeakPixels(start, {2400, 1800}, {64, 48}), c.peak);
-    EXPECT_EQ(DecodePeakPixels(start, {2400, 1800}, {2400, 1800}),
-              std::string(c.format) == "PNG" && !c.scaled ? 2 * whole : whole);
+    EXPECT_EQ(DecodePeakPixels(start, {2400, 1800}, {2400, 1800}), c.fullPeak);
     const QImage reduced = DecodePictureFile(path, 64);
     ASSERT_EQ(reduced.size(), QSize(64, 48));
     EXPECT_EQ(reduced.format(), QImage::Format_RGB32);

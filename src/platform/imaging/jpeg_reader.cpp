@@ -1,0 +1,164 @@
+#include "platform/imaging/jpeg_reader.h"
+
+#include "platform/imaging/kit_image.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace trinkora::imaging {
+
+namespace {
+
+// libjpeg leaves a failed read by longjmp: the functions that call into it hold no object with
+// a destructor, so nothing is skipped on the way out.
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  bool damaged = false;  // the first warning told of broken data
+};
+
+[[noreturn]] void Exit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Only the first warning of a picture is looked at, as the toolkit's decoder only reports that.
+void Emit(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (level >= 0) return;  // trace messages
+  if (errors->base.num_warnings++ > 0) return;
+  char text[JMSG_LENGTH_MAX];
+  errors->base.format_message(info, text);
+  if (JpegWarningMeansDamage(QString::fromLatin1(text))) errors->damaged = true;
+}
+
+class Decompress {
+ public:
+  Decompress(const uchar* data, std::int64_t size) : data_(data), size_(size) {
+    info_.err = jpeg_std_error(&errors_.base);
+    errors_.base.error_exit = Exit;
+    errors_.base.emit_message = Emit;
+  }
+  ~Decompress() {
+    if (created_) jpeg_destroy_decompress(&info_);
+  }
+  Decompress(const Decompress&) = delete;
+  Decompress& operator=(const Decompress&) = delete;
+
+  jpeg_decompress_struct& Info() { return info_; }
+  ErrorManager& Errors() { return errors_; }
+  const uchar* Data() const { return data_; }
+  std::int64_t Size() const { return size_; }
+  void Created() { created_ = true; }
+
+ private:
+  const uchar* data_;
+  std::int64_t size_;
+  ErrorManager errors_;
+  jpeg_decompress_struct info_{};
+  bool created_ = false;
+};
+
+// Reads the header and starts the decode into rows of the kit's RGB32 pixels.
+JpegRead Start(Decompress& d) {
+  jpeg_decompress_struct& info = d.Info();
+  if (setjmp(d.Errors().jump)) return JpegRead::Damaged;
+  jpeg_create_decompress(&info);
+  d.Created();
+  jpeg_mem_src(&info, d.Data(), static_cast<unsigned long>(d.Size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return JpegRead::Damaged;
+  if (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB &&
+      info.jpeg_color_space != JCS_GRAYSCALE)
+    return JpegRead::Declined;
+  if (!FitsPictureLimits(static_cast<int>(std::min<JDIMENSION>(info.image_width, 1 << 30)),
+                         static_cast<int>(std::min<JDIMENSION>(info.image_height, 1 << 30))))
+    return JpegRead::Declined;
+  info.out_color_space = JCS_EXT_BGRX;  // QRgb's bytes
+  jpeg_start_decompress(&info);
+  return JpegRead::Read;
+}
+
+// Reads rows from the next one through last, each to onRow(y, pixels); after the picture's
+// last row also what follows it.
+template <typename OnRow>
+bool ReadLines(Decompress& d, int last, std::vector<QRgb>& line, OnRow& onRow) {
+  jpeg_decompress_struct& info = d.Info();
+  if (setjmp(d.Errors().jump)) return false;
+  while (static_cast<int>(info.output_scanline) <= last) {
+    auto* row = reinterpret_cast<JSAMPROW>(line.data());
+    if (jpeg_read_scanlines(&info, &row, 1) != 1) return false;
+    onRow(static_cast<int>(info.output_scanline) - 1, line.data());
+    if (d.Errors().damaged) return false;
+  }
+  if (info.output_scanline == info.output_height) jpeg_finish_decompress(&info);
+  return !d.Errors().damaged;
+}
+
+// Limits the decode to the columns from left to right (and a margin of two blocks beside them,
+// since the smooth upsampling of colour treats the edges of the decoded columns as the picture's
+// own) and skips the rows above top (with the same margin). The columns' offset in the rows
+// read goes to *offset.
+bool Crop(Decompress& d, int left, int right, int top, int* offset) {
+  jpeg_decompress_struct& info = d.Info();
+  if (setjmp(d.Errors().jump)) return false;
+  constexpr int kMargin = 32;
+  const int width = static_cast<int>(info.output_width);
+  auto from = static_cast<JDIMENSION>(std::max(0, left - kMargin));
+  auto columns = static_cast<JDIMENSION>(std::min(width, right + 1 + kMargin)) - from;
+  if (columns < info.output_width) jpeg_crop_scanline(&info, &from, &columns);
+  *offset = left - static_cast<int>(from);
+  const int skip = std::max(0, top - kMargin);
+  if (skip > 0 && jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(skip)) != JDIMENSION(skip))
+    return false;
+  return !d.Errors().damaged;
+}
+
+}  // namespace
+
+bool JpegWarningMeansDamage(const QString& text) {
+  if (text.contains(u"extraneous bytes before marker")) return false;
+  for (QStringView damage :
+       {u"Corrupt JPEG data", u"Premature end of JPEG file", u"Invalid JPEG file structure",
+        u"Huffman table", u"Inconsistent progression sequence"}) {
+    if (text.contains(damage)) return true;
+  }
+  return false;
+}
+
+JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows) {
+  Decompress d(data, size);
+  if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
+  std::vector<QRgb> line(d.Info().output_width);
+  auto onRow = [&rows](int y, const QRgb* pixels) { rows(y, pixels); };
+  return ReadLines(d, static_cast<int>(d.Info().output_height) - 1, line, onRow) ? JpegRead::Read
+                                                                                  : JpegRead::Damaged;
+}
+
+JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
+  Decompress d(data, size);
+  if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
+  const QRect whole(0, 0, static_cast<int>(d.Info().output_width),
+                    static_cast<int>(d.Info().output_height));
+  if (region.isEmpty() || !whole.contains(region)) return JpegRead::Declined;
+  QImage made(region.size(), QImage::Format_RGB32);
+  if (made.isNull()) return JpegRead::Declined;
+  int offset = 0;
+  if (!Crop(d, region.left(), region.right(), region.top(), &offset)) return JpegRead::Damaged;
+  std::vector<QRgb> line(d.Info().output_width);
+  auto onRow = [&](int y, const QRgb* pixels) {
+    if (y < region.top()) return;
+    std::copy_n(pixels + offset, region.width(),
+                reinterpret_cast<QRgb*>(made.scanLine(y - region.top())));
+  };
+  if (!ReadLines(d, region.bottom(), line, onRow)) return JpegRead::Damaged;
+  *image = std::move(made);
+  return JpegRead::Read;
+}
+
+}  // namespace trinkora::imaging

@@ -1,0 +1,65 @@
+#pragma once
+// PNGs of every kind read row by row through libpng: grey, grey with alpha, palette, RGB and
+// RGBA, of any bit depth, with or without a transparent colour, interlaced or not. Each row
+// comes as 8-bit RGBA (16-bit channels rounded to 8, the transparent colour made transparent,
+// grey and palette expanded) and is laid over white as the kit makes every picture opaque, the
+// same pixels the toolkit's whole decode gives. So such a picture of any size is checked,
+// reduced, cut to a region or handed on row by row without being held whole.
+//
+// An interlaced picture has its rows in seven passes over the picture: it is read in strips
+// of rows (at most PngStripBytes() of pixels each), each strip from a fresh read of the file that
+// stops once the strip is complete, so it is held a strip at a time and read as often as it
+// has strips (the last read goes through the whole file and checks it).
+//
+// A file with an orientation chunk is not taken (false, as for a file that is not a PNG):
+// the toolkit's decoder applies the orientation.
+
+#include "platform/imaging/png_reader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+
+namespace trinkora::imaging {
+
+// The most bytes of pixels an interlaced picture's strip holds: 64 MiB, unless a test has set
+// another number to see pictures of a few rows read in several strips.
+std::int64_t PngStripBytes();
+void SetPngStripBytes(std::int64_t bytes);
+
+// The size a PNG's header gives, of any kind; empty for any other file.
+QSize AnyPngSize(const QByteArray& start);
+
+// What a read made of the file.
+enum class PngRead {
+  Read,      // read in full (or down to the region's last row)
+  Declined,  // not a PNG, or one with an orientation: the toolkit's decoder must read it
+  Damaged,   // libpng found it damaged or incomplete
+};
+
+// done is told, as for the 8-bit reader (png_reader.h), the place in data before which no byte
+// is needed any more.
+//
+// The file at target (its own size or smaller, each pixel the average of the pixels that fall
+// on it, as ReadSimplePng reduces), or only checked when keep is false.
+PngRead ReadAnyPng(const uchar* data, std::int64_t size, QSize target, bool keep, QImage* image,
+                   const BytesDone& done = {});
+// The file at the smaller size target, each pixel the picture's pixel nearest its centre.
+PngRead ReadAnyPngNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
+                          const BytesDone& done = {});
+// Every row handed on in order, opaque (rows may have been handed on before damage is found).
+PngRead ReadAnyPngRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                       const BytesDone& done = {});
+// Only the pixels of region (inside the picture), the reading stopped below it: damage further
+// on goes unseen, so this is for pictures already checked whole.
+PngRead ReadAnyPngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                         const BytesDone& done = {});
+
+// The file's rows as 8-bit RGBA into *image (Format_RGBA8888, or Format_RGBX8888 where the file
+// has no transparency), not laid over white: the whole picture as the 16-bit path holds it.
+PngRead ReadAnyPngRgba(const uchar* data, std::int64_t size, QImage* image);
+
+}  // namespace trinkora::imaging
