@@ -44,8 +44,11 @@
 #include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
+#include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/picture_store.h"
 #include "platform/imaging/png_reader.h"
 #include "preview/ornament_preview.h"
 
@@ -465,6 +468,74 @@ void BM_LoadCommandWithEditor_PictureAndTexture12000x10000(benchmark::State& sta
 BENCHMARK(BM_LoadCommandWithEditor_PictureAndTexture12000x10000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ---- the same document with its 12000 x 10000 picture of every other kind: a 16-bit RGB PNG,
+// grey, palette and interlaced PNGs, and JPEG bytes under the .png name (documents from
+// outside carry them, and a save keeps them). Beside the load's peak, the peaks of the
+// commands on the picture: Copy Picture (peak_copy_RSS_MB) and the editor's print cell
+// (peak_cell_RSS_MB, the cell of the slice's square from the picture at full size).
+
+// limit_picture.orn with its picture as JPEG bytes of one colour, written band by band.
+const QString& JpegLimitDocument() {
+  static QString path;
+  if (path.isEmpty()) {
+    const QString files = Scratch().path() + QStringLiteral("/jpeg-limit");
+    QDir().mkpath(files);
+    if (!Unzip(HeavyDocument("limit_picture.orn"), files)) std::abort();
+    imaging::JpegRowWriter writer(12000, 10000, 90);
+    QImage band(12000, 500, QImage::Format_RGB32);
+    band.fill(qRgb(90, 140, 200));
+    for (int y = 0; y < 10000; y += band.height()) writer.WriteRows(band);
+    QFile picture(files + QStringLiteral("/Picture1.png"));
+    const QByteArray bytes = writer.Finish();
+    if (!picture.open(QIODevice::WriteOnly) || picture.write(bytes) != bytes.size()) std::abort();
+    picture.close();
+    const QString packed = Scratch().path() + QStringLiteral("/limit_picture_jpeg.orn");
+    std::vector<std::string> zip{"zip", "-q", "-j", packed.toStdString()};
+    for (const QString& name : QDir(files).entryList(QDir::Files))
+      zip.push_back(QString(files + QLatin1Char('/') + name).toStdString());
+    if (!RunChild(zip)) std::abort();
+    QDir(files).removeRecursively();
+    path = packed;
+  }
+  return path;
+}
+
+void LoadKindWithPeaks(benchmark::State& state, const QString& path) {
+  LoadWithPeak(state, path, true);
+  state.counters["peak_copy_RSS_MB"] = ChildPeakMB("--peak-load-editor-copy", path);
+  state.counters["peak_cell_RSS_MB"] = ChildPeakMB("--peak-load-editor-cell", path);
+}
+
+void BM_LoadCommandWithEditor_Picture12000x10000Rgb8(benchmark::State& state) {
+  LoadKindWithPeaks(state, HeavyDocument("limit_picture.orn"));
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000Rgb8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_Picture12000x10000Rgb16(benchmark::State& state) {
+  LoadKindWithPeaks(state, HeavyDocument("limit_picture_wide.orn"));
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000Rgb16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_Picture12000x10000Grey(benchmark::State& state) {
+  LoadKindWithPeaks(state, HeavyDocument("limit_picture_grey.orn"));
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000Grey)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_Picture12000x10000Palette(benchmark::State& state) {
+  LoadKindWithPeaks(state, HeavyDocument("limit_picture_palette.orn"));
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000Palette)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_Picture12000x10000Interlaced(benchmark::State& state) {
+  LoadKindWithPeaks(state, HeavyDocument("limit_picture_interlaced.orn"));
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000Interlaced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadCommandWithEditor_Picture12000x10000JpegBytes(benchmark::State& state) {
+  LoadKindWithPeaks(state, JpegLimitDocument());
+}
+BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000JpegBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 }  // namespace
 }  // namespace trinkora
 
@@ -491,8 +562,13 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // --peak-load-editor-turn: the load, then a turn of 17 degrees of the current slice, as a
   // rotate step makes it (the turned picture, its faces and its texture file).
-  const bool turn = argc == 3 && std::strcmp(argv[1], "--peak-load-editor-turn") == 0;
-  const bool withEditor = turn || (argc == 3 && std::strcmp(argv[1], "--peak-load-editor") == 0);
+  // --peak-load-editor-copy: the load, then Copy Picture's work (the full picture onto the
+  // clipboard). --peak-load-editor-cell: the load, then the slice's print cell as a sheet makes
+  // it from the file (drawn at 2000 x 1000) and as the editor makes it (its cell test).
+  const auto mode = [&](const char* name) { return argc == 3 && std::strcmp(argv[1], name) == 0; };
+  const bool turn = mode("--peak-load-editor-turn");
+  const bool copy = mode("--peak-load-editor-copy"), cell = mode("--peak-load-editor-cell");
+  const bool withEditor = turn || copy || cell || mode("--peak-load-editor");
   if (withEditor || (argc == 3 && std::strcmp(argv[1], "--peak-load") == 0)) {
     trinkora::Rig rig(withEditor);
     if (!rig.Load(QString::fromLocal8Bit(argv[2]))) return 1;
@@ -502,6 +578,22 @@ int main(int argc, char** argv) {
       slice->Rot = 17;
       rig.sliceEditor->RotateSliceTexture(slice->Rot);
       rig.sliceEditor->RecalcSlice();
+    }
+    if (copy) {
+      trinkora::desktop::QtClipboard clipboard;
+      const QString file = rig.sliceEditor->ReducedPictureFile();
+      if (file.isEmpty())
+        clipboard.SetImage(rig.sliceEditor->FullPicture());
+      else
+        clipboard.SetPictureFile(trinkora::imaging::SavePictureToTemporaryPng(file));
+    }
+    if (cell) {
+      const trinkora::SliceRecord* slice = rig.table.Slice(rig.table.CurrentSlice);
+      if (!slice) return 1;
+      const QImage fromFile = trinkora::PrintCellFromFile(rig.table.CurrentPictureFile, *slice,
+                                                          qRgb(255, 255, 255), QSize(2000, 1000));
+      rig.sliceEditor->DoTest_Click();
+      if (fromFile.isNull() || rig.sliceEditor->CellPicture().isNull()) return 1;
     }
     std::printf("%.1f\n", trinkora::PeakResidentMB());
     return 0;

@@ -115,6 +115,7 @@ class SliceEditor final : public EditorServices {
   QImage RotatedPicture() const override { return HasSlice() ? ImgX_Rotate : QImage(); }
   QImage BasePicture() const override { return HasSlice() ? ImgX_Base : QImage(); }
   QImage FullPicture() const override;
+  QString ReducedPictureFile() const override;
   // The current slice is one the document has (not deleted).
   bool HasSlice() const;
   QImage CellPicture() const override { return ImgX_Cell; }

@@ -77,6 +77,10 @@ QImage SliceEditor::FullPicture() const {
   return imaging::DecodePictureFile(heldFile_);
 }
 
+QString SliceEditor::ReducedPictureFile() const {
+  return HasSlice() && PictureReduced() ? heldFile_ : QString();
+}
+
 void SliceEditor::LoadPicture(bool keepPlacement, const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;

@@ -121,6 +121,10 @@ class EditorServices {
   // The current slice's picture at its full size (decoded from its file again when the
   // editor holds it reduced); null before a load. Raises ImagingError.
   virtual QImage FullPicture() const { return BasePicture(); }
+  // The file the current slice's picture is held reduced from, which FullPicture decodes
+  // whole: Copy Picture writes the full picture from it row by row instead. Empty when the
+  // picture is held whole (or there is none).
+  virtual QString ReducedPictureFile() const { return {}; }
   // The print cell the last redraw made while a sheet was being built (or a cell copied).
   virtual QImage CellPicture() const { return {}; }
   // The current slice's turned picture, which the triangle view shows (reduced as

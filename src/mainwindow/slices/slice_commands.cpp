@@ -4,6 +4,7 @@
 #include "mainwindow/slices/slice_document.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_store.h"
 
 #include <QCursor>
 #include <QDir>
@@ -406,6 +407,17 @@ void SliceCommands::PasteOver() {
 }
 
 void SliceCommands::CopyPicture() {
+  // A picture the editor holds reduced goes onto the clipboard as a PNG written from its
+  // file's rows, never decoded whole.
+  if (const QString file = editor_.ReducedPictureFile(); !file.isEmpty()) {
+    try {
+      clipboard_.SetPictureFile(imaging::SavePictureToTemporaryPng(file));
+      CopyBlink();
+    } catch (const imaging::ImagingError&) {
+      prompts_.Beep();  // the picture file went: nothing to copy
+    }
+    return;
+  }
   QImage picture;
   try {
     picture = editor_.FullPicture();

@@ -1,6 +1,7 @@
 #pragma once
 // The system clipboard: pictures and text. The real one is QtClipboard (qt_clipboard.h).
 
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -11,6 +12,13 @@ class Clipboard {
   virtual ~Clipboard() = default;
   virtual QImage Image() const = 0;  // null when the clipboard holds no picture
   virtual void SetImage(const QImage& image) = 0;
+  // The picture of a PNG file, which the clipboard takes over (and removes once it holds
+  // another): the real clipboard hands the file's bytes on when asked and decodes them only
+  // for a paste here, so a picture of any size is copied without being held decoded.
+  virtual void SetPictureFile(const QString& png) {
+    SetImage(QImage(png, "PNG"));
+    QFile::remove(png);
+  }
   virtual QString Text() const = 0;
   virtual void SetText(const QString& text) = 0;
 };

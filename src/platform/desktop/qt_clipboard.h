@@ -9,6 +9,7 @@ class QtClipboard final : public Clipboard {
  public:
   QImage Image() const override;
   void SetImage(const QImage& image) override;
+  void SetPictureFile(const QString& png) override;
   QString Text() const override;
   void SetText(const QString& text) override;
 };

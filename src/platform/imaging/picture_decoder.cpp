@@ -234,7 +234,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
-    const qint64 rows = IsInterlacedPng(start) ? std::min<qint64>(whole, PngStripBytes() / 4) : 0;
+    const qint64 rows = IsInterlacedPng(start) ? std::min<qint64>(whole / 2, PngStripBytes() / 4) : 0;
     return kept + blocks + rows + 4 * qint64(full.width());
   }
   return (IsPng(start) ? 2 * whole : whole) + kept;

@@ -6,6 +6,7 @@
 #include "platform/imaging/png_encoder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
@@ -155,6 +156,22 @@ void SavePictureFromFile(const QString& picture, const QString& jpeg, const QStr
   });
   if (filled > 0) writers.WriteRows(band.copy(0, 0, info.width, filled));
   writers.Finish();
+}
+
+QString SavePictureToTemporaryPng(const QString& picture) {
+  QTemporaryFile file(QDir::temp().filePath(QStringLiteral("trinkora-picture-XXXXXX.png")));
+  file.setAutoRemove(false);
+  if (!file.open())
+    throw ImagingError(QStringLiteral("A temporary file cannot be made: %1").arg(file.errorString()));
+  const QString path = file.fileName();
+  file.close();
+  try {
+    SavePictureFromFile(picture, QString(), path);
+  } catch (...) {
+    QFile::remove(path);
+    throw;
+  }
+  return path;
 }
 
 void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor background,

@@ -52,6 +52,10 @@ QImage TurnedStoreWindow(const PictureStore& store, double degrees, BgrColor bac
 void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
                          int quality = kDefaultJpegQuality);
 
+// The picture of the file written as PNG, as SavePictureFromFile writes it, into a new file in
+// the system's temporary folder, which the caller then owns; its path. Raises ImagingError.
+QString SavePictureToTemporaryPng(const QString& picture);
+
 // The picture of the store turned by degrees on the background, written the same way (each
 // file replaced only when complete, as KitImage::SaveFile does), made and encoded band by
 // band: the same pixels KitImage::Rotate and SaveFile give. Raises ImagingError.

@@ -18,7 +18,7 @@ namespace {
 
 using namespace png_rows;
 
-std::atomic<std::int64_t> stripBytes{64ll << 20};
+std::atomic<std::int64_t> stripBytes{96ll << 20};
 
 // libpng leaves a failed read by longjmp: the functions that call into it hold no object with
 // a destructor, so nothing is skipped on the way out.
@@ -143,11 +143,35 @@ std::int64_t LastPassRowFor(const Layout& l, int top, int bottom) {
   return last;
 }
 
+// An interlaced strip: the picture's rows top to bottom. The passes before the last one hold
+// only even rows; the last pass holds the odd rows, whole and in order. So the strip keeps its
+// even rows until they are complete and hands each odd row on as the last pass brings it, after
+// the even row above it.
+struct Strip {
+  int top = 0, bottom = 0;
+  uchar* even = nullptr;  // the strip's even rows, from the first even row on
+  int handed = 0;         // the rows before this one have been handed on
+  uchar* EvenRow(int y, int width) const {
+    return even + std::size_t((y - (top + top % 2)) / 2) * std::size_t(width) * 4;
+  }
+};
+
+// Hands the strip's rows from the next one to be handed up to through to the sink: the even
+// ones from the strip, row (when through is odd) as the odd one; false once the sink is done.
+bool HandOnUpTo(Strip& strip, int through, const uchar* row, int width, RowSink& sink) {
+  for (; strip.handed <= through; ++strip.handed) {
+    const int y = strip.handed;
+    sink.Row(y, y % 2 == 0 ? strip.EvenRow(y, width) : row);
+    if (sink.Done()) return false;
+  }
+  return true;
+}
+
 // Reads the passes' rows up to the one numbered stop (all of them and the chunks after the
-// image data when stop is negative), each row's pixels put in place in strip, which holds the
-// picture's rows from top on, rows of them.
-bool ReadPassRows(png_structp png, const Layout& l, int top, int rows, std::int64_t stop,
-                  uchar* strip, png_bytep row) {
+// image data when stop is negative), the even rows of the strip put together in it and all its
+// rows handed on in order as they are complete.
+bool ReadPassRows(png_structp png, const Layout& l, Strip& strip, std::int64_t stop,
+                  png_bytep row, RowSink& sink) {
   if (setjmp(png_jmpbuf(png))) return false;
   std::int64_t index = 0;
   for (int pass = 0; pass < 7; ++pass) {
@@ -155,15 +179,23 @@ bool ReadPassRows(png_structp png, const Layout& l, int top, int rows, std::int6
     const int passRows = static_cast<int>(PNG_PASS_ROWS(l.height, pass));
     const int columns = static_cast<int>(PNG_PASS_COLS(l.width, pass));
     for (int k = 0; k < passRows; ++k, ++index) {
-      if (stop >= 0 && index > stop) return true;
+      if (stop >= 0 && index > stop) {
+        HandOnUpTo(strip, strip.bottom, row, l.width, sink);
+        return true;
+      }
       png_read_row(png, row, nullptr);
       const int y = static_cast<int>(PNG_ROW_FROM_PASS_ROW(k, pass));
-      if (y < top || y >= top + rows) continue;
-      uchar* line = strip + std::size_t(y - top) * std::size_t(l.width) * 4;
+      if (y < strip.top || y > strip.bottom) continue;
+      if (y % 2 == 1) {  // the last pass: a whole odd row
+        if (!HandOnUpTo(strip, y, row, l.width, sink)) return true;
+        continue;
+      }
+      uchar* line = strip.EvenRow(y, l.width);
       for (int i = 0; i < columns; ++i)
         std::memcpy(line + std::size_t(PNG_COL_FROM_PASS_COL(i, pass)) * 4, row + std::size_t(i) * 4, 4);
     }
   }
+  if (!HandOnUpTo(strip, strip.bottom, row, l.width, sink)) return true;
   png_read_end(png, nullptr);
   return true;
 }
@@ -189,9 +221,10 @@ class PngRows {
     if (!layout_.interlaced)
       return ReadPlainRows(read_->Png(), layout_.height, sink, row.data()) ? PngRead::Read
                                                                              : PngRead::Damaged;
-    const int stripRows = static_cast<int>(
-        std::clamp<std::int64_t>(PngStripBytes() / (std::int64_t(layout_.width) * 4), 1, layout_.height));
-    std::vector<uchar> strip;
+    // The strip holds its even rows, half of its rows.
+    const int stripRows = static_cast<int>(std::clamp<std::int64_t>(
+        2 * (PngStripBytes() / (std::int64_t(layout_.width) * 4)), 2, layout_.height));
+    std::vector<uchar> even;
     for (int top = first; top < layout_.height; top += stripRows) {
       const int rows = std::min(stripRows, layout_.height - top);
       if (!read_) {  // each strip after the first from a fresh read of the file
@@ -201,16 +234,14 @@ class PngRows {
         const PngRead start = StartRgba8(read_->Png(), read_->Info(), false, &again);
         if (start != PngRead::Read) return start;
       }
-      strip.assign(std::size_t(rows) * std::size_t(layout_.width) * 4, 0);
-      const bool toEnd = top + rows == layout_.height;
-      const std::int64_t stop = toEnd ? -1 : LastPassRowFor(layout_, top, top + rows - 1);
-      if (!ReadPassRows(read_->Png(), layout_, top, rows, stop, strip.data(), row.data()))
+      even.assign(std::size_t(rows / 2 + 1) * std::size_t(layout_.width) * 4, 0);
+      Strip strip{top, top + rows - 1, even.data(), top};
+      const bool toEnd = strip.bottom == layout_.height - 1;
+      const std::int64_t stop = toEnd ? -1 : LastPassRowFor(layout_, strip.top, strip.bottom);
+      if (!ReadPassRows(read_->Png(), layout_, strip, stop, row.data(), sink))
         return PngRead::Damaged;
       read_.reset();
-      for (int r = 0; r < rows; ++r) {
-        sink.Row(top + r, strip.data() + std::size_t(r) * std::size_t(layout_.width) * 4);
-        if (sink.Done()) return PngRead::Read;
-      }
+      if (sink.Done()) return PngRead::Read;
     }
     return PngRead::Read;
   }

@@ -6,10 +6,12 @@
 // same pixels the toolkit's whole decode gives. So such a picture of any size is checked,
 // reduced, cut to a region or handed on row by row without being held whole.
 //
-// An interlaced picture has its rows in seven passes over the picture: it is read in strips
-// of rows (at most PngStripBytes() of pixels each), each strip from a fresh read of the file that
-// stops once the strip is complete, so it is held a strip at a time and read as often as it
-// has strips (the last read goes through the whole file and checks it).
+// An interlaced picture has its rows in seven passes over the picture: the first six hold the
+// even rows, the last the odd ones, whole. It is read in strips of rows, each from a fresh read
+// of the file that stops once the strip is complete: the strip's even rows are put together
+// (at most PngStripBytes() of them), and each odd row is handed on as the last pass brings it.
+// So the picture is held a strip's even rows at a time and read as often as it has strips (the
+// last read goes through the whole file and checks it).
 //
 // A file with an orientation chunk is not taken (false, as for a file that is not a PNG):
 // the toolkit's decoder applies the orientation.
@@ -25,8 +27,8 @@
 
 namespace trinkora::imaging {
 
-// The most bytes of pixels an interlaced picture's strip holds: 64 MiB, unless a test has set
-// another number to see pictures of a few rows read in several strips.
+// The most bytes of pixels an interlaced picture's strip holds of its even rows: 96 MiB, unless a
+// test has set another number to see pictures of a few rows read in several strips.
 std::int64_t PngStripBytes();
 void SetPngStripBytes(std::int64_t bytes);
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -247,17 +248,20 @@ void ZlibBand(const std::vector<unsigned char>& data, bool last, Band& band) {
     band.failed = true;
     return;
   }
-  const std::size_t start = band.deflated.size();
-  band.deflated.resize(start + deflateBound(&z, static_cast<uLong>(data.size())) + 64);
+  // The output goes to a buffer of deflateBound's worst case, so one call takes everything, and
+  // the band keeps only what was made: a flat band's worst case is many times its output, and
+  // the bands of a large picture are all kept until the file is assembled. The buffer is left
+  // unfilled, so only the pages the output reaches are ever touched.
+  const std::size_t bound = deflateBound(&z, static_cast<uLong>(data.size())) + 64;
+  const std::unique_ptr<unsigned char[]> out(new unsigned char[bound]);
   z.next_in = const_cast<Bytef*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = band.deflated.data() + start;
-  z.avail_out = static_cast<uInt>(band.deflated.size() - start);
-  // The output holds deflateBound's worst case, so one call takes everything.
+  z.next_out = out.get();
+  z.avail_out = static_cast<uInt>(bound);
   const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
   if ((last && result != Z_STREAM_END) || (!last && (result != Z_OK || z.avail_in != 0)))
     band.failed = true;
-  band.deflated.resize(band.deflated.size() - z.avail_out);
+  band.deflated.insert(band.deflated.end(), out.get(), out.get() + (bound - z.avail_out));
   deflateEnd(&z);
 }
 
