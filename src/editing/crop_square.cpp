@@ -328,13 +328,12 @@ qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record
   file.close();
   const QSize full(info.width, info.height);
   const PrintCellPlace place = PlacePrintCell(full, record);
-  if (imaging::IsSimplePng(start)) {
-    if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
+  if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
+    if (const std::optional<qint64> read = imaging::RegionReadPeakPixels(start, full, *region)) {
       // The part read, the band of the turned canvas the square lies across, the square and
       // the cell.
       const qint64 side = place.square.width();
-      return qint64(region->width()) * region->height() +
-             qint64(place.turned.width()) * place.square.height() + 3 * side * side;
+      return *read + qint64(place.turned.width()) * place.square.height() + 3 * side * side;
     }
   }
   const QSize target = drawn.isEmpty() ? full : PrintCellDecodeSize(full, place, drawn);

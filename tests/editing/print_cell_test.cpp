@@ -232,6 +232,40 @@ TEST(PrintCellFromFile, ASmallSquareOfALargePhotoIsReadFromItsPartAndIsTheExactC
   }
 }
 
+// The same from a photo of every other kind that is read by regions: a grey and a 16-bit PNG,
+// and JPEG bytes under the picture's name.
+TEST(PrintCellFromFile, ASmallSquareIsReadFromItsPartWhateverThePictureKind) {
+  const int w = 2400, h = 1800;
+  EditorRig rig(w, h);
+  const QImage blocks = Blocks(w, h);
+  const struct {
+    const char* name;
+    QImage picture;
+    const char* format;
+  } kinds[] = {{"grey", blocks.convertToFormat(QImage::Format_Grayscale8), "PNG"},
+               {"16-bit", blocks.convertToFormat(QImage::Format_RGBX64), "PNG"},
+               {"jpeg", blocks, "JPEG"}};
+  const QRgb back = qRgb(0x33, 0x66, 0xCC);
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    ASSERT_TRUE(kind.picture.save(rig.table.CurrentPictureFile, kind.format));
+    for (const Case& c : {Case{300, -200, 90, 0.3f, 1}, Case{250, -150, -45, 0.25f, 5}}) {
+      SliceRecord record = Unplaced(w, h, c.type, c.rot);
+      record.X = c.x;
+      record.Y = c.y;
+      record.Zoom = c.zoom;
+      const int side = PlacePrintCell({w, h}, record).square.width();
+      const QSize drawn = c.type < 4 ? QSize(2 * side, side) : QSize(side, side / 2);
+      const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+      const QImage fromPart = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+      ASSERT_EQ(fromPart.size(), exact.size());
+      if (std::fmod(c.rot, 90.0f) == 0) EXPECT_EQ(fromPart, exact);
+      else EXPECT_LT(MeanDifference(fromPart, exact), 0.5);
+      EXPECT_LT(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn), qint64(w) * h / 2);
+    }
+  }
+}
+
 // A cell drawn about as large as its square, or without a size, is the exact cell.
 TEST(PrintCellFromFile, ACellDrawnNearItsSquaresSizeIsTheExactCell) {
   EditorRig rig(800, 600);

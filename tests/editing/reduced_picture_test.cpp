@@ -135,8 +135,11 @@ TEST(ReducedPicture, FacesTakeTheReducedTurn) {
   const QSize reduced = p.reduced.preview.texture.size();
   EXPECT_LT(reduced.width(), full.width());
   EXPECT_NEAR(double(reduced.width()) / reduced.height(), double(full.width()) / full.height(), 0.01);
-  // The full picture is still there for a copy.
+  // The full picture is still there for a copy, and the copy takes it from the file the
+  // reduced one was read from; a picture held whole is copied from memory.
   EXPECT_EQ(MaxDifference(p.reduced.editor.FullPicture(), p.whole.editor.FullPicture()), 0);
+  EXPECT_EQ(p.reduced.editor.ReducedPictureFile(), p.reduced.table.CurrentPictureFile);
+  EXPECT_TRUE(p.whole.editor.ReducedPictureFile().isEmpty());
 }
 
 }  // namespace

@@ -240,6 +240,16 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   return (IsPng(start) ? 2 * whole : whole) + kept;
 }
 
+std::optional<qint64> RegionReadPeakPixels(const QByteArray& start, QSize full, QRect region) {
+  if (!IsJpeg(start) && !PngReadsScaled(start)) return std::nullopt;
+  const qint64 rows = 4 * qint64(full.width());
+  const qint64 strip = IsInterlacedPng(start)
+                           ? std::min<qint64>(qint64(region.height()) * full.width() / 2 + full.width(),
+                                              PngStripBytes() / 4)
+                           : 0;
+  return qint64(region.width()) * region.height() + rows + strip;
+}
+
 namespace {
 
 // The pages of a mapped file read are given back as the reader goes (they stay in the

@@ -70,6 +70,11 @@ bool ReadsScaled(const QByteArray& start);
 // it (a PNG the decoder converts, such as grey or 16-bit, counts twice).
 qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 
+// The most pixels of four bytes a region read (DecodePictureRegion) holds, the region's own
+// included, of a picture of upright size full whose file begins with start: a few rows beside
+// the region (an interlaced PNG's strip of even rows); nothing for a kind not read by regions.
+std::optional<qint64> RegionReadPeakPixels(const QByteArray& start, QSize full, QRect region);
+
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);

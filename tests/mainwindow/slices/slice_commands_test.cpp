@@ -3,6 +3,7 @@
 #include "mainwindow/slices/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 #include "../document/scene_fake.h"
 #include "disk_full.h"
 #include "fake_services.h"
@@ -70,12 +71,18 @@ class CellEditor final : public testing::StubEditorServices {
                                      : QStringLiteral("memory %1").arg(decoded.width()));
   }
   QImage BasePicture() const override { return base; }
+  QImage FullPicture() const override {
+    if (!reducedFile.isEmpty()) ADD_FAILURE() << "a picture held reduced decoded whole";
+    return base;
+  }
+  QString ReducedPictureFile() const override { return reducedFile; }
   QImage CellPicture() const override { return cell; }
 
   std::function<bool()> printing;
   std::vector<bool> recalcs;
   QStringList loads;  // how each selection loaded the picture
   QImage base, cell;
+  QString reducedFile;
 };
 
 class SliceCommandsTest : public ::testing::Test {
@@ -412,6 +419,32 @@ TEST_F(SliceCommandsTest, APasteThatCannotBeWrittenPutsTheOldPictureBack) {
   EXPECT_EQ(table.CurrentSlice, 2);
   EXPECT_EQ(editor.loads.mid(editor.loads.size() - 2), (QStringList{"memory 900", "file"}));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 6);  // two slices' files, no debris
+}
+
+// A picture the editor holds reduced is copied at its full size from its file, row by row
+// into a PNG the clipboard takes over, never decoded whole; a file that went beeps.
+TEST_F(SliceCommandsTest, CopyOfAPictureHeldReducedComesFromItsFile) {
+  MakeStrip(1, 1);
+  QImage grey(300, 200, QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) grey.setPixel(x, y, qRgb(x % 256, x % 256, x % 256));
+  const QString file = TestPath(QStringLiteral("pictures/held.png"));
+  QDir().mkpath(TestPath(QStringLiteral("pictures")));
+  ASSERT_TRUE(grey.save(file, "PNG"));
+  editor.base = QImage(30, 20, QImage::Format_RGB32);
+  editor.reducedFile = file;
+  const int beeps = prompts.beeps;
+  const auto temporaries = [] { return QDir::temp().entryList({QStringLiteral("trinkora-picture-*")}); };
+  const QStringList before = temporaries();
+  commands.PicButB_Click(WindowCommand::CopyPicture);
+  EXPECT_EQ(clipboard.image.convertToFormat(QImage::Format_RGB32), imaging::DecodePictureFile(file));
+  EXPECT_TRUE(commands.CopiedOff.isActive());
+  EXPECT_EQ(temporaries(), before);  // the temporary PNG went with the copy
+  QFile::remove(file);
+  clipboard.image = QImage();
+  commands.PicButB_Click(WindowCommand::CopyPicture);
+  EXPECT_EQ(prompts.beeps, beeps + 1);
+  EXPECT_TRUE(clipboard.image.isNull());
 }
 
 TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {

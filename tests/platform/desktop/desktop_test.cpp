@@ -1,4 +1,5 @@
 #include "platform/desktop/error_msg_box.h"
+#include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/desktop/processes.h"
 #include "platform/desktop/qt_prompts.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QMimeData>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -210,6 +213,36 @@ TEST(InputState, TracksKeysHeldDown) {
   QEvent deactivate(QEvent::ApplicationDeactivate);
   QCoreApplication::sendEvent(qApp, &deactivate);
   EXPECT_FALSE(input.KeyDown(Qt::Key_Left));
+}
+
+}  // namespace
+}  // namespace trinkora::desktop
+
+namespace trinkora::desktop {
+namespace {
+
+// A PNG file put on the clipboard is handed on as its own bytes and decoded for a paste here;
+// the clipboard removes the file once it holds something else.
+TEST(QtClipboard, PictureFileIsHandedOnAsItsBytesAndRemovedWhenReplaced) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(qRgb(20, 140, 220));
+  picture.setPixel(3, 4, qRgb(250, 10, 10));
+  const QString path = trinkora::testing::TestPath(QStringLiteral("copied.png"));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  file.close();
+  QtClipboard clipboard;
+  clipboard.SetPictureFile(path);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasImage());
+  EXPECT_EQ(data->data(QStringLiteral("image/png")), bytes);
+  EXPECT_EQ(clipboard.Image().convertToFormat(QImage::Format_RGB32), picture);
+  EXPECT_TRUE(QFile::exists(path));
+  clipboard.SetText(QStringLiteral("something else"));
+  EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

@@ -8,12 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // the sanitizer's runtime
+#else
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -214,6 +223,31 @@ TEST(PngRowWriter, BandsReadBackAsThePicture) {
   EXPECT_THROW(writer.Finish(), ImagingError);
   EXPECT_THROW(writer.WriteRows(picture.copy(0, 0, 301, 8)), ImagingError);
   EXPECT_THROW(PngRowWriter(0, 5, 3780), ImagingError);
+}
+
+// The bytes the heap holds for live allocations (a sanitizer's allocator keeps freed blocks
+// aside for a while; they are not counted).
+std::size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// The bands written are kept compressed until the file is assembled: a flat picture of
+// 120 megapixels in bands of 256 rows holds a few megabytes of them, not the worst case the
+// compressor is given room for (some 9 MB a band, 360 MB in all).
+TEST(PngRowWriter, BandsOfAFlatPictureKeepOnlyTheirCompressedBytes) {
+  QImage band(12000, 256, QImage::Format_RGB32);
+  band.fill(qRgb(90, 140, 200));
+  PngRowWriter writer(12000, 10240, 3780);
+  const std::size_t before = LiveHeapBytes();
+  for (int top = 0; top < 10240; top += band.height()) writer.WriteRows(band);
+  EXPECT_LT(LiveHeapBytes() - before, std::size_t(64) << 20);
+  QByteArray file = writer.Finish();
+  QBuffer buffer(&file);
+  EXPECT_EQ(QImageReader(&buffer, "png").size(), QSize(12000, 10240));
 }
 
 }  // namespace
