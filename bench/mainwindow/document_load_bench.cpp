@@ -46,7 +46,6 @@
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
-#include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/picture_store.h"
 #include "platform/imaging/png_reader.h"
@@ -474,29 +473,8 @@ BENCHMARK(BM_LoadCommandWithEditor_PictureAndTexture12000x10000)
 // commands on the picture: Copy Picture (peak_copy_RSS_MB) and the editor's print cell
 // (peak_cell_RSS_MB, the cell of the slice's square from the picture at full size).
 
-// limit_picture.orn with its picture as JPEG bytes of one colour, written band by band.
 const QString& JpegLimitDocument() {
-  static QString path;
-  if (path.isEmpty()) {
-    const QString files = Scratch().path() + QStringLiteral("/jpeg-limit");
-    QDir().mkpath(files);
-    if (!Unzip(HeavyDocument("limit_picture.orn"), files)) std::abort();
-    imaging::JpegRowWriter writer(12000, 10000, 90);
-    QImage band(12000, 500, QImage::Format_RGB32);
-    band.fill(qRgb(90, 140, 200));
-    for (int y = 0; y < 10000; y += band.height()) writer.WriteRows(band);
-    QFile picture(files + QStringLiteral("/Picture1.png"));
-    const QByteArray bytes = writer.Finish();
-    if (!picture.open(QIODevice::WriteOnly) || picture.write(bytes) != bytes.size()) std::abort();
-    picture.close();
-    const QString packed = Scratch().path() + QStringLiteral("/limit_picture_jpeg.orn");
-    std::vector<std::string> zip{"zip", "-q", "-j", packed.toStdString()};
-    for (const QString& name : QDir(files).entryList(QDir::Files))
-      zip.push_back(QString(files + QLatin1Char('/') + name).toStdString());
-    if (!RunChild(zip)) std::abort();
-    QDir(files).removeRecursively();
-    path = packed;
-  }
+  static const QString path = bench::WriteJpegPictureDocument(Scratch().path(), 12000, 10000);
   return path;
 }
 

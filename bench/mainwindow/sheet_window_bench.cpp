@@ -10,6 +10,7 @@
 // .orn, for the runs after; it is loaded through the window's own Load.
 // Measure in a Release build:  build/rel/bench/mainwindow/sheet_window_bench
 
+#include "bench_documents.h"
 #include "bench_support.h"
 #include "common/large_blocks.h"
 #include "editing/crop_square.h"
@@ -104,13 +105,15 @@ struct Window {
   std::unique_ptr<TrinkoraMain> window;
   Clock::time_point okAt;
 
-  bool Start() {
+  // Opens the document at path, the fixture document (made when missing) unless another is
+  // named.
+  bool Start(const QString& path = QString()) {
     MainWindowServices services{prompts, input};
     services.shell = &shell;
     window = bench::StartWindowIn(home.path(), services);
     if (!window) return false;
-    if (!QFile::exists(FixtureDocument()) && !MakeDocument()) return false;
-    if (!Inside(window).Document()->LoadOrnament(FixtureDocument())) return false;
+    if (path.isEmpty() && !QFile::exists(FixtureDocument()) && !MakeDocument()) return false;
+    if (!Inside(window).Document()->LoadOrnament(path.isEmpty() ? FixtureDocument() : path)) return false;
     QApplication::processEvents();
     // "Title and Author" shows modally, as in the program, and is answered with OK once it
     // is up.
@@ -122,7 +125,7 @@ struct Window {
       dialog.exec();
     };
     prompts.failOnMessage = true;
-    return Inside(window).Slices().Slice(25) != nullptr;
+    return Inside(window).Slices().Slice(path.isEmpty() ? 25 : 1) != nullptr;
   }
 
   // 24 photos added through the Add command (after the stock slice 1), slice s + 2 on face s,
@@ -263,9 +266,9 @@ double StatusMB(const char* field) {
 // size after the document was open, after the Standard sheet and after the Large one (the
 // session's peak), the resident size after each, and the two sheets' times from the author
 // dialog's OK to the PDF written (MB and ms).
-int SessionChild() {
+int SessionChild(const QString& document) {
   Window w;
-  if (!w.Start()) return 1;
+  if (!w.Start(document)) return 1;
   const double openPeak = StatusMB("VmHWM:");
   const double openNow = StatusMB("VmRSS:");
   double peaks[2] = {};
@@ -285,26 +288,17 @@ int SessionChild() {
   return 0;
 }
 
-// The whole session in one process, as a user who opens the 24 x 12 MP document and prints
-// the Standard and then the Large sheet: each run is this program started anew in its child
-// mode (--peak-session), so every figure starts from an empty process. Counters are medians
-// over the runs: peak_MB the session's highest resident size, open_peak_MB that of the
-// document open before any sheet, std_peak_MB after the Standard sheet, rest_MB what the
+// The sessions' figures, each run this program started anew in its child mode
+// (--peak-session, with args after it), so every figure starts from an empty process. Counters
+// are medians over the runs: peak_MB the session's highest resident size, open_peak_MB that of
+// the document open before any sheet, std_peak_MB after the Standard sheet, rest_MB what the
 // process holds after the Large sheet, std_ms and large_ms the sheets' times.
-void BM_SessionPeak(benchmark::State& state) {
-  {
-    Window w;  // makes the document when it is missing, outside the children's figures
-    if (!w.Start()) {
-      state.SkipWithError("the window or its document could not be set up");
-      return;
-    }
-    w.window->close();
-  }
+void SessionPeaks(benchmark::State& state, const QStringList& args) {
   std::vector<std::vector<double>> runs;
   for (auto _ : state) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-session")});
+    child.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--peak-session")} + args);
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
       state.SkipWithError("the session child failed");
@@ -333,18 +327,72 @@ void BM_SessionPeak(benchmark::State& state) {
   state.counters["std_ms"] = median(6);
   state.counters["large_ms"] = median(7);
 }
+
+// The whole session in one process, as a user who opens the 24 x 12 MP document and prints
+// the Standard and then the Large sheet.
+void BM_SessionPeak(benchmark::State& state) {
+  {
+    Window w;  // makes the document when it is missing, outside the children's figures
+    if (!w.Start()) {
+      state.SkipWithError("the window or its document could not be set up");
+      return;
+    }
+    w.window->close();
+  }
+  SessionPeaks(state, {});
+}
 BENCHMARK(BM_SessionPeak)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The same session on a document of one slice, on every face, whose picture is 12000 x 10000
+// (the picture limits) of each kind: an 8-bit RGB PNG, a 16-bit RGB PNG, grey, palette and
+// interlaced PNGs (the tests' fixture script writes them), and JPEG bytes under the .png name.
+QTemporaryDir& KindsFolder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+QString KindDocument(const std::string& kind) {
+  if (kind == "jpeg") return bench::WriteJpegPictureDocument(KindsFolder().path(), 12000, 10000);
+  const std::string name = kind == "rgb8" ? "limit_picture.orn" : "limit_picture_" + kind + ".orn";
+  QProcess script;
+  script.start(QStringLiteral("python3"), {QStringLiteral(TRINKORA_HEAVY_DOCUMENTS_SCRIPT),
+                                           KindsFolder().path(), QString::fromStdString(name)});
+  if (!script.waitForFinished(-1) || script.exitCode() != 0) return {};
+  return KindsFolder().path() + QLatin1Char('/') + QString::fromStdString(name);
+}
+
+void BM_SessionPeakOfPictureKind(benchmark::State& state, const std::string& kind) {
+  const QString document = KindDocument(kind);
+  if (document.isEmpty()) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  SessionPeaks(state, {document});
+}
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Rgb8_12000x10000, std::string("rgb8"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Rgb16_12000x10000, std::string("wide"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Grey_12000x10000, std::string("grey"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Palette_12000x10000, std::string("palette"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Interlaced_12000x10000, std::string("interlaced"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, JpegBytes_12000x10000, std::string("jpeg"))
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace trinkora
 
 int main(int argc, char** argv) {
   trinkora::MapLargeBlocksApart();  // as the program does at start
-  if (argc == 2 && std::strcmp(argv[1], "--peak-session") == 0) {
+  // --peak-session [DOCUMENT]: one session on the fixture document or the one named.
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "--peak-session") == 0) {
     const trinkora::desktop::FontWarmUp fonts;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return trinkora::SessionChild();
+    return trinkora::SessionChild(argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString());
   }
   return trinkora::bench::RunWidgetBenchmarks(argc, argv);
 }

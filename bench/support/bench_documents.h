@@ -4,6 +4,7 @@
 #include "bench_support.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
+#include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -68,6 +70,41 @@ inline QString WriteLargeDocument(const QString& folder, int width, int height, 
                                     .arg(width)
                                     .arg(height)
                                     .arg(QLatin1String(by[static_cast<int>(writer)]));
+  if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
+  QDir(files).removeRecursively();
+  return path;
+}
+
+// Writes into folder a document of one slice whose picture is one colour, width x height, as
+// JPEG bytes under the .png name (documents from outside carry them, and a save keeps them),
+// shown on every face, with a small texture and thumbnail; the picture is written band by band,
+// never held whole. Its path.
+inline QString WriteJpegPictureDocument(const QString& folder, int width, int height) {
+  const QString files = folder + QStringLiteral("/jpeg-picture-files");
+  QDir().mkpath(files);
+  imaging::JpegRowWriter writer(width, height, 90);
+  QImage band(width, std::min(height, 500), QImage::Format_RGB32);
+  band.fill(qRgb(90, 140, 200));
+  for (int top = 0; top < height; top += band.height())
+    writer.WriteRows(band.height() <= height - top ? band : band.copy(0, 0, width, height - top));
+  const QByteArray bytes = writer.Finish();
+  QFile picture(files + QLatin1Char('/') + SlicePictureName(1));
+  if (!picture.open(QIODevice::WriteOnly) || picture.write(bytes) != bytes.size()) std::abort();
+  picture.close();
+  QImage small(64, 64, QImage::Format_RGB32);
+  small.fill(qRgb(90, 140, 200));
+  small.save(files + QLatin1Char('/') + SliceTextureName(1), "JPEG", 90);
+  OrnamentDocument d;
+  d.SliceCount = 1;
+  d.CurrentSlice = 1;
+  d.Info.InfoName = QStringLiteral("Heavy");
+  d.Slices.resize(2);
+  d.Slices[1] = {static_cast<float>(width), static_cast<float>(height), 0.5f, 0.5f, 0, 1, 800, 0, 0, 0, 0, 0};
+  d.Thumb2Slice.push_back(1);
+  WriteThumbPicture(files, 1, small);
+  for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = 1;
+  d.CutLineColorIndex = 0;
+  const QString path = folder + QStringLiteral("/JpegPicture%1x%2.orn").arg(width).arg(height);
   if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
   QDir(files).removeRecursively();
   return path;
