@@ -35,6 +35,18 @@
 // 368 MB loaded and 825 MB turned with the picture and its turn held whole; 154 and 256 MB
 // now (the texture file of the turn made band by band from the picture kept on disk, each
 // band from the strip of the picture it shows, sampled as the whole turn samples it).
+//
+// The 12000 x 10000 picture of every other kind (--peak-load-editor, -copy: then Copy
+// Picture's work, -cell: then the print cell from the file and the editor's cell; Release, MB):
+//   kind                 load  copy  cell   while decoded whole (before)
+//   8-bit RGB PNG        204   205   205    204   571   204
+//   16-bit RGB PNG       205   205   205    1013  1029  1029
+//   grey PNG             204   204   204    670   685   712
+//   palette PNG          204   204   204    670   685   711
+//   interlaced RGB PNG   239   239   239    569   570   712
+//   JPEG bytes (.png)    155   155   176    571   572   571
+// Every PNG is read row by row (an interlaced one in strips of its even rows), a JPEG by DCT
+// scaling, rows and regions; Copy Picture writes the file's rows into a PNG for the clipboard.
 
 #include "bench_documents.h"
 #include "bench_support.h"

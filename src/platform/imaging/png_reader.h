@@ -14,8 +14,8 @@
 //
 // It takes only files that are plainly sound and of that kind. Anything else (other kinds of
 // PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
-// damage) it leaves to the general decoder, which reads every PNG and judges damage as ever:
-// a damaged file is refused exactly as before, only a little later.
+// damage) it leaves to libpng (png_any_reader.h) or the general decoder, which read every PNG
+// and judge damage as ever: a damaged file is refused exactly as before, only a little later.
 
 #include <QByteArray>
 #include <QImage>

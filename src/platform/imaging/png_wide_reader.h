@@ -2,7 +2,8 @@
 // PNGs of 16 bits a channel, read by libpng. The toolkit's decoder misreads an RGB one that
 // carries a transparent colour (a tRNS chunk): it adds an alpha channel twice over and the rows
 // come out shifted, stripes and noise. Every 16-bit PNG (RGB, RGBA, grey, grey with alpha,
-// interlaced or not) is read here instead, each channel rounded to 8 bits, the transparent
+// interlaced or not) wanted whole is read here instead (reduced, region and row reads take it
+// row by row, png_any_reader.h), each channel rounded to 8 bits, the transparent
 // colour made transparent; gamma and colour profiles are left aside as the toolkit's decoder
 // leaves them.
 
