@@ -169,8 +169,7 @@ QByteArray PngHeader(quint32 width, quint32 height, bool interlaced = false) {
 // The memory a load may hold is set so that the heaviest document the program itself can write
 // loads: the current slice's picture and its transparent twin at the imaging kit's picture
 // limits (both kept whole), 24 other slices on the faces with camera-sized pictures and
-// textures, and a full strip. A document from outside that also holds a picture the load keeps
-// whole beside those is refused from the headers alone.
+// textures, and a full strip.
 TEST(DocumentLimits, TheHeaviestDocumentTheProgramWritesFitsTheLoadsMemory) {
   const int side = int(std::sqrt(double(imaging::kMaxPicturePixels)));
   ASSERT_TRUE(imaging::FitsPictureLimits(side, side));
@@ -190,11 +189,12 @@ TEST(DocumentLimits, TheHeaviestDocumentTheProgramWritesFitsTheLoadsMemory) {
   PictureChecker own(TestPath("own"), PlanPictures(d), {.textureSide = kFaceTextureSide});
   EXPECT_TRUE(own.CountAhead(headers));
 
-  // From outside: the current slice's twin held twice over (an interlaced PNG cannot be read
-  // scaled, so its decode holds it whole beside what is kept).
+  // From outside, a twin at the limits of a kind that was held whole beside what is kept fits
+  // as well: every PNG, an interlaced one too (which a load once decoded whole and converted,
+  // twice the picture, and refused), is read scaled, a strip of its rows at a time.
   const QByteArray interlaced = PngHeader(side, side, true);
   PictureChecker outside(TestPath("outside"), PlanPictures(d), {.textureSide = kFaceTextureSide});
-  EXPECT_FALSE(outside.CountAhead([&](const QString& name) {
+  EXPECT_TRUE(outside.CountAhead([&](const QString& name) {
     return name == SliceTexturePngName(2) ? interlaced : headers(name);
   }));
 }
