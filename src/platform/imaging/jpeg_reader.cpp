@@ -131,7 +131,9 @@ bool JpegWarningMeansDamage(const QString& text) {
   return false;
 }
 
-JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows) {
+namespace {
+
+JpegRead ReadFileRows(const uchar* data, std::int64_t size, const RowsOut& rows) {
   Decompress d(data, size);
   if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
   std::vector<QRgb> line(d.Info().output_width);
@@ -140,7 +142,7 @@ JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows)
                                                                                   : JpegRead::Damaged;
 }
 
-JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
+JpegRead ReadFileRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
   Decompress d(data, size);
   if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
   const QRect whole(0, 0, static_cast<int>(d.Info().output_width),
@@ -159,6 +161,89 @@ JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QIma
   if (!ReadLines(d, region.bottom(), line, onRow)) return JpegRead::Damaged;
   *image = std::move(made);
   return JpegRead::Read;
+}
+
+// The file's size (width x height of its pixels), from its header; empty where it has none.
+QSize FileSize(const uchar* data, std::int64_t size) {
+  Decompress d(data, size);
+  jpeg_decompress_struct& info = d.Info();
+  if (setjmp(d.Errors().jump)) return {};
+  jpeg_create_decompress(&info);
+  d.Created();
+  jpeg_mem_src(&info, d.Data(), static_cast<unsigned long>(d.Size()));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return {};
+  return {static_cast<int>(std::min<JDIMENSION>(info.image_width, 1 << 30)),
+          static_cast<int>(std::min<JDIMENSION>(info.image_height, 1 << 30))};
+}
+
+// Where the pixel (x, y) of the picture as the orientation shows it lies in the file's pixels
+// (file wide by high): the toolkit mirrors and flips the file's pixels, then turns them a
+// quarter clockwise.
+QPoint InFile(int x, int y, QSize file, QImageIOHandler::Transformations orientation) {
+  int ax = x, ay = y;
+  if (orientation & QImageIOHandler::TransformationRotate90) ax = y, ay = file.height() - 1 - x;
+  if (orientation & QImageIOHandler::TransformationMirror) ax = file.width() - 1 - ax;
+  if (orientation & QImageIOHandler::TransformationFlip) ay = file.height() - 1 - ay;
+  return {ax, ay};
+}
+
+// The region of the picture as the orientation shows it, read from the part of the file under it.
+JpegRead ReadTurnedRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                          QImageIOHandler::Transformations orientation) {
+  const QSize file = FileSize(data, size);
+  if (file.isEmpty()) return JpegRead::Damaged;
+  const QSize shown = orientation & QImageIOHandler::TransformationRotate90 ? file.transposed() : file;
+  if (region.isEmpty() || !QRect(QPoint(0, 0), shown).contains(region)) return JpegRead::Declined;
+  const QPoint a = InFile(region.left(), region.top(), file, orientation);
+  const QPoint b = InFile(region.right(), region.bottom(), file, orientation);
+  const QRect part(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                   QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+  QImage read;
+  if (const JpegRead result = ReadFileRegion(data, size, part, &read); result != JpegRead::Read)
+    return result;
+  QImage made(region.size(), QImage::Format_RGB32);
+  if (made.isNull()) return JpegRead::Declined;
+  for (int y = 0; y < region.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(made.scanLine(y));
+    for (int x = 0; x < region.width(); ++x) {
+      const QPoint at = InFile(region.left() + x, region.top() + y, file, orientation) - part.topLeft();
+      line[x] = reinterpret_cast<const QRgb*>(read.constScanLine(at.y()))[at.x()];
+    }
+  }
+  *image = std::move(made);
+  return JpegRead::Read;
+}
+
+}  // namespace
+
+JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                      QImageIOHandler::Transformations orientation) {
+  if (orientation == QImageIOHandler::TransformationNone) return ReadFileRows(data, size, rows);
+  // Turned or mirrored: the rows a strip at a time (some 64 MB of pixels), each strip read from
+  // the file's pixels under it. The last strip's read checks the file to its end only where it
+  // reaches the file's last row; a whole read first finds any damage.
+  if (const JpegRead check = ReadFileRows(data, size, [](int, const QRgb*) {}); check != JpegRead::Read)
+    return check;
+  const QSize file = FileSize(data, size);
+  const QSize shown = orientation & QImageIOHandler::TransformationRotate90 ? file.transposed() : file;
+  const int stripRows = std::max(1, static_cast<int>((64ll << 20) / (4ll * shown.width())));
+  for (int top = 0; top < shown.height(); top += stripRows) {
+    QImage strip;
+    const QRect region(0, top, shown.width(), std::min(stripRows, shown.height() - top));
+    if (const JpegRead read = ReadTurnedRegion(data, size, region, &strip, orientation);
+        read != JpegRead::Read)
+      return read;
+    for (int y = 0; y < strip.height(); ++y)
+      rows(top + y, reinterpret_cast<const QRgb*>(strip.constScanLine(y)));
+  }
+  return JpegRead::Read;
+}
+
+JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                        QImageIOHandler::Transformations orientation) {
+  if (orientation == QImageIOHandler::TransformationNone)
+    return ReadFileRegion(data, size, region, image);
+  return ReadTurnedRegion(data, size, region, image, orientation);
 }
 
 }  // namespace trinkora::imaging

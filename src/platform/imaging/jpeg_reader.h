@@ -5,12 +5,14 @@
 // any size is read in the memory of a few rows. The damage the toolkit's decode refuses (the
 // first warning of libjpeg that tells of broken data, an error) is refused here as well.
 //
-// Only pictures in the file's own orientation, of colour (YCbCr or RGB) or grey, are taken:
-// the caller leaves a turned or mirrored one, and CMYK, to the toolkit's decoder.
+// Pictures of colour (YCbCr or RGB) or grey are taken, CMYK left to the toolkit's decoder. A
+// picture its orientation turns or mirrors is read in its file's pixels and turned as the
+// toolkit turns it: its rows a strip at a time, each strip from the file's columns under it.
 
 #include "platform/imaging/png_reader.h"
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QRect>
 #include <QString>
 
@@ -24,10 +26,14 @@ enum class JpegRead {
   Damaged,   // damaged or incomplete
 };
 
-// Every row, opaque, in order (rows may have been handed on before damage is found).
-JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows);
-// Only the pixels of region (inside the picture); damage below it goes unseen.
-JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image);
+// Every row of the picture as orientation shows it, opaque, in order (rows may have been handed
+// on before damage is found).
+JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                      QImageIOHandler::Transformations orientation = {});
+// Only the pixels of region (inside the picture as orientation shows it); damage below the
+// part of the file it lies on goes unseen.
+JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                        QImageIOHandler::Transformations orientation = {});
 
 // True for the text of a decoder warning that tells of damaged picture data. Stray bytes
 // before a marker are written by many cameras and cost nothing, and notes about unknown header

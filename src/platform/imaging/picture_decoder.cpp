@@ -327,11 +327,11 @@ std::optional<QImage> ReadOtherPng(QFile& file, QSize target, bool keep, bool ne
   return image;
 }
 
-// Whether the picture is shown as its file holds it, neither turned nor mirrored.
-bool Upright(const QString& path) {
+// How the picture's orientation turns or mirrors its file's pixels.
+QImageIOHandler::Transformations Orientation(const QString& path) {
   QImageReader reader(path);
   reader.setAutoTransform(true);
-  return reader.transformation() == QImageIOHandler::TransformationNone;
+  return reader.transformation();
 }
 
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
@@ -474,9 +474,11 @@ void DecodePictureRows(const QString& path,
         });
         if (read == PngRead::Damaged) throw ImagingError(damaged);
         if (read == PngRead::Read) return;
-      } else if (IsJpeg(start) && Upright(path)) {
+      } else if (IsJpeg(start)) {
+        const QImageIOHandler::Transformations orientation = Orientation(path);
         const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone&) {
-          return JpegLooksComplete(data, size) ? ReadJpegRows(data, size, row) : JpegRead::Damaged;
+          return JpegLooksComplete(data, size) ? ReadJpegRows(data, size, row, orientation)
+                                               : JpegRead::Damaged;
         });
         if (read == JpegRead::Damaged) throw ImagingError(damaged);
         if (read == JpegRead::Read) return;
@@ -513,8 +515,8 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   const bool read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
     if (IsSimplePng(start) && ReadSimplePngRegion(data, size, region, &image, done)) return true;
     if (IsPng(start)) return ReadAnyPngRegion(data, size, region, &image, done) == PngRead::Read;
-    return IsJpeg(start) && Upright(path) &&
-           ReadJpegRegion(data, size, region, &image) == JpegRead::Read;
+    return IsJpeg(start) &&
+           ReadJpegRegion(data, size, region, &image, Orientation(path)) == JpegRead::Read;
   });
   if (!read) return std::nullopt;
   return image;

@@ -33,16 +33,18 @@ QImage DecodePictureFileScaled(const QString& path, const std::function<QSize(QS
 // centre, no colours mixed, so a colour key's edges stay exact; a PNG of any kind is read row
 // by row without being held whole. Raises as DecodePictureFile does.
 QImage DecodePictureFileNearest(const QString& path, int maxSide);
-// Only the pixels of region (in the picture's own pixels) of a PNG of any kind or of a JPEG in
-// its file's orientation, read row by row down to the region's last row and no further (a
-// JPEG's columns beside the region are not made into pixels): damage below it goes unseen, so
+// Only the pixels of region (in the picture's own pixels, orientation applied) of a PNG of any
+// kind or of a JPEG, read row by row down to the region's last row and no further (a JPEG's
+// columns beside the region are not made into pixels; a turned one is read from the part of
+// its file under the region and turned): damage below it goes unseen, so
 // this is for pictures already checked whole. Nothing for any other picture, for a region not
 // inside it, for one beyond the picture limits (refused from its header, before anything is
 // allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
-// without holding it: a PNG of any kind and a JPEG in its file's orientation are read row by
-// row; any other picture is decoded whole first. Raises as DecodePictureFile does (rows may
+// without holding it: a PNG of any kind and a JPEG are read row by row (a JPEG its orientation
+// turns a strip of rows at a time, each from the file's pixels under it); any other picture is
+// decoded whole first. Raises as DecodePictureFile does (rows may
 // have been handed on).
 void DecodePictureRows(const QString& path, const std::function<void(int y, const QRgb* row)>& row);
 // The size a picture of size full is kept at so that it has at most pixels pixels: full when

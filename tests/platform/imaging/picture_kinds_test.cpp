@@ -270,5 +270,37 @@ TEST(PictureKinds, DamagedOrTurnedJpegRowsAsTheWholeDecode) {
   EXPECT_EQ(RowsOf(turned), DecodePictureFile(turned));
 }
 
+// A JPEG whose orientation turns or mirrors it (every one of the eight) gives its rows and
+// regions as the whole decode shows it.
+TEST(PictureKinds, TurnedJpegReadByRowsAndRegionsAsWhole) {
+  const QString plain = TestPath(QStringLiteral("plain.jpg"));
+  ASSERT_TRUE(Photo(101, 67).save(plain, "JPEG", 90));
+  QFile file(plain);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    // An APP1 Exif segment of one entry, the orientation, after the start of image.
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08\x00\x01\x01\x12\x00\x03\x00\x00\x00\x01", 18);
+    tiff += char(0), tiff += char(orientation), tiff += QByteArray(2, 0), tiff += QByteArray(4, 0);
+    const QByteArray exif = QByteArray("Exif\x00\x00", 6) + tiff;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char((exif.size() + 2) >> 8), app1 += char((exif.size() + 2) & 0xff);
+    const QString path = TestPath(QStringLiteral("turned%1.jpg").arg(orientation));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(2) + app1 + exif + bytes.mid(2));
+    out.close();
+    const QImage whole = DecodePictureFile(path);
+    EXPECT_EQ(whole.size(), orientation >= 5 ? QSize(67, 101) : QSize(101, 67));
+    EXPECT_EQ(RowsOf(path), whole);
+    for (const QRect& region : {QRect(QPoint(0, 0), whole.size()), QRect(5, 9, 31, 17), QRect(40, 50, 20, 17)}) {
+      const std::optional<QImage> part = DecodePictureRegion(path, region);
+      ASSERT_TRUE(part.has_value()) << region.x() << "," << region.y();
+      EXPECT_EQ(*part, whole.copy(region)) << region.x() << "," << region.y();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trinkora::imaging
