@@ -93,8 +93,8 @@ class EditorServices {
   virtual void ZoomIcon_Click(int index) = 0;
   // The relative-drag routine: mode 0 start, 1 move (returns the larger delta), 2 clear, 3 end.
   virtual float MouseMove(std::int16_t mode, float x, float y) = 0;
-  // The crop and edit dialog on the current picture ("Edit Picture..."); the picture is
-  // reloaded afterwards with its placement reset, after OK and Cancel alike.
+  // The crop and edit dialog on the current picture ("Edit Picture..."): after OK the new
+  // picture is loaded with its placement reset; Cancel leaves the slice as it was.
   virtual void mnuEditPic_Click() = 0;
   // The thumbnail the last Edit Picture wrote; empty when it was cancelled or failed.
   virtual QString EditedThumbFile() const { return {}; }
