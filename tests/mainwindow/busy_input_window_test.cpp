@@ -14,7 +14,6 @@
 #include "preview/ornament_preview.h"
 #include "preview/preview_widget.h"
 #include "test_home.h"
-#include "window_mouse.h"
 #include "window_program.h"
 
 #include <QAction>
@@ -143,13 +142,19 @@ void TwoSlices(Program& p) {
   p.clipboard.image = picture;
 }
 
+// Where the click lands on a target.
+QPointF Corner(const QWidget*) { return {5, 5}; }
 QPointF Middle(const QWidget* widget) { return {widget->width() / 2.0, widget->height() / 2.0}; }
+QPointF MapMark(const QWidget*) { return QPointF(FaceMapEntryOfCode(1)->mark); }
+QPointF OverAFace(const QWidget* view) {  // a little above the middle
+  return {view->width() / 2.0 + 1, view->height() / 2.0 - view->height() / 8.0};
+}
 
 struct Target {
-  const char* id;    // the test's name
+  const char* id;  // the test's name
   const char* name;
-  std::function<QWidget*(const Program&)> widget;
-  std::function<QPointF(const Program&, QWidget*)> at;
+  QWidget* (*widget)(const Program&);
+  QPointF (*at)(const QWidget*);
   bool asks = false;  // a click on it asks a question (answered No)
 };
 
@@ -159,30 +164,25 @@ QWidget* Label(const Program& p, int i) {
   return p.window->findChild<QLabel*>(QStringLiteral("PicButB%1").arg(i));
 }
 
+// Every kind of press target: the command bar's labels that act on the release, a tool icon,
+// a thumbnail, the face map, the 3D view and the editor's two views.
 const Target kTargets[] = {
-    {"DeleteLabel", "Delete", [](const Program& p) { return Label(p, 7); },
-     [](const Program&, QWidget*) { return QPointF(5, 5); }, true},
-    {"MoveRightLabel", "Move>", [](const Program& p) { return Label(p, 8); },
-     [](const Program&, QWidget*) { return QPointF(5, 5); }},
-    {"MoveLeftLabel", "Move<", [](const Program& p) { return Label(p, 9); },
-     [](const Program&, QWidget*) { return QPointF(5, 5); }},
-    {"AddPicPasteLabel", "Add Pic Paste", [](const Program& p) { return Label(p, 1); },
-     [](const Program&, QWidget*) { return QPointF(5, 5); }},
-    {"DirectionIcon", "direction icon", [](const Program& p) -> QWidget* { return p.c().RotateSet; },
-     [](const Program&, QWidget* w) { return Middle(w); }},
-    {"Thumbnail", "thumbnail", [](const Program& p) -> QWidget* { return Inside(p.window).Strip().Thumb(1); },
-     [](const Program&, QWidget* w) { return Middle(w); }},
+    {"DeleteLabel", "Delete", [](const Program& p) { return Label(p, 7); }, Corner, true},
+    {"MoveRightLabel", "Move>", [](const Program& p) { return Label(p, 8); }, Corner},
+    {"MoveLeftLabel", "Move<", [](const Program& p) { return Label(p, 9); }, Corner},
+    {"AddPicPasteLabel", "Add Pic Paste", [](const Program& p) { return Label(p, 1); }, Corner},
+    {"DirectionIcon", "direction icon",
+     [](const Program& p) -> QWidget* { return p.c().RotateSet; }, Middle},
+    {"Thumbnail", "thumbnail",
+     [](const Program& p) -> QWidget* { return Inside(p.window).Strip().Thumb(1); }, Middle},
     {"FaceMap", "face map",
      [](const Program& p) -> QWidget* { return p.window->findChild<FaceMapWidget*>("Button_Pic"); },
-     [](const Program&, QWidget*) { return QPointF(FaceMapEntryOfCode(1)->mark); }},
-    {"ModelView", "3D view", [](const Program& p) -> QWidget* { return p.c().Pic; },
-     [](const Program&, QWidget* w) {  // over a face, a little above the middle
-       return QPointF(w->width() / 2.0 + 1, w->height() / 2.0 - w->height() / 8.0);
-     }},
+     MapMark},
+    {"ModelView", "3D view", [](const Program& p) -> QWidget* { return p.c().Pic; }, OverAFace},
     {"TriangleView", "triangle view", [](const Program& p) -> QWidget* { return p.c().rotPic; },
-     [](const Program&, QWidget* w) { return Middle(w); }},
+     Middle},
     {"ZoomedView", "zoomed view", [](const Program& p) -> QWidget* { return p.c().DisplayPic; },
-     [](const Program&, QWidget* w) { return Middle(w); }},
+     Middle},
 };
 
 // On every kind of press target: a tap, a double click and a drag whose press was made in a
@@ -198,7 +198,7 @@ TEST_P(BusyClick, IsRefusedWholeAndTheNextClickActs) {
   TwoSlices(p);
   QWidget* widget = target.widget(p);
   ASSERT_NE(widget, nullptr);
-  const QPointF at = target.at(p, widget);
+  const QPointF at = target.at(widget);
   const QPointF away = at + QPointF(7, 5);
   Reached reached(widget);
   const std::string before = State(p);
