@@ -1,6 +1,8 @@
 #include "mainwindow/queued_input_filter.h"
 
-#include <QInputEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <ctime>
@@ -21,11 +23,12 @@ QueuedInputFilter::QueuedInputFilter(QWidget* window, std::function<bool()> busy
 
 void QueuedInputFilter::BusyChanged(bool busy) {
   if (busy) {
-    spellStart_ = InputClockNow();
+    if (!spellKnown_ || inputSinceSpell_) spellStart_ = InputClockNow();
     spellKnown_ = false;
   } else {
     spellEnd_ = InputClockNow();
     spellKnown_ = true;
+    inputSinceSpell_ = false;
   }
 }
 
@@ -36,27 +39,99 @@ bool QueuedInputFilter::MadeWhileBusy(std::uint32_t timestamp) const {
          static_cast<std::uint32_t>(spellEnd_ - spellStart_);
 }
 
+void QueuedInputFilter::Beep() const {
+  if (beep_) beep_();
+}
+
 bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
       break;
     default:
       return false;
   }
+  if (busy_ && busy_()) return false;
+  inputSinceSpell_ = true;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != window_ || (busy_ && busy_())) return false;
-  const auto* input = static_cast<QInputEvent*>(event);
-  if (!MadeWhileBusy(static_cast<std::uint32_t>(input->timestamp()))) return false;
-  // Accepted, the override keeps the key from acting as a shortcut; the key press that follows
-  // is refused here with the beep.
-  if (event->type() == QEvent::ShortcutOverride) {
-    event->accept();
-  } else if (beep_) {
-    beep_();
+  if (!widget || widget->window() != window_) return false;
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                   event->type() == QEvent::ShortcutOverride;
+  const bool refused = key ? JudgeKey(static_cast<QKeyEvent&>(*event))
+                           : JudgeMouse(watched, static_cast<QMouseEvent&>(*event));
+  // Accepted, a refused event goes no further: neither to the widget's parents nor, for a key,
+  // to the shortcuts.
+  if (refused) event->accept();
+  return refused;
+}
+
+bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
+  const bool made = MadeWhileBusy(static_cast<std::uint32_t>(mouse.timestamp()));
+  switch (mouse.type()) {
+    case QEvent::MouseButtonPress:
+      if (!made) {
+        refusingClick_ = lastClickRefused_ = false;
+        return false;
+      }
+      if (!refusingClick_) Beep();  // a second button during a refused click is part of it
+      refusingClick_ = true;
+      return true;
+    case QEvent::MouseButtonDblClick:
+      if (refusingClick_) return true;
+      if (lastClickRefused_) {
+        lastClickRefused_ = false;
+        refusingClick_ = made;
+        if (made) return true;  // both halves made in the spell: one refused double click
+        // The first half was refused, this one was made afterwards: the user's own click, which
+        // the widget never saw the first half of.
+        QMouseEvent press(QEvent::MouseButtonPress, mouse.position(), mouse.scenePosition(),
+                          mouse.globalPosition(), mouse.button(), mouse.buttons(),
+                          mouse.modifiers(), mouse.pointingDevice());
+        press.setTimestamp(mouse.timestamp());
+        QCoreApplication::sendEvent(watched, &press);
+        return true;
+      }
+      if (!made) return false;
+      Beep();
+      refusingClick_ = true;
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (!refusingClick_) return false;
+      if (mouse.buttons() == Qt::NoButton) {
+        refusingClick_ = false;
+        lastClickRefused_ = true;
+      }
+      return true;
+    default:  // a move: with a button held it drags
+      if (!refusingClick_) return false;
+      if (mouse.buttons() != Qt::NoButton) return true;
+      refusingClick_ = false;  // no button is held: the release went elsewhere
+      return false;
   }
+}
+
+bool QueuedInputFilter::JudgeKey(QKeyEvent& key) {
+  const bool repeat = refusedKey_ != 0 && key.key() == refusedKey_ && key.isAutoRepeat();
+  if (key.type() == QEvent::KeyRelease) {
+    // Releases go on (the window records the Ctrl state from them); the key's refusal ends
+    // with its own release.
+    if (key.key() == refusedKey_ && !key.isAutoRepeat()) refusedKey_ = 0;
+    return false;
+  }
+  if (!repeat && !MadeWhileBusy(static_cast<std::uint32_t>(key.timestamp()))) {
+    if (key.type() == QEvent::KeyPress) refusedKey_ = 0;
+    return false;
+  }
+  // The override, accepted, keeps the key from acting as a shortcut; the key press that follows
+  // is refused here, with the beep unless it only repeats a key already refused.
+  if (key.type() == QEvent::ShortcutOverride) return true;
+  if (!repeat) Beep();
+  refusedKey_ = key.key();
   return true;
 }
 

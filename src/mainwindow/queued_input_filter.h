@@ -1,9 +1,16 @@
 #pragma once
 // Clicks and key presses the user made while the program was busy wait in the window system's
 // queue, because nothing processes input during a load or save. When they finally arrive they
-// must not act: a Delete clicked during a load would delete afterwards. This filter refuses
+// must not act: a Delete clicked during a save would delete afterwards. This filter refuses
 // them with a beep, telling them by their time stamp: a press stamped within the last busy
 // spell was made while the program was busy.
+//
+// A refused click is refused as a whole, with one beep: its release (the command bar's labels
+// and the thumbnails act on the release), the moves of a drag it starts, and the second click
+// of a double click made in the spell. A key held down through the spell is refused with its
+// repeats, however long after the spell they come. A click or key press made after the spell
+// acts as usual, also when the window system counts it as the second half of a double click
+// whose first half was refused: the widget then gets the plain press it is.
 //
 // Window systems stamp input events with the monotonic clock in milliseconds (X servers and
 // Wayland compositors on Linux), wrapping at 32 bits; the spell is measured with the same clock.
@@ -14,6 +21,8 @@
 #include <cstdint>
 #include <functional>
 
+class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 
 namespace trinkora {
@@ -28,7 +37,9 @@ class QueuedInputFilter final : public QObject {
   QueuedInputFilter(QWidget* window, std::function<bool()> busy, std::function<void()> beep,
                     QObject* parent = nullptr);
 
-  // The busy state changed; records when a spell began or ended.
+  // The busy state changed; records when a spell began or ended. Spells with no input
+  // processed between them (a save before a load) count as one: input made in the first
+  // waits through the second as well.
   void BusyChanged(bool busy);
 
   // True when an input event stamped at timestamp was made during the last busy spell.
@@ -38,12 +49,24 @@ class QueuedInputFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool JudgeMouse(QObject* watched, QMouseEvent& mouse);
+  bool JudgeKey(QKeyEvent& key);
+  void Beep() const;
+
   QWidget* window_;
   std::function<bool()> busy_;
   std::function<void()> beep_;
   bool spellKnown_ = false;
   std::uint32_t spellStart_ = 0;
   std::uint32_t spellEnd_ = 0;
+  // Whether any input reached the program since the last spell ended.
+  bool inputSinceSpell_ = false;
+  // A click whose press was refused is under way: its release and drag go with it.
+  bool refusingClick_ = false;
+  // The last click was refused and is over: a double click next is its second half.
+  bool lastClickRefused_ = false;
+  // The key whose press was refused, until it is released (0: none): its repeats go with it.
+  int refusedKey_ = 0;
 };
 
 }  // namespace trinkora
