@@ -106,6 +106,7 @@ class Document final : public DocumentServices {
   void ShowCurrentSlice(const QImage&) override {}
   QString CurrentTextureFile() const override { return {}; }
   bool LoadOrnament(const QString&) override { return false; }
+  bool LoadCopiedOrnament(PendingDocumentCopy&) override { return false; }
   bool LoadPictureAsNewOrnament(const QString&) override { return false; }
   bool UnpackOrnamentForAdd() override { return false; }
   bool SaveLastOrnament() override { return true; }

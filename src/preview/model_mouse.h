@@ -50,8 +50,6 @@ class ModelMouse {
   // The face under the last pointer position; ctrl clears it instead of assigning.
   PickResult Pic_DblClick(bool ctrl);
 
-  QPointF LastMouse() const { return last_; }
-
  private:
   OrnamentPreview& preview_;
   PreviewHost& window_;
