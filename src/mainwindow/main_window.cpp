@@ -188,7 +188,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
-  parts_->document->Titles().CommandLineTitle = plan_->commandLineTitle;
+  parts_->document->SetCommandLineTitle(plan_->commandLineTitle);
   ChooseLastOrnament(*plan_);
 
   scale_ = DetectLargeFonts(services_.screens());

@@ -62,17 +62,13 @@ QString DocumentFiles::LastOrnamentPath() const {
 
 bool DocumentFiles::LoadOrnament(const QString& path) {
   if (path.isEmpty()) return false;
-  OrnamentFileToLoad = path;
-  return LoadOrnament(AddMode::No);
+  return LoadOrnament(AddMode::No, path);
 }
 
-bool DocumentFiles::LoadOrnament(AddMode addMode) {
+bool DocumentFiles::LoadOrnament(AddMode addMode, const QString& given) {
   sheet_.TitleAuthorConfirmed = false;
-  QString path;
-  if (!OrnamentFileToLoad.isEmpty()) {
-    path = OrnamentFileToLoad;
-    OrnamentFileToLoad.clear();
-  } else {
+  QString path = given;
+  if (path.isEmpty()) {
     desktop::FileDialogRequest request;
     request.title = QStringLiteral("Select an Ornament");
     request.folder = folders_.OrnamentsFolder;
@@ -678,8 +674,7 @@ void DocumentFiles::mnuRec_Click(int index) {
     prompts_.Beep();  // the entry stays listed
     return;
   }
-  OrnamentFileToLoad = entry;
-  LoadOrnament(AddMode::No);
+  LoadOrnament(AddMode::No, entry);
 }
 
 }  // namespace trinkora

@@ -82,13 +82,16 @@ class DocumentFiles final : public DocumentServices {
 
   // Once start-up has prepared the folders: they become the slices' too.
   void SetFolders(const AppFolders& folders);
+  // The file title of the document named on the command line (empty for none): the title a
+  // document without one is offered.
+  void SetCommandLineTitle(const QString& title) { titles_.CommandLineTitle = title; }
   const AppFolders& Folders() const { return folders_; }
 
   // ---- Loading
-  // The open command: the document OrnamentFileToLoad names (then cleared), else the one the
-  // open dialog chooses. AddMode::Yes only unpacks it into the work folder for the caller to
-  // take pictures from. True when it was loaded.
-  bool LoadOrnament(AddMode addMode);
+  // The open command: the document at path, or with no path the one the open dialog chooses.
+  // AddMode::Yes only unpacks it into the work folder for the caller to take pictures from.
+  // True when it was loaded.
+  bool LoadOrnament(AddMode addMode, const QString& path = {});
   // A new one-slice ornament from a picture file; false (nothing changed) when the picture
   // cannot be used.
   bool LoadPictureAsNewOrnament(const QString& path) override;
@@ -97,7 +100,6 @@ class DocumentFiles final : public DocumentServices {
     slices_.ClearSlices();
     loadedPicture_ = {};
   }
-  QString OrnamentFileToLoad;
 
   // ---- Saving and document state
   // Saves to path; an empty path is the autosave LastOrnament.orn. True when the file is

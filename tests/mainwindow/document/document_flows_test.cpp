@@ -334,8 +334,7 @@ TEST_F(DocFlowsTest, TheOpenDialogOpensTheChosenDocumentWhateverTheCaseOfItsExte
 TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
   const DocState before = State();
-  document.OrnamentFileToLoad = Copy("v11_basic.orn", "Tree.orn");
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, Copy("v11_basic.orn", "Tree.orn")));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/Picture2.png"));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/OrnTitle.txt"));
   DocState after = State();
@@ -571,11 +570,9 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   const QString c = Copy("bad_type.orn", "C.orn");
   EXPECT_FALSE(document.LoadOrnament(c));
   EXPECT_EQ(document.Recent().List(), (QStringList{c, b, a}));
-  document.OrnamentFileToLoad = a;
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, a));
   EXPECT_EQ(document.Recent().List(), (QStringList{a, c, b}));
-  document.OrnamentFileToLoad = b;
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, b));
   EXPECT_EQ(document.OrnamentName(), "B");  // the open document is still B
 
   sheet.TitleAuthorConfirmed = true;
