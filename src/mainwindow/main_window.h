@@ -15,6 +15,7 @@
 #include "platform/desktop/screen_metrics.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/d3d_init.h"
+#include "preview/model_mouse.h"
 #include "preview/preview_host.h"
 #include "services/editor_services.h"
 #include "services/sheet_services.h"
@@ -76,7 +77,8 @@ class MailIt;
 class TrinkoraMain final : public QMainWindow,
                            private PreviewHost,
                            private SliceSource,
-                           private EditorHost {
+                           private EditorHost,
+                           private ModelMouseHost {
   Q_OBJECT
  public:
   TrinkoraMain(MainWindowServices services, QWidget* parent = nullptr);
@@ -143,7 +145,8 @@ class TrinkoraMain final : public QMainWindow,
   // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
   friend struct TrinkoraMainProbe;
 
-  // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
+  // PreviewHost (TransparentMode, Busy, Beep and the captions also serve the editor and the
+  // 3D view's mouse)
   bool Busy() const override { return busy_.BusyFlag(); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
@@ -154,7 +157,7 @@ class TrinkoraMain final : public QMainWindow,
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
-  // EditorHost (Beep and the captions also serve the preview's mouse)
+  // EditorHost
   bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
   QString Caption() const override { return windowTitle(); }
@@ -196,12 +199,19 @@ class TrinkoraMain final : public QMainWindow,
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
+  // ModelMouseHost (with LiveSliceTextureFile below)
+  void HidePointer(bool hidden) override;
+  bool FaceAssignMode() const override;
+  void Picked(const PickResult& pick) override;
+  // After faces were given a slice or emptied: the slice is recalculated so its coordinates
+  // reach them, the developer lists are refilled and the ornament is marked changed.
+  void FacesChanged() override;
   // The Model menu: every face to the current slice, or none.
   void mnuModelSetAll_Click();
   void mnuModelReset_Click();
   // The current slice's texture file; empty when the current slice is deleted or there is
   // none, so that nothing puts a slice the document no longer has on a face.
-  QString LiveSliceTextureFile() const;
+  QString LiveSliceTextureFile() const override;
   // The tilt icon's picture and visibility from the model's tilt.
   void ShowOrientBut();
   // The pointer onto a thumbnail marks the faces showing its slice on the face map; onto the

@@ -81,13 +81,11 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: the preview's host (the busy state, the beep
-// and the captions), its own host (the pointer, face assignment, the report of a pick) and the
-// clock as the window was given.
+// What the 3D view's mouse reaches in the window: the window as its host and the clock as the
+// window was given.
 struct ModelMouseWiring {
-  PreviewHost& window;
+  ModelMouseHost& window;
   const desktop::Clock* clock;  // null: the steady clock
-  ModelMouseHost host;
 };
 
 // What the slice editor reaches in the window: its host, its two views, the input state and
@@ -205,7 +203,6 @@ struct WindowParts {
   EditorState editorState;
 
   // The sheets and publishing over them.
-  sheets::SheetSettings sheetSettings;
   std::unique_ptr<sheets::SheetBuilder> sheetBuilder;
   std::unique_ptr<sheets::SheetCommands> sheetCommands;
   std::unique_ptr<publishing::PublishCommand> publish;

@@ -37,7 +37,7 @@ struct TrinkoraMainProbe {
 
   // The subsystems.
   SheetState& Sheet() const { return w.parts_->sheet; }
-  sheets::SheetSettings& SheetSettings() const { return w.parts_->sheetSettings; }
+  const SheetRequest& LastSheetRequest() const { return w.parts_->sheetBuilder->LastRequest(); }
   sheets::SheetBuilder& SheetBuilder() const { return *w.parts_->sheetBuilder; }
   ThumbnailStrip& Strip() const { return *w.parts_->strip; }
   SliceTable& Slices() const { return w.parts_->slices; }
