@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QUrl>
 
 #include <functional>
 
@@ -136,10 +135,8 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   host.busy = &busy_;
   host.Caption = std::move(wiring.caption);
   host.SetCaption = std::move(wiring.setCaption);
-  host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
-  host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
-    return OpenInViewer(path, mimeType);
-  };
+  host.AskForViewer = std::bind_front(&desktop::ViewerLookup::AskAhead, &viewers_);
+  host.OpenInViewer = std::bind_front(&desktop::ViewerLookup::OpenInViewer, &viewers_);
   sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
   sheetCommands = std::make_unique<sheets::SheetCommands>(*sheetBuilder, prompts_);
 }
@@ -177,7 +174,7 @@ void WindowParts::SetFolders(const AppFolders& folders) {
 }
 
 bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
-  return viewers_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
+  return viewers_.OpenInViewer(path, mimeType);
 }
 
 void WindowParts::OfferFaceTexture(const QImage& picture,

@@ -11,9 +11,9 @@
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/shell_opener.h"
+#include "platform/desktop/viewer_lookup.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
-#include "mainwindow/viewer_lookup.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
 #include "services/document_services.h"
@@ -236,7 +236,7 @@ struct WindowParts {
   AppFolders folders_;  // known once start-up made them
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
-  ViewerLookup viewers_{shell_};
+  desktop::ViewerLookup viewers_{shell_};
 };
 
 }  // namespace trinkora
