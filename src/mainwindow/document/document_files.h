@@ -146,7 +146,11 @@ class DocumentFiles final : public DocumentServices {
   // Reads the document where it lies while its copy is made, and waits for the copy only once
   // the document is read, before anything names it.
   bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
-  bool SaveLastOrnament() override { return SaveOrnament(QString()); }
+  // The exit's autosave, with its mark beside it (document/last_ornament.h): whether the
+  // ornament has changes or is a new one never saved. Unsaved work of another copy's or an
+  // earlier exit's autosave is kept aside first, never saved over; false when that cannot be
+  // done or the autosave fails.
+  bool SaveLastOrnament() override;
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
   QString OrnamentName() const override { return ornamentName_; }
@@ -169,6 +173,9 @@ class DocumentFiles final : public DocumentServices {
   bool TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
                   const ReadError& error);
   void ReadTitleAndAuthor(const QString& path);
+  // After LastOrnament.orn was loaded: its mark's changes and never-saved state are the open
+  // ornament's, and its work this copy's to save over.
+  void TakeOverAutosave();
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
   void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,
@@ -231,6 +238,10 @@ class DocumentFiles final : public DocumentServices {
   bool ornamentChanged_ = false;
   // A LastOrnament.orn that could not be opened nor moved aside: never saved over.
   bool lastOrnamentHeld_ = false;
+  // A new ornament made from a picture that no document holds (the autosave may).
+  bool neverSaved_ = false;
+  // The autosave this copy opened or wrote last: its work is this copy's to save over.
+  QString takenOverAutosave_;
 };
 
 }  // namespace trinkora
