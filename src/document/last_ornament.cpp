@@ -128,6 +128,7 @@ void OfferKeptOrnament(StartupPlan& plan, desktop::Prompts& prompts) {
   const AppFolders& folders = plan.folders;
   const QString last = LastOrnamentFile(folders);
   if (!plan.ornamentFileToLoad.isEmpty() && plan.ornamentFileToLoad != last) return;
+  if (!QFileInfo::exists(KeptListFile(folders))) return;  // nothing kept: no turn to wait for
   QString offered;
   {
     const AutosaveTurn turn(folders.DataFolder);

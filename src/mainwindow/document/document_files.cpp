@@ -573,6 +573,7 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
 }
 
 bool DocumentFiles::SaveLastOrnament() {
+  if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
   // Another running copy may be replacing the autosave at the same moment: they take turns.
   const AutosaveTurn turn(folders_.DataFolder);
   if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) return false;

@@ -20,7 +20,9 @@
 //
 // Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
 // open commands, the recent items and a picture made into a new ornament; the program reset,
-// which ends without the exit's save, asks it too. The exit's autosave asks nothing.
+// which ends without the exit's save, asks it too. The exit's autosave asks nothing; it
+// remembers the changed mark beside LastOrnament.orn, so the changes count again once it is
+// loaded, and it never saves over another copy's unsaved autosave (document/last_ornament.h).
 //
 // A title that came from a document is reduced to one safe file name before it names a file.
 
