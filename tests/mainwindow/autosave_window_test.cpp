@@ -128,6 +128,42 @@ TEST(Autosave, ChangesTheExitSavedStillCountAfterTheRestart) {
   p.window->mnuExit2_Click();
 }
 
+// A new ornament made from a picture and never saved is unsaved work through the autosave: a
+// restart restores it without changes (as it was made), and a later start that opens another
+// document from the command line keeps it at its exit instead of saving over it.
+TEST(Autosave, AnEarlierExitsPictureOrnamentIsKept) {
+  {
+    Program p;
+    p.Start();
+    p.prompts.Text(Picture());
+    Trigger(p, "mnuLoadPic");
+    ASSERT_EQ(Thumbs(p), 1);
+    Trigger(p, "mnuExit");
+  }
+  {
+    Program p;
+    p.Start();
+    EXPECT_EQ(Thumbs(p), 1);
+    EXPECT_FALSE(Doc(p).OrnamentChanged());
+    Trigger(p, "mnuExit");
+  }
+  EXPECT_TRUE(Kept().isEmpty());
+  Program p;
+  ASSERT_TRUE(p.window->Form_Load({testing::kRelease, ThreeSlices("Three.orn")}));
+  p.window->show();
+  p.window->StartStuff_Timer();
+  p.window->HideSplashRaft_Timer();
+  ASSERT_EQ(Doc(p).OrnamentName(), "Three");
+  Trigger(p, "mnuExit");
+  ASSERT_EQ(Kept().size(), 1);
+  Program next;
+  next.prompts.Answer(Answer::Yes);
+  next.Start();
+  EXPECT_EQ(Titles(next), QStringList{"Load Kept Ornament?"});
+  EXPECT_EQ(Thumbs(next), 1) << "the picture ornament";
+  next.window->mnuExit2_Click();
+}
+
 // Window one: a document, then a new ornament from a picture, never saved. Window two:
 // another document, changed. File > Exit in one, then in two: neither asks, and two's exit
 // keeps one's ornament before it saves its own. The next start offers what was kept: Yes loads

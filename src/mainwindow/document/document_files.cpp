@@ -591,11 +591,11 @@ bool DocumentFiles::SaveLastOrnament() {
 
 void DocumentFiles::TakeOverAutosave() {
   // The autosave's work is this copy's now; its changes still count until saved or given up.
-  const auto mark = ReadAutosaveMark(folders_);
-  if (!mark) return;  // an autosave from before the mark: nothing unsaved
-  takenOverAutosave_ = mark->id;
-  neverSaved_ = mark->neverSaved;
-  if (mark->changed) MarkChanged();
+  // An autosave from before the mark holds nothing unsaved.
+  const AutosaveMark mark = ReadAutosaveMark(folders_).value_or(AutosaveMark{});
+  takenOverAutosave_ = mark.id;
+  neverSaved_ = mark.neverSaved;
+  if (mark.changed) MarkChanged();
 }
 
 bool DocumentFiles::mnuSaveOrnament_Click() {
