@@ -2,6 +2,7 @@
 
 #include "common/file_utils.h"
 #include "document/file_dialogs.h"
+#include "document/last_ornament.h"
 #include "document/startup.h"
 #include "platform/imaging/kit_image.h"
 
@@ -53,9 +54,7 @@ void DocumentFiles::SetFolders(const AppFolders& folders) {
 
 QString DocumentFiles::StagingFolder() const { return folders_.WorkFolder + QStringLiteral("/Staging"); }
 
-QString DocumentFiles::LastOrnamentPath() const {
-  return folders_.DataFile(QStringLiteral("LastOrnament.orn"));
-}
+QString DocumentFiles::LastOrnamentPath() const { return LastOrnamentFile(folders_); }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
@@ -112,6 +111,7 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     ReadError error;
     const auto staged = Stage(path, &error);
     loaded = TakeStaged(path, staged, error);
+    if (loaded && SamePath(path, LastOrnamentPath())) TakeOverAutosave();
   }
   if (loaded) ReadTitleAndAuthor(path);
   AfterLoad(path);
@@ -454,8 +454,10 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   }
   if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
   ornamentName_.clear();
-  // The open ornament's changes were saved or given up at the question: the new one has none.
+  // The open ornament's changes were saved or given up at the question: the new one has none,
+  // but no document holds it yet.
   ornamentChanged_ = false;
+  neverSaved_ = true;
   TellState(true);
   return true;
 }
@@ -570,6 +572,32 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   return true;
 }
 
+bool DocumentFiles::SaveLastOrnament() {
+  if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
+  // Another running copy may be replacing the autosave at the same moment: they take turns.
+  const AutosaveTurn turn(folders_.DataFolder);
+  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) return false;
+  const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
+                          .id = NewAutosaveId()};
+  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
+  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
+  // archive.
+  if (mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) return false;
+  if (!SaveOrnament(QString())) return false;
+  if (!mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) RemoveAutosaveMark(folders_);
+  takenOverAutosave_ = mark.id;
+  return true;
+}
+
+void DocumentFiles::TakeOverAutosave() {
+  // The autosave's work is this copy's now; its changes still count until saved or given up.
+  // An autosave from before the mark holds nothing unsaved.
+  const AutosaveMark mark = ReadAutosaveMark(folders_).value_or(AutosaveMark{});
+  takenOverAutosave_ = mark.id;
+  neverSaved_ = mark.neverSaved;
+  if (mark.changed) MarkChanged();
+}
+
 bool DocumentFiles::mnuSaveOrnament_Click() {
   const bool unloading = host_.Unloading && host_.Unloading();
   bool writeFailed = false;
@@ -641,6 +669,7 @@ void DocumentFiles::SetupCurrentOrnamentControls(const QString& path) {
   ornamentName_ = ShorteerKeepCase(path);
   ornamentPath_ = path;
   ornamentChanged_ = false;
+  if (!SamePath(path, LastOrnamentPath())) neverSaved_ = false;  // a document holds it now
   TellState(ornamentName_ != QLatin1String("LastOrnament"));
 }
 
