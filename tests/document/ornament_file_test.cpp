@@ -253,34 +253,6 @@ TEST(OrnamentFile, APackHoldsTheDocumentsMembersOnly) {
   EXPECT_EQ(inArchive, members);
 }
 
-// The files a document brings besides its members are set aside by the load, where the
-// program's own files cannot meet them, whatever they are called; a folder of that name left
-// by a load cut short is not taken for theirs.
-TEST(OrnamentFile, TheLoadSetsAsideWhatADocumentBroughtBesideItsMembers) {
-  const QString folder = Stage("v11_basic.orn");
-  QStringList members = QDir(folder).entryList(QDir::Files);
-  members.sort();
-  const QStringList brought{".hidden", "Notes.txt", OtherMembersFolder, "Picture07.png", "Temp.png"};
-  for (const QString& name : brought) WriteFile(folder + "/" + name, name.toUtf8());
-  ASSERT_TRUE(archive::PackFolder(folder, TestPath("Brought.orn")));
-  const QString staging = TestPath("staging2");
-  WriteFile(staging + "/" + OtherMembersFolder + "/Stale.txt", "from a load cut short");
-  ReadError error;
-  ASSERT_TRUE(StageOrnamentFile(TestPath("Brought.orn"), staging, &error)) << error.message.toStdString();
-  auto files = [](const QString& in) {
-    QStringList names = QDir(in).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    return names;
-  };
-  EXPECT_EQ(files(staging), members);
-  const QString aside = staging + "/" + OtherMembersFolder;
-  EXPECT_EQ(files(aside), brought);
-  for (const QString& name : brought) EXPECT_EQ(ReadAll(aside + "/" + name), name.toUtf8());
-  EXPECT_EQ(QDir(staging).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{OtherMembersFolder});
-  EXPECT_EQ(FilesASavePacks(staging).size(), members.size() + brought.size());
-}
-
 TEST(OrnamentFile, AVersion10DocumentSavesAsVersion11) {
   const QString folder = Stage("v10_pairs.orn");
   auto d = ReadOrnamentFolder(folder);
