@@ -86,7 +86,13 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
   // Tree.ORN opens Tree.orn; a name without a four-character extension ends up missing.
   path = (path.size() >= 4 ? path.left(path.size() - 4) : QString()) + QStringLiteral(".orn");
   if (!FileExists(path)) {
-    prompts_.Msg(path + QStringLiteral(" does not exist - Ornament load cancelled"));
+    // Something that is there but is no file to read (a named pipe, a folder, a file without
+    // read permission) is told as what it is, as the picture commands tell it.
+    const QString why = WhyNoUsableFile(path);
+    prompts_.Msg(why.isEmpty()
+                     ? QString(path + QStringLiteral(" does not exist - Ornament load cancelled"))
+                     : QString(path + QStringLiteral(" cannot be opened: ") + why + kCrLf +
+                               QStringLiteral("Ornament load cancelled")));
     return false;
   }
   // Only now, with a document to open, is the open one's fate asked.
