@@ -271,6 +271,9 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
   // views no outline, rather than what the previous picture left.
   NoPlacement = !ok;
   if (!ok) {
+    // The clamp to a picture under ten pixels high leaves a zoom of 0 or below, which no save
+    // takes: keep the first zoom, which the next picture starts from anyway.
+    if (!(slice.Zoom > 0)) slice.Zoom = 1;
     const QSize turned = TurnedFullSize();
     WholePictureGeometry(slice.Type, {turned.width(), turned.height()}, Geometry);
   }

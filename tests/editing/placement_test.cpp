@@ -159,12 +159,14 @@ TEST(PlacementStep, SmallPictureSquareGrowsByDraggingButDoesNotShrinkBelowTwenty
 TEST(PlacementStep, PictureTooSmallForAnyPlacementShowsWholeWithoutOutline) {
   EditorRig rig;
   ASSERT_TRUE(rig.views.outline);
-  for (const QSize tiny : {QSize(16, 12), QSize(5, 5)}) {
+  for (const QSize tiny : {QSize(16, 12), QSize(5, 5), QSize(2, 2)}) {
     SCOPED_TRACE(tiny.width());
     testing::QuarterColours(tiny.width(), tiny.height()).save(rig.table.CurrentPictureFile, "PNG");
     rig.editor.LoadCurrentPicture(false);
     EXPECT_TRUE(rig.editor.NoPlacement);
     EXPECT_FALSE(rig.views.outline);
+    // The record stays one a save takes: the clamp to the picture's height went below zero.
+    EXPECT_GT(rig.Slice().Zoom, 0);
     // Shape 0 on the square around the whole picture: the right angle at its lower right.
     const double side = std::max(tiny.width(), tiny.height());
     const float left = float((tiny.width() - side) / 2 / tiny.width());
