@@ -92,7 +92,8 @@ void TrinkoraMain::WireTimersAndFilters() {
       },
       this));
   queuedInput_ = new QueuedInputFilter(
-      this, [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
+      this, services_.clock ? *services_.clock : parts_->steadyClock,
+      [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
   QApplication::instance()->installEventFilter(queuedInput_);
   hideSplashRaft_.setObjectName(QStringLiteral("HideSplashRaft"));
   hideSplashRaft_.setSingleShot(true);
