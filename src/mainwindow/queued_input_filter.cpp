@@ -16,13 +16,9 @@ std::uint32_t InputStamp(const desktop::Clock& clock) {
 }
 
 QueuedInputFilter::QueuedInputFilter(QWidget* window, const desktop::Clock& clock,
-                                     std::function<bool()> busy, std::function<void()> beep,
+                                     const BusyState& busy, desktop::Prompts& prompts,
                                      QObject* parent)
-    : QObject(parent),
-      window_(window),
-      clock_(clock),
-      busy_(std::move(busy)),
-      beep_(std::move(beep)) {}
+    : QObject(parent), window_(window), clock_(clock), busy_(busy), prompts_(prompts) {}
 
 void QueuedInputFilter::BusyChanged(bool busy) {
   if (busy) {
@@ -46,10 +42,6 @@ bool QueuedInputFilter::Refused(std::uint32_t timestamp, WindowCommand command) 
   return MadeWhileBusy(timestamp) && RefusesPressMadeWhileBusy(command);
 }
 
-void QueuedInputFilter::Beep() const {
-  if (beep_) beep_();
-}
-
 bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -63,7 +55,7 @@ bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
-  if (busy_ && busy_()) return false;
+  if (busy_.BusyFlag()) return false;
   inputSinceSpell_ = true;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_) return false;
@@ -98,7 +90,7 @@ bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
         refusingClick_ = lastClickRefused_ = false;
         return false;
       }
-      if (!refusingClick_) Beep();  // a second button during a refused click is part of it
+      if (!refusingClick_) prompts_.Beep();  // a second button during a refused click is part of it
       refusingClick_ = true;
       return true;
     case QEvent::MouseButtonDblClick:
@@ -118,7 +110,7 @@ bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
         return true;
       }
       if (!refusedPress()) return false;
-      Beep();
+      prompts_.Beep();
       refusingClick_ = true;
       return true;
     case QEvent::MouseButtonRelease:
@@ -153,7 +145,7 @@ bool QueuedInputFilter::JudgeKey(QKeyEvent& key) {
   // The override, accepted, keeps the key from acting as a shortcut; the key press that follows
   // is refused here, with the beep unless it only repeats a key already refused.
   if (key.type() == QEvent::ShortcutOverride) return true;
-  if (!repeat) Beep();
+  if (!repeat) prompts_.Beep();
   refusedKey_ = key.key();
   return true;
 }

@@ -20,14 +20,15 @@
 // the program's (desktop::SteadyClock, which is that monotonic clock; tests hand in their own).
 // A display whose clock differs (a remote X server) simply has no press refused this way.
 
+#include "document/busy_state.h"
 #include "mainwindow/command_table.h"
 #include "platform/desktop/clock.h"
+#include "platform/desktop/prompts.h"
 
 #include <QEvent>
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -41,10 +42,10 @@ std::uint32_t InputStamp(const desktop::Clock& clock);
 class QueuedInputFilter final : public QObject {
  public:
   // window: only presses aimed at it (and the widgets inside it) are judged; dialogs are left
-  // alone. clock: the clock the spells are measured with. busy: the busy state's flag. beep:
-  // how a refusal is heard.
-  QueuedInputFilter(QWidget* window, const desktop::Clock& clock, std::function<bool()> busy,
-                    std::function<void()> beep, QObject* parent = nullptr);
+  // alone. clock: the clock the spells are measured with. busy: the window's busy state.
+  // prompts: a refusal is heard as their beep.
+  QueuedInputFilter(QWidget* window, const desktop::Clock& clock, const BusyState& busy,
+                    desktop::Prompts& prompts, QObject* parent = nullptr);
 
   // The busy state changed; records when a spell began or ended. Spells with no input
   // processed between them (a save before a load) count as one: input made in the first
@@ -62,12 +63,11 @@ class QueuedInputFilter final : public QObject {
   bool Refused(std::uint32_t timestamp, WindowCommand command) const;
   bool JudgeMouse(QObject* watched, QMouseEvent& mouse);
   bool JudgeKey(QKeyEvent& key);
-  void Beep() const;
 
   QWidget* window_;
   const desktop::Clock& clock_;
-  std::function<bool()> busy_;
-  std::function<void()> beep_;
+  const BusyState& busy_;
+  desktop::Prompts& prompts_;
   bool spellKnown_ = false;
   std::uint32_t spellStart_ = 0;
   std::uint32_t spellEnd_ = 0;

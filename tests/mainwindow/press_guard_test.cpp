@@ -60,11 +60,12 @@ void StampedClick(QWidget* widget, std::uint32_t stamp) {
 // widget inside a marked one runs that one's command.
 TEST(QueuedInputFilter, APressMadeWhileBusyIsDecidedByItsTargetsRow) {
   testing::FakeClock clock;
-  bool busy = false;
-  int beeps = 0;
+  BusyState busy;
+  testing::ScriptedPrompts prompts;
+  const int& beeps = prompts.beeps;
   QWidget window;
   // On the application, as the window has it: it judges before any widget's own filter.
-  QueuedInputFilter filter(&window, clock, [&] { return busy; }, [&] { ++beeps; });
+  QueuedInputFilter filter(&window, clock, busy, prompts);
   QApplication::instance()->installEventFilter(&filter);
   struct Case {
     WindowCommand command;
@@ -84,12 +85,12 @@ TEST(QueuedInputFilter, APressMadeWhileBusyIsDecidedByItsTargetsRow) {
     EXPECT_EQ(RefusesPressMadeWhileBusy(c.command), c.refused);
   }
 
-  busy = true;
+  busy.IamWorkingHere(true);
   filter.BusyChanged(true);
   clock.Advance(0.004);
   const std::uint32_t during = InputStamp(clock);
   clock.Advance(0.004);
-  busy = false;
+  busy.IamWorkingHere(false);
   filter.BusyChanged(false);
   clock.Advance(0.002);
 
