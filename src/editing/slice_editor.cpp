@@ -52,10 +52,6 @@ bool SliceEditor::HasSlice() const {
 
 void SliceEditor::View_MouseDown(EditorViewId view, Qt::MouseButton button, QPointF pos,
                                  bool ctrl) {
-  if (s_.host.BusyFlag()) {
-    s_.host.Beep();
-    return;
-  }
   // Only the left and right buttons drag; a press during a drag starts nothing new. Without a
   // slice there is nothing to drag.
   if (button != Qt::LeftButton && button != Qt::RightButton) return;

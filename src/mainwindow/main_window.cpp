@@ -92,8 +92,8 @@ void TrinkoraMain::WireTimersAndFilters() {
         if (parts_->sliceCommands) parts_->sliceCommands->Form_KeyUp(key.key(), key.modifiers());
       },
       this));
-  queuedInput_ = new QueuedInputFilter(
-      this, [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
+  const desktop::Clock& clock = services_.clock ? *services_.clock : parts_->steadyClock;
+  queuedInput_ = new QueuedInputFilter(this, clock, busy_, services_.prompts, this);
   QApplication::instance()->installEventFilter(queuedInput_);
   hideSplashRaft_.setObjectName(QStringLiteral("HideSplashRaft"));
   hideSplashRaft_.setSingleShot(true);

@@ -56,7 +56,9 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
+  // The program's clock: the spin loop's, the 3D view's and the one the busy spells are
+  // measured with against the input events' time stamps; else the steady clock.
+  const desktop::Clock* clock = nullptr;
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
@@ -144,7 +146,7 @@ class TrinkoraMain final : public QMainWindow,
   friend struct TrinkoraMainProbe;
 
   // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
-  bool Busy() const override { return busy_.BusyFlag(); }
+  void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
   std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
@@ -155,7 +157,6 @@ class TrinkoraMain final : public QMainWindow,
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
   // EditorHost (Beep and the captions also serve the preview's mouse)
-  bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
   QString Caption() const override { return windowTitle(); }
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }

@@ -194,21 +194,19 @@ TEST(PlacementStep, PressOnlySetsTheAnchorAndSpinLoopDefersTheRedraw) {
   EXPECT_EQ(rig.preview.modifies, before);
 }
 
+// A press refused while busy never reaches the editor (the window's EditorView guard,
+// command_table_test.cpp): the moves and the release that follow it find no drag armed.
 TEST(DragInput, RefusedPressArmsNoDrag) {
   EditorRig rig;
-  rig.host.busy = true;
   rig.host.savedCaption = QString();
   rig.editor.DragMode = 1;
-  rig.editor.View_MouseDown(kTri, Qt::RightButton, {10, 10}, false);
-  EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.document.marks, 0);
-  rig.host.busy = false;
   rig.editor.View_MouseMove(kTri, Qt::RightButton, {10, 30});
   rig.editor.View_MouseUp(kTri, Qt::RightButton, {10, 30});
   EXPECT_FLOAT_EQ(rig.Slice().Zoom, 1);
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 0);
   EXPECT_EQ(rig.host.caption, QStringLiteral("Trinkora"));
   EXPECT_EQ(rig.editor.DragMode, 1);
+  EXPECT_EQ(rig.document.marks, 0);
 }
 
 TEST(DragInput, RightDragScalesForItsLengthAndRestoresTheCaptionOnce) {

@@ -258,11 +258,8 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.mouse.Pic_MouseUp({50, 50});
   EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning
   rig.preview.StopSpin();
-
-  rig.host.busy = true;
-  rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.preview.Spin().DragButton, 0);
+  // A press refused while busy never reaches the mouse: the window's ModelView guard
+  // (command_table_test.cpp).
 }
 
 // What the event loop does after a batch of input: the starter timer fires when it is armed,

@@ -699,8 +699,8 @@ void DocumentFiles::TellState(bool showCaption) const {
 // ---------------------------------------------------------------------------------------------
 // Recent list
 
-void DocumentFiles::FillRecentMenu(QMenu* menu, std::function<void(int)> click) {
-  recentItems_.Fill(menu, std::move(click));
+void DocumentFiles::ShowRecentItems(const RecentMenuItems::Items& items) {
+  recentItems_.Take(items);
   recent_.Changed = [this] { recentItems_.Refresh(recent_); };
   recentItems_.Refresh(recent_);
 }

@@ -127,9 +127,9 @@ class DocumentFiles final : public DocumentServices {
 
   // ---- Recent list and the open commands
   RecentOrnaments& Recent() { return recent_; }
-  // Adds the recent items to menu and keeps them in step with the list; a press of item i
-  // calls click(i), which runs mnuRec_Click(i) behind the window's guard.
-  void FillRecentMenu(QMenu* menu, std::function<void(int)> click);
+  // Keeps the File menu's recent items (the window's, running mnuRec_Click(i) behind its
+  // guard) in step with the list.
+  void ShowRecentItems(const RecentMenuItems::Items& items);
   RecentMenuItems& RecentItems() { return recentItems_; }
   void mnuLoadOrnament_Click() { LoadOrnament(AddMode::No); }
   void mnuRec_Click(int index);
