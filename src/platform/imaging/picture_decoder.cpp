@@ -500,8 +500,8 @@ bool JpegLooksComplete(const uchar* d, qint64 n) {
 namespace {
 
 // Follows the runs of an RLE8 or RLE4 picture (bits 8 or 4) from `at`: the data is complete when
-// it reaches the end-of-bitmap code or has ended its last row. The decoder itself leaves rows it
-// never reaches blank.
+// it reaches the end-of-bitmap code or has ended its last row. Data cut before either is damage;
+// the pixels a whole bitmap's runs leave out take palette index 0 (bmp_pixels.h).
 bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows) {
   qint64 row = 0;
   while (row < rows) {
