@@ -5,9 +5,9 @@
 // table and bytes of the stream (flipped, set, cut out, put in) and where the IDAT chunks
 // begin; the chunks' CRCs are mended, and the stream's checksum too when asked and zlib can
 // follow the stream, so that the changes reach the inflate. Whatever is read in bands must be read the same without the table (the
-// one stream), by a reader that only checks and by one that takes rows in order; and what our
-// reader reads, libpng reads too (its benign errors made errors, its checksum checked), to the
-// same pixels.
+// one stream), by a reader that only checks and by one that takes rows in order; and where our
+// reader and libpng (its benign errors made errors, its checksum checked) both read the file,
+// they read the same pixels.
 //
 // Input: width, height, the writer and its settings, band rows, the picture's style, then
 // edits of four bytes each (at most eight).
@@ -336,8 +336,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       &plainRead) == read);
   Check(!read || plainRead == own);
   const QImage second = Libpng(file, width, height);
-  // libpng may take a stream that ends badly after the last row (it stops inflating there);
-  // that file our reader leaves to the toolkit, which is libpng again.
-  Check(!read || second == own);
+  // Where both read the file, the pixels agree. Either may take a file the other refuses:
+  // libpng a stream that ends badly after the last row (it stops inflating there; our reader
+  // leaves that file to the toolkit, which is libpng again), ISA-L a dynamic block whose
+  // distance code is incomplete, which zlib refuses (a block of literals uses none of it, and
+  // the stream's checksum still holds the rows).
+  Check(!read || second.isNull() || second == own);
   return 0;
 }
