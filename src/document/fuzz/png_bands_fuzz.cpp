@@ -4,10 +4,10 @@
 // too), the band table naming where each band begins. The input then changes entries of the
 // table and bytes of the stream (flipped, set, cut out, put in) and where the IDAT chunks
 // begin; the chunks' CRCs are mended, and the stream's checksum too when asked and zlib can
-// follow the stream, so that the changes reach the inflate. Whatever is read in bands must be read the same without the table (the
-// one stream), by a reader that only checks and by one that takes rows in order; and where our
-// reader and libpng (its benign errors made errors, its checksum checked) both read the file,
-// they read the same pixels.
+// follow the stream, so that the changes reach the inflate. Whatever is read in bands must be
+// read the same without the table (the one stream), by a reader that only checks and by one
+// that takes rows in order; and where our reader and libpng (its benign errors made errors,
+// its checksum checked) both read the file, they read the same pixels.
 //
 // Input: width, height, the writer and its settings, band rows, the picture's style, then
 // edits of four bytes each (at most eight).
@@ -48,7 +48,7 @@ void CheckAt(bool condition, int line) {
 struct Made {
   int width = 0, height = 0, channels = 3;
   std::vector<PngBand> table;
-  QByteArray stream;            // the zlib stream, header and checksum included
+  QByteArray stream;              // the zlib stream, header and checksum included
   std::vector<qsizetype> chunks;  // where in it an IDAT chunk begins (after the first)
 };
 
