@@ -53,7 +53,7 @@ class QuietPrompts final : public SilentPrompts {
 // A main window as the 3D preview sees it: idle, started, opaque.
 class IdleHost final : public PreviewHost {
  public:
-  bool Busy() const override { return false; }
+  void PressSpinIcon(int) override {}
   bool StartingUp() const override { return false; }
   bool TransparentMode() const override { return false; }
   std::int32_t RotateBackColor() const override { return 0xFFFFFF; }

@@ -57,7 +57,9 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
+  // The program's clock: the spin loop's, the 3D view's and the one the busy spells are
+  // measured with against the input events' time stamps; else the steady clock.
+  const desktop::Clock* clock = nullptr;
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
@@ -145,9 +147,8 @@ class TrinkoraMain final : public QMainWindow,
   // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
   friend struct TrinkoraMainProbe;
 
-  // PreviewHost (TransparentMode, Busy, Beep and the captions also serve the editor and the
-  // 3D view's mouse)
-  bool Busy() const override { return busy_.BusyFlag(); }
+  // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
+  void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
   std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
@@ -157,8 +158,7 @@ class TrinkoraMain final : public QMainWindow,
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
-  // EditorHost
-  bool BusyFlag() const override { return busy_.BusyFlag(); }
+  // EditorHost (Beep and the captions also serve the preview's mouse)
   void Beep() override { services_.prompts.Beep(); }
   QString Caption() const override { return windowTitle(); }
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }

@@ -28,6 +28,7 @@ void TrinkoraMain::WireModelMouse() {
   faceMapView_ = new FaceMapWidget(controls_->OButRaft);
   faceMapView_->move(0, 5);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
+  MarkPressTarget(*faceMapView_, WindowCommand::FaceMap);
   faceMapView_->OnPress = [this](QPoint at) { FaceMapPressed(at, false); };
   faceMapView_->OnDoubleClick = [this](QPoint at) { FaceMapPressed(at, true); };
   // In the map's empty lower right corner, in a small font.
@@ -37,12 +38,19 @@ void TrinkoraMain::WireModelMouse() {
   small.setPointSizeF(7);
   TLabel_->setFont(small);
   TLabel_->setGeometry(296, 104, 45, 16);
+  // A press or double click on the 3D view is the ModelView command's: refused while busy,
+  // each click with its beep.
   PreviewWidget* pic = controls_->Pic;
   pic->setCursor(Qt::CrossCursor);
-  pic->OnMouseDown = [this](int button, QPointF pos) { parts_->modelMouse->Pic_MouseDown(button, pos); };
+  MarkPressTarget(*pic, WindowCommand::ModelView);
+  pic->OnMouseDown = [this](int button, QPointF pos) {
+    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_MouseDown(button, pos);
+  };
   pic->OnMouseMove = [this](bool down, QPointF pos) { parts_->modelMouse->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { parts_->modelMouse->Pic_MouseUp(pos); };
-  pic->OnDoubleClick = [this](bool ctrl) { parts_->modelMouse->Pic_DblClick(ctrl); };
+  pic->OnDoubleClick = [this](bool ctrl) {
+    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_DblClick(ctrl);
+  };
   // Moves over the bare window reach it without a button held.
   client_->setMouseTracking(true);
 }
@@ -73,6 +81,7 @@ void TrinkoraMain::FacesChanged() {
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
+  if (!commands_.Allows(WindowCommand::FaceMap)) return;
   parts_->preview->StopSpin();
   parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(parts_->faceMap->Picture());

@@ -5,28 +5,27 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <ctime>
+#include <algorithm>
+#include <cmath>
 
 namespace trinkora {
 
-std::uint32_t InputClockNow() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<std::uint32_t>(ms);
+std::uint32_t InputStamp(const desktop::Clock& clock) {
+  const double ms = std::floor(clock.Seconds() * 1000.0);
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max(ms, 0.0)));
 }
 
-QueuedInputFilter::QueuedInputFilter(QWidget* window, std::function<bool()> busy,
-                                     std::function<void()> beep, QObject* parent)
-    : QObject(parent), window_(window), busy_(std::move(busy)), beep_(std::move(beep)) {}
+QueuedInputFilter::QueuedInputFilter(QWidget* window, const desktop::Clock& clock,
+                                     const BusyState& busy, desktop::Prompts& prompts,
+                                     QObject* parent)
+    : QObject(parent), window_(window), clock_(clock), busy_(busy), prompts_(prompts) {}
 
 void QueuedInputFilter::BusyChanged(bool busy) {
   if (busy) {
-    if (!spellKnown_ || inputSinceSpell_) spellStart_ = InputClockNow();
+    if (!spellKnown_ || inputSinceSpell_) spellStart_ = InputStamp(clock_);
     spellKnown_ = false;
   } else {
-    spellEnd_ = InputClockNow();
+    spellEnd_ = InputStamp(clock_);
     spellKnown_ = true;
     inputSinceSpell_ = false;
   }
@@ -39,8 +38,8 @@ bool QueuedInputFilter::MadeWhileBusy(std::uint32_t timestamp) const {
          static_cast<std::uint32_t>(spellEnd_ - spellStart_);
 }
 
-void QueuedInputFilter::Beep() const {
-  if (beep_) beep_();
+bool QueuedInputFilter::Refused(std::uint32_t timestamp, WindowCommand command) const {
+  return MadeWhileBusy(timestamp) && RefusesPressMadeWhileBusy(command);
 }
 
 bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -56,7 +55,7 @@ bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
-  if (busy_ && busy_()) return false;
+  if (busy_.BusyFlag()) return false;
   inputSinceSpell_ = true;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_) return false;
@@ -71,22 +70,36 @@ bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
-  const bool made = MadeWhileBusy(static_cast<std::uint32_t>(mouse.timestamp()));
+  // Qt hands a press its widget ignores on to the widget's parents, as the same event: it was
+  // judged by the command of the widget it was made on, not by theirs.
+  const bool passedOn = &mouse == passedPress_ && mouse.type() == passedType_;
+  passedPress_ = nullptr;
+  if (passedOn) return false;
+  // A press or double click made during the spell on a target whose command refuses it; one
+  // let through is remembered while Qt passes it on.
+  const auto refusedPress = [&] {
+    if (Refused(static_cast<std::uint32_t>(mouse.timestamp()), PressCommandOf(watched)))
+      return true;
+    passedPress_ = &mouse;
+    passedType_ = mouse.type();
+    return false;
+  };
   switch (mouse.type()) {
     case QEvent::MouseButtonPress:
-      if (!made) {
+      if (!refusedPress()) {
         refusingClick_ = lastClickRefused_ = false;
         return false;
       }
-      if (!refusingClick_) Beep();  // a second button during a refused click is part of it
+      if (!refusingClick_) prompts_.Beep();  // a second button during a refused click is part of it
       refusingClick_ = true;
       return true;
     case QEvent::MouseButtonDblClick:
       if (refusingClick_) return true;
       if (lastClickRefused_) {
         lastClickRefused_ = false;
-        refusingClick_ = made;
-        if (made) return true;  // both halves made in the spell: one refused double click
+        refusingClick_ = refusedPress();
+        // Both halves made in the spell: one refused double click.
+        if (refusingClick_) return true;
         // The first half was refused, this one was made afterwards: the user's own click, which
         // the widget never saw the first half of.
         QMouseEvent press(QEvent::MouseButtonPress, mouse.position(), mouse.scenePosition(),
@@ -96,8 +109,8 @@ bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
         QCoreApplication::sendEvent(watched, &press);
         return true;
       }
-      if (!made) return false;
-      Beep();
+      if (!refusedPress()) return false;
+      prompts_.Beep();
       refusingClick_ = true;
       return true;
     case QEvent::MouseButtonRelease:
@@ -123,14 +136,16 @@ bool QueuedInputFilter::JudgeKey(QKeyEvent& key) {
     if (key.key() == refusedKey_ && !key.isAutoRepeat()) refusedKey_ = 0;
     return false;
   }
-  if (!repeat && !MadeWhileBusy(static_cast<std::uint32_t>(key.timestamp()))) {
+  const WindowCommand command =
+      KeyCommand(key.key(), key.modifiers().testFlag(Qt::ControlModifier));
+  if (!repeat && !Refused(static_cast<std::uint32_t>(key.timestamp()), command)) {
     if (key.type() == QEvent::KeyPress) refusedKey_ = 0;
     return false;
   }
   // The override, accepted, keeps the key from acting as a shortcut; the key press that follows
   // is refused here, with the beep unless it only repeats a key already refused.
   if (key.type() == QEvent::ShortcutOverride) return true;
-  if (!repeat) Beep();
+  if (!repeat) prompts_.Beep();
   refusedKey_ = key.key();
   return true;
 }

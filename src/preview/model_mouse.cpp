@@ -7,10 +7,6 @@
 namespace trinkora {
 
 void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
-  if (window_.Busy()) {
-    window_.Beep();
-    return;
-  }
   if (!preview_.Model().ModelMesh) return;  // the model is not ready yet
   window_.SetSavedCaption(window_.Caption());
   window_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")

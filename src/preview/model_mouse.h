@@ -22,8 +22,6 @@ class OrnamentPreview;
 class ModelMouseHost {
  public:
   virtual ~ModelMouseHost() = default;
-  // A long document operation runs: a press starts no drag.
-  virtual bool Busy() const = 0;
   // The warning sound of a refused press.
   virtual void Beep() = 0;
   // The window's caption, which a drag's hint replaces for the drag, and the caption the hint

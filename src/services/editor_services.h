@@ -30,8 +30,6 @@ struct EditorState {
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
-  // A long document operation runs: the editor's presses and icons beep and do nothing.
-  virtual bool BusyFlag() const = 0;
   virtual void Beep() = 0;
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;

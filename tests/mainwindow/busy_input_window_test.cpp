@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QThread>
 
 #include <functional>
 #include <sstream>
@@ -33,20 +32,21 @@ namespace {
 using testing::Program;
 using testing::TestPath;
 
-// Runs a busy spell and returns a time stamp from inside it: input the user makes then waits
-// in the window system's queue and arrives after the spell, as the events sent afterwards do.
+// Runs a busy spell of a few milliseconds on the program's clock and returns a time stamp from
+// inside it: input the user makes then waits in the window system's queue and arrives after
+// the spell, as the events sent afterwards do.
 std::uint32_t StampInsideASpell(Program& p) {
   BusyScope busy(Inside(p.window).Busy());
-  QThread::msleep(3);
-  const std::uint32_t during = InputClockNow();
-  QThread::msleep(3);
+  p.clock.Advance(0.003);
+  const std::uint32_t during = InputStamp(p.clock);
+  p.clock.Advance(0.003);
   return during;
 }
 
 // A stamp after every spell so far.
-std::uint32_t StampNow() {
-  QThread::msleep(2);
-  return InputClockNow();
+std::uint32_t StampNow(Program& p) {
+  p.clock.Advance(0.002);
+  return InputStamp(p.clock);
 }
 
 // One mouse event with the left button as the window system delivers it, stamped.
@@ -135,7 +135,7 @@ void TwoSlices(Program& p) {
   p.prompts.Text(path);
   QLabel* add = p.window->findChild<QLabel*>("PicButB0");
   ASSERT_NE(add, nullptr);
-  Tap(add, {5, 5}, StampNow());
+  Tap(add, {5, 5}, StampNow(p));
   ASSERT_EQ(Inside(p.window).Strip().ThumbCount(), 2);
   ASSERT_EQ(Inside(p.window).Strip().CurrentThumb(), 2);
   picture.fill(Qt::darkMagenta);
@@ -194,7 +194,7 @@ class BusyClick : public ::testing::TestWithParam<Target> {};
 
 TEST_P(BusyClick, IsRefusedWholeAndTheNextClickActs) {
   const Target& target = GetParam();
-  Program p;
+  Program p(testing::kProgramClock);
   TwoSlices(p);
   QWidget* widget = target.widget(p);
   ASSERT_NE(widget, nullptr);
@@ -217,16 +217,16 @@ TEST_P(BusyClick, IsRefusedWholeAndTheNextClickActs) {
 
   // The button held down past the spell: the drag and the release come afterwards.
   Send(widget, QEvent::MouseButtonPress, at, StampInsideASpell(p), Qt::LeftButton);
-  Send(widget, QEvent::MouseMove, away, StampNow(), Qt::LeftButton);
-  Send(widget, QEvent::MouseMove, at, StampNow(), Qt::LeftButton);
-  Send(widget, QEvent::MouseButtonRelease, at, StampNow());
+  Send(widget, QEvent::MouseMove, away, StampNow(p), Qt::LeftButton);
+  Send(widget, QEvent::MouseMove, at, StampNow(p), Qt::LeftButton);
+  Send(widget, QEvent::MouseButtonRelease, at, StampNow(p));
   EXPECT_EQ(p.prompts.beeps, 3);
   EXPECT_TRUE(reached.events.empty());
   EXPECT_EQ(State(p), before) << "drag";
 
   if (target.asks) p.prompts.Answer(desktop::Answer::No);
   const std::uint32_t during = StampInsideASpell(p);
-  DoubleTap(widget, at, during, StampNow());
+  DoubleTap(widget, at, during, StampNow(p));
   EXPECT_EQ(p.prompts.beeps, 4);
   EXPECT_EQ(reached.events,
             (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
@@ -234,7 +234,7 @@ TEST_P(BusyClick, IsRefusedWholeAndTheNextClickActs) {
 
   reached.events.clear();
   if (target.asks) p.prompts.Answer(desktop::Answer::No);
-  Tap(widget, at, StampNow());
+  Tap(widget, at, StampNow(p));
   EXPECT_EQ(p.prompts.beeps, 4);
   EXPECT_EQ(reached.events,
             (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
@@ -258,7 +258,7 @@ void Key(Program& p, QEvent::Type type, int key, std::uint32_t stamp, bool repea
 // once and its repeats, also those that come after the spell, nudge nothing; the next press
 // of the arrow, made after the spell, nudges.
 TEST(BusyInput, AKeyHeldThroughASpellIsRefusedWithItsRepeats) {
-  Program p;
+  Program p(testing::kProgramClock);
   TwoSlices(p);
   const std::string before = State(p);
   const std::uint32_t typed = StampInsideASpell(p);
@@ -268,17 +268,17 @@ TEST(BusyInput, AKeyHeldThroughASpellIsRefusedWithItsRepeats) {
 
   const std::uint32_t held = StampInsideASpell(p);
   Key(p, QEvent::KeyPress, Qt::Key_Up, held);
-  for (const std::uint32_t stamp : {held, held, StampNow(), StampNow()}) {
+  for (const std::uint32_t stamp : {held, held, StampNow(p), StampNow(p)}) {
     Key(p, QEvent::KeyRelease, Qt::Key_Up, stamp, true);
     Key(p, QEvent::KeyPress, Qt::Key_Up, stamp, true);
   }
-  Key(p, QEvent::KeyRelease, Qt::Key_Up, StampNow());
+  Key(p, QEvent::KeyRelease, Qt::Key_Up, StampNow(p));
   EXPECT_EQ(p.prompts.beeps, 2);
   EXPECT_EQ(State(p), before);
 
   const float y = Inside(p.window).Slices().Slice(2)->Y;
-  Key(p, QEvent::KeyPress, Qt::Key_Up, StampNow());
-  Key(p, QEvent::KeyRelease, Qt::Key_Up, StampNow());
+  Key(p, QEvent::KeyPress, Qt::Key_Up, StampNow(p));
+  Key(p, QEvent::KeyRelease, Qt::Key_Up, StampNow(p));
   EXPECT_NE(Inside(p.window).Slices().Slice(2)->Y, y);
   EXPECT_EQ(p.prompts.beeps, 2);
   p.window->close();
@@ -287,17 +287,17 @@ TEST(BusyInput, AKeyHeldThroughASpellIsRefusedWithItsRepeats) {
 // A save and then a load with nothing processed between them are one spell to the user: a
 // click made during the save arrives after the load and is refused too.
 TEST(BusyInput, AClickMadeInTheFirstOfTwoSpellsInARowIsRefused) {
-  Program p;
+  Program p(testing::kProgramClock);
   TwoSlices(p);
   const std::string before = State(p);
   std::uint32_t during = 0;
   {
     BusyScope save(Inside(p.window).Busy());
-    QThread::msleep(3);
-    during = InputClockNow();
-    QThread::msleep(3);
+    p.clock.Advance(0.003);
+    during = InputStamp(p.clock);
+    p.clock.Advance(0.003);
   }
-  QThread::msleep(3);
+  p.clock.Advance(0.003);
   StampInsideASpell(p);  // the load
   Tap(Label(p, 7), {5, 5}, during);
   EXPECT_EQ(p.prompts.beeps, 1);

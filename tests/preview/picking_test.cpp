@@ -221,8 +221,7 @@ struct MouseRig : PickRig, ModelMouseHost {
     mouse.Pic_MouseDown(1, at);
     mouse.Pic_MouseUp(at);
   }
-  // The busy state, the beeps and the captions are the preview's host's (host).
-  bool Busy() const override { return host.Busy(); }
+  // The beeps and the captions are the preview's host's (host).
   void Beep() override { host.Beep(); }
   QString Caption() const override { return host.Caption(); }
   void SetCaption(const QString& c) override { host.SetCaption(c); }
@@ -264,11 +263,8 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.mouse.Pic_MouseUp({50, 50});
   EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning
   rig.preview.StopSpin();
-
-  rig.host.busy = true;
-  rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.preview.Spin().DragButton, 0);
+  // A press refused while busy never reaches the mouse: the window's ModelView guard
+  // (command_table_test.cpp).
 }
 
 // What the event loop does after a batch of input: the starter timer fires when it is armed,

@@ -46,6 +46,9 @@ struct TrinkoraMainProbe {
   SliceEditor* Editor() const { return w.parts_->editor.get(); }
   SliceCommands& Commands() const { return *w.parts_->sliceCommands; }
   MenuCommands& Menus() const { return *w.parts_->menuCommands; }
+  PictureAnimation& Animation() const { return *w.parts_->animation; }
+  // The window as the 3D preview reaches it.
+  PreviewHost& Host() const { return w; }
 
   TrinkoraMain& w;
 };

@@ -88,11 +88,14 @@ TEST(RecentOrnaments, AFullDiskLeavesTheListFileAsItWas) {
   EXPECT_EQ(ReadAll(file), QByteArray("/d/Tree.orn\r\n/d/Star.orn\r\n"));
 }
 
+// The items are the window's (a press runs its RecentOrnament command with the item's index,
+// command_table_test.cpp); the list keeps their captions.
 TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
   QMenu menu;
   RecentMenuItems items;
-  QList<int> clicked;
-  items.Fill(&menu, [&](int i) { clicked << i; });
+  RecentMenuItems::Items made{};
+  for (QAction*& item : made) item = menu.addAction(QString());
+  items.Take(made);
   RecentOrnaments recent;
   recent.Changed = [&] { items.Refresh(recent); };
   recent.Add("C:\\y\\B.orn");
@@ -103,8 +106,7 @@ TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
   for (int i = 2; i < 5; ++i) EXPECT_FALSE(items.mnuRec(i)->isVisible());
   recent.Add("/d/Fish & Chips.orn");
   EXPECT_EQ(items.mnuRec(0)->text(), "... Fish && Chips.orn");
-  items.mnuRec(2)->trigger();
-  EXPECT_EQ(clicked, QList<int>{2});
+  EXPECT_EQ(items.mnuRec(2), made[2]);
 }
 
 class TitleAuthorTest : public ::testing::Test {
