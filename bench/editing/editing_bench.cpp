@@ -31,7 +31,7 @@ constexpr int kWidth = 4000, kHeight = 3000, kView = 800;
 class Host final : public PreviewHost, public SliceSource, public EditorHost {
  public:
   // PreviewHost and SliceSource
-  bool Busy() const override { return false; }
+  void PressSpinIcon(int) override {}
   bool StartingUp() const override { return false; }
   bool TransparentMode() const override { return false; }
   std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
@@ -42,7 +42,6 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   QString CurrentTexturePNG() const override { return {}; }
   // EditorHost (Beep and the captions serve the preview too): the layout's part of a turn is
   // the triangle view's new picture.
-  bool BusyFlag() const override { return false; }
   void Beep() override {}
   QString Caption() const override { return caption; }
   void SetCaption(const QString& c) override { caption = c; }
@@ -106,6 +105,7 @@ class Document final : public DocumentServices {
   void ShowCurrentSlice(const QImage&) override {}
   QString CurrentTextureFile() const override { return {}; }
   bool LoadOrnament(const QString&) override { return false; }
+  bool LoadCopiedOrnament(PendingDocumentCopy&) override { return false; }
   bool LoadPictureAsNewOrnament(const QString&) override { return false; }
   bool UnpackOrnamentForAdd() override { return false; }
   bool SaveLastOrnament() override { return true; }

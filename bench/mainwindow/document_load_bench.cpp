@@ -117,7 +117,6 @@ class View final : public RenderView {
 // The slice editor as the window has it, with views of the window's sizes: the triangle
 // view takes the turned picture at its size, as the window's layout does.
 struct RealEditor final : EditorHost, EditorViews, desktop::InputState {
-  bool BusyFlag() const override { return false; }
   void Beep() override {}
   QString Caption() const override { return {}; }
   void SetCaption(const QString&) override {}

@@ -218,7 +218,7 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
   SliceTable& slices = Inside(w.window).Slices();
   bench::QuietPrompts prompts;
   SheetState sheetState;
-  sheets::SheetSettings settings{sheets::kStandardSheet, true, true, {}};
+  const SheetRequest request{SheetSize::Standard, true, true, {}};
   QTemporaryDir out;
   // The faces as the window's preview shows them; no snapshot, as the builder alone is timed.
   struct WindowFaces final : testing::StillPreview {
@@ -231,7 +231,7 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
   testing::FakeDocumentServices document{documentCalls};
   document.title = QStringLiteral("Winter Garden");
   document.author = QStringLiteral("Ann Lee");
-  sheets::SheetHost host{prompts, sheetState, settings, faces, document};
+  sheets::SheetHost host{prompts, sheetState, faces, document};
   host.CellFor = [&slices](int slice, QSize drawn) {
     const SliceRecord record = *slices.Slice(slice);
     const QString file = SlicePictureFile(slices.InstanceFolder(), slice);
@@ -245,7 +245,7 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
   host.dataFolder = host.workFolder = host.filesFolder = out.path();
   sheets::SheetBuilder builder(std::move(host));
   for (auto _ : state)
-    if (!builder.PrintOrn_Click()) state.SkipWithError("the sheet was not made");
+    if (!builder.PrintOrn_Click(request)) state.SkipWithError("the sheet was not made");
   w.window->close();
 }
 BENCHMARK(BM_SheetBuildOfTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

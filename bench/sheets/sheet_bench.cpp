@@ -53,7 +53,7 @@ struct Rig {
     restingMB = ResidentMB();
     document.title = QStringLiteral("Winter Garden");
     document.author = QStringLiteral("Ann Lee");
-    SheetHost host{prompts, state, settings, preview, document};
+    SheetHost host{prompts, state, preview, document};
     host.CellFor = [this](int slice, QSize) {
       return CellJob{1'000'000, [this, slice] { return cells[static_cast<std::size_t>(slice)]; }};
     };
@@ -63,10 +63,7 @@ struct Rig {
     host.filesFolder = folder.path();
     builder = std::make_unique<SheetBuilder>(std::move(host));
   }
-  void Print(std::int16_t size) {
-    settings = {size, true, true, {}};
-    builder->PrintOrn_Click();
-  }
+  void Print(SheetSize size) { builder->PrintOrn_Click({size, true, true, {}}); }
 
   QTemporaryDir folder;
   bench::SilentPrompts prompts;
@@ -75,7 +72,6 @@ struct Rig {
   QStringList documentCalls;
   trinkora::testing::FakeDocumentServices document{documentCalls};
   SheetState state;
-  SheetSettings settings;
   std::array<imaging::KitImage, 25> cells;
   double restingMB = 0;
   std::unique_ptr<SheetBuilder> builder;
@@ -88,13 +84,13 @@ Rig& TheRig() {
 
 void BM_SheetToPdf(benchmark::State& state) {
   Rig& rig = TheRig();
-  const auto size = static_cast<std::int16_t>(state.range(0));
+  const auto size = static_cast<SheetSize>(state.range(0));
   for (auto _ : state) rig.Print(size);
   state.counters["pdf_KB"] = static_cast<double>(QFile(rig.folder.path() + "/Ornament.pdf").size()) / 1024;
-  if (size == kLargeSheet) state.counters["peak_MB_above_rest"] = PeakMB() - rig.restingMB;
+  if (size == SheetSize::Large) state.counters["peak_MB_above_rest"] = PeakMB() - rig.restingMB;
 }
 // Large first, so that its peak memory is its own.
-BENCHMARK(BM_SheetToPdf)->Arg(kLargeSheet)->Arg(kMediumSheet)->Arg(kStandardSheet)
+BENCHMARK(BM_SheetToPdf)->Arg(int(SheetSize::Large))->Arg(int(SheetSize::Medium))->Arg(int(SheetSize::Standard))
     ->ArgName("size")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // ImageMagick's montage composing the six Standard pieces (BMP files, no decoding cost to

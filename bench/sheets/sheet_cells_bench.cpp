@@ -96,7 +96,7 @@ struct Rig {
   explicit Rig(Document& document) {
     openDocument.title = QStringLiteral("Winter Garden");
     openDocument.author = QStringLiteral("Ann Lee");
-    SheetHost host{prompts, state, settings, preview, openDocument};
+    SheetHost host{prompts, state, preview, openDocument};
     host.CellFor = [&document](int slice, QSize drawn) {
       const SliceRecord record = document.records[static_cast<std::size_t>(slice)];
       const QString file = document.Picture(slice);
@@ -112,10 +112,7 @@ struct Rig {
     host.filesFolder = out.path();
     builder = std::make_unique<SheetBuilder>(std::move(host));
   }
-  bool Print(std::int16_t size) {
-    settings = {size, true, true, {}};
-    return builder->PrintOrn_Click();
-  }
+  bool Print(SheetSize size) { return builder->PrintOrn_Click({size, true, true, {}}); }
   QTemporaryDir out;
   bench::QuietPrompts prompts;
   bench::EveryFaceItsOwnSlice preview;
@@ -123,14 +120,13 @@ struct Rig {
   QStringList documentCalls;
   trinkora::testing::FakeDocumentServices openDocument{documentCalls};
   SheetState state;
-  SheetSettings settings;
   std::unique_ptr<SheetBuilder> builder;
 };
 
 void BM_SheetPdf(benchmark::State& state) {
   Document& document = DocumentOf(static_cast<int>(state.range(0)));
   Rig rig(document);
-  const auto size = static_cast<std::int16_t>(state.range(1));
+  const auto size = static_cast<SheetSize>(state.range(1));
   ResetPeak();
   const double resting = PeakMB();
   for (auto _ : state)
@@ -140,8 +136,8 @@ void BM_SheetPdf(benchmark::State& state) {
   state.counters["resting_MB"] = resting;
 }
 BENCHMARK(BM_SheetPdf)
-    ->Args({12, kStandardSheet})->Args({12, kMediumSheet})->Args({12, kLargeSheet})
-    ->Args({1, kStandardSheet})
+    ->Args({12, int(SheetSize::Standard)})->Args({12, int(SheetSize::Medium)})
+    ->Args({12, int(SheetSize::Large)})->Args({1, int(SheetSize::Standard)})
     ->ArgNames({"MP", "size"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // What gathering the cells by selecting each slice did, one slice after the other: the whole

@@ -53,7 +53,7 @@ class QuietPrompts final : public SilentPrompts {
 // A main window as the 3D preview sees it: idle, started, opaque.
 class IdleHost final : public PreviewHost {
  public:
-  bool Busy() const override { return false; }
+  void PressSpinIcon(int) override {}
   bool StartingUp() const override { return false; }
   bool TransparentMode() const override { return false; }
   std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
@@ -78,7 +78,19 @@ class NoEditor final : public EditorServices {
   void LoadCurrentPicture(bool) override {}
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}
+  void mnuEditPic_Click() override {}  void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
+  void LoadMadePicture(bool keep, const QImage&) override { LoadCurrentPicture(keep); }
+  QString EditedThumbFile() const override { return {}; }
+  void BeginPictureLoad(const QImage&) override {}
+  void EndPictureLoad() override {}
+  void FlushTextureFiles() override {}
+  void RecalcSlice() override { SliceManagement_Click(); }
+  QImage BasePicture() const override { return {}; }
+  QImage FullPicture() const override { return BasePicture(); }
+  QString ReducedPictureFile() const override { return {}; }
+  QImage CellPicture() const override { return {}; }
+  QImage RotatedPicture() const override { return {}; }
+  void WriteTextureTwin(const QString&) const override {}
 };
 
 // A width x height (or side x side) photo-like picture: smooth colour fields with fine grain, so PNG and JPEG

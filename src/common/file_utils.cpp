@@ -66,6 +66,14 @@ bool FileExists(const QString& path) {
   return !FileIsEmpty;
 }
 
+QString WhyNoUsableFile(const QString& path) {
+  const QString p = WithoutTrailingSeparator(path);
+  if (p.isEmpty() || !QFileInfo::exists(p)) return {};
+  QFile file;
+  QString reason;
+  return files::OpenRegularFile(file, p, &reason) ? QString() : reason;
+}
+
 QString FileTitleOf(const QString& path) {
   const QString name = path.mid(LastSeparator(path) + 1);
   return NameTitle(name, name.lastIndexOf(QLatin1Char('.')));

@@ -25,6 +25,11 @@ bool FolderExists(const QString& path);
 // empty. A folder, a missing or unreadable file and an empty file are all false; one trailing
 // separator is ignored.
 bool FileExists(const QString& path);
+// Why FileExists(path) is false when something does lie at path: the reason a regular file
+// cannot be opened there ("it is a named pipe, not a regular file.", "it is a folder, not a
+// file.", the system's text for a file that cannot be read). Empty when nothing is there (a
+// link that leads nowhere included) or the file opens, so that it is only empty.
+QString WhyNoUsableFile(const QString& path);
 
 // The bare file name in its own case: after the last separator, before the last ".", without
 // a drive prefix such as "C:".

@@ -21,7 +21,67 @@ char ByteOf(char32_t c) {
   return '?';
 }
 
+bool Holds(char32_t c) { return ByteOf(c) != '?' || c == U'?'; }
+
+// Letters with a stroke or bar have no decomposition; these stand for them.
+struct Plain {
+  char32_t letter;
+  char16_t plain;
+};
+constexpr Plain kStroked[] = {
+    {0x0110, u'D'}, {0x0111, u'd'}, {0x0126, u'H'}, {0x0127, u'h'}, {0x0131, u'i'},
+    {0x0141, u'L'}, {0x0142, u'l'}, {0x0166, u'T'}, {0x0167, u't'}, {0x0180, u'b'},
+    {0x0197, u'I'}, {0x01B5, u'Z'}, {0x01B6, u'z'}, {0x01E4, u'G'}, {0x01E5, u'g'},
+    {0x0268, u'i'}};
+
 }  // namespace
+
+QStringList Win1252Missing(const QString& text) {
+  QStringList missing;
+  for (char32_t c : text.toUcs4()) {
+    if (Holds(c)) continue;
+    const QString one = QString::fromUcs4(&c, 1);
+    if (!missing.contains(one)) missing.append(one);
+  }
+  return missing;
+}
+
+QString NearestWin1252(char32_t c) {
+  for (const Plain& p : kStroked)
+    if (p.letter == c) return QString(QChar(p.plain));
+  // The compatibility decomposition without its combining marks: every part must be held.
+  const QString parts = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD);
+  QString nearest;
+  for (char32_t part : parts.toUcs4()) {
+    const QChar::Category kind = QChar::category(part);
+    if (kind == QChar::Mark_NonSpacing || kind == QChar::Mark_SpacingCombining ||
+        kind == QChar::Mark_Enclosing)
+      continue;
+    if (!Holds(part)) return {};
+    nearest.append(QString::fromUcs4(&part, 1));
+  }
+  return nearest;
+}
+
+QString ToNearestWin1252(const QString& text) {
+  QString out;
+  bool dropped = false;  // a character was just left out
+  for (char32_t c : text.toUcs4()) {
+    if (Holds(c)) {
+      const bool blank = c == U' ';
+      if (!(dropped && blank && (out.isEmpty() || out.back() == QLatin1Char(' '))))
+        out.append(QString::fromUcs4(&c, 1));
+      if (!blank) dropped = false;
+      continue;
+    }
+    const QString nearest = NearestWin1252(c);
+    out.append(nearest);
+    dropped = nearest.isEmpty();
+  }
+  if (dropped)
+    while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+  return out;
+}
 
 QByteArray ToWin1252(const QString& text) {
   QByteArray bytes;

@@ -1,7 +1,7 @@
 #pragma once
-// The busy state: while a document loads or saves, the tool icons and the mouse presses on
-// the views beep and do nothing, the File, Help and Flickr menus are off and the pointer is
-// the hourglass. It is a flag, not a count: the first "not busy" ends it.
+// The busy state: while a document loads or saves, the File, Help and Flickr menus are off and
+// the pointer is the hourglass; which presses it refuses is the window's command table's
+// (its guards). It is a flag, not a count: the first "not busy" ends it.
 
 #include <functional>
 
@@ -14,13 +14,6 @@ class BusyState {
 
   void IamWorkingHere(bool busy);
   bool BusyFlag() const { return busy_; }
-
-  // For the handlers the busy state blocks: true (after beep()) when the press must be
-  // refused.
-  bool RefuseWhileBusy(const std::function<void()>& beep) const {
-    if (busy_ && beep) beep();
-    return busy_;
-  }
 
  private:
   std::function<void(bool)> show_;

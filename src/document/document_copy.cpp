@@ -1,15 +1,22 @@
 #include "document/document_copy.h"
 
+#include "platform/archive/zip_archive.h"
 #include "platform/files/file_copy.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace trinkora {
 
 std::unique_ptr<DocumentCopy> DocumentCopy::Start(const QFile& source, const QString& path,
                                                   const QString& target) {
   auto copy = std::make_unique<files::FileCopy>();
-  if (source.handle() < 0 || !copy->Begin(source.handle(), target)) return nullptr;
+  // Under a temporary name of the program's own, so that a start killed while it copies leaves
+  // a file the next start knows and removes (unless the copy that made it still runs).
+  if (source.handle() < 0 ||
+      !copy->Begin(source.handle(), target, nullptr,
+                   archive::TemporaryCopyStem(QFileInfo(target).fileName())))
+    return nullptr;
   std::unique_ptr<DocumentCopy> pending(new DocumentCopy(path, target));
   pending->sourceStatus_ = copy->SourceStatus();
   DocumentCopy* self = pending.get();

@@ -23,9 +23,9 @@ QString TooLarge(const QString& what) {
 }  // namespace
 
 QString CheckDocumentLimits(const QString& folder, const OrnamentDocument& d) {
-  // The save packs the document's members lying in the folder; the load unpacks every member.
-  QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-  files.removeIf([](const QFileInfo& file) { return !IsOrnamentMember(file.fileName()); });
+  // The files the save packs (the document's members and the others it brought); the load
+  // unpacks every member.
+  const QFileInfoList files = FilesASavePacks(folder);
   if (files.size() > kMaxDocumentMembers)
     return TooLarge(QStringLiteral("it would have %1 files, and at most %2 are accepted.")
                         .arg(files.size())

@@ -25,6 +25,7 @@
 #include "document/slice_record.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QFileInfoList>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -198,7 +199,9 @@ struct StagedOrnament {
 
 // The first, all-or-nothing half of a load: tells the layout, unpacks the archive into the
 // staging folder, reads and validates it and checks its pictures (CheckOrnamentPictures; the
-// old layout's Picture.png is decoded the same way). The records are unpacked first and read;
+// old layout's Picture.png is decoded the same way), and sets aside the files that are none of
+// its members (SetOtherMembersAside; a folder of set-aside files a load cut short left in the
+// staging folder goes first). The records are unpacked first and read;
 // the pictures are then unpacked on several threads, each checked as soon as it is out. The
 // open document's own folder is never touched, so on failure (NotADocument,
 // UnsupportedVersion, MissingMember, Damaged, TooManyPixels naming the document, NoSettings)
@@ -224,9 +227,26 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document
 // These are the document's members; any other file in its folder is none of the document's.
 bool IsOrnamentMember(const QString& fileName);
 
-// Packs the document's members lying in folder (IsOrnamentMember) into the archive at path,
-// replacing it only when the new archive is complete. Any other file in the folder stays out
-// (a picture on its way in, or a stray file an earlier save carried into a document).
+// The folder, inside a document's folder, that holds the files the document brought which are
+// none of its members (IsOrnamentMember false: a Notes.txt beside the ornament's own, a file of
+// another program): the load sets them aside there (SetOtherMembersAside), where nothing the
+// program writes, replaces or cleans up in the document's folder can meet them, and every save
+// packs them again under their own names. A folder, so no member's name can take its place.
+inline constexpr char OtherMembersFolder[] = "OtherMembers";
+
+// Moves every file lying directly in folder, fresh from unpacking, that is none of the
+// document's members into folder/OtherMembersFolder (a file of that very name included).
+// False with the reason when a move fails.
+bool SetOtherMembersAside(const QString& folder, QString* errorText = nullptr);
+
+// The files a save of the document lying in folder packs, each under its file name: the
+// document's members lying in folder (IsOrnamentMember) and the other members it brought,
+// lying in OtherMembersFolder (only names that are not members).
+QFileInfoList FilesASavePacks(const QString& folder);
+
+// Packs FilesASavePacks(folder) into the archive at path, replacing it only when the new
+// archive is complete. Any other file in the folder stays out (a picture on its way in, the
+// program's work files).
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText = nullptr);
 
 // A thumbnail as every save stores it: a Windows bitmap under "ThumbPic<n>.jpg", at most the

@@ -6,6 +6,7 @@
 #include "document/picture_check.h"
 #include "platform/archive/zip_archive.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
@@ -30,6 +31,11 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
                                                 const PictureCheckOptions& options) {
   StagedOrnament staged;
   QString text;
+  // The unpacking never makes folders: one of that name is from a load that was cut short,
+  // and it would stand in the way of a member the document may call so.
+  if (const QFileInfo left(staging + QLatin1Char('/') + QLatin1String(OtherMembersFolder));
+      left.isDir() && !left.isSymLink())
+    QDir(left.filePath()).removeRecursively();
   staged.layout = ProbeOrnamentFile(path, &text);
   if (staged.layout == OrnamentLayout::NotAnArchive)
     return Fail(error, ReadFailure::NotADocument, text);
@@ -46,6 +52,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     if (outcome.kind == ReadFailure::Damaged)
       return Fail(error, outcome.kind, Damaged(checker.Problem(0)));
     if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+    if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
     staged.pictures = checker.TakeKept();
     return staged;
   }
@@ -84,6 +91,8 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   }
   const ReadError outcome = checker->Outcome(QFileInfo(path).fileName());
   if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+  // What the document brought besides its members goes through the load and every save.
+  if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
   staged.pictures = checker->TakeKept();
   return staged;
 }

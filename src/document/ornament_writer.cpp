@@ -12,6 +12,7 @@
 #include "platform/imaging/picture_decoder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -84,10 +85,56 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QStri
   return true;
 }
 
+namespace {
+
+QString OtherMembersPath(const QString& folder) {
+  return folder + QLatin1Char('/') + QLatin1String(OtherMembersFolder);
+}
+
+bool IsOtherMember(const QString& fileName) { return !IsOrnamentMember(fileName); }
+
+}  // namespace
+
+bool SetOtherMembersAside(const QString& folder, QString* errorText) {
+  const QDir dir(folder);
+  const QString aside = OtherMembersPath(folder);
+  QStringList others = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  others.removeIf([](const QString& name) { return IsOrnamentMember(name); });
+  if (others.isEmpty()) return true;
+  // Gathered under a name nothing has, then named: the document may bring a file called
+  // OtherMembersFolder itself.
+  QString gather;
+  for (int n = 1; gather.isEmpty() || QFileInfo(gather).exists() || QFileInfo(gather).isSymLink(); ++n)
+    gather = dir.filePath(QStringLiteral(".%1-%2").arg(QLatin1String(OtherMembersFolder)).arg(n));
+  bool moved = dir.mkdir(gather);
+  for (const QString& name : others)
+    moved = moved && QDir().rename(dir.filePath(name), gather + QLatin1Char('/') + name);
+  moved = moved && QDir().rename(gather, aside);
+  if (!moved && errorText)
+    *errorText = QStringLiteral("The files the ornament brought cannot be set aside in \"%1\".")
+                     .arg(folder);
+  return moved;
+}
+
+QFileInfoList FilesASavePacks(const QString& folder) {
+  const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+  QFileInfoList files = QDir(folder).entryInfoList(kinds, QDir::Name);
+  files.removeIf([](const QFileInfo& file) { return !IsOrnamentMember(file.fileName()); });
+  QFileInfoList others = QDir(OtherMembersPath(folder)).entryInfoList(kinds, QDir::Name);
+  others.removeIf([](const QFileInfo& file) { return !IsOtherMember(file.fileName()); });
+  return files + others;
+}
+
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText) {
   // Noted first: a save killed half-way leaves its temporary archive there for the next start.
   RememberSavePlace(QFileInfo(path).absolutePath());
-  return archive::PackFolder(folder, path, errorText, IsOrnamentMember);
+  archive::ZipWriter writer;
+  const QString others = OtherMembersPath(folder);
+  const bool packed = writer.CreateArchive(path) && writer.AddFiles(folder, IsOrnamentMember) &&
+                      (!QFileInfo(others).isDir() || writer.AddFiles(others, IsOtherMember)) &&
+                      writer.WriteAndClose();
+  if (!packed && errorText) *errorText = writer.ErrorText();
+  return packed;
 }
 
 bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture) {

@@ -96,8 +96,6 @@ class PictureChecker {
     for (std::size_t i = 0; i < jobs_.size(); ++i) index_.insert(jobs_[i].name, i);
   }
 
-  bool Wants(const QString& name) const { return index_.contains(name); }
-
   // Checks the named picture if the plan has it; safe on several threads for different names.
   void Check(const QString& name) {
     const auto found = index_.constFind(name);

@@ -3,6 +3,7 @@
 #include "common/file_utils.h"
 #include "common/instance_slot.h"
 #include "common/text_files.h"
+#include "document/last_ornament.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,7 +84,10 @@ bool ResetDataFolder(const AppFolders& folders, float displayScale) {
   const QFileInfoList entries =
       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& entry : entries) {
-    if (entry.fileName().startsWith(QLatin1String(kUnsavedWorkPrefix))) continue;
+    // Kept work, and the list of autosaves kept for the next start to offer.
+    if (entry.fileName().startsWith(QLatin1String(kUnsavedWorkPrefix)) ||
+        entry.fileName() == QLatin1String(kKeptOrnamentsFile))
+      continue;
     const auto match = instancePart.match(entry.fileName());
     if (match.hasMatch()) {
       const int n = match.captured(1).toInt();

@@ -35,8 +35,8 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
                            desktop::Prompts& prompts);
 
 // Empties the data folder back to its just-installed state, leaving only a default
-// WindowData.txt, and never touching the instance and work folders of another running copy
-// or work kept after a failed save.
+// WindowData.txt, and never touching the instance and work folders of another running copy,
+// work kept after a failed save, nor the list of kept autosaves the next start offers.
 // Refused (false) unless the folder is an absolute path named "Trinkora".
 bool ResetDataFolder(const AppFolders& folders, float displayScale);
 

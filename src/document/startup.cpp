@@ -4,15 +4,17 @@
 #include "common/win1252.h"
 #include "document/save_places.h"
 #include "platform/archive/zip_archive.h"
+#include "platform/files/file_copy.h"
 #include "platform/files/regular_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace trinkora {
 
@@ -27,19 +29,37 @@ bool SameContent(QFile& a, QFile& b) {
   return true;
 }
 
-bool SameContent(const QString& path, QFile& source) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) && SameContent(file, source);
+// What holds a name in a folder. Only a regular file (or a link to one) is ever opened to be
+// compared: a named pipe would hold the start in open() for good, and a device or a socket is
+// no document. A link to nothing holds its name too (the copy could not take it).
+enum class NameHolder { Nothing, RegularFile, Other };
+
+NameHolder HolderOf(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat status {};
+  // A name that cannot even be looked at counts as free, as before: the copy then fails to
+  // take it and the document opens where it lies.
+  if (::lstat(name.constData(), &status) != 0) return NameHolder::Nothing;
+  if (S_ISLNK(status.st_mode) && ::stat(name.constData(), &status) != 0) return NameHolder::Other;
+  return S_ISREG(status.st_mode) ? NameHolder::RegularFile : NameHolder::Other;
 }
 
-// A name in folder for title with ".orn" that is free or holds what source holds.
+bool SameContent(const QString& path, QFile& source) {
+  QFile file;
+  return HolderOf(path) == NameHolder::RegularFile && files::OpenRegularFile(file, path) &&
+         SameContent(file, source);
+}
+
+// A name in folder for title with ".orn" that is free or holds a file with what source holds.
 QString FreeDocumentPath(const QString& folder, const QString& title, QFile& source) {
   const QDir dir(folder);
   QString path = dir.filePath(title + QStringLiteral(".orn"));
-  for (int n = 2; QFileInfo::exists(path) && !SameContent(path, source); ++n)
+  for (int n = 2; HolderOf(path) != NameHolder::Nothing && !SameContent(path, source); ++n)
     path = dir.filePath(QStringLiteral("%1 (%2).orn").arg(title).arg(n));
   return path;
 }
+
+bool NameIsFree(const QString& path) { return HolderOf(path) == NameHolder::Nothing; }
 
 constexpr const char* kNoOrnamentText = "This file is not a Trinkora ornament:\r\n";
 constexpr const char* kOpenOrnamentTitle = "Open Ornament";
@@ -134,8 +154,9 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 }
 
 QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source) {
-  QFile file(source);
-  (void)file.open(QIODevice::ReadOnly);  // a file that cannot be read is the same as none
+  QFile file;
+  // A file that cannot be read (or is no regular file) is the same as none.
+  (void)files::OpenRegularFile(file, source);
   return FreeDocumentPath(folder, title, file);
 }
 
@@ -161,7 +182,7 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
   QFile source;
   if (!files::OpenRegularFile(source, argument)) return;
   const QString copy = FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
-  if (!QFileInfo::exists(copy)) {  // else the same document, copied in before
+  if (NameIsFree(copy)) {  // else the same document, copied in before
     plan.documentCopy = DocumentCopy::Start(source, argument, copy);
     if (!plan.documentCopy) return;
   }
@@ -192,17 +213,12 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
   plan.commandLineTitle = ShorteerKeepCase(name);
   const QString copy =
       FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
-  if (QFileInfo::exists(copy)) {  // the same document, copied in before
+  // A free name, or the same document, copied in before. The copy lies under a temporary name
+  // of the program's own until it is complete, as the copy of a document named as text does.
+  if (!NameIsFree(copy) ||
+      files::CopyToNewFile(source.handle(), copy, nullptr,
+                           archive::TemporaryCopyStem(QFileInfo(copy).fileName())))
     plan.ornamentFileToLoad = copy;
-    return;
-  }
-  QSaveFile out(copy);
-  bool copied = source.seek(0) && out.open(QIODevice::WriteOnly);
-  while (copied && !source.atEnd()) {
-    const QByteArray chunk = source.read(1 << 20);
-    copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();
-  }
-  if (copied && out.commit()) plan.ornamentFileToLoad = copy;
 }
 
 void ChooseLastOrnament(StartupPlan& plan) {

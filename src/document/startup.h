@@ -55,9 +55,13 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 
 // Takes the command-line document: a document outside the ornaments folder is copied in under
 // its own title with ".orn" (a different document of that name there is never replaced: the
-// copy gets a free name) and the copy is opened; one inside is opened in place. The copy is made
-// on a worker thread (documentCopy), so that the load can read the document where it lies
-// meanwhile; a copy that cannot begin leaves the document to open where it lies. A path that is
+// copy gets a free name; a name held by anything but a regular file, such as a named pipe,
+// counts as taken and is never opened) and the copy is opened; one inside is opened in place.
+// The copy is made on a worker thread (documentCopy), so that the load can read the document
+// where it lies meanwhile; until it is complete it lies under a temporary name of the
+// program's own (archive::TemporaryCopyStem), which RemoveLeftoverSaves knows, so a start
+// killed while it copies leaves nothing the next start keeps. A copy that cannot begin leaves
+// the document to open where it lies. A path that is
 // missing (or empty, or a folder) is skipped without a word; a file that is no document is
 // reported and skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
@@ -73,8 +77,8 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
 // existing LastOrnament.orn becomes the document to open.
 void ChooseLastOrnament(StartupPlan& plan);
 
-// A name in folder for title with ".orn" that is free, or holds exactly source already:
-// "Tree.orn", else "Tree (2).orn", "Tree (3).orn" …
+// A name in folder for title with ".orn" that is free, or holds a regular file with exactly
+// what source holds already: "Tree.orn", else "Tree (2).orn", "Tree (3).orn" …
 QString FreeDocumentPath(const QString& folder, const QString& title, const QString& source);
 
 // A document that could not be opened, moved into folder as "<title> (could not be opened

@@ -271,6 +271,7 @@ void CropPicturex::SaveSlice() {
   ImgX.Resample(sizes.thumbPicture.width(), sizes.thumbPicture.height());
   ImgX.ResizeCanvas(h_.ThumbSide, h_.ThumbSide, imaging::kBlack, sizes.thumbX, sizes.thumbY);
   written.Take();
+  h_.PictureWritten = true;
   const QString thumb = ThumbPathFor(h_.EditPictureFile);
   ImgX.SaveFile(thumb, imaging::SaveFormat::Jpeg);
   h_.EditPictureFile = thumb;

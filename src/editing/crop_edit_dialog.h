@@ -42,6 +42,9 @@ struct CropEditHandOver {
   // Slice mode: the slice picture on entry, its thumbnail after OK.
   QString EditPictureFile;
   int ThumbSide = 64;
+  // Slice mode: set once OK has replaced the slice picture, also when writing its thumbnail
+  // then failed and the dialog answered Rejected.
+  bool PictureWritten = false;
 };
 
 

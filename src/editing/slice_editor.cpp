@@ -52,10 +52,6 @@ bool SliceEditor::HasSlice() const {
 
 void SliceEditor::View_MouseDown(EditorViewId view, Qt::MouseButton button, QPointF pos,
                                  bool ctrl) {
-  if (s_.host.BusyFlag()) {
-    s_.host.Beep();
-    return;
-  }
   // Only the left and right buttons drag; a press during a drag starts nothing new. Without a
   // slice there is nothing to drag.
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
@@ -271,6 +267,9 @@ void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
   // views no outline, rather than what the previous picture left.
   NoPlacement = !ok;
   if (!ok) {
+    // The clamp to a picture under ten pixels high leaves a zoom of 0 or below, which no save
+    // takes: keep the first zoom, which the next picture starts from anyway.
+    if (!(slice.Zoom > 0)) slice.Zoom = 1;
     const QSize turned = TurnedFullSize();
     WholePictureGeometry(slice.Type, {turned.width(), turned.height()}, Geometry);
   }

@@ -12,8 +12,9 @@
 //   that changes the placement; where the desktop forbids moving the cursor (Wayland), the
 //   move's own position becomes the reference instead, so a drag behaves the same either way.
 //   No handler lets pending events run.
-// - A press refused while the program is busy, or made with a button other than the left or
-//   right one, arms no drag: its moves and its release do nothing.
+// - A press made with a button other than the left or right one arms no drag: its moves and
+//   its release do nothing, as after a press the window refused while busy (the window's
+//   command table decides that; the press never reaches the editor).
 // - With no live slice current (the last one deleted, or a document opened with none) the
 //   editor shows no picture, and presses, the adjust, shape and zoom icons and the directions
 //   change nothing, the ornament's changed mark included.

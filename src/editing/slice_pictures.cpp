@@ -110,8 +110,12 @@ void SliceEditor::mnuEditPic_Click() {
   CropEditHandOver handOver;
   handOver.EditPictureFile = s_.slices.CurrentPictureFile;
   handOver.ThumbSide = kThumbnailSide;
-  if (RunCropDialog && RunCropDialog(handOver)) editedThumb_ = handOver.EditPictureFile;
-  // The placement is reset after Cancel too, so the slice always changes.
+  const bool accepted = RunCropDialog && RunCropDialog(handOver);
+  // Cancel leaves the slice, its placement and the changed mark as they were; only a picture
+  // that was written (OK, or an OK whose thumbnail then failed) is loaded, with the placement
+  // reset for it.
+  if (!accepted && !handOver.PictureWritten) return;
+  if (accepted) editedThumb_ = handOver.EditPictureFile;
   LoadCurrentPicture(false);
   MarkChanged();
 }

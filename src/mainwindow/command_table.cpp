@@ -4,13 +4,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <QVariant>
 
 namespace trinkora {
 
 namespace {
 
 using C = WindowCommand;
-constexpr std::uint8_t kBusySlice = kRefusedWhileBusy | kNeedsCurrentSlice;
 
 CommandRow Item(CommandPlace place, C command, const char* name, const char* caption,
                 std::uint8_t flags = 0, int arg = 0) {
@@ -44,29 +44,36 @@ CommandRow Icon(C command, const char* name, int count = 1, std::uint8_t flags =
 // The one place a press's refusal while busy is decided: no handler behind these commands
 // tests the busy state again. The menus switched off while busy (File, Flickr, Help) only
 // show it; the items of the Print menu, which stays on, are refused here.
+constexpr std::uint8_t kBusySlice = kRefusedWhileBusy | kNeedsCurrentSlice;
+// The keys that step and nudge stay live while busy.
+constexpr std::uint8_t kLiveKey = kNeedsCurrentSlice | kRefusedAfterSpell;
 constexpr std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
-    {C::None, kRunsAlways},
-    {C::LoadOrnament, kRunsAlways},
-    {C::SaveOrnament, kRunsAlways},
-    {C::LoadPic, kRunsAlways},
-    {C::PastePic, kRunsAlways},
-    {C::LoadPhoto, kRunsAlways},
-    {C::PastePhoto, kRunsAlways},
-    {C::CopyModelPicture, kRunsAlways},
-    {C::DefAuthor, kRunsAlways},
-    {C::FancyModel, kRunsAlways},
-    {C::Transparent, kRunsAlways},
-    {C::Exit, kRunsAlways},
-    {C::ExitWithoutSaving, kRunsAlways},
-    {C::ResetProg, kRunsAlways},
+    // A press on no command: the bare window, a panel, the menu bar, a key that is none of
+    // the window's.
+    {C::None, kRefusedAfterSpell},
+    {C::LoadOrnament, kRefusedWhileBusy},
+    {C::SaveOrnament, kRefusedWhileBusy},
+    {C::LoadPic, kRefusedWhileBusy},
+    {C::PastePic, kRefusedWhileBusy},
+    {C::LoadPhoto, kRefusedWhileBusy},
+    {C::PastePhoto, kRefusedWhileBusy},
+    {C::CopyModelPicture, kRefusedWhileBusy},
+    {C::DefAuthor, kRefusedWhileBusy},
+    // Ctrl+A is a key like the others: live while busy.
+    {C::FancyModel, kRefusedAfterSpell},
+    {C::Transparent, kRefusedWhileBusy},
+    {C::Exit, kRefusedWhileBusy},
+    {C::ExitWithoutSaving, kRefusedWhileBusy},
+    {C::ResetProg, kRefusedWhileBusy},
     {C::SaveGif, kRefusedWhileBusy},
     {C::ReloadOrnament, kRefusedWhileBusy},
     {C::Publish, kRefusedWhileBusy},
+    // The Developer menu stays on while busy.
     {C::DumpToPDF, kRunsAlways},
     {C::PrintVerts, kRunsAlways},
-    {C::About, kRunsAlways},
-    {C::ModelSetAll, kRunsAlways},
-    {C::ModelReset, kRunsAlways},
+    {C::About, kRefusedWhileBusy},
+    {C::ModelSetAll, kRefusedWhileBusy},
+    {C::ModelReset, kRefusedWhileBusy},
     {C::AddPicFile, kRefusedWhileBusy},
     {C::AddPicPaste, kRefusedWhileBusy},
     {C::AddOrnament, kRefusedWhileBusy},
@@ -82,15 +89,14 @@ constexpr std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     // asks for the title and author again (its handler).
     {C::PasteOver, kRefusedWhileBusy},
     {C::CopyPicture, kBusySlice},
-    // The stepping and nudging keys stay live while busy.
-    {C::StepLeft, kNeedsCurrentSlice},
-    {C::StepRight, kNeedsCurrentSlice},
-    {C::NudgeUp, kNeedsCurrentSlice},
-    {C::NudgeDown, kNeedsCurrentSlice},
-    {C::NudgeUpLeft, kNeedsCurrentSlice},
-    {C::NudgeUpRight, kNeedsCurrentSlice},
-    {C::NudgeDownLeft, kNeedsCurrentSlice},
-    {C::NudgeDownRight, kNeedsCurrentSlice},
+    {C::StepLeft, kLiveKey},
+    {C::StepRight, kLiveKey},
+    {C::NudgeUp, kLiveKey},
+    {C::NudgeDown, kLiveKey},
+    {C::NudgeUpLeft, kLiveKey},
+    {C::NudgeUpRight, kLiveKey},
+    {C::NudgeDownLeft, kLiveKey},
+    {C::NudgeDownRight, kLiveKey},
     {C::ShowPicIcon, kRefusedWhileBusy},
     {C::RotateSet, kRefusedWhileBusy},
     {C::SelectHelp, kRefusedWhileBusy},
@@ -101,9 +107,16 @@ constexpr std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::OrientBut, kRefusedWhileBusy},
     {C::AdjustIcon, kRefusedWhileBusy},
     {C::TriIcon, kRefusedWhileBusy},
-    // A direction runs while busy; the adjust icon's reset that follows a turn is refused
-    // then, as a press of that icon is (the window's handler runs it as AdjustIcon).
+    // A direction runs while busy, also one chosen during a spell; the adjust icon's reset
+    // that follows a turn is refused while busy, as a press of that icon is (the window's
+    // handler runs it as AdjustIcon).
     {C::NewDirLab, kRunsAlways},
+    // The thumbnails and the face map stay live while busy; the 3D view and the editor's
+    // views refuse their presses.
+    {C::SelectThumb, kRefusedAfterSpell},
+    {C::FaceMap, kRefusedAfterSpell},
+    {C::ModelView, kRefusedWhileBusy},
+    {C::EditorView, kRefusedWhileBusy},
     {C::SaveSheet, kRefusedWhileBusy},
     {C::PrintHelp, kRefusedWhileBusy},
     {C::CutLineColor, kRefusedWhileBusy},
@@ -125,6 +138,26 @@ static_assert(GuardsInOrder(), "kCommandGuards: one row a command, in the order 
 std::uint8_t GuardOf(WindowCommand command) {
   const auto i = static_cast<std::size_t>(command);
   return i < kCommandGuards.size() ? kCommandGuards[i].guard : std::uint8_t{kRunsAlways};
+}
+
+bool RefusesPressMadeWhileBusy(WindowCommand command) {
+  return (GuardOf(command) & (kRefusedWhileBusy | kRefusedAfterSpell)) != 0;
+}
+
+namespace {
+constexpr const char* kPressCommand = "trinkoraPressCommand";
+}  // namespace
+
+void MarkPressTarget(QObject& target, WindowCommand command) {
+  target.setProperty(kPressCommand, static_cast<int>(command));
+}
+
+WindowCommand PressCommandOf(const QObject* target) {
+  for (; target; target = target->parent()) {
+    const QVariant command = target->property(kPressCommand);
+    if (command.isValid()) return static_cast<WindowCommand>(command.toInt());
+  }
+  return WindowCommand::None;
 }
 
 const std::vector<CommandRow> kCommandRows = {
@@ -247,6 +280,12 @@ const CommandRow* KeyRow(int qtKey) {
   for (const CommandRow& row : kCommandRows)
     if (row.place == CommandPlace::Key && row.key == qtKey) return &row;
   return nullptr;
+}
+
+WindowCommand KeyCommand(int qtKey, bool ctrl) {
+  const CommandRow* row = KeyRow(qtKey);
+  if (!row || ((row->flags & kNeedsCtrl) && !ctrl)) return WindowCommand::None;
+  return row->command;
 }
 
 // ---- The runner ---------------------------------------------------------------------------

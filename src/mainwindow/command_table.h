@@ -1,11 +1,14 @@
 #pragma once
 // The window's command table: every menu item, pop-up item, command-bar label, tool icon and
-// key of the main window is one row of kCommandRows, naming the command it runs. Each command
-// has one handler (bound at run time by whoever owns it) and one rule for when it may run
-// (kCommandGuards, in command order, checked when the program is built): the window's one
-// CommandRunner applies that rule, beeping where the command refuses while the program is
-// busy, so no handler checks it again. The menus, the pop-ups, the command bar, the icons and
-// the key handler are all made from these rows.
+// key of the main window is one row of kCommandRows, naming the command it runs; the presses
+// on the views, the thumbnails and the face map are commands too. Each command has one handler
+// (bound at run time by whoever owns it) and one rule for when it may run (kCommandGuards, in
+// command order, checked when the program is built). That rule is the one decision on a press
+// made while the program is busy: the window's one CommandRunner applies it to a command run
+// while the busy state holds, and the queued-input filter (queued_input_filter.h) to a press
+// made during a busy spell that arrives after it, asking the table which command the press's
+// target runs (PressCommandOf, KeyCommand). No handler checks the busy state again. The menus,
+// the pop-ups, the command bar, the icons and the key handler are all made from these rows.
 //
 // Rows that other tables already describe in full are one Fill row here: the sheet commands
 // (sheets/sheet_commands.h), the web and help pages and the model backgrounds
@@ -45,6 +48,10 @@ enum class WindowCommand : std::uint8_t {
   // The tool icons
   ShowPicIcon, RotateSet, SelectHelp, ZoomIcon, SpinIcon, PrintBut, AnimateIcon, OrientBut,
   AdjustIcon, TriIcon, NewDirLab,
+  // The presses that are no item of a menu, bar or icon row: a click on a thumbnail (the
+  // argument its index), a press or double click on the face map and on the 3D view, and a
+  // press on the editor's triangle or zoomed view.
+  SelectThumb, FaceMap, ModelView, EditorView,
   // The items of the Fill rows; the argument is the item's index in its table.
   SaveSheet,        // sheets::kSheetCommands: the Print menu's and File's sheet items
   PrintHelp,        // the Print menu's "Print Help"
@@ -57,11 +64,19 @@ enum class WindowCommand : std::uint8_t {
 };
 inline constexpr std::size_t kWindowCommandCount = static_cast<std::size_t>(WindowCommand::Count);
 
-// When a command may run.
+// When a command may run. The program handles no input during a busy spell (a load or a
+// save): a press made then waits in the window system's queue and arrives after the spell.
 enum CommandGuard : std::uint8_t {
+  // Runs while busy, and a press made during a busy spell acts when it arrives.
   kRunsAlways = 0,
-  kRefusedWhileBusy = 1,   // beeps and does nothing while the program is busy
+  // Beeps and does nothing while the program is busy; a press made during a busy spell is
+  // refused when it arrives, as a whole with one beep.
+  kRefusedWhileBusy = 1,
   kNeedsCurrentSlice = 2,  // does nothing, silently, without a current thumbnail
+  // Runs while busy, but a press made during a busy spell is refused when it arrives, as a
+  // whole with one beep: input made blind while the window stood still (a held key's repeats
+  // pile up in the queue) acts on nothing.
+  kRefusedAfterSpell = 4,
 };
 
 struct CommandGuardRow {
@@ -71,6 +86,16 @@ struct CommandGuardRow {
 // One row a command, in the order of WindowCommand.
 extern const std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards;
 std::uint8_t GuardOf(WindowCommand command);
+// A press of command made during a busy spell is refused when it arrives (the guard's
+// kRefusedWhileBusy or kRefusedAfterSpell).
+bool RefusesPressMadeWhileBusy(WindowCommand command);
+
+// The command a press on target runs: the nearest of target and its parents marked with
+// MarkPressTarget (the window and its parts mark every press target they wire); None (no
+// command, refused when made during a spell) when none is marked: the bare window, the
+// panels, the menu bar, the strip's scroll bar.
+void MarkPressTarget(QObject& target, WindowCommand command);
+WindowCommand PressCommandOf(const QObject* target);
 
 // The argument a key hands its command: a checkable item's command run by its key flips the
 // check mark itself (a menu press has Qt flip it).
@@ -129,6 +154,9 @@ extern const std::vector<CommandRow> kCommandRows;
 std::vector<const CommandRow*> RowsOf(CommandPlace place);
 // The Key row of qtKey; null when the key is none of the window's.
 const CommandRow* KeyRow(int qtKey);
+// The command a key press runs; None when the key is none of the window's or needs Ctrl and
+// ctrl is not held.
+WindowCommand KeyCommand(int qtKey, bool ctrl);
 
 // Runs commands by id: each command's one handler, behind its guard. The window has one; the
 // subsystems that own commands bind their handlers into it.

@@ -7,6 +7,7 @@
 #include "editing/picture_animation.h"
 #include "editing/picture_title.h"
 #include "editing/slice_editor.h"
+#include "document/last_ornament.h"
 #include "document/shutdown.h"
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
@@ -91,8 +92,8 @@ void TrinkoraMain::WireTimersAndFilters() {
         if (parts_->sliceCommands) parts_->sliceCommands->Form_KeyUp(key.key(), key.modifiers());
       },
       this));
-  queuedInput_ = new QueuedInputFilter(
-      this, [this] { return busy_.BusyFlag(); }, [this] { services_.prompts.Beep(); }, this);
+  const desktop::Clock& clock = services_.clock ? *services_.clock : parts_->steadyClock;
+  queuedInput_ = new QueuedInputFilter(this, clock, busy_, services_.prompts, this);
   QApplication::instance()->installEventFilter(queuedInput_);
   hideSplashRaft_.setObjectName(QStringLiteral("HideSplashRaft"));
   hideSplashRaft_.setSingleShot(true);
@@ -188,8 +189,10 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   InstallStartupOrnaments(plan_->folders, FindStartupArchive(desktop::SystemDataFolders()));
 
   TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
-  parts_->document->Titles().CommandLineTitle = plan_->commandLineTitle;
+  parts_->document->SetCommandLineTitle(plan_->commandLineTitle);
   ChooseLastOrnament(*plan_);
+  // An autosave kept from being saved over at another window's exit is offered in its place.
+  OfferKeptOrnament(*plan_, services_.prompts);
 
   scale_ = DetectLargeFonts(services_.screens());
   if (scale_.largeFonts) controls_->DrawIcons(scale_.displayScale);

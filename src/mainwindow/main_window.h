@@ -15,6 +15,7 @@
 #include "platform/desktop/screen_metrics.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/d3d_init.h"
+#include "preview/model_mouse.h"
 #include "preview/preview_host.h"
 #include "services/editor_services.h"
 #include "services/sheet_services.h"
@@ -56,7 +57,9 @@ struct MainWindowServices {
   desktop::Prompts& prompts;
   desktop::InputState& input;
   std::function<desktop::ScreenMetrics()> screens = desktop::CurrentScreenMetrics;
-  const desktop::Clock* clock = nullptr;  // the spin loop's clock; else the steady clock
+  // The program's clock: the spin loop's, the 3D view's and the one the busy spells are
+  // measured with against the input events' time stamps; else the steady clock.
+  const desktop::Clock* clock = nullptr;
   QString helpDocument = {};  // else the help document beside the program
   desktop::Clipboard* clipboard = nullptr;  // else the system clipboard
   D3DInit::DeviceFactory deviceFactory = {};  // the 3D device; else the software device
@@ -76,7 +79,8 @@ class MailIt;
 class TrinkoraMain final : public QMainWindow,
                            private PreviewHost,
                            private SliceSource,
-                           private EditorHost {
+                           private EditorHost,
+                           private ModelMouseHost {
   Q_OBJECT
  public:
   TrinkoraMain(MainWindowServices services, QWidget* parent = nullptr);
@@ -144,7 +148,7 @@ class TrinkoraMain final : public QMainWindow,
   friend struct TrinkoraMainProbe;
 
   // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
-  bool Busy() const override { return busy_.BusyFlag(); }
+  void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
   std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
@@ -155,7 +159,6 @@ class TrinkoraMain final : public QMainWindow,
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
   // EditorHost (Beep and the captions also serve the preview's mouse)
-  bool BusyFlag() const override { return busy_.BusyFlag(); }
   void Beep() override { services_.prompts.Beep(); }
   QString Caption() const override { return windowTitle(); }
   void SetCaption(const QString& caption) override { setWindowTitle(caption); }
@@ -196,12 +199,19 @@ class TrinkoraMain final : public QMainWindow,
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
+  // ModelMouseHost (with LiveSliceTextureFile below)
+  void HidePointer(bool hidden) override;
+  bool FaceAssignMode() const override;
+  void Picked(const PickResult& pick) override;
+  // After faces were given a slice or emptied: the slice is recalculated so its coordinates
+  // reach them, the developer lists are refilled and the ornament is marked changed.
+  void FacesChanged() override;
   // The Model menu: every face to the current slice, or none.
   void mnuModelSetAll_Click();
   void mnuModelReset_Click();
   // The current slice's texture file; empty when the current slice is deleted or there is
   // none, so that nothing puts a slice the document no longer has on a face.
-  QString LiveSliceTextureFile() const;
+  QString LiveSliceTextureFile() const override;
   // The tilt icon's picture and visibility from the model's tilt.
   void ShowOrientBut();
   // The pointer onto a thumbnail marks the faces showing its slice on the face map; onto the

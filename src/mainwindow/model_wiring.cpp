@@ -24,39 +24,11 @@
 namespace trinkora {
 
 void TrinkoraMain::WireModelMouse() {
-  parts_->BuildModelMouse(
-      {.window = *this,
-       .clock = services_.clock,
-       .host = ModelMouseHost{
-           // The recording layout keeps the pointer hidden after a drag, out of the film.
-           .HidePointer =
-               [this](bool hidden) {
-                 if (hidden || !specialLayout_)
-                   controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
-               },
-           .FaceAssignMode = [this] { return DocumentSettings().FaceAssignMode(); },
-           .CurrentTextureFile = [this] { return LiveSliceTextureFile(); },
-           // After a face was given the current slice or emptied: the save keeps it.
-           .RecalcSlice =
-               [this] {
-                 parts_->editor->RecalcSlice();
-                 DumpData();
-                 parts_->document->MarkChanged();
-               },
-           .Picked =
-               [this](const PickResult& pick) {
-                 parts_->preview->StopSpin();
-                 if (pick.hit) TLabel_->setText(PickLabel(pick));
-                 if (pick.position)
-                   parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle,
-                                           kMarkPicked);
-                 else if (!pick.hit)
-                   parts_->faceMap->Decode({0, 0}, 0, 0, kMarkPicked);
-                 faceMapView_->SetPicture(parts_->faceMap->Picture());
-               }}});
+  parts_->BuildModelMouse({.window = *this, .clock = services_.clock});
   faceMapView_ = new FaceMapWidget(controls_->OButRaft);
   faceMapView_->move(0, 5);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
+  MarkPressTarget(*faceMapView_, WindowCommand::FaceMap);
   faceMapView_->OnPress = [this](QPoint at) { FaceMapPressed(at, false); };
   faceMapView_->OnDoubleClick = [this](QPoint at) { FaceMapPressed(at, true); };
   // In the map's empty lower right corner, in a small font.
@@ -66,26 +38,56 @@ void TrinkoraMain::WireModelMouse() {
   small.setPointSizeF(7);
   TLabel_->setFont(small);
   TLabel_->setGeometry(296, 104, 45, 16);
+  // A press or double click on the 3D view is the ModelView command's: refused while busy,
+  // each click with its beep.
   PreviewWidget* pic = controls_->Pic;
   pic->setCursor(Qt::CrossCursor);
-  pic->OnMouseDown = [this](int button, QPointF pos) { parts_->modelMouse->Pic_MouseDown(button, pos); };
+  MarkPressTarget(*pic, WindowCommand::ModelView);
+  pic->OnMouseDown = [this](int button, QPointF pos) {
+    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_MouseDown(button, pos);
+  };
   pic->OnMouseMove = [this](bool down, QPointF pos) { parts_->modelMouse->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { parts_->modelMouse->Pic_MouseUp(pos); };
-  pic->OnDoubleClick = [this](bool ctrl) { parts_->modelMouse->Pic_DblClick(ctrl); };
+  pic->OnDoubleClick = [this](bool ctrl) {
+    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_DblClick(ctrl);
+  };
   // Moves over the bare window reach it without a button held.
   client_->setMouseTracking(true);
 }
 
+void TrinkoraMain::HidePointer(bool hidden) {
+  // The recording layout keeps the pointer hidden after a drag, out of the film.
+  if (hidden || !specialLayout_)
+    controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
+}
+
+bool TrinkoraMain::FaceAssignMode() const { return DocumentSettings().FaceAssignMode(); }
+
+void TrinkoraMain::Picked(const PickResult& pick) {
+  parts_->preview->StopSpin();
+  if (pick.hit) TLabel_->setText(PickLabel(pick));
+  if (pick.position)
+    parts_->faceMap->Decode({}, pick.position->view, pick.position->triangle, kMarkPicked);
+  else if (!pick.hit)
+    parts_->faceMap->Decode({0, 0}, 0, 0, kMarkPicked);
+  faceMapView_->SetPicture(parts_->faceMap->Picture());
+}
+
+// What the faces show is saved with the document.
+void TrinkoraMain::FacesChanged() {
+  parts_->editor->RecalcSlice();
+  DumpData();
+  parts_->document->MarkChanged();
+}
+
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
+  if (!commands_.Allows(WindowCommand::FaceMap)) return;
   parts_->preview->StopSpin();
   parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
   if (doubleClick && DocumentSettings().FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
-      parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false)) {
-    parts_->editor->RecalcSlice();
-    DumpData();
-    parts_->document->MarkChanged();
-  }
+      parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false))
+    FacesChanged();
   if (parts_->faceMap->Selected.view != 0) {
     parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
     ShowOrientBut();  // the turn sets a tilted model upright first
@@ -142,9 +144,8 @@ QString TrinkoraMain::LiveSliceTextureFile() const {
 void TrinkoraMain::mnuModelReset_Click() {
   for (int face = 0; face < kFaceCount; ++face)
     parts_->preview->AssignFace(face, QString(), true);
-  parts_->editor->RecalcSlice();
+  FacesChanged();
   parts_->preview->UpdateScreen_Click();
-  parts_->document->MarkChanged();
 }
 
 void TrinkoraMain::mnuModelSetAll_Click() {
@@ -155,8 +156,7 @@ void TrinkoraMain::mnuModelSetAll_Click() {
     return;
   }
   parts_->preview->SetAllTextures(file, parts_->slices.CurrentSlice);
-  parts_->editor->RecalcSlice();
-  parts_->document->MarkChanged();
+  FacesChanged();
 }
 
 void TrinkoraMain::mnuTransparent_Click() {

@@ -57,7 +57,8 @@ void TrinkoraMain::BuildParts() {
 void TrinkoraMain::BuildDocumentParts() {
   parts_->BuildDocument(
       {.client = client_,
-       .strip = {.Thumb_Click = [this](int index) { ThumbClicked(index); },
+       .strip = {.Thumb_Click =
+                     [this](int index) { commands_.Run(WindowCommand::SelectThumb, index); },
                  .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
                  .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
        .host = {.StateChanged =

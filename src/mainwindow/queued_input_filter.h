@@ -1,34 +1,55 @@
 #pragma once
 // Clicks and key presses the user made while the program was busy wait in the window system's
 // queue, because nothing processes input during a load or save. When they finally arrive they
-// must not act: a Delete clicked during a load would delete afterwards. This filter refuses
-// them with a beep, telling them by their time stamp: a press stamped within the last busy
-// spell was made while the program was busy.
+// must not act: a Delete clicked during a save would delete afterwards. This filter tells them
+// by their time stamp (a press stamped within the last busy spell was made while the program
+// was busy) and asks the command table what the press runs: the command of the press's target
+// (PressCommandOf) or of the key (KeyCommand), whose guard says whether a press made during a
+// spell is refused (RefusesPressMadeWhileBusy). A refused press is refused with a beep; one
+// the guard lets run (a direction of the direction panel) acts when it arrives.
+//
+// A refused click is refused as a whole, with one beep: its release (the command bar's labels
+// and the thumbnails act on the release), the moves of a drag it starts, and the second click
+// of a double click made in the spell. A key held down through the spell is refused with its
+// repeats, however long after the spell they come. A click or key press made after the spell
+// acts as usual, also when the window system counts it as the second half of a double click
+// whose first half was refused: the widget then gets the plain press it is.
 //
 // Window systems stamp input events with the monotonic clock in milliseconds (X servers and
-// Wayland compositors on Linux), wrapping at 32 bits; the spell is measured with the same clock.
+// Wayland compositors on Linux), wrapping at 32 bits; the spell is measured with the same clock,
+// the program's (desktop::SteadyClock, which is that monotonic clock; tests hand in their own).
 // A display whose clock differs (a remote X server) simply has no press refused this way.
 
+#include "document/busy_state.h"
+#include "mainwindow/command_table.h"
+#include "platform/desktop/clock.h"
+#include "platform/desktop/prompts.h"
+
+#include <QEvent>
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 
+class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 
 namespace trinkora {
 
-// The clock input events are stamped with: monotonic milliseconds, wrapping at 32 bits.
-std::uint32_t InputClockNow();
+// clock's time as input events are stamped: milliseconds, wrapping at 32 bits.
+std::uint32_t InputStamp(const desktop::Clock& clock);
 
 class QueuedInputFilter final : public QObject {
  public:
   // window: only presses aimed at it (and the widgets inside it) are judged; dialogs are left
-  // alone. busy: the busy state's flag. beep: how a refusal is heard.
-  QueuedInputFilter(QWidget* window, std::function<bool()> busy, std::function<void()> beep,
-                    QObject* parent = nullptr);
+  // alone. clock: the clock the spells are measured with. busy: the window's busy state.
+  // prompts: a refusal is heard as their beep.
+  QueuedInputFilter(QWidget* window, const desktop::Clock& clock, const BusyState& busy,
+                    desktop::Prompts& prompts, QObject* parent = nullptr);
 
-  // The busy state changed; records when a spell began or ended.
+  // The busy state changed; records when a spell began or ended. Spells with no input
+  // processed between them (a save before a load) count as one: input made in the first
+  // waits through the second as well.
   void BusyChanged(bool busy);
 
   // True when an input event stamped at timestamp was made during the last busy spell.
@@ -38,12 +59,29 @@ class QueuedInputFilter final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A press made during the spell that its command's guard refuses.
+  bool Refused(std::uint32_t timestamp, WindowCommand command) const;
+  bool JudgeMouse(QObject* watched, QMouseEvent& mouse);
+  bool JudgeKey(QKeyEvent& key);
+
   QWidget* window_;
-  std::function<bool()> busy_;
-  std::function<void()> beep_;
+  const desktop::Clock& clock_;
+  const BusyState& busy_;
+  desktop::Prompts& prompts_;
   bool spellKnown_ = false;
   std::uint32_t spellStart_ = 0;
   std::uint32_t spellEnd_ = 0;
+  // Whether any input reached the program since the last spell ended.
+  bool inputSinceSpell_ = false;
+  // A click whose press was refused is under way: its release and drag go with it.
+  bool refusingClick_ = false;
+  // The last click was refused and is over: a double click next is its second half.
+  bool lastClickRefused_ = false;
+  // The press or double click last let through, while Qt hands it on to its widget's parents.
+  const QEvent* passedPress_ = nullptr;
+  QEvent::Type passedType_ = QEvent::None;
+  // The key whose press was refused, until it is released (0: none): its repeats go with it.
+  int refusedKey_ = 0;
 };
 
 }  // namespace trinkora

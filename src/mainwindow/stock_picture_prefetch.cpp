@@ -3,34 +3,16 @@
 #include "document/slice_table.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/threads/qt_pool.h"
 #include "preview/texture_files.h"
-
-#include <QSemaphore>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace trinkora {
 
-namespace {
-
-// Qt scales pictures smoothly on its pool's threads, and the first scaling starts them on the
-// thread that asks (some milliseconds of thread creation): started here, off the window's
-// thread, they are waiting when start-up first lays out the editor's view.
-void StartPoolThreads() {
-  QThreadPool* pool = QThreadPool::globalInstance();
-  const int count = pool->maxThreadCount();
-  // Each task holds its thread until all are started, so that every start makes a thread.
-  auto started = std::make_shared<QSemaphore>();
-  for (int i = 0; i < count; ++i) pool->start([started] { started->acquire(); });
-  started->release(count);
-}
-
-}  // namespace
-
 void StockPicturePrefetch::Start() {
   prefetched_ = BackgroundResult<Prefetched>([] {
-    StartPoolThreads();
+    // Qt scales pictures smoothly on its pool's threads: started here, off the window's
+    // thread, they are waiting when start-up first lays out the editor's view.
+    StartQtPoolThreads();
     Prefetched result;
     try {
       imaging::KitImage picture;

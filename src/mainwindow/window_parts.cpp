@@ -1,10 +1,10 @@
 #include "mainwindow/window_parts.h"
 
 #include "editing/crop_edit_dialog.h"
-#include "editing/crop_square.h"
 #include "editing/editor_view.h"
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
+#include "editing/print_cell_job.h"
 #include "editing/slice_editor.h"
 #include "document/file_dialogs.h"
 #include "mainwindow/document/document_files.h"
@@ -16,7 +16,6 @@
 #include "preview/face_map.h"
 #include "preview/model_mouse.h"
 #include "preview/ornament_preview.h"
-#include "platform/imaging/kit_image.h"
 #include "preview/preview_widget.h"
 #include "publishing/mail_it.h"
 #include "publishing/publish_command.h"
@@ -24,9 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QUrl>
 
-#include <optional>
+#include <functional>
 
 namespace trinkora {
 
@@ -55,7 +53,7 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
   modelMouse = std::make_unique<ModelMouse>(
-      *preview, wiring.window, wiring.clock ? *wiring.clock : steadyClock, std::move(wiring.host));
+      *preview, wiring.window, wiring.clock ? *wiring.clock : steadyClock);
   faceMap = std::make_unique<FaceMap>();
 }
 
@@ -130,42 +128,17 @@ void WindowParts::BuildMenuCommands(MenuCommandWiring wiring) {
 }
 
 void WindowParts::BuildSheets(SheetWiring wiring) {
-  sheets::SheetHost host{prompts_, sheet, sheetSettings, *preview, *document};
+  sheets::SheetHost host{prompts_, sheet, *preview, *document};
   host.SaveOrnament = std::move(wiring.saveOrnament);
-  // Each cell straight from the slice's picture file and a copy of its record.
-  host.CellFor = [this](int slice, QSize drawn) {
-    sheets::CellJob job;
-    const SliceRecord* record = slices.Slice(slice);
-    const QString file = SlicePictureFile(slices.InstanceFolder(), slice);
-    try {
-      if (record) job.pixels = PrintCellPeakPixels(file, *record, drawn);
-    } catch (const imaging::ImagingError&) {
-      // The job reports it when it reads the file.
-    }
-    job.make = [file, copy = record ? std::optional(*record) : std::nullopt,
-                back = imaging::BgrToRgb(editorState.RotateBackColor), drawn] {
-      if (!copy) throw imaging::ImagingError(QStringLiteral("The document has no such slice."));
-      imaging::KitImage cell;
-      const QImage made = PrintCellFromFile(file, *copy, back, drawn);
-      if (!made.isNull()) cell.LoadPicture(made);
-      return cell;
-    };
-    return job;
-  };
-  host.SetHourglass = [](bool on) {
-    if (on)
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-      QApplication::restoreOverrideCursor();
-  };
+  // Each cell the editor's way, straight from the slice's picture file and a copy of its record.
+  host.CellFor = std::bind_front(&PrintCellJob, std::cref(slices), std::cref(editorState));
+  host.busy = &busy_;
   host.Caption = std::move(wiring.caption);
   host.SetCaption = std::move(wiring.setCaption);
-  host.AskForViewer = [this](const QString& mimeType) { viewers_.AskAhead(mimeType); };
-  host.OpenInViewer = [this](const QString& path, const QString& mimeType) {
-    return OpenInViewer(path, mimeType);
-  };
+  host.AskForViewer = std::bind_front(&desktop::ViewerLookup::AskAhead, &viewers_);
+  host.OpenInViewer = std::bind_front(&desktop::ViewerLookup::OpenInViewer, &viewers_);
   sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));
-  sheetCommands = std::make_unique<sheets::SheetCommands>(sheetSettings, *sheetBuilder, prompts_);
+  sheetCommands = std::make_unique<sheets::SheetCommands>(*sheetBuilder, prompts_);
 }
 
 void WindowParts::BuildPublishing(PublishWiring wiring) {
@@ -174,7 +147,7 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      prompts_, sheet, sheetSettings, *sheetBuilder, *document,
+      prompts_, sheet, *sheetBuilder, *document,
       [this] { return folders_.WorkFolder; }, std::move(loadSettings),
       [this, transport = std::move(transport),
        parent = wiring.dialogParent](const mail::MailSettings& settings) {
@@ -201,7 +174,7 @@ void WindowParts::SetFolders(const AppFolders& folders) {
 }
 
 bool WindowParts::OpenInViewer(const QString& path, const QString& mimeType) {
-  return viewers_.HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
+  return viewers_.OpenInViewer(path, mimeType);
 }
 
 void WindowParts::OfferFaceTexture(const QImage& picture,

@@ -11,9 +11,9 @@
 #include "platform/desktop/input_state.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/shell_opener.h"
+#include "platform/desktop/viewer_lookup.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
-#include "mainwindow/viewer_lookup.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
 #include "services/document_services.h"
@@ -81,13 +81,11 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: the preview's host (the busy state, the beep
-// and the captions), its own host (the pointer, face assignment, the report of a pick) and the
-// clock as the window was given.
+// What the 3D view's mouse reaches in the window: the window as its host and the clock as the
+// window was given.
 struct ModelMouseWiring {
-  PreviewHost& window;
+  ModelMouseHost& window;
   const desktop::Clock* clock;  // null: the steady clock
-  ModelMouseHost host;
 };
 
 // What the slice editor reaches in the window: its host, its two views, the input state and
@@ -205,7 +203,6 @@ struct WindowParts {
   EditorState editorState;
 
   // The sheets and publishing over them.
-  sheets::SheetSettings sheetSettings;
   std::unique_ptr<sheets::SheetBuilder> sheetBuilder;
   std::unique_ptr<sheets::SheetCommands> sheetCommands;
   std::unique_ptr<publishing::PublishCommand> publish;
@@ -239,7 +236,7 @@ struct WindowParts {
   AppFolders folders_;  // known once start-up made them
   desktop::QtShellOpener ownShell_;
   desktop::ShellOpener& shell_;
-  ViewerLookup viewers_{shell_};
+  desktop::ViewerLookup viewers_{shell_};
 };
 
 }  // namespace trinkora

@@ -67,6 +67,7 @@ void TrinkoraMain::BindCommands() {
   r.Bind(C::NewDirLab, [this](int i) {
     if (parts_->editor->NewDirLab_Click(i)) commands_.Run(C::AdjustIcon, 0);
   });
+  r.Bind(C::SelectThumb, [this](int i) { ThumbClicked(i); });
   BindFillCommands();
 }
 
@@ -133,10 +134,18 @@ void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
     case Fill::BackgroundMenu: AddBackgroundMenu(menu, r); break;
     case Fill::FlickrPages: AddFlickrItems(menu, r); break;
     case Fill::HelpPages: AddHelpItems(menu, r); break;
-    case Fill::RecentItems:
-      parts_->document->FillRecentMenu(
-          &menu, [&r](int i) { r.Run(WindowCommand::RecentOrnament, i); });
+    case Fill::RecentItems: {
+      // Hidden until the list has their entries; their captions are the list's.
+      RecentMenuItems::Items items{};
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const int index = static_cast<int>(i);
+        items[i] = AddCommandItem(menu, r, this, WindowCommand::RecentOrnament, index,
+                                  kRecentItemNames[i],
+                                  parts_->document->Recent().MenuCaption(index), kHidden);
+      }
+      parts_->document->ShowRecentItems(items);
       break;
+    }
     case Fill::WindowSizes:
       for (std::size_t i = 0; i < kStandardWindowSizes.size(); ++i)
         AddCommandItem(menu, r, this, WindowCommand::WindowSize, static_cast<int>(i),
@@ -151,31 +160,42 @@ void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
 void TrinkoraMain::WireControls() {
   WindowControls& c = *controls_;
   // The tool icons run their commands of the table: a row of icons hands its index over, a
-  // single icon the picture it showed.
+  // single icon the picture it showed. Each is marked with its command, whose guard the
+  // queued-input filter asks about a press made while busy.
   for (const CommandRow* row : RowsOf(CommandPlace::Icon)) {
     const WindowCommand command = row->command;
-    if (row->flags & kPressLabel) {  // their presses reach eventFilter
-      for (int i = 0; i < row->count; ++i)
-        if (auto* label = client_->findChild<QLabel*>(QLatin1String(row->name) + QString::number(i)))
+    for (int i = 0; i < row->count; ++i) {
+      const QString name =
+          QLatin1String(row->name) + (row->count == 1 ? QString() : QString::number(i));
+      if (row->flags & kPressLabel) {  // their presses reach eventFilter
+        if (auto* label = client_->findChild<QLabel*>(name)) {
           label->installEventFilter(this);
-      continue;
-    }
-    if (row->count == 1) {
-      if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name)))
+          MarkPressTarget(*label, command);
+        }
+        continue;
+      }
+      auto* icon = client_->findChild<IconPair*>(name);
+      if (!icon) continue;
+      MarkPressTarget(*icon, command);
+      if (row->count == 1)
         connect(icon, &IconPair::Clicked, this,
                 [this, command](int index) { commands_.Run(command, index); });
-      continue;
-    }
-    for (int i = 0; i < row->count; ++i)
-      if (auto* icon = client_->findChild<IconPair*>(QLatin1String(row->name) + QString::number(i)))
+      else
         connect(icon, &IconPair::Clicked, this, [this, command, i] { commands_.Run(command, i); });
+    }
   }
   parts_->editorViews->Connect(*parts_->editor);
-  // A press on the triangle view takes the picture back from the animation.
-  c.rotPic->OnPress = [this, press = c.rotPic->OnPress](Qt::MouseButton b, QPointF p, bool ctrl) {
-    parts_->animation->Stop();
-    if (press) press(b, p, ctrl);
-  };
+  // A press on the editor's views is the EditorView command's: refused while busy. A press on
+  // the triangle view takes the picture back from the animation.
+  for (EditorView* view : {c.rotPic, c.DisplayPic}) {
+    MarkPressTarget(*view, WindowCommand::EditorView);
+    view->OnPress = [this, triangle = view == c.rotPic, press = view->OnPress](
+                        Qt::MouseButton b, QPointF p, bool ctrl) {
+      if (!commands_.Allows(WindowCommand::EditorView)) return;
+      if (triangle) parts_->animation->Stop();
+      if (press) press(b, p, ctrl);
+    };
+  }
   c.OText->installEventFilter(this);
 }
 

@@ -3,20 +3,15 @@
 #include "preview/model_mouse.h"
 
 #include "preview/ornament_preview.h"
-#include "preview/preview_host.h"
 
 namespace trinkora {
 
 void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
-  if (window_.Busy()) {
-    window_.Beep();
-    return;
-  }
   if (!preview_.Model().ModelMesh) return;  // the model is not ready yet
   window_.SetSavedCaption(window_.Caption());
   window_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
                                  : QStringLiteral("Drag every way to tumble"));
-  if (host_.HidePointer) host_.HidePointer(true);
+  window_.HidePointer(true);
   pressTime_ = clock_.Seconds();
   last_ = dragFrom_ = pos;
   preview_.BeginDrag(static_cast<std::int16_t>(button));
@@ -37,7 +32,7 @@ void ModelMouse::Pic_MouseUp(QPointF pos) {
   if (!saved.isEmpty()) window_.SetCaption(saved);
   window_.SetSavedCaption(QString());
   if (!preview_.EndDrag()) return;
-  if (host_.HidePointer) host_.HidePointer(false);
+  window_.HidePointer(false);
   if (clock_.Seconds() - pressTime_ < kStopPress) {
     // A short click stops the spin however soon its release follows the press: a tap sends
     // both at once, before the starter timer has run, so the timer is stopped too and no loop
@@ -50,12 +45,11 @@ PickResult ModelMouse::Pic_DblClick(bool ctrl) {
   const PickResult pick =
       preview_.MousePick(static_cast<float>(last_.x()), static_cast<float>(last_.y()));
   if (pick.failed) window_.Beep();
-  if (host_.Picked) host_.Picked(pick);
-  if (!pick.position || !(host_.FaceAssignMode && host_.FaceAssignMode())) return pick;
+  window_.Picked(pick);
+  if (!pick.position || !window_.FaceAssignMode()) return pick;
   const FaceMapEntry* entry = FaceMapEntryOfCode(FaceMapCode(*pick.position));
   if (!entry) return pick;
-  const QString file = host_.CurrentTextureFile ? host_.CurrentTextureFile() : QString();
-  if (preview_.AssignFace(entry->face, file, ctrl) && host_.RecalcSlice) host_.RecalcSlice();
+  if (preview_.AssignFace(entry->face, window_.LiveSliceTextureFile(), ctrl)) window_.FacesChanged();
   return pick;
 }
 

@@ -14,34 +14,40 @@
 #include <QPointF>
 #include <QString>
 
-#include <functional>
-
 namespace trinkora {
 
 class OrnamentPreview;
-class PreviewHost;
 
-struct ModelMouseHost {
+// What the 3D view's mouse asks of the window it sits in; the window implements it.
+class ModelMouseHost {
+ public:
+  virtual ~ModelMouseHost() = default;
+  // The warning sound of a refused press.
+  virtual void Beep() = 0;
+  // The window's caption, which a drag's hint replaces for the drag, and the caption the hint
+  // replaced (empty when none is saved).
+  virtual QString Caption() const = 0;
+  virtual void SetCaption(const QString& caption) = 0;
+  virtual QString SavedCaption() const = 0;
+  virtual void SetSavedCaption(const QString& caption) = 0;
   // The pointer over the view: true hidden (during a drag), false the cross.
-  std::function<void(bool hidden)> HidePointer;
-  std::function<bool()> FaceAssignMode;
-  // The picture file of the current slice's faces.
-  std::function<QString()> CurrentTextureFile;
+  virtual void HidePointer(bool hidden) = 0;
+  virtual bool FaceAssignMode() const = 0;
+  // The picture file of the current slice's faces; empty when there is no live slice.
+  virtual QString LiveSliceTextureFile() const = 0;
   // After a face was given or cleared: the slice is recalculated, so its coordinates reach
-  // the face.
-  std::function<void()> RecalcSlice;
+  // the face, and the ornament is marked changed.
+  virtual void FacesChanged() = 0;
   // Every pick, hit or miss, for the face map and the label.
-  std::function<void(const PickResult&)> Picked;
+  virtual void Picked(const PickResult& pick) = 0;
 };
 
 class ModelMouse {
  public:
   static constexpr double kStopPress = 0.25;  // seconds
 
-  // window: the busy state, the beep and the captions, as the preview reaches them.
-  ModelMouse(OrnamentPreview& preview, PreviewHost& window, const desktop::Clock& clock,
-             ModelMouseHost host)
-      : preview_(preview), window_(window), clock_(clock), host_(std::move(host)) {}
+  ModelMouse(OrnamentPreview& preview, ModelMouseHost& window, const desktop::Clock& clock)
+      : preview_(preview), window_(window), clock_(clock) {}
 
   // button: 1 left, 2 right, 4 middle.
   void Pic_MouseDown(int button, QPointF pos);
@@ -50,13 +56,10 @@ class ModelMouse {
   // The face under the last pointer position; ctrl clears it instead of assigning.
   PickResult Pic_DblClick(bool ctrl);
 
-  QPointF LastMouse() const { return last_; }
-
  private:
   OrnamentPreview& preview_;
-  PreviewHost& window_;
+  ModelMouseHost& window_;
   const desktop::Clock& clock_;
-  ModelMouseHost host_;
   QPointF last_;
   QPointF dragFrom_;
   double pressTime_ = 0;

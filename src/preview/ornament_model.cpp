@@ -111,11 +111,4 @@ bool OrnamentModel::ModifyOrnamentSelection(std::int16_t slice) {
   return true;
 }
 
-void OrnamentModel::SetFace(int k, std::int16_t slice,
-                            std::shared_ptr<const render3d::Texture> texture) {
-  if (k < 0 || k >= static_cast<int>(TextureInfo.size())) return;
-  TextureInfo[static_cast<std::size_t>(k)] = slice;
-  FaceTexture[static_cast<std::size_t>(k)] = std::move(texture);
-}
-
 }  // namespace trinkora

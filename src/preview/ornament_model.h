@@ -25,8 +25,6 @@ class OrnamentModel {
   void RotateModelVerts(float a, float b, float c);
   // Copies TriangleTexCoords into the faces that show slice. False without a mesh.
   bool ModifyOrnamentSelection(std::int16_t slice);
-  // Face k shows slice and texture.
-  void SetFace(int k, std::int16_t slice, std::shared_ptr<const render3d::Texture> texture);
 
   static void CloneToStandardFormat(std::unique_ptr<render3d::Mesh>& mesh);
   static void SetPieceAttributes(render3d::Mesh& mesh, std::vector<std::int32_t>& attributes);

@@ -14,7 +14,7 @@ OrnamentPreview::OrnamentPreview(Services services, RenderView* pic)
     : services_(std::move(services)),
       scene_(services_.prompts, services_.input, services_.deviceFactory, pic,
              services_.deviceCaps),
-      spin_(services_.host, services_.prompts, services_.clock, scene_, [this] {
+      spin_(services_.host, services_.clock, scene_, [this] {
         AdvanceFrame();
         Render_Click();
       }) {

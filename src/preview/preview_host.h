@@ -12,9 +12,10 @@ namespace trinkora {
 class PreviewHost {
  public:
   virtual ~PreviewHost() = default;
-  // The program is busy with a long task: a recording spin that has its cells cannot stop
-  // itself, and a press on the model starts no drag.
-  virtual bool Busy() const = 0;
+  // The spin loop's own stop at the end of a recording, made as a press of the spin icon
+  // (index 1): the window runs it as that icon's command, whose guard refuses it while busy
+  // (the spin goes on).
+  virtual void PressSpinIcon(int index) = 0;
   // Start-up has not finished: paints ask for no redraw yet.
   virtual bool StartingUp() const = 0;
   // The Model menu's "Pure Green is Transparent" carries its check mark.

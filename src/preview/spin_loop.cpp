@@ -27,10 +27,9 @@ float SignOf(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
 }  // namespace
 
-SpinLoop::SpinLoop(PreviewHost& host, desktop::Prompts& prompts, const desktop::Clock& clock,
-                   PreviewScene& scene, std::function<void()> drawFrame)
+SpinLoop::SpinLoop(PreviewHost& host, const desktop::Clock& clock, PreviewScene& scene,
+                   std::function<void()> drawFrame)
     : host_(host),
-      prompts_(prompts),
       clock_(clock),
       scene_(scene),
       drawFrame_(std::move(drawFrame)) {
@@ -199,12 +198,9 @@ int SpinLoop::NextCell() {
   ++GifCellCount;
   if (GifCellCount > kMaxCells) {
     recordingSpin_ = false;
-    // The loop's own stop, as a press of the spin icon: while the program is busy it is
-    // refused with a beep and the spin goes on (a press is refused by its command's guard).
-    if (host_.Busy())
-      prompts_.Beep();
-    else
-      SpinIcon_Click(1);
+    // The loop's own stop, as a press of the spin icon: the window runs it as that icon's
+    // command, whose guard refuses it while the program is busy (the spin goes on).
+    host_.PressSpinIcon(1);
     return 0;
   }
   return GifCellCount;

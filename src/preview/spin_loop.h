@@ -7,7 +7,6 @@
 // loop. Elapsed time comes from the monotonic desktop Clock, so it never wraps.
 
 #include "platform/desktop/clock.h"
-#include "platform/desktop/prompts.h"
 #include "preview/preview_host.h"
 #include "preview/scene.h"
 
@@ -23,8 +22,8 @@ namespace trinkora {
 class SpinLoop {
  public:
   // drawFrame steps and draws one frame of the loop.
-  SpinLoop(PreviewHost& host, desktop::Prompts& prompts, const desktop::Clock& clock,
-           PreviewScene& scene, std::function<void()> drawFrame);
+  SpinLoop(PreviewHost& host, const desktop::Clock& clock, PreviewScene& scene,
+           std::function<void()> drawFrame);
   SpinLoop(const SpinLoop&) = delete;
   SpinLoop& operator=(const SpinLoop&) = delete;
 
@@ -81,7 +80,6 @@ class SpinLoop {
   void TurnPieces();
 
   PreviewHost& host_;
-  desktop::Prompts& prompts_;
   const desktop::Clock& clock_;
   PreviewScene& scene_;
   std::function<void()> drawFrame_;

@@ -40,11 +40,10 @@ void PublishCommand::mnuPublish_Click() {
   });
   if (!FolderExists(work)) QDir().mkpath(work);
 
-  host_.settings.SheetSize = kStandardSheet;
-  host_.settings.SheetAsPDF = false;
-  host_.settings.SheetToViewer = false;
-  host_.settings.SheetImageExt = QStringLiteral("jpg");
-  const bool built = host_.builder.PrintOrn_Click();
+  // The first page as a picture, which the output makes the mail's small P.png while
+  // publishing.
+  const bool built = host_.builder.PrintOrn_Click(
+      {SheetSize::Standard, false, false, QStringLiteral("jpg")});
   const bool pictures = QFileInfo(sheet.PublishPrefix + QStringLiteral("O.png")).isFile() ||
                         QFileInfo(sheet.PublishPrefix + QStringLiteral("P.png")).isFile();
   if (!built || !pictures) return;

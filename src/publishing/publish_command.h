@@ -14,7 +14,7 @@
 #include "platform/mail/mail_settings.h"
 #include "services/document_services.h"
 #include "services/sheet_services.h"
-#include "services/sheet_settings.h"
+#include "services/sheet_request.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,7 +30,6 @@ namespace trinkora::publishing {
 struct PublishHost {
   desktop::Prompts& prompts;
   SheetState& sheet;
-  SheetSettings& settings;
   SheetServices& builder;
   // The open document: only a saved ornament without changes is published.
   DocumentServices& document;

@@ -44,9 +44,7 @@ class DocumentServices {
   // Loads the document copy is making: the document is its copy once that is complete (the
   // name the caption, the recent list and messages show), or where it lies when the copy
   // failed. The copy has ended when it returns.
-  virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) {
-    return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
-  }
+  virtual bool LoadCopiedOrnament(PendingDocumentCopy& copy) = 0;
   // Makes the picture at path slice 1 of a new ornament; false when it did not, after its own
   // message or the user's Cancel of the question about the open ornament's changes.
   virtual bool LoadPictureAsNewOrnament(const QString& path) = 0;

@@ -30,8 +30,6 @@ struct EditorState {
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
-  // A long document operation runs: the editor's presses and icons beep and do nothing.
-  virtual bool BusyFlag() const = 0;
   virtual void Beep() = 0;
   virtual QString Caption() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
@@ -77,27 +75,21 @@ class EditorServices {
   // LoadCurrentPicture(false) for a slice just made from its picture, whose texture file holds
   // that picture unturned already: the turn to 0 does not write the same bytes again.
   // decoded, when not null, is the current picture file's picture decoded already.
-  virtual void LoadNewSlicePicture(const QImage& decoded) {
-    (void)decoded;
-    LoadCurrentPicture(false);
-  }
+  virtual void LoadNewSlicePicture(const QImage& decoded) = 0;
   // LoadCurrentPicture(keepPlacement) for a slice just made from its picture, whose texture
   // file holds that picture unturned: the turn to 0 does not write it again. made, when not
   // null, is the picture the slice's picture file was written from, taken instead of decoding
   // the file.
-  virtual void LoadMadePicture(bool keepPlacement, const QImage& made) {
-    (void)made;
-    LoadCurrentPicture(keepPlacement);
-  }
+  virtual void LoadMadePicture(bool keepPlacement, const QImage& made) = 0;
   // 0 shows the zoomed view, any other index the triangle view.
   virtual void ZoomIcon_Click(int index) = 0;
   // The relative-drag routine: mode 0 start, 1 move (returns the larger delta), 2 clear, 3 end.
   virtual float MouseMove(std::int16_t mode, float x, float y) = 0;
-  // The crop and edit dialog on the current picture ("Edit Picture..."); the picture is
-  // reloaded afterwards with its placement reset, after OK and Cancel alike.
+  // The crop and edit dialog on the current picture ("Edit Picture..."): after OK the new
+  // picture is loaded with its placement reset; Cancel leaves the slice as it was.
   virtual void mnuEditPic_Click() = 0;
   // The thumbnail the last Edit Picture wrote; empty when it was cancelled or failed.
-  virtual QString EditedThumbFile() const { return {}; }
+  virtual QString EditedThumbFile() const = 0;
 
   // ---- Slice selection: the picture is loaded, then turned by its caller.
   // Loads the current slice's picture into the editor with the crop unit from the slice's
@@ -107,32 +99,32 @@ class EditorServices {
   // that picture as a load or start-up has just decoded it from the current picture file: it
   // is taken instead of decoding the file again, and when it is the very picture the editor
   // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
-  virtual void BeginPictureLoad(const QImage& decoded) { (void)decoded; }
-  virtual void EndPictureLoad() {}
+  virtual void BeginPictureLoad(const QImage& decoded) = 0;
+  virtual void EndPictureLoad() = 0;
   // Writes texture files a turn drag has put off, before anything reads the slice files.
-  virtual void FlushTextureFiles() {}
+  virtual void FlushTextureFiles() = 0;
   // Recomputes and redraws the current slice without a mouse event (SliceRecalcOnly, then
   // SliceManagement_Click).
-  virtual void RecalcSlice() { SliceManagement_Click(); }
+  virtual void RecalcSlice() = 0;
 
   // The current slice's picture as its selection loaded it; null before a load. A picture
   // larger than kEditorPicturePixels comes reduced.
-  virtual QImage BasePicture() const { return {}; }
+  virtual QImage BasePicture() const = 0;
   // The current slice's picture at its full size (decoded from its file again when the
   // editor holds it reduced); null before a load. Raises ImagingError.
-  virtual QImage FullPicture() const { return BasePicture(); }
+  virtual QImage FullPicture() const = 0;
   // The file the current slice's picture is held reduced from, which FullPicture decodes
   // whole: Copy Picture writes the full picture from it row by row instead. Empty when the
   // picture is held whole (or there is none).
-  virtual QString ReducedPictureFile() const { return {}; }
+  virtual QString ReducedPictureFile() const = 0;
   // The print cell the last redraw made while a sheet was being built (or a cell copied).
-  virtual QImage CellPicture() const { return {}; }
+  virtual QImage CellPicture() const = 0;
   // The current slice's turned picture, which the triangle view shows (reduced as
   // BasePicture is); null before a load.
-  virtual QImage RotatedPicture() const { return {}; }
+  virtual QImage RotatedPicture() const = 0;
   // Writes the turned picture at its full size as PNG to png: the keyed faces' twin of the
   // texture file. Nothing before a load; raises ImagingError when it cannot be written.
-  virtual void WriteTextureTwin(const QString& png) const { (void)png; }
+  virtual void WriteTextureTwin(const QString& png) const = 0;
 };
 
 }  // namespace trinkora

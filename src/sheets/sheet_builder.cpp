@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace trinkora::sheets {
@@ -34,7 +35,7 @@ SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
   idle_.setSingleShot(true);
   // A coarse timer may fire up to 5% early; the pages are kept the whole time.
   idle_.setTimerType(Qt::PreciseTimer);
-  idle_.setInterval(kPagesKeptMs);
+  idle_.setInterval(host_.pagesKeptMs);
   QObject::connect(&idle_, &QTimer::timeout, [this] { ReleasePages(); });
 }
 
@@ -74,9 +75,10 @@ TitleBlockInput SheetBuilder::TitleInput() const {
           host_.measure};
 }
 
-bool SheetBuilder::PrintOrn_Click() {
+bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   SheetState& state = host_.state;
   if (state.PrintingSheet) return false;  // a build is under way
+  request_ = request;
   if (!host_.document.GetTitleAndAuthor()) return false;
   const QFileInfo autoSave(host_.autoSaveFile);
   if (!host_.autoSaveFile.isEmpty() && autoSave.isFile() && autoSave.size() > 0 &&
@@ -86,11 +88,12 @@ bool SheetBuilder::PrintOrn_Click() {
     host_.SaveOrnament();
   }
 
-  const QString viewerType = ViewerType(host_.settings);
+  const QString viewerType = ViewerType(request_);
   if (!viewerType.isEmpty() && host_.AskForViewer) host_.AskForViewer(viewerType);
-  if (host_.SetHourglass) host_.SetHourglass(true);
   const QString caption = host_.Caption ? host_.Caption() : QString();
   state.PrintingSheet = true;
+  std::optional<BusyScope> busy;
+  if (host_.busy) busy.emplace(*host_.busy);
   // The build starts from what the program really holds: the last sheet's pages and the
   // blocks the heaps keep are handed back first.
   idle_.stop();
@@ -103,7 +106,6 @@ bool SheetBuilder::PrintOrn_Click() {
     ReturnFreedMemory();
     idle_.start();
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
-    if (host_.SetHourglass) host_.SetHourglass(false);
   });
   host_.preview.StopSpin();
   try {
@@ -119,7 +121,7 @@ bool SheetBuilder::PrintOrn_Click() {
 }
 
 void SheetBuilder::Build() {
-  const SheetGeometry size = GeometryFor(host_.settings.SheetSize);
+  const SheetGeometry size = GeometryFor(request_.SheetSize);
   host_.state.SheetPiecePixels = size.piecePixels;
   pages_.clear();
   cutColor_ = GetCutLineColor();
@@ -128,20 +130,20 @@ void SheetBuilder::Build() {
   // handed back before the pieces need theirs.
   ReturnFreedMemory();
   singlePictureSheet_ = distinctSlices_ == 1;
-  const bool large = host_.settings.SheetSize != kStandardSheet &&
-                     host_.settings.SheetSize != kMediumSheet;
+  const bool large = request_.SheetSize != SheetSize::Standard &&
+                     request_.SheetSize != SheetSize::Medium;
   // Each piece of a Large sheet is a page of its own: for a PDF, which needs only the pages'
   // JPEGs, a page is finished and encoded as soon as its piece is made, and its pixels let go,
   // so the six pages are never held together.
-  encodeEarly_ = large && !singlePictureSheet_ && host_.settings.SheetAsPDF;
+  encodeEarly_ = large && !singlePictureSheet_ && request_.SheetAsPDF;
   BuildPieces(size);
   Compose();
 
   // A picture sheet has the same pages as a PDF, one file each.
   std::vector<const KitImage*> pages;
-  if (singlePictureSheet_ || host_.settings.SheetSize == kStandardSheet) {
+  if (singlePictureSheet_ || request_.SheetSize == SheetSize::Standard) {
     pages = {&pieces_[0]};
-  } else if (host_.settings.SheetSize == kMediumSheet) {
+  } else if (request_.SheetSize == SheetSize::Medium) {
     pages = {&pieces_[0], &pieces_[2], &pieces_[4]};
   } else {
     for (const KitImage& piece : pieces_) pages.push_back(&piece);
@@ -152,7 +154,7 @@ void SheetBuilder::Build() {
   std::vector<QByteArray> encoded;
   if (encodeEarly_) encoded.assign(encoded_.begin(), encoded_.end());
   for (QByteArray& jpeg : encoded_) jpeg = QByteArray();
-  if (OutputSheet(host_.settings, pages, output, encoded)) host_.state.TitleAuthorConfirmed = true;
+  if (OutputSheet(request_, pages, output, encoded)) host_.state.TitleAuthorConfirmed = true;
 }
 
 void SheetBuilder::CutLines(KitImage& page, int w, int columns, int rows) {
@@ -391,8 +393,8 @@ void SheetBuilder::Compose() {
     CutLines(page, w, columns, rows);
   };
   const bool several = distinctSlices_ >= 2;
-  switch (host_.settings.SheetSize) {
-    case kStandardSheet:
+  switch (request_.SheetSize) {
+    case SheetSize::Standard:
       p1.ResizeCanvas(2 * w, 3 * w, imaging::kWhite, 0, 0);
       p1.PlaceImage(pieces_[1], w, 0);
       p1.PlaceImage(pieces_[2], 0, w);
@@ -401,7 +403,7 @@ void SheetBuilder::Compose() {
       p1.PlaceImage(pieces_[5], w, 2 * w);
       cutLines(p1, 2, 3);
       break;
-    case kMediumSheet:
+    case SheetSize::Medium:
       for (std::size_t n = 0; n < 6; n += 2) {
         pieces_[n].ResizeCanvas(w, 2 * w, imaging::kWhite, 0, 0);
         pieces_[n].PlaceImage(pieces_[n + 1], 0, w);

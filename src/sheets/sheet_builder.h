@@ -5,13 +5,13 @@
 // to the output. Everything outside the sheets is reached through SheetHost, so the builder
 // runs and is tested without a window; the 3D preview through its services.
 
+#include "document/busy_state.h"
 #include "platform/imaging/kit_image.h"
 #include "services/document_services.h"
 #include "services/preview_services.h"
 #include "services/sheet_services.h"
 #include "sheets/piece_picture.h"
 #include "sheets/sheet_output.h"
-#include "sheets/sheet_settings.h"
 #include "sheets/sheet_tables.h"
 #include "sheets/title_blocks.h"
 
@@ -26,12 +26,8 @@ namespace trinkora::sheets {
 
 inline constexpr int kMaxSlices = 99;
 
-// One slice's print cell still to be made: the most pixels its making holds at once (for the
-// memory budget of the cells made at once) and the work itself.
-struct CellJob {
-  qint64 pixels = 0;
-  std::function<imaging::KitImage()> make = {};
-};
+// One slice's print cell still to be made (services/sheet_services.h; the editor makes them).
+using trinkora::CellJob;
 
 // Cells are made side by side while the jobs making them hold at most this many pixels
 // together (about 96 MB), and the pieces' quadrants as many at once as this holds; a larger
@@ -45,7 +41,6 @@ inline constexpr int kPagesKeptMs = 5000;
 struct SheetHost {
   desktop::Prompts& prompts;
   SheetState& state;
-  SheetSettings& settings;
   // The slice each of the 24 faces shows (0 for none), the spin stopped as a build starts and
   // the 3D model's snapshot on white for the title block.
   PreviewServices& preview;
@@ -63,7 +58,9 @@ struct SheetHost {
   // stay as they are. A job throws std::exception, with a message naming the picture, when
   // the cell cannot be made.
   std::function<CellJob(int slice, QSize drawn)> CellFor = {};
-  std::function<void(bool busy)> SetHourglass = {};
+  // The program's busy state, held for the build (the hourglass, the menus that go off while
+  // busy, presses made meanwhile refused); null: none.
+  BusyState* busy = nullptr;
   std::function<QString()> Caption = {};
   std::function<void(const QString&)> SetCaption = {};
   std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
@@ -77,6 +74,8 @@ struct SheetHost {
   TextMeasurer measure = {};
   // Makes the cells and the pieces' quadrants on several threads (off: one after the other).
   bool parallel = true;
+  // How long a build's pages are kept after it (tests shorten it).
+  int pagesKeptMs = kPagesKeptMs;
 };
 
 class SheetBuilder final : public SheetServices {
@@ -87,7 +86,7 @@ class SheetBuilder final : public SheetServices {
   void SetFolders(const QString& dataFolder, const QString& workFolder, const QString& filesFolder,
                   const QString& autoSaveFile);
 
-  bool PrintOrn_Click() override;
+  bool PrintOrn_Click(const SheetRequest& request) override;
   void AddTitleBlock() override;
   std::int32_t GetCutLineColor() const override;
   void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;
@@ -95,6 +94,8 @@ class SheetBuilder final : public SheetServices {
   // After a build, for kPagesKeptMs: the piece images (p1_ImgX ... p6_ImgX), which hold the
   // pages; empty for the pages of a Large sheet made as a PDF, each let go once encoded.
   const imaging::KitImage& PieceImage(int n) const { return pieces_.at(static_cast<std::size_t>(n - 1)); }
+  // What the last build was asked for.
+  const SheetRequest& LastRequest() const { return request_; }
   bool SinglePictureSheet() const { return singlePictureSheet_; }
   int DistinctSlices() const { return distinctSlices_; }
   // The pages the last build handed to the output.
@@ -124,6 +125,7 @@ class SheetBuilder final : public SheetServices {
   TitleBlockInput TitleInput() const;
 
   SheetHost host_;
+  SheetRequest request_;  // the build's, from the call that started it
   std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
   std::array<bool, kMaxSlices + 1> CellCached{};
   std::array<std::int16_t, kMaxSlices + 1> FacesPerSlice{};

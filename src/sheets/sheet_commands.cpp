@@ -24,18 +24,15 @@ QString PrintHelpText() {
   return text;
 }
 
-SheetCommands::SheetCommands(SheetSettings& settings, SheetServices& builder,
-                             desktop::Prompts& prompts)
-    : settings_(settings), builder_(builder), prompts_(prompts) {}
-
-void SheetCommands::Run(std::size_t index) {
-  const SheetCommand& command = kSheetCommands.at(index);
-  settings_.SheetSize = command.size;
-  settings_.SheetAsPDF = command.asPdf;
-  settings_.SheetToViewer = command.toViewer;
-  if (command.imageExt != nullptr) settings_.SheetImageExt = QString::fromLatin1(command.imageExt);
-  builder_.PrintOrn_Click();
+SheetRequest RequestOf(const SheetCommand& command) {
+  return {command.size, command.asPdf, command.toViewer,
+          command.imageExt ? QString::fromLatin1(command.imageExt) : QString()};
 }
+
+SheetCommands::SheetCommands(SheetServices& builder, desktop::Prompts& prompts)
+    : builder_(builder), prompts_(prompts) {}
+
+void SheetCommands::Run(std::size_t index) { builder_.PrintOrn_Click(RequestOf(kSheetCommands.at(index))); }
 
 bool SheetCommands::PrintBut_Click(int index) {
   if (index == 0) {

@@ -24,9 +24,9 @@ namespace {
 
 const QLatin1String kCrLf("\r\n");
 
-QString SizeWord(std::int16_t sheetSize) {
-  if (sheetSize == kStandardSheet) return {};
-  return sheetSize == kMediumSheet ? QStringLiteral("Medium ") : QStringLiteral("Large ");
+QString SizeWord(SheetSize sheetSize) {
+  if (sheetSize == SheetSize::Standard) return {};
+  return sheetSize == SheetSize::Medium ? QStringLiteral("Medium ") : QStringLiteral("Large ");
 }
 
 void ShowPdfNotSaved(desktop::Prompts& prompts, const QString& path, const QString& reason) {
@@ -209,43 +209,43 @@ int WriteSheetPdf(const std::vector<QByteArray>& jpegs, const SheetGeometry& siz
   return doc.LastErrorCode() != 0 ? doc.LastErrorCode() : pdf::kOutputError;
 }
 
-QString ViewerType(const SheetSettings& settings) {
-  if (!settings.SheetToViewer) return {};
-  return settings.SheetAsPDF ? QStringLiteral("application/pdf") : QStringLiteral("image/jpeg");
+QString ViewerType(const SheetRequest& request) {
+  if (!request.SheetToViewer) return {};
+  return request.SheetAsPDF ? QStringLiteral("application/pdf") : QStringLiteral("image/jpeg");
 }
 
-bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage*>& pages,
+bool OutputSheet(const SheetRequest& request, const std::vector<const KitImage*>& pages,
                  OutputHost& host, const std::vector<QByteArray>& encoded) {
   desktop::Prompts& prompts = host.prompts;
-  if (settings.SheetAsPDF) {
+  if (request.SheetAsPDF) {
     const QString folder =
-        settings.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
+        request.SheetToViewer || host.workFolder.isEmpty() ? host.dataFolder : host.workFolder;
     const QString pdf = folder + "/Ornament.pdf";
     MakeFolderOf(pdf);  // a failure is told by the PDF's own message
-    const SheetGeometry size = GeometryFor(settings.SheetSize);
+    const SheetGeometry size = GeometryFor(request.SheetSize);
     const int error = encoded.empty() ? WriteSheetPdf(pages, size, pdf)
                                       : WriteSheetPdf(encoded, size, pdf);
     if (error != 0) {
       ShowPdfNotSaved(prompts, pdf, PDFError(error));
       return false;
     }
-    if (settings.SheetToViewer) {
-      if (!host.openInViewer || !host.openInViewer(pdf, ViewerType(settings)))
+    if (request.SheetToViewer) {
+      if (!host.openInViewer || !host.openInViewer(pdf, ViewerType(request)))
         ShowPdfViewerNotFound(prompts);
     } else {
-      SavePDF_Click(settings, host, pdf);
+      SavePDF_Click(request, host, pdf);
     }
     return true;
   }
 
-  if (settings.SheetToViewer) {
+  if (request.SheetToViewer) {
     const QString jpg = host.dataFolder + "/Ornament.jpg";
     MakeFolderOf(jpg);
     if (!SavePages(pages, jpg, imaging::SaveFormat::Jpeg, prompts)) return false;
     // The pages of an earlier, longer sheet would show in the viewer beside this one.
     for (std::size_t n = pages.size() + 1; n <= kMaxSheetPages; ++n)
       QFile::remove(PageFileName(jpg, static_cast<int>(n)));
-    if (!host.openInViewer || !host.openInViewer(jpg, ViewerType(settings))) {
+    if (!host.openInViewer || !host.openInViewer(jpg, ViewerType(request))) {
       prompts.Msg(QStringLiteral("Your system does not have a default JPG viewer program or") +
                       kCrLf + "that program is not working.",
                   desktop::Buttons::OK, QStringLiteral("JPG Viewer not found."));
@@ -258,12 +258,12 @@ bool OutputSheet(const SheetSettings& settings, const std::vector<const KitImage
     MakeFolderOf(host.publishPrefix + "P.png");
     small.SaveFile(host.publishPrefix + "P.png", imaging::SaveFormat::Png);
   } else {
-    SaveAsImage(pages, settings, host);
+    SaveAsImage(pages, request, host);
   }
   return false;
 }
 
-void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source) {
+void SavePDF_Click(const SheetRequest& sheet, OutputHost& host, const QString& source) {
   const QString kept = host.dataFolder + "/Ornament.pdf";
   // A PDF not moved to the user's file stays in the data folder under its usual name.
   auto keep = [&] {
@@ -275,7 +275,7 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QStrin
   desktop::FileDialogRequest request;
   request.folder = host.filesFolder;
   request.filter = QStringLiteral("PDF File (*.pdf)");
-  request.title = "Save " + SizeWord(settings.SheetSize) + "Ornament Sheet as PDF...";
+  request.title = "Save " + SizeWord(sheet.SheetSize) + "Ornament Sheet as PDF...";
   const std::optional<QString> chosen = host.prompts.SaveFileDialog(request);
   if (!QFileInfo::exists(source)) {
     if (chosen && !chosen->isEmpty()) host.prompts.Beep();
@@ -307,15 +307,15 @@ void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QStrin
   ShowPdfNotSaved(host.prompts, *chosen, reason);
 }
 
-void SaveAsImage(const std::vector<const KitImage*>& pages, const SheetSettings& settings,
+void SaveAsImage(const std::vector<const KitImage*>& pages, const SheetRequest& sheet,
                  OutputHost& host) {
   desktop::FileDialogRequest request;
   request.folder = host.filesFolder;
-  const bool known = TypeOfName("x." + settings.SheetImageExt) != nullptr;
-  const QString first = known ? settings.SheetImageExt : QStringLiteral("jpg");
+  const bool known = TypeOfName("x." + sheet.SheetImageExt) != nullptr;
+  const QString first = known ? sheet.SheetImageExt : QStringLiteral("jpg");
   request.filter = PictureFilter(first);
   request.defaultSuffix = first;
-  request.title = "Save " + SizeWord(settings.SheetSize) + "Ornament Sheet as...";
+  request.title = "Save " + SizeWord(sheet.SheetSize) + "Ornament Sheet as...";
   const std::optional<QString> chosen = host.prompts.SaveFileDialog(request);
   if (!chosen || chosen->isEmpty()) return;
   QString path = *chosen;

@@ -14,7 +14,7 @@
 // made in this copy's work folder and moved from there.
 
 #include "platform/imaging/kit_image.h"
-#include "sheets/sheet_settings.h"
+#include "sheets/sheet_tables.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,14 +59,14 @@ int WriteSheetPdf(const std::vector<const imaging::KitImage*>& pages, const Shee
 int WriteSheetPdf(const std::vector<QByteArray>& jpegs, const SheetGeometry& size,
                   const QString& path);
 
-// The type of file the settings hand to the viewer ("application/pdf", "image/jpeg"); empty
+// The type of file the request hands to the viewer ("application/pdf", "image/jpeg"); empty
 // when the sheet goes to no viewer.
-QString ViewerType(const SheetSettings& settings);
+QString ViewerType(const SheetRequest& request);
 
-// Runs the output for the settings. Returns true when TitleAuthorConfirmed is to be set (a PDF
+// Runs the output the request asks for. Returns true when TitleAuthorConfirmed is to be set (a PDF
 // was handed to the viewer or the save step). encoded, when not empty, holds the pages' JPEGs
 // as EncodePageJpegs makes them: a PDF is made of those, and needs no pixels of the pages.
-bool OutputSheet(const SheetSettings& settings, const std::vector<const imaging::KitImage*>& pages,
+bool OutputSheet(const SheetRequest& request, const std::vector<const imaging::KitImage*>& pages,
                  OutputHost& host, const std::vector<QByteArray>& encoded = {});
 
 // The file of page n (from 1) of a picture sheet whose first page is first.
@@ -78,10 +78,10 @@ void SaveSheetPicture(const imaging::KitImage& page, const QString& path,
 
 // Moves the finished PDF at source to a file the user chooses; when the user cancels or the
 // copy fails, it stays as "Ornament.pdf" in the data folder.
-void SavePDF_Click(const SheetSettings& settings, OutputHost& host, const QString& source);
+void SavePDF_Click(const SheetRequest& sheet, OutputHost& host, const QString& source);
 // Saves the pages as JPEG, PNG or BMP files under the name the user chooses (pages after the
 // first numbered beside it).
 void SaveAsImage(const std::vector<const imaging::KitImage*>& pages,
-                 const SheetSettings& settings, OutputHost& host);
+                 const SheetRequest& sheet, OutputHost& host);
 
 }  // namespace trinkora::sheets

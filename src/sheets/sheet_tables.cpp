@@ -4,10 +4,10 @@
 
 namespace trinkora::sheets {
 
-SheetGeometry GeometryFor(std::int16_t sheetSize) {
+SheetGeometry GeometryFor(SheetSize sheetSize) {
   switch (sheetSize) {
-    case kStandardSheet: return {1050, 7.0, 10.5, 1, 6, 1};
-    case kMediumSheet: return {1575, 5.25, 10.5, 2, 2, 3};
+    case SheetSize::Standard: return {1050, 7.0, 10.5, 1, 6, 1};
+    case SheetSize::Medium: return {1575, 5.25, 10.5, 2, 2, 3};
     default: return {2100, 7.0, 7.0, 3, 1, 6};
   }
 }

@@ -3,7 +3,7 @@
 // pieces and where their assembly letters go, and the cut-line colours.
 
 #include "platform/imaging/bgr_color.h"
-#include "services/sheet_settings.h"
+#include "services/sheet_request.h"
 
 #include <array>
 #include <cstdint>
@@ -14,10 +14,9 @@ class KitImage;
 
 namespace trinkora::sheets {
 
-// SheetSize values (defined with the sheet settings).
-using trinkora::kLargeSheet;
-using trinkora::kMediumSheet;
-using trinkora::kStandardSheet;
+// The sheet request and its sizes (defined with the narrow interfaces).
+using trinkora::SheetRequest;
+using trinkora::SheetSize;
 
 // Page pictures are made at 300 pixels per inch.
 struct SheetGeometry {
@@ -30,7 +29,7 @@ struct SheetGeometry {
 };
 
 // Every SheetSize other than Standard and Medium is Large.
-SheetGeometry GeometryFor(std::int16_t sheetSize);
+SheetGeometry GeometryFor(SheetSize sheetSize);
 
 // One row of the piece table: faces A, B, C, D and the letter (empty for none) and text angle
 // of each.

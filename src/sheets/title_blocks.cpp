@@ -106,17 +106,8 @@ FittedLine ShrinkLine(const BlockMeasure& measure, const BlockLine& line, int& s
   return fitted;
 }
 
-// The author line shrinks down to minimum, so that it stays readable, and is cut short with an
-// ellipsis when it is still too wide there.
-FittedLine FitLine(const BlockMeasure& measure, const BlockLine& line, int size, int firstStep,
-                   int minimum, QSize room) {
-  FittedLine fitted = ShrinkLine(measure, line, size, firstStep, minimum, room);
-  if (fitted.box.width() <= room.width()) return fitted;
-  return CutToWidth(measure, size, line, room.width());
-}
-
-// The title's lines at one size, each with a blank before and after its words.
-struct TitleSet {
+// A text of the block set at one size, on one line or two.
+struct BlockSet {
   int size = 0;
   std::vector<FittedLine> lines;
   // The widest line by the height of all lines.
@@ -128,37 +119,46 @@ struct TitleSet {
   }
 };
 
-FittedLine Padded(const BlockMeasure& measure, int size, const QString& words) {
-  const QString text = QLatin1Char(' ') + words + QLatin1Char(' ');
+FittedLine Measured(const BlockMeasure& measure, int size, const QString& text) {
   return {text, measure(size, text)};
 }
 
-// Where a title may break onto a second line: at a blank, which goes, or after a hyphen
+// Where a text may break onto a second line: at a blank, which goes, or after a hyphen
 // inside a word, which stays at the end of the first line. Both lines have words.
-struct TitleBreak {
+struct LineBreak {
   QString first, second;
 };
 
-std::vector<TitleBreak> TitleBreaks(const QString& title) {
-  std::vector<TitleBreak> breaks;
-  for (qsizetype at = 0; at < title.size(); ++at) {
-    const QChar c = title.at(at);
-    const bool inWord = at + 1 < title.size() && !title.at(at + 1).isSpace() && at > 0 &&
-                        !title.at(at - 1).isSpace();
+std::vector<LineBreak> LineBreaks(const QString& text) {
+  std::vector<LineBreak> breaks;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const QChar c = text.at(at);
+    const bool inWord = at + 1 < text.size() && !text.at(at + 1).isSpace() && at > 0 &&
+                        !text.at(at - 1).isSpace();
     if (c != QLatin1Char(' ') && !(c == QLatin1Char('-') && inWord)) continue;
     const qsizetype end = c == QLatin1Char(' ') ? at : at + 1;
-    TitleBreak split{title.left(end).trimmed(), title.mid(at + 1).trimmed()};
+    LineBreak split{text.left(end).trimmed(), text.mid(at + 1).trimmed()};
     if (!split.first.isEmpty() && !split.second.isEmpty()) breaks.push_back(std::move(split));
   }
   return breaks;
 }
 
-// The title broken where its wider line is narrowest; none where it cannot break.
-std::optional<TitleSet> BalancedTwoLines(const BlockMeasure& measure, int size,
-                                         const QString& title) {
-  std::optional<TitleSet> best;
-  for (const TitleBreak& split : TitleBreaks(title)) {
-    TitleSet set{size, {Padded(measure, size, split.first), Padded(measure, size, split.second)}};
+// The two lines of a line broken at split: the line's start before the first, its end after
+// the second, and a blank after and before the words where it breaks.
+BlockLine FirstOf(const BlockLine& line, const LineBreak& split) {
+  return {line.start, split.first, QStringLiteral(" ")};
+}
+BlockLine SecondOf(const BlockLine& line, const LineBreak& split) {
+  return {QStringLiteral(" "), split.second, line.end};
+}
+
+// The line broken where its wider half is narrowest; none where it cannot break.
+std::optional<BlockSet> BalancedTwoLines(const BlockMeasure& measure, int size,
+                                         const BlockLine& line) {
+  std::optional<BlockSet> best;
+  for (const LineBreak& split : LineBreaks(line.body)) {
+    BlockSet set{size, {Measured(measure, size, FirstOf(line, split).Whole()),
+                        Measured(measure, size, SecondOf(line, split).Whole())}};
     if (!best || set.Box().width() < best->Box().width()) best = std::move(set);
   }
   return best;
@@ -166,36 +166,36 @@ std::optional<TitleSet> BalancedTwoLines(const BlockMeasure& measure, int size,
 
 // At the smallest readable size, two lines hold what they can: the first the words that fit
 // it whole, the second the rest, cut short with an ellipsis. None when no first word fits.
-std::optional<TitleSet> CutTwoLines(const BlockMeasure& measure, int size, const QString& title,
+std::optional<BlockSet> CutTwoLines(const BlockMeasure& measure, int size, const BlockLine& line,
                                     int width) {
-  std::optional<TitleBreak> last;
-  for (TitleBreak& split : TitleBreaks(title)) {
-    if (Padded(measure, size, split.first).box.width() > width) break;
+  std::optional<LineBreak> last;
+  for (LineBreak& split : LineBreaks(line.body)) {
+    if (measure(size, FirstOf(line, split).Whole()).width() > width) break;
     last = std::move(split);
   }
   if (!last) return std::nullopt;
-  const BlockLine rest{QStringLiteral(" "), last->second, QStringLiteral(" ")};
-  return TitleSet{size, {Padded(measure, size, last->first), CutToWidth(measure, size, rest, width)}};
+  return BlockSet{size, {Measured(measure, size, FirstOf(line, *last).Whole()),
+                         CutToWidth(measure, size, SecondOf(line, *last), width)}};
 }
 
-// The title on one line, shrinking in steps of 5 down to half the base size; a longer title
-// shrinks further, a pixel at a time, on one line or broken onto two, down to the smallest
-// size that can still be read on the printed sheet, and only beyond that is it cut short.
-TitleSet FitTitle(const BlockMeasure& measure, const QString& title, int base, QSize room) {
-  const BlockLine line{QStringLiteral(" "), title, QStringLiteral(" ")};
-  int size = base;
+// How a line of the block fits its room: from size it shrinks in steps of 5 (the first step
+// to base - 5) down to half the base size; a longer text shrinks further, a pixel at a time,
+// on one line or broken onto two, down to the smallest size that can still be read on the
+// printed sheet, and only beyond that is it cut short. The title and the author line both.
+BlockSet FitBlockLine(const BlockMeasure& measure, const BlockLine& line, int size, int base,
+                      QSize room) {
   const FittedLine whole = ShrinkLine(measure, line, size, base - 5, base / 2, room);
   if (Fits(whole.box, room)) return {size, {whole}};
   for (size = base / 2; size >= kSmallestReadable; --size) {
-    const FittedLine one{line.Whole(), measure(size, line.Whole())};
+    const FittedLine one = Measured(measure, size, line.Whole());
     if (Fits(one.box, room)) return {size, {one}};
     // Two lines together are about as wide as one: half of it must fit.
     if (one.box.width() > 2 * room.width()) continue;
-    const std::optional<TitleSet> two = BalancedTwoLines(measure, size, title);
+    const std::optional<BlockSet> two = BalancedTwoLines(measure, size, line);
     if (two && Fits(two->Box(), room)) return *two;
   }
   size = std::min(base / 2, kSmallestReadable);
-  const std::optional<TitleSet> two = CutTwoLines(measure, size, title, room.width());
+  const std::optional<BlockSet> two = CutTwoLines(measure, size, line, room.width());
   if (two && Fits(two->Box(), room)) return *two;
   return {size, {CutToWidth(measure, size, line, room.width())}};
 }
@@ -209,18 +209,46 @@ QRect SnapshotSquare(int half) {
   return {at, at, side, side};
 }
 
-// The title set in the white square above the snapshot, in the block's plain black face.
-TitleSet SetTitle(KitImage& image, int code, const TitleBlockInput& input, int half) {
+// The block's face, black, in style (0 plain for the title, 4 for the author line).
+void SetBlockFont(KitImage& image, int style) {
   auto& font = image.Font();
   font.name = QStringLiteral("Lucida Calligraphy");
   font.background = imaging::kNoColor;
   font.angle = 0;
-  // The author line's style stays on the image; a later sheet's title must not inherit it.
-  font.style = 0;
+  font.style = style;
   image.SetPenColor(imaging::kBlack);
+}
+
+// The title set in the white square above the snapshot, plain: the author line's style stays
+// on the image, and a later sheet's title must not inherit it.
+BlockSet SetTitle(KitImage& image, int code, const TitleBlockInput& input, int half) {
+  SetBlockFont(image, 0);
   const QRect white = WhiteSquare(half);
   const QSize room(white.width(), SnapshotSquare(half).top() - white.top());
-  return FitTitle(BlockMeasure(image, input), input.title, BaseSize(code), room);
+  return FitBlockLine(BlockMeasure(image, input), {QStringLiteral(" "), input.title, QStringLiteral(" ")},
+                      BaseSize(code), BaseSize(code), room);
+}
+
+// "by" and the author set in the white square below the snapshot; it starts at four fifths
+// of the title's base size.
+BlockSet SetAuthor(KitImage& image, int code, const TitleBlockInput& input, int half) {
+  SetBlockFont(image, 4);
+  const QRect white = WhiteSquare(half);
+  const QRect snapshot = SnapshotSquare(half);
+  const QSize room(white.width(),
+                   white.top() + white.height() - (snapshot.top() + snapshot.height()));
+  const int base = BaseSize(code);
+  return FitBlockLine(BlockMeasure(image, input), {QStringLiteral("by  "), input.author, QStringLiteral(" ")},
+                      RoundToInt(0.8 * base), base, room);
+}
+
+// Writes the lines of set one below the other from top, each centred in the quadrant.
+void WriteSet(KitImage& image, const BlockSet& set, int half, int top) {
+  SetPixelSize(image.Font(), set.size);
+  for (const FittedLine& line : set.lines) {
+    image.WriteText(RoundToInt((half - line.box.width()) / 2.0), top, line.text);
+    top += line.box.height();
+  }
 }
 
 // The title above the snapshot and "by" and the author below it, both centred and kept inside
@@ -228,27 +256,23 @@ TitleSet SetTitle(KitImage& image, int code, const TitleBlockInput& input, int h
 void WriteTitleLines(KitImage& image, int code, const TitleBlockInput& input, int half) {
   const QRect white = WhiteSquare(half);
   const QRect snapshot = SnapshotSquare(half);
-  const int base = BaseSize(code);
-  const TitleSet title = SetTitle(image, code, input, half);
-  auto& font = image.Font();
+  const BlockSet title = SetTitle(image, code, input, half);
   const int th = title.Box().height();
   const int y0 = RoundToInt(0.09 * half + 80 - th);
   int y = code == 2 ? RoundToInt(1.75 * y0) : code == 3 ? RoundToInt(2.25 * y0) : y0;
-  y = std::max(std::min(y, snapshot.top() - th), white.top());
-  SetPixelSize(font, title.size);
-  for (const FittedLine& line : title.lines) {
-    image.WriteText(RoundToInt((half - line.box.width()) / 2.0), y, line.text);
-    y += line.box.height();
-  }
+  WriteSet(image, title, half, std::max(std::min(y, snapshot.top() - th), white.top()));
 
-  font.style = 4;
+  const BlockSet author = SetAuthor(image, code, input, half);
   const int authorTop = snapshot.top() + snapshot.height();
-  const QSize authorRoom(white.width(), white.top() + white.height() - authorTop);
-  const FittedLine author = FitLine(BlockMeasure(image, input), {"by  ", input.author, " "}, RoundToInt(0.8 * base),
-                                    base - 5, base / 2, authorRoom);
   y = RoundToInt(0.78 * half);
-  y = std::max(std::min(y, white.top() + white.height() - author.box.height()), authorTop);
-  image.WriteText(RoundToInt((half - author.box.width()) / 2.0), y, author.text);
+  y = std::max(std::min(y, white.top() + white.height() - author.Box().height()), authorTop);
+  WriteSet(image, author, half, y);
+}
+
+TitleLines LinesOf(const BlockSet& set) {
+  TitleLines fitted{set.size, {}};
+  for (const FittedLine& line : set.lines) fitted.lines.push_back(line.text);
+  return fitted;
 }
 
 }  // namespace
@@ -291,10 +315,11 @@ void AddTitleBlock(KitImage& image, int code, const TitleBlockInput& input) {
 }
 
 TitleLines FitTitleLines(KitImage& image, int code, const TitleBlockInput& input) {
-  const TitleSet set = SetTitle(image, code, input, RoundToInt(image.Width() / 2.0));
-  TitleLines fitted{set.size, {}};
-  for (const FittedLine& line : set.lines) fitted.lines.push_back(line.text);
-  return fitted;
+  return LinesOf(SetTitle(image, code, input, RoundToInt(image.Width() / 2.0)));
+}
+
+TitleLines FitAuthorLines(KitImage& image, int code, const TitleBlockInput& input) {
+  return LinesOf(SetAuthor(image, code, input, RoundToInt(image.Width() / 2.0)));
 }
 
 void AddQRBlock(KitImage& image, int code, const QImage& qrPicture) {

@@ -45,6 +45,9 @@ struct TitleLines {
   QStringList lines;
 };
 TitleLines FitTitleLines(imaging::KitImage& image, int code, const TitleBlockInput& input);
+// How the author line ("by", two blanks, the author) is set in the white square below the
+// snapshot: it starts at four fifths of the title's base size and then fits as the title does.
+TitleLines FitAuthorLines(imaging::KitImage& image, int code, const TitleBlockInput& input);
 // qrPicture is the stored QR picture (resources/qr_block.png).
 void AddQRBlock(imaging::KitImage& image, int code, const QImage& qrPicture);
 

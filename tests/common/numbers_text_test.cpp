@@ -108,6 +108,51 @@ TEST(Win1252, FixedLengthStringsArePaddedAndCut) {
   EXPECT_EQ(FromFixedWin1252(QByteArray("  lead ")), "  lead");
 }
 
+// What the code page cannot hold is named, each character once, and has a nearest text that
+// it holds: letters without accents, stroked letters plain, the rest left out with the blank
+// beside it.
+TEST(Win1252, NamesWhatItCannotHoldAndOffersTheNearestText) {
+  const QString issue = QString::fromUtf8("Zo\u00eb's Caf\u00e9 \u2014 \u0141\u00f3d\u017a \u65e5\u672c \U0001F384");
+  EXPECT_EQ(Win1252Missing(issue),
+            QStringList({QString::fromUtf8("\u0141"), QString::fromUtf8("\u017a"),
+                         QString::fromUtf8("\u65e5"), QString::fromUtf8("\u672c"),
+                         QString::fromUtf8("\U0001F384")}));
+  EXPECT_TRUE(Win1252Missing(QString::fromUtf8("Zo\u00eb \u2014 \u20ac ? \u0153")).isEmpty());
+  EXPECT_EQ(Win1252Missing(QString::fromUtf8("\u017a\u017a")).size(), 1);
+
+  struct Case { const char* in; const char* out; } cases[] = {
+      {"\u0141", "L"},
+      {"\u017a", "z"},
+      {"\u0151", "o"},
+      {"\u0111", "d"},
+      {"\ufb01", "fi"},
+      {"\uff21", "A"},
+      {"\u65e5", ""},
+      {"\U0001F384", ""},
+  };
+  for (const Case& c : cases) {
+    const QString in = QString::fromUtf8(c.in);
+    ASSERT_EQ(in.toUcs4().size(), 1) << c.in;
+    EXPECT_EQ(NearestWin1252(in.toUcs4()[0]), QString::fromUtf8(c.out)) << c.in;
+  }
+
+  struct Whole { const char* in; const char* out; } wholes[] = {
+      {"Zo\u00eb's Caf\u00e9 \u2014 \u0141\u00f3d\u017a \u65e5\u672c \U0001F384",
+       "Zo\u00eb's Caf\u00e9 \u2014 L\u00f3dz"},
+      {"\u65e5\u672c Tree", "Tree"},
+      {"A \u65e5 B", "A B"},
+      {"A\u65e5B", "AB"},
+      {"  kept  ", "  kept  "},
+      {"", ""},
+  };
+  for (const Whole& w : wholes) {
+    const QString nearest = ToNearestWin1252(QString::fromUtf8(w.in));
+    EXPECT_EQ(nearest, QString::fromUtf8(w.out)) << w.in;
+    EXPECT_TRUE(Win1252Missing(nearest).isEmpty()) << w.in;
+    EXPECT_EQ(FromWin1252(ToWin1252(nearest)), nearest) << w.in;
+  }
+}
+
 TEST(FF, RightJustifiesInAColumnAndKeepsTheLastCharactersOfALongText) {
   struct Case { int width; const char* text; const char* out; } cases[] = {
       {3, "7", "  7"},    {3, "1234", "234"},  {3, "", "   "},    {8, "True", "    True"},

@@ -1,6 +1,6 @@
 // One set of limits for saving and loading: a document the save check accepts is loaded, and
 // one it refuses the load refuses too, by the same pixel count; an archive past the member
-// limit is refused, and a save packs only the document's members; a file too large for a load
+// limit is refused, and a save packs only the document's files; a file too large for a load
 // is named before anything is written.
 
 #include "document/document_limits.h"
@@ -38,8 +38,9 @@ QString Unpacked(const QString& archive, const QString& name) {
 }
 
 // An archive from elsewhere loads with as many members as the limit and is refused with one
-// more. The save packs only the document's own members, which stay far below the limit: the
-// other files of the folder neither count for the check nor travel in the document.
+// more. The save packs the document's own members and the files it brought (set aside by the
+// load), and counts them all: one more brought file is refused before anything is written. The
+// other files of the folder (the program's work files) neither count nor travel.
 TEST(DocumentLimits, AnArchiveAtTheMemberLimitLoadsAndOnePastItDoesNot) {
   const QString folder = Unpacked(FixturePath("document/v11_basic.orn"), "instance");
   const auto d = ReadOrnamentFolder(folder);
@@ -51,6 +52,9 @@ TEST(DocumentLimits, AnArchiveAtTheMemberLimitLoadsAndOnePastItDoesNot) {
   ReadError error;
   EXPECT_TRUE(StageOrnamentFile(TestPath("Full.orn"), TestPath("staging1"), &error))
       << error.message.toStdString();
+  EXPECT_EQ(CheckDocumentLimits(TestPath("staging1"), *d), QString());
+  WriteFile(TestPath("staging1/") + OtherMembersFolder + "/OneMore.txt", "x");
+  EXPECT_TRUE(CheckDocumentLimits(TestPath("staging1"), *d).contains("1001 files"));
 
   WriteFile(folder + "/OneTooMany.txt", "x");
   ASSERT_TRUE(archive::PackFolder(folder, TestPath("Over.orn")));

@@ -226,8 +226,8 @@ TEST(OrnamentFile, WritesVersion11MembersByteForByte) {
   EXPECT_EQ(ReadAll(TestPath("again/Picture1.png")), ReadAll(expected + "/Picture1.png"));
 }
 
-// A save packs the names the reader reads and nothing else of the folder: a picture on its
-// way in (Temp.png) or a stray file a document brought stays out, whatever the case of a
+// A save packs the names the reader reads and nothing else lying beside them: a picture on its
+// way in (Temp.png) or another work file of the program stays out, whatever the case of a
 // member's name. Slice numbers are the reader's: 0 to 99, without a leading zero.
 TEST(OrnamentFile, APackHoldsTheDocumentsMembersOnly) {
   const struct {

@@ -102,21 +102,20 @@ TEST(BusyState, ScopeGuardLeavesTheBusyStateOnException) {
   EXPECT_EQ(shown, (QList<bool>{true, false}));
 }
 
-TEST(BusyState, AFlagNotACountAndRefusalsBeep) {
+// The refusal of presses while busy is the command table's (command_table_test.cpp).
+TEST(BusyState, AFlagNotACount) {
   BusyState busy;
-  int beeps = 0;
-  auto beep = [&] { ++beeps; };
   {
     BusyScope outer(busy);
+    EXPECT_TRUE(busy.BusyFlag());
     {
       BusyScope inner(busy);
     }
     EXPECT_FALSE(busy.BusyFlag());  // the inner end ended it
-    EXPECT_FALSE(busy.RefuseWhileBusy(beep));
     busy.IamWorkingHere(true);
-    EXPECT_TRUE(busy.RefuseWhileBusy(beep));
+    EXPECT_TRUE(busy.BusyFlag());
   }
-  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(busy.BusyFlag());
 }
 
 TEST(FileDialogs, RemembersTheFolderPerPurpose) {

@@ -3,6 +3,8 @@
 #include "document/ornament_file.h"
 #include "document/save_places.h"
 
+#include "named_pipe.h"
+#include "platform/archive/zip_archive.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -351,6 +355,105 @@ TEST(Startup, ANotUtf8NamedFileThatIsNoDocumentIsSkippedOrReported) {
   EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("This file is not a Trinkora ornament:\r\n"));
   EXPECT_EQ(prompts.shown[0].title, "Open Ornament");
   EXPECT_TRUE(QDir(plan->folders.OrnamentsFolder).isEmpty());
+}
+
+// Whatever holds the name the copy would take and is not a regular file (a named pipe, a
+// folder, a link to nothing) counts as taken: never opened to be compared, never replaced.
+TEST(Startup, ANameHeldByAnythingButAFileIsTakenAndNeverOpened) {
+  testing::ScriptedPrompts prompts;
+  auto plan = FirstStart(prompts);
+  ASSERT_TRUE(plan);
+  const QString ornaments = plan->folders.OrnamentsFolder;
+  testing::NamedPipe pipe(ornaments + "/Tree.orn");
+  ASSERT_TRUE(pipe.Made());
+  ASSERT_TRUE(QDir().mkpath(ornaments + "/Tree (2).orn"));
+  ASSERT_TRUE(QFile::link(ornaments + "/nowhere", ornaments + "/Tree (3).orn"));
+  const QString outside = WriteFile(TestPath("Downloads/Tree.orn"), kZipA);
+  EXPECT_TRUE(pipe.ReturnsAtOnce([&] { TakeCommandLineDocument(*plan, outside, prompts); }));
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/Tree (4).orn");
+  ASSERT_TRUE(plan->documentCopy);
+  EXPECT_TRUE(plan->documentCopy->Wait());
+  EXPECT_EQ(Read(ornaments + "/Tree (4).orn"), kZipA);
+  EXPECT_TRUE(QFileInfo(ornaments + "/Tree (3).orn").isSymLink());
+
+  // The same for a document whose name is not UTF-8, copied in at once.
+  testing::NamedPipe other(ornaments + "/été.orn");
+  ASSERT_TRUE(other.Made());
+  const QByteArray raw = WriteRawNamed(Raw(TestPath("Mail")), "\xe9t\xe9.orn", kZipB);
+  EXPECT_TRUE(other.ReturnsAtOnce([&] { TakeCommandLineDocument(*plan, raw, prompts); }));
+  EXPECT_EQ(plan->ornamentFileToLoad, ornaments + "/été (2).orn");
+  EXPECT_EQ(Read(ornaments + "/été (2).orn"), kZipB);
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+// The hidden files lying in folder.
+QStringList HiddenFiles(const QString& folder) {
+  QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  names.removeIf([](const QString& name) { return !name.startsWith('.'); });
+  return names;
+}
+
+// A start killed while it copies a large command-line document leaves the copy's temporary
+// file; the next start removes it, but not while the copy that made it is still running.
+TEST(Startup, AStartKilledWhileItCopiesLeavesNothingTheNextStartKeeps) {
+  const Home home;
+  const QString ornaments = home.documents + "/Trinkora Files/Ornaments";
+  const QString big = WriteFile(TestPath("Downloads/Big.orn"), kZipA);
+  ASSERT_TRUE(QFile::resize(big, qint64{1} << 30));  // sparse: long to copy, nothing to write
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // the first start: stopped half-way through the copy, as by a kill
+    testing::ScriptedPrompts prompts;
+    QString error;
+    auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+    if (!plan) ::_exit(1);
+    TakeCommandLineDocument(*plan, big, prompts);
+    (void)!::write(ready[1], "x", 1);
+    ::raise(SIGSTOP);
+    ::_exit(0);
+  }
+  struct Reaped {  // the first start never outlives the test, whatever fails
+    pid_t pid;
+    void Kill() {
+      if (pid <= 0) return;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = 0;
+    }
+    ~Reaped() { Kill(); }
+  } first{child};
+  char x = 0;
+  const auto got = ::read(ready[0], &x, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(got, 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  const QStringList left = HiddenFiles(ornaments);
+  if (left.isEmpty()) GTEST_SKIP() << "the copy was complete before the start could be stopped";
+  ASSERT_EQ(left.size(), 1);
+  EXPECT_EQ(archive::TemporaryArchiveOwner(left[0]), 1) << left[0].toStdString();
+
+  testing::ScriptedPrompts prompts;
+  QString error;
+  {  // A second copy starts while the first still runs: the first one's copy is not touched.
+    auto second = PrepareFolders(home.data, home.documents, prompts, error);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->folders.InstanceNumber, 2);
+    RemoveLeftoverSaves(second->folders, {});
+    EXPECT_EQ(HiddenFiles(ornaments), left);
+  }
+  first.Kill();
+  prompts.Answer(desktop::Answer::Yes);  // "Load Last Ornament?": the killed start left its folder
+  auto next = PrepareFolders(home.data, home.documents, prompts, error);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->folders.InstanceNumber, 1);
+  RemoveLeftoverSaves(next->folders, {});
+  EXPECT_EQ(HiddenFiles(ornaments), QStringList());
+  EXPECT_TRUE(QFileInfo::exists(big));
 }
 
 }  // namespace

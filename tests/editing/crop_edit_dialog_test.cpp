@@ -252,16 +252,58 @@ TEST(EditPicture, CropAndOkReachPictureThumbnailAndFace) {
   EXPECT_GT(rig.document.marks, 0);
 }
 
-TEST(EditPicture, CancelKeepsThePictureAndResetsThePlacement) {
+// Cancel (or a picture that could not be opened) leaves the slice as it was: its picture, its
+// placement, its faces and the changed mark.
+TEST(EditPicture, CancelKeepsThePictureThePlacementAndTheChangedMark) {
   testing::EditorRig rig(400, 300);
-  rig.Place(10, 10, 45, 0.9f);
+  rig.Place(10, -12, 45, 0.9f);
   const QByteArray before = ReadAll(rig.table.CurrentPictureFile);
-  rig.editor.RunCropDialog = [](CropEditHandOver&) { return false; };
+  const QImage turned = rig.editor.ImgX_Rotate;
+  const int textures = rig.preview.textures;
+  const int marks = rig.document.marks;
+  rig.editor.RunCropDialog = [](CropEditHandOver& h) {
+    EXPECT_FALSE(h.PictureWritten);
+    return false;
+  };
   rig.editor.mnuEditPic_Click();
   EXPECT_EQ(ReadAll(rig.table.CurrentPictureFile), before);
   EXPECT_TRUE(rig.editor.EditedThumbFile().isEmpty());
+  EXPECT_EQ(rig.Slice().X, 10);
+  EXPECT_EQ(rig.Slice().Y, -12);
+  EXPECT_EQ(rig.Slice().Rot, 45);
+  EXPECT_EQ(rig.Slice().Zoom, 0.9f);
+  EXPECT_EQ(rig.editor.ImgX_Rotate, turned);
+  EXPECT_EQ(rig.preview.textures, textures);
+  EXPECT_EQ(rig.document.marks, marks);
+}
+
+// An OK that replaced the picture but could not write the thumbnail answers Rejected: the new
+// picture is still what the slice shows, with the placement reset, and the ornament changed.
+TEST(EditPicture, AnOkWhoseThumbnailFailedStillLoadsTheNewPicture) {
+  testing::EditorRig rig(1000, 800);
+  rig.Place(50, -40, 30, 0.8f);
+  QDir().mkpath(TestPath("inst/ThumbPic1.jpg"));  // a folder where the thumbnail goes
+  rig.editor.RunCropDialog = [&](CropEditHandOver& h) {
+    CropPicturex d(h, rig.prompts);
+    d.Pic->resize(330, 330);
+    d.DrawPic();
+    d.Pic_MouseDown({0, 0});
+    d.Pic_MouseMove({165, 132});
+    d.Pic_MouseUp({165, 132});
+    d.CropBut_Click(0);
+    d.CropBut_Click(1);
+    return d.result() == QDialog::Accepted;
+  };
+  rig.editor.mnuEditPic_Click();
+  ASSERT_FALSE(rig.prompts.shown.empty());
+  EXPECT_TRUE(rig.prompts.shown.back().text.startsWith("The picture could not be edited"));
+  EXPECT_TRUE(rig.editor.EditedThumbFile().isEmpty());
+  EXPECT_EQ(QImage(rig.table.CurrentPictureFile).size(), QSize(600, 480));
+  EXPECT_EQ(rig.editor.ImgX_Base.size(), QSize(600, 480));
+  EXPECT_EQ(rig.Slice().X, 0);
   EXPECT_EQ(rig.Slice().Rot, 0);
   EXPECT_EQ(rig.Slice().Zoom, 1);
+  EXPECT_GT(rig.document.marks, 0);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace trinkora::testing {
 
 class FakeEditorHost final : public EditorHost {
  public:
-  bool BusyFlag() const override { return busy; }
   void Beep() override { ++beeps; }
   QString Caption() const override { return caption; }
   void SetCaption(const QString& c) override { caption = c; }
@@ -31,7 +30,7 @@ class FakeEditorHost final : public EditorHost {
   void ShowZoomedView(bool z) override { zoomed = z; }
   void CloseDirectionPanel() override { ++panelCloses; }
 
-  bool busy = false, transparent = false, printing = false, zoomed = false;
+  bool transparent = false, printing = false, zoomed = false;
   int beeps = 0, layouts = 0, panelCloses = 0;
   QString caption = QStringLiteral("Trinkora"), savedCaption;
   std::vector<int> adjustIcons, triIcons;

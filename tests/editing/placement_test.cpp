@@ -159,12 +159,14 @@ TEST(PlacementStep, SmallPictureSquareGrowsByDraggingButDoesNotShrinkBelowTwenty
 TEST(PlacementStep, PictureTooSmallForAnyPlacementShowsWholeWithoutOutline) {
   EditorRig rig;
   ASSERT_TRUE(rig.views.outline);
-  for (const QSize tiny : {QSize(16, 12), QSize(5, 5)}) {
+  for (const QSize tiny : {QSize(16, 12), QSize(5, 5), QSize(2, 2)}) {
     SCOPED_TRACE(tiny.width());
     testing::QuarterColours(tiny.width(), tiny.height()).save(rig.table.CurrentPictureFile, "PNG");
     rig.editor.LoadCurrentPicture(false);
     EXPECT_TRUE(rig.editor.NoPlacement);
     EXPECT_FALSE(rig.views.outline);
+    // The record stays one a save takes: the clamp to the picture's height went below zero.
+    EXPECT_GT(rig.Slice().Zoom, 0);
     // Shape 0 on the square around the whole picture: the right angle at its lower right.
     const double side = std::max(tiny.width(), tiny.height());
     const float left = float((tiny.width() - side) / 2 / tiny.width());
@@ -192,21 +194,19 @@ TEST(PlacementStep, PressOnlySetsTheAnchorAndSpinLoopDefersTheRedraw) {
   EXPECT_EQ(rig.preview.modifies, before);
 }
 
+// A press refused while busy never reaches the editor (the window's EditorView guard,
+// command_table_test.cpp): the moves and the release that follow it find no drag armed.
 TEST(DragInput, RefusedPressArmsNoDrag) {
   EditorRig rig;
-  rig.host.busy = true;
   rig.host.savedCaption = QString();
   rig.editor.DragMode = 1;
-  rig.editor.View_MouseDown(kTri, Qt::RightButton, {10, 10}, false);
-  EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.document.marks, 0);
-  rig.host.busy = false;
   rig.editor.View_MouseMove(kTri, Qt::RightButton, {10, 30});
   rig.editor.View_MouseUp(kTri, Qt::RightButton, {10, 30});
   EXPECT_FLOAT_EQ(rig.Slice().Zoom, 1);
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 0);
   EXPECT_EQ(rig.host.caption, QStringLiteral("Trinkora"));
   EXPECT_EQ(rig.editor.DragMode, 1);
+  EXPECT_EQ(rig.document.marks, 0);
 }
 
 TEST(DragInput, RightDragScalesForItsLengthAndRestoresTheCaptionOnce) {

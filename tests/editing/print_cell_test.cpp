@@ -5,6 +5,7 @@
 // reaches past the turned picture.
 
 #include "editing/crop_square.h"
+#include "editing/print_cell_job.h"
 #include "editor_fakes.h"
 #include "platform/imaging/bgr_color.h"
 
@@ -301,6 +302,35 @@ TEST(PrintCellFromFile, UnreadablePictureRaises) {
   EXPECT_THROW(PrintCellFromFile(rig.table.CurrentPictureFile, rig.Slice(), qRgb(255, 255, 255),
                                  {100, 50}),
                imaging::ImagingError);
+}
+
+// The job a sheet asks for makes the slice's cell from its picture file and a copy of its
+// record, on the editor's background colour, and says what its decode holds; a slice the
+// document does not have, or a picture that cannot be read, raises when the job runs.
+TEST(PrintCellJob, MakesTheSlicesCellFromItsFileWithTheEditorsBackground) {
+  EditorRig rig(800, 600);
+  Grain(800, 600).save(rig.table.CurrentPictureFile, "PNG");
+  rig.Slice() = Unplaced(800, 600, 5, 30);
+  rig.state.RotateBackColor = 0x0000FF;  // red, blue-green-red
+  const QSize drawn(300, 150);
+  CellJob job = PrintCellJob(rig.table, rig.state, 1, drawn);
+  EXPECT_EQ(job.pixels, PrintCellPeakPixels(rig.table.CurrentPictureFile, rig.Slice(), drawn));
+  const SliceRecord placed = rig.Slice();
+  rig.Slice().Rot += 45;  // the job took its copy of the record
+  ASSERT_TRUE(job.make);
+  const QImage expected =
+      PrintCellFromFile(rig.table.CurrentPictureFile, placed, qRgb(255, 0, 0), drawn);
+  ASSERT_FALSE(expected.isNull());
+  EXPECT_EQ(job.make().Picture().convertToFormat(QImage::Format_RGB32),
+            expected.convertToFormat(QImage::Format_RGB32));
+
+  CellJob missing = PrintCellJob(rig.table, rig.state, 7, drawn);
+  EXPECT_EQ(missing.pixels, 0);
+  EXPECT_THROW(missing.make(), imaging::ImagingError);
+  testing::WriteFile(rig.table.CurrentPictureFile, "not a picture");
+  CellJob unreadable = PrintCellJob(rig.table, rig.state, 1, drawn);
+  EXPECT_EQ(unreadable.pixels, 0);
+  EXPECT_THROW(unreadable.make(), imaging::ImagingError);
 }
 
 }  // namespace

@@ -81,6 +81,22 @@ TEST(ReducedPicture, IsHeldReducedWithItsFullSize) {
   EXPECT_FLOAT_EQ(p.reduced.editor.CropUnit, p.whole.editor.CropUnit);
 }
 
+// The default budget: a camera photo of 16 megapixels is held whole, a picture of more is
+// held reduced to 16 megapixels.
+TEST(ReducedPicture, TheDefaultBudgetIsSixteenMegapixels) {
+  const struct {
+    QSize size;
+    bool reduced;
+  } cases[] = {{{4000, 4000}, false}, {{4001, 4000}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    EditorRig rig(c.size.width(), c.size.height());
+    EXPECT_EQ(rig.editor.PictureReduced(), c.reduced);
+    EXPECT_EQ(rig.editor.FullPictureSize, c.size);
+    EXPECT_LE(qint64(rig.editor.ImgX_Base.width()) * rig.editor.ImgX_Base.height(), 16'000'000);
+  }
+}
+
 // Placements, turns, texture files and print cells: a table of placements, one square
 // reaching past the picture's edge, turned and unturned, halves and quarters.
 TEST(ReducedPicture, PlacesWritesAndCutsAsTheWholePicture) {

@@ -31,12 +31,12 @@ TEST(CommandRunner, TheGuardsRefuseBeforeTheHandlerRuns) {
   CommandRunner runner({.busy = [&] { return busy; },
                         .beep = [&] { ++beeps; },
                         .hasCurrentSlice = [&] { return current; }});
-  for (C command : {C::ShowPicIcon, C::DeleteSlice, C::NudgeUp, C::About})
+  for (C command : {C::ShowPicIcon, C::DeleteSlice, C::NudgeUp, C::NewDirLab})
     runner.Bind(command, [&ran, command](int arg) { ran.emplace_back(command, arg); });
 
   runner.Run(C::ShowPicIcon, 1);
-  runner.Run(C::About);
-  EXPECT_EQ(ran, (std::vector<std::pair<C, int>>{{C::ShowPicIcon, 1}, {C::About, 0}}));
+  runner.Run(C::NewDirLab);
+  EXPECT_EQ(ran, (std::vector<std::pair<C, int>>{{C::ShowPicIcon, 1}, {C::NewDirLab, 0}}));
   ran.clear();
 
   // Busy: the commands refused while busy beep once each; the others run.
@@ -44,9 +44,9 @@ TEST(CommandRunner, TheGuardsRefuseBeforeTheHandlerRuns) {
   runner.Run(C::ShowPicIcon, 1);
   runner.Run(C::DeleteSlice);
   runner.Run(C::NudgeUp);
-  runner.Run(C::About);
+  runner.Run(C::NewDirLab);
   EXPECT_EQ(beeps, 2);
-  EXPECT_EQ(ran, (std::vector<std::pair<C, int>>{{C::NudgeUp, 0}, {C::About, 0}}));
+  EXPECT_EQ(ran, (std::vector<std::pair<C, int>>{{C::NudgeUp, 0}, {C::NewDirLab, 0}}));
   ran.clear();
 
   // No current slice: the commands that need one are silently refused, after the busy test.
@@ -207,6 +207,39 @@ TEST(CommandTable, EachCommandRefusedWhileBusyBeepsOnceAndDoesNothing) {
     EXPECT_TRUE(p.window->findChild<QMenu*>(QLatin1String(name))->isEnabled()) << name;
 }
 
+// The items of the menus switched off while busy are refused by their own guards too, with one
+// beep each: the switched-off menu is only the look. The Developer menu's stay live.
+TEST(CommandTable, WhileBusyTheItemsOfTheSwitchedOffMenusBeepOnce) {
+  Program p;
+  p.Start();
+  const auto item = [&p](const char* name) {
+    return p.window->findChild<QAction*>(QLatin1String(name));
+  };
+  const QString title = p.window->windowTitle();
+  const bool fancy = item("mnuFancyModel")->isChecked();
+  {
+    BusyScope busy(Inside(p.window).Busy());
+    for (const char* name :
+         {"mnuLoadOrnament", "mnuSaveOrnament", "mnuLoadPic", "mnuPaste", "mnuModel2Clip",
+          "mnuDefAuthor", "mnuTransparent", "mnuExit", "mnuExit2", "mnuResetProg", "mnuAbout",
+          "mnuModelSetAll", "mnuModelReset"}) {
+      const int beeps = p.prompts.beeps;
+      ASSERT_NE(item(name), nullptr) << name;
+      item(name)->trigger();
+      EXPECT_EQ(p.prompts.beeps, beeps + 1) << name;
+    }
+    // Ctrl+A is a key: it stays live while busy, and its menu item with it.
+    item("mnuFancyModel")->trigger();
+    EXPECT_NE(item("mnuFancyModel")->isChecked(), fancy);
+  }
+  EXPECT_TRUE(p.prompts.shown.empty());
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_EQ(p.window->windowTitle(), title);
+  EXPECT_FALSE(item("mnuTransparent")->isChecked());
+  EXPECT_FALSE(Inside(p.window).Document()->OrnamentChanged());
+  p.window->close();
+}
+
 // The items the Fill rows add take their names and captions from their tables.
 TEST(CommandTable, TheFillItemsAreTheirTablesRows) {
   Program p;
@@ -252,7 +285,7 @@ TEST(CommandTable, WhileBusyThePrintItemsAndTheFillItemsBeepOnceAndDoNothing) {
     for (const char* name :
          {"mnuPrintStd", "mnuPrintLargeJPG", "mnuPrintHelp", "mnuCutLineColor_4", "mnuSaveOrnPDF",
           "mnuSaveBigBMPSheet", "mnuBrowseBingArt", "mnuFlickrBrowse", "mnuHelpPDF",
-          "mnuColor3", "mnu640x480", "mnuSaveGIF"}) {
+          "mnuColor3", "mnu640x480", "mnuSaveGIF", "mnuRec0"}) {
       const int beeps = p.prompts.beeps;
       ASSERT_NE(item(name), nullptr) << name;
       item(name)->trigger();

@@ -141,5 +141,45 @@ TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
   p.window->close();
 }
 
+// The picture turned 45 degrees with the direction dial, then Edit Picture and Cancel: the
+// slice keeps its turn, its place and size, its faces and the changed mark.
+TEST(EditPicture, CancelKeepsTheTurnThePlacementAndTheChangedMark) {
+  Program p;
+  p.Start();
+  SliceTable& table = Inside(p.window).Slices();
+  const int slice = table.CurrentSlice;
+  ASSERT_GE(slice, 1);
+  SliceRecord& record = table.Slices[static_cast<std::size_t>(slice)];
+  auto& document = *Inside(p.window).Document();
+  const auto cancel = [] {
+    WhenTheDialogIsUp([](CropPicturex& dialog) { dialog.CropBut_Click(2); });
+  };
+
+  // An unchanged ornament stays unchanged.
+  ASSERT_FALSE(document.OrnamentChanged());
+  cancel();
+  p.window->SelectHelp_Click(0);
+  EXPECT_FALSE(document.OrnamentChanged());
+
+  p.window->RunCommand(WindowCommand::NewDirLab, 1);  // 45 degrees
+  ASSERT_FLOAT_EQ(record.Rot, 45);
+  ASSERT_TRUE(document.OrnamentChanged());
+  const SliceRecord placed = record;
+  SliceEditor* editor = Inside(p.window).Editor();
+  ASSERT_NE(editor, nullptr);
+  const QImage turned = editor->ImgX_Rotate;
+  const int turns = editor->TurnCount;
+  cancel();
+  p.window->SelectHelp_Click(0);
+  EXPECT_FLOAT_EQ(record.Rot, 45);
+  EXPECT_EQ(record.X, placed.X);
+  EXPECT_EQ(record.Y, placed.Y);
+  EXPECT_EQ(record.Zoom, placed.Zoom);
+  EXPECT_EQ(editor->TurnCount, turns);
+  EXPECT_EQ(editor->ImgX_Rotate, turned);
+  EXPECT_TRUE(document.OrnamentChanged());
+  p.window->close();
+}
+
 }  // namespace
 }  // namespace trinkora

@@ -118,13 +118,13 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   EXPECT_TRUE(m.attachments[1].endsWith("P.png"));
   EXPECT_TRUE(m.attachments[0].startsWith(Inside(p.window).Folders().WorkFolder + "/"));
   for (const qint64 size : transport.attachmentSizes) EXPECT_GT(size, 0);
-  // Afterwards: no prefix, no work files, the designer remembered, the standard picture
-  // settings kept.
+  // Afterwards: no prefix, no work files, the designer remembered; the sheet was the standard
+  // picture.
   EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(" ").toStdString();
   EXPECT_EQ(testing::ReadAll(Inside(p.window).Folders().DataFolder + "/Nickname.txt"), "Ann\n");
-  EXPECT_EQ(Inside(p.window).SheetSettings().SheetSize, 0);
-  EXPECT_FALSE(Inside(p.window).SheetSettings().SheetAsPDF);
+  EXPECT_EQ(Inside(p.window).LastSheetRequest().SheetSize, SheetSize::Standard);
+  EXPECT_FALSE(Inside(p.window).LastSheetRequest().SheetAsPDF);
 
   // A sheet saved afterwards asks where to save it again.
   p.prompts.Text(std::nullopt);

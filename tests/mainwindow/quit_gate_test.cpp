@@ -18,16 +18,27 @@ struct Gate {
   QWidget window;
   bool busy = false;
   int shutDowns = 0;
+  int closes = 0;  // the close asked again: by the gate's retry or once the work is over
   // As the window's close handler does: the shut-down runs when the gate lets it.
   QuitGate gate{[this] { return busy; }, [this] { return window.isVisible(); },
                 [this] {
+                  ++closes;
                   if (!gate.Hold()) ++shutDowns;
                 }};
 
-  void RunEventsFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  // Runs the events until done() (the deadline only keeps a broken gate from hanging the test).
+  template <typename Done>
+  bool RunEventsUntil(Done done) {
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!done() && deadline.elapsed() < 5000)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+  }
+  // Until the gate has asked for the close again count more times.
+  bool RunUntilRetried(int count = 1) {
+    const int target = closes + count;
+    return RunEventsUntil([&] { return closes >= target; });
   }
 };
 
@@ -39,16 +50,17 @@ TEST(QuitGate, AQuitDuringAMessageBoxDismissesItAndRunsAfterTheWork) {
     QMessageBox box(QMessageBox::Warning, "Trinkora", "Something to say", QMessageBox::Ok,
                     &g.window);
     bool held = false;
-    QTimer::singleShot(20, &g.window, [&] { held = g.gate.Hold(); });
+    QTimer::singleShot(0, &g.window, [&] { held = g.gate.Hold(); });
     QTimer::singleShot(3000, &box, [&] { box.done(-1); });  // the test's own way out
     const int result = box.exec();
     EXPECT_TRUE(held);
     EXPECT_NE(result, -1) << "the held quit dismissed the box";
     EXPECT_TRUE(g.gate.Pending());
-    g.RunEventsFor(100);
+    ASSERT_TRUE(g.RunUntilRetried());
     EXPECT_EQ(g.shutDowns, 0) << "nothing runs before the work ends";
   }
-  g.RunEventsFor(200);
+  ASSERT_TRUE(g.RunEventsUntil([&] { return g.shutDowns > 0; }));
+  QApplication::processEvents();  // nothing is left to run a second one
   EXPECT_EQ(g.shutDowns, 1);
   EXPECT_FALSE(g.gate.Pending());
 }
@@ -57,13 +69,15 @@ TEST(QuitGate, BeforeTheWindowShowsDialogsAreLeftToTheUser) {
   Gate g;  // hidden, as during the first stage of start-up
   QMessageBox box(QMessageBox::Question, "Load Last Ornament?", "Reload?",
                   QMessageBox::Yes | QMessageBox::No);
-  QTimer::singleShot(20, &box, [&] { EXPECT_TRUE(g.gate.Hold()); });
-  QTimer::singleShot(400, &box, [&] {
+  QTimer::singleShot(0, &box, [&] {
+    EXPECT_TRUE(g.gate.Hold());
+    // The gate retries while the box waits for the user; the user answers after two retries.
+    EXPECT_TRUE(g.RunUntilRetried(2));
     EXPECT_TRUE(box.isVisible()) << "still waiting for the user";
     box.done(QMessageBox::Yes);
   });
   EXPECT_EQ(box.exec(), QMessageBox::Yes);
-  g.RunEventsFor(200);
+  ASSERT_TRUE(g.RunEventsUntil([&] { return g.shutDowns > 0; }));
   EXPECT_EQ(g.shutDowns, 1);
 }
 
@@ -73,10 +87,10 @@ TEST(QuitGate, BusyHoldsAndTheEndOfTheWorkRunsItOnce) {
   g.busy = true;
   EXPECT_TRUE(g.gate.Hold());
   EXPECT_TRUE(g.gate.Hold());
-  g.RunEventsFor(120);
+  ASSERT_TRUE(g.RunUntilRetried(2));
   EXPECT_EQ(g.shutDowns, 0);
   g.busy = false;
-  g.RunEventsFor(200);
+  ASSERT_TRUE(g.RunEventsUntil([&] { return g.shutDowns > 0; }));
   EXPECT_EQ(g.shutDowns, 1);
   EXPECT_FALSE(g.gate.Hold()) << "nothing in the way: the close runs at once";
 }

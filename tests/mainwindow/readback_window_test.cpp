@@ -264,5 +264,19 @@ TEST(ReadBack, ASaveTheLoadWouldRefuseSaysSoAndKeepsTheOldFile) {
   EXPECT_TRUE(document->OrnamentChanged());
 }
 
+// A document from elsewhere whose pictures are far smaller than its records say (2 x 2 pixels
+// under a record of 640 x 480): no placement fits, and the record the editor leaves is still
+// one a save takes and its load opens.
+TEST(ReadBack, ADocumentWhosePicturesAreTooSmallForAnyPlacementSavesAndOpensAgain) {
+  Program p;
+  p.Start();
+  DocumentFiles* document = Inside(p.window).Document();
+  ASSERT_TRUE(document->LoadOrnament(testing::FixturePath("document/v11_basic.orn")));
+  const QString path = Inside(p.window).Folders().OrnamentsFolder + "/Small.orn";
+  ASSERT_TRUE(document->SaveOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
+  EXPECT_TRUE(document->LoadOrnament(path)) << p.prompts.MessageTexts().join('|').toStdString();
+  EXPECT_GT(Inside(p.window).Slices().Slices[2].Zoom, 0);
+}
+
 }  // namespace
 }  // namespace trinkora

@@ -4,7 +4,6 @@
 #include "mainwindow/document/author_dialog.h"
 #include "editing/slice_editor.h"
 #include "mainwindow/document/document_files.h"
-#include "mainwindow/viewer_lookup.h"
 #include "pdf_probe.h"
 #include "test_home.h"
 #include "window_program.h"
@@ -151,25 +150,6 @@ TEST_F(SheetWindow, TheViewerIsLookedUpWhileTheSheetIsBuilt) {
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].title, "PDF Viewer not found.");
   EXPECT_EQ(p.shell.askedOn.size(), 2u);
-}
-
-TEST(ViewerLookup, AnAnswerAskedAheadServesItsTypeOnce) {
-  testing::FakeShellOpener shell;
-  ViewerLookup lookup(shell);
-  lookup.AskAhead("application/pdf");
-  lookup.AskAhead("image/jpeg");  // the PDF viewer's answer is dropped
-  EXPECT_TRUE(lookup.HasDefaultApplication("image/jpeg"));
-  shell.hasDefault = false;
-  EXPECT_FALSE(lookup.HasDefaultApplication("image/jpeg"));  // taken once: asked again
-  lookup.AskAhead("image/jpeg");
-  EXPECT_FALSE(lookup.HasDefaultApplication("application/pdf"));  // another type: asked now
-  EXPECT_EQ(shell.askedTypes, std::vector<QString>({"application/pdf", "image/jpeg", "image/jpeg",
-                                                    "image/jpeg", "application/pdf"}));
-  const auto here = std::this_thread::get_id();
-  EXPECT_EQ(shell.askedOn, std::vector<std::thread::id>({shell.askedOn[0], shell.askedOn[1], here,
-                                                         shell.askedOn[3], here}));
-  EXPECT_NE(shell.askedOn[1], here);
-  EXPECT_NE(shell.askedOn[3], here);
 }
 
 // Every file of the open document's folder: name, bytes and time of last change.

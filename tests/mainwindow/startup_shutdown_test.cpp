@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
@@ -261,12 +260,7 @@ TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
   Program p;
   ASSERT_TRUE(p.Start());
   p.window->SpinIcon_Click(0);
-  QElapsedTimer waited;
-  waited.start();
-  while (!p.Preview().LoopActive() && waited.elapsed() < 5000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
+  p.Preview().StartShowPolyRunning_Timer();  // the starter timer the click armed
   ASSERT_TRUE(p.Preview().LoopActive());
   QFile::remove(Data("LastOrnament.orn"));
   EXPECT_FALSE(p.window->close());

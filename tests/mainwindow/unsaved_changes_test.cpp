@@ -5,6 +5,7 @@
 
 #include "document/ornament_file.h"
 #include "document/slice_table.h"
+#include "editing/picture_animation.h"
 #include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"
@@ -20,7 +21,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -330,10 +330,7 @@ TEST(UnsavedChanges, EveryChangeTheSaveKeepsMarksTheOrnamentChanged) {
        [](Program& p) {
          IconPair* animate = p.c().AnimateIcon;
          Click(animate);
-         QElapsedTimer waited;
-         waited.start();
-         while (!Inside(p.window).Document()->OrnamentChanged() && waited.elapsed() < 5000)
-           QApplication::processEvents(QEventLoop::AllEvents, 20);
+         Inside(p.window).Animation().DimpAnimation_Timer();  // the animation's first step
          Click(animate);
        }},
   };

@@ -16,12 +16,10 @@
 #include "window_program.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QThread>
 
 #include <functional>
 
@@ -53,26 +51,25 @@ void DoubleClick(QWidget* widget, QPointF at) {
   Mouse(widget, QEvent::MouseButtonRelease, at);
 }
 
-// The event loop runs for ms milliseconds, timers included.
-void RunFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-}
-
-// The event loop runs until done() or ms milliseconds passed.
+// What the event loop does while the program's clock moves on by seconds, a step of 20 ms at
+// a time: the pending events, the spin loop's starter when it is armed, then at each step a
+// pass of the loop and a step of the preset turn while they run.
 template <typename Done>
-bool RunUntil(Done done, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
+bool RunUntil(Program& p, Done done, double seconds = 10) {
+  OrnamentPreview& preview = Inside(p.window).Preview();
+  QApplication::processEvents();
+  if (preview.Spin().StartShowPolyRunning.isActive()) preview.StartShowPolyRunning_Timer();
+  for (double passed = 0; !done() && passed < seconds; passed += 0.02) {
+    p.clock.Advance(0.02);
+    if (preview.LoopActive()) preview.ShowPolyPass();
+    if (preview.RotateToSquareTimer().isActive()) preview.RotateToSquare_Timer();
+    QApplication::processEvents();
   }
   return done();
+}
+
+void RunFor(Program& p, double seconds) {
+  RunUntil(p, [] { return false; }, seconds);
 }
 
 void SendKey(QWidget* to, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = {}) {
@@ -119,19 +116,19 @@ void ExpectFrameIsCurrent(Program& p) {
 // A tap on the spinning model stops it, however soon the release follows the press; a tap on
 // the still model starts no loop.
 TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
-  Program p;
+  Program p(testing::kProgramClock);
   p.Start();
   OrnamentPreview& preview = Inside(p.window).Preview();
   Tap(p.c().Pic, OverAFace(p));
-  RunFor(100);
+  RunFor(p, 0.1);
   EXPECT_FALSE(preview.LoopActive());
   EXPECT_FALSE(preview.Spin().RenderLoopRunning);
 
   p.window->SpinIcon_Click(0);
-  ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
-  RunFor(100);
+  ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
+  RunFor(p, 0.1);
   Tap(p.c().Pic, OverAFace(p));
-  RunFor(150);
+  RunFor(p, 0.15);
   EXPECT_FALSE(preview.LoopActive());
   EXPECT_FALSE(preview.Spin().RenderLoopRunning);
   EXPECT_EQ(p.c().SpinIcon->State(), 0);
@@ -143,26 +140,26 @@ TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
 // with the spin icon and a preset chosen on the face map, and on the spinning model, which
 // it stops.
 void DoubleClickAfterASpin(bool stillAfterPreset) {
-  Program p;
+  Program p(testing::kProgramClock);
   p.Start();
   AdvancedControlsOn(p);
   AddRedSlice(p);
   OrnamentPreview& preview = Inside(p.window).Preview();
   p.window->SpinIcon_Click(0);
-  ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
-  RunFor(100);
+  ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
+  RunFor(p, 0.1);
   if (stillAfterPreset) {
     p.window->SpinIcon_Click(1);
-    ASSERT_TRUE(RunUntil([&] { return !preview.LoopActive(); }));
+    ASSERT_TRUE(RunUntil(p, [&] { return !preview.LoopActive(); }));
     Tap(p.window->findChild<FaceMapWidget*>("Button_Pic"), FaceMapEntryOfCode(1)->mark);
-    ASSERT_TRUE(RunUntil([&] { return !preview.RotateToSquareTimer().isActive(); }, 30000));
+    ASSERT_TRUE(RunUntil(p, [&] { return !preview.RotateToSquareTimer().isActive(); }, 30));
   }
   const auto pose = preview.Scene().Pieces[1].Rotation;
   const QPointF at = OverAFace(p);
   const int face = FaceUnder(preview, at);
   ASSERT_GE(face, 0);
   DoubleClick(p.c().Pic, at);
-  RunFor(150);
+  RunFor(p, 0.15);
   if (stillAfterPreset) {
     EXPECT_EQ(preview.Scene().Pieces[1].Rotation, pose);
   }
@@ -184,16 +181,16 @@ TEST(ViewsWindow, ADoubleClickOnTheSpinningModelShowsTheGivenFaceAtOnce) {
 // the picture panel is switched) show the model on the 3D view's own colour, as a save or a
 // layout does, not on black.
 TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
-  Program p;
+  Program p(testing::kProgramClock);
   p.Start();
   OrnamentPreview& preview = Inside(p.window).Preview();
   const QRgb background = p.c().Pic->palette().color(QPalette::Window).rgb();
   ASSERT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
   p.window->SpinIcon_Click(0);
-  ASSERT_TRUE(RunUntil([&] { return preview.LoopActive(); }));
-  RunFor(100);
+  ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
+  RunFor(p, 0.1);
   p.window->SpinIcon_Click(1);
-  ASSERT_TRUE(RunUntil([&] { return !preview.LoopActive(); }));
+  ASSERT_TRUE(RunUntil(p, [&] { return !preview.LoopActive(); }));
   preview.UpdateScreen_Click();  // the redraw a paint asks for when a dialog closes
   EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
   for (const int index : {0, 1}) {

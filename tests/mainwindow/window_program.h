@@ -22,6 +22,10 @@ namespace trinkora::testing {
 
 const QString kRelease = "/opt/trinkora/Trinkora";
 
+// Program(kProgramClock): the window runs on the test's clock.
+struct ProgramClock {};
+inline constexpr ProgramClock kProgramClock{};
+
 struct Program {
   ScriptedPrompts prompts;
   FakeInputState input;
@@ -33,9 +37,16 @@ struct Program {
   // through (none: it cannot send). No window test reaches a real server or settings file.
   mail::MailSettingsLoad mailSetup;
   std::function<std::unique_ptr<mail::MailTransport>(const mail::MailSettings&)> mailTransport;
+  // The program's clock when a test asks for it (Program(kProgramClock)): it moves only when
+  // the test moves it; else the window keeps the steady clock.
+  FakeClock clock;
   std::unique_ptr<TrinkoraMain> window;
 
-  Program() {
+  Program() { Make(nullptr); }
+  explicit Program(ProgramClock) { Make(&clock); }
+
+ private:
+  void Make(const desktop::Clock* programClock) {
     screens.measured = true;
     screens.primaryAvailable = QRect(0, 0, 1920, 1080);
     screens.screensAvailable = {screens.primaryAvailable};
@@ -50,9 +61,11 @@ struct Program {
       return mailTransport ? mailTransport(s) : nullptr;
     };
     services.clipboard = &clipboard;
+    services.clock = programClock;
     window = std::make_unique<TrinkoraMain>(services);
   }
 
+ public:
   void Start() {
     ASSERT_TRUE(window->Form_Load({kRelease}));
     window->show();

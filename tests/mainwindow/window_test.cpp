@@ -43,7 +43,6 @@
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QThread>
 
 namespace trinkora {
 namespace {
@@ -405,7 +404,7 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
 }
 
 TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
-  Program p;
+  Program p(testing::kProgramClock);
   p.Start();
   IconPair* icon = p.c().RotateSet;
   const QPointF inside(icon->width() / 2.0, icon->height() / 2.0);
@@ -421,9 +420,9 @@ TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
   std::uint32_t during = 0;
   {
     BusyScope busy(Inside(p.window).Busy());
-    QThread::msleep(5);
-    during = InputClockNow();  // the user clicks now; the click waits in the queue
-    QThread::msleep(5);
+    p.clock.Advance(0.005);
+    during = InputStamp(p.clock);  // the user clicks now; the click waits in the queue
+    p.clock.Advance(0.005);
   }
   // It arrives after the spell: refused with a beep, the icon does nothing.
   click(during);
@@ -436,8 +435,8 @@ TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
   QApplication::sendEvent(p.window.get(), &key);
   EXPECT_EQ(p.prompts.beeps, 2);
   // A click made after the spell acts.
-  QThread::msleep(2);
-  click(InputClockNow());
+  p.clock.Advance(0.002);
+  click(InputStamp(p.clock));
   EXPECT_TRUE(p.c().DirRaft->isVisible());
   EXPECT_EQ(icon->State(), 1);
   EXPECT_EQ(p.prompts.beeps, 2);

@@ -210,14 +210,8 @@ TEST(FaceAssignment, AFaceTakesTheCurrentSliceOrIsCleared) {
 namespace trinkora::testing {
 namespace {
 
-struct MouseRig : PickRig {
-  MouseRig()
-      : mouse(preview, host, clock,
-              ModelMouseHost{.HidePointer = [this](bool h) { hidden = h; },
-                             .FaceAssignMode = [this] { return assign; },
-                             .CurrentTextureFile = [this] { return file; },
-                             .RecalcSlice = [this] { ++recalcs; },
-                             .Picked = [this](const PickResult&) { ++picks; }}) {
+struct MouseRig : PickRig, ModelMouseHost {
+  MouseRig() : mouse(preview, *this, clock) {
     file = TestPath("slice.png");
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::blue);
@@ -227,7 +221,18 @@ struct MouseRig : PickRig {
     mouse.Pic_MouseDown(1, at);
     mouse.Pic_MouseUp(at);
   }
-  // The busy state, the beeps and the captions are the preview's host's (host).
+  // The beeps and the captions are the preview's host's (host).
+  void Beep() override { host.Beep(); }
+  QString Caption() const override { return host.Caption(); }
+  void SetCaption(const QString& c) override { host.SetCaption(c); }
+  QString SavedCaption() const override { return host.SavedCaption(); }
+  void SetSavedCaption(const QString& c) override { host.SetSavedCaption(c); }
+  void HidePointer(bool h) override { hidden = h; }
+  bool FaceAssignMode() const override { return assign; }
+  QString LiveSliceTextureFile() const override { return file; }
+  void FacesChanged() override { ++recalcs; }
+  void Picked(const PickResult&) override { ++picks; }
+
   bool assign = false, hidden = false;
   int recalcs = 0, picks = 0;
   QString file;
@@ -258,11 +263,8 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.mouse.Pic_MouseUp({50, 50});
   EXPECT_TRUE(rig.preview.Spin().RenderLoopRunning);  // a longer drag leaves it spinning
   rig.preview.StopSpin();
-
-  rig.host.busy = true;
-  rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.host.beeps, 1);
-  EXPECT_EQ(rig.preview.Spin().DragButton, 0);
+  // A press refused while busy never reaches the mouse: the window's ModelView guard
+  // (command_table_test.cpp).
 }
 
 // What the event loop does after a batch of input: the starter timer fires when it is armed,

@@ -15,7 +15,12 @@ namespace trinkora::testing {
 
 class FakeHost final : public PreviewHost {
  public:
-  bool Busy() const override { return busy; }
+  // As the window runs the spin icon's command: refused with a beep while busy.
+  void PressSpinIcon(int index) override {
+    ++spinIconPresses;
+    if (busy) ++beeps;
+    else if (preview) preview->SpinIcon_Click(index);
+  }
   bool StartingUp() const override { return startingUp; }
   bool TransparentMode() const override { return transparent; }
   std::int32_t RotateBackColor() const override { return backColor; }
@@ -28,7 +33,9 @@ class FakeHost final : public PreviewHost {
   QString SavedCaption() const override { return saved; }
   void SetSavedCaption(const QString& c) override { saved = c; }
 
+  OrnamentPreview* preview = nullptr;  // the preview the spin icon stops
   bool busy = false;
+  int spinIconPresses = 0;
   bool startingUp = false;
   bool transparent = false;
   std::int32_t backColor = 0xFFFFFF;
@@ -69,7 +76,9 @@ struct PreviewRig {
       : view(size, size),
         preview(OrnamentPreview::Services{host, slices, prompts, clock, &input, std::move(factory),
                                           [this] { return facts; }, caps},
-                &view) {}
+                &view) {
+    host.preview = &preview;
+  }
 
   bool Start(bool smallWindow = false, const QString& dataFolder = {}) {
     return preview.StartScene(smallWindow, 0x00402010, dataFolder);

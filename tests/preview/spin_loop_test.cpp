@@ -94,8 +94,9 @@ TEST(SpinLoop, StartRightAfterAStopKeepsTheLoopGoing) {
   EXPECT_EQ(rig.view.frames, frames + 3);
 }
 
-// A press of the spin icon while busy is refused by its command's guard
-// (command_table_test.cpp); the loop's own stop at the end of a recording is refused here.
+// The loop's own stop at the end of a recording is a press of the spin icon, made once through
+// the host: refused (the window's guard refuses it while busy, window_test.cpp), the spin goes
+// on and records no more cells.
 TEST(SpinLoop, ARecordingThatEndsWhileBusyBeepsOnceAndSpinsOn) {
   SpinRig rig;
   const QString cells = TestPath(QStringLiteral("Cells"));
@@ -105,14 +106,15 @@ TEST(SpinLoop, ARecordingThatEndsWhileBusyBeepsOnceAndSpinsOn) {
   rig.host.busy = true;
   EXPECT_EQ(rig.RunPasses(0.05, 60), 60);
   EXPECT_TRUE(rig.preview.LoopActive());
-  EXPECT_EQ(rig.prompts.beeps, 1);
+  EXPECT_EQ(rig.host.beeps, 1);
+  EXPECT_EQ(rig.host.spinIconPresses, 1);
   EXPECT_EQ(rig.host.spinIcon, 1);
   EXPECT_EQ(QDir(cells).entryList(QDir::Files).size(), 18);
   rig.host.busy = false;
   rig.preview.SpinIcon_Click(1);
   rig.RunPasses(0.05, 5);
   EXPECT_FALSE(rig.preview.LoopActive());
-  EXPECT_EQ(rig.prompts.beeps, 1);
+  EXPECT_EQ(rig.host.beeps, 1);
 }
 
 TEST(SpinLoop, UpdateScreenDrawsNothingWhileTheLoopRuns) {

@@ -3,6 +3,7 @@
 
 #include "publishing/mail_it.h"
 
+#include "common/at_scope_end.h"
 #include "editing/picture_import.h"
 #include "fake_desktop.h"
 #include "fake_services.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -187,12 +189,15 @@ TEST(MailIt, UntickedBoxesLeaveThePatternAndThePhotoBehind) {
 
 TEST(MailIt, WhileSendingThePanelCoversTheDisabledDialogAndNothingStartsTwice) {
   MailItRig rig;
-  rig.transport.delay = std::chrono::milliseconds(400);
+  // The send is held until the dialog has been looked at from inside the send's wait.
+  QSemaphore looking;
+  rig.transport.duringSend = [&looking] { looking.acquire(); };
   MailIt& d = rig.Open();
   d.Nickname->setText("Ann");
   bool looked = false, panel = false, enabled = true, sending = false, stillOpen = false;
   // Runs inside the send's wait: window events keep coming while the e-mail goes out.
-  QTimer::singleShot(100, &d, [&] {
+  QTimer::singleShot(0, &d, [&] {
+    const AtScopeEnd letItGo([&looking] { looking.release(); });
     looked = true;
     panel = d.Publishing->isVisible();
     enabled = d.SendIt->isEnabled() || d.Label3->isEnabled() || d.Nickname->isEnabled();

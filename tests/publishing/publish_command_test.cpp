@@ -23,8 +23,9 @@ using testing::TestPath;
 class StubBuilder final : public SheetServices {
  public:
   explicit StubBuilder(SheetState& state) : state_(state) {}
-  bool PrintOrn_Click() override {
+  bool PrintOrn_Click(const SheetRequest& request) override {
     ++builds;
+    requests.push_back(request);
     prefixDuringBuild = state_.PublishPrefix;
     if (!cancel && writePictures) {
       testing::WriteFile(state_.PublishPrefix + "O.png", "model");
@@ -37,6 +38,7 @@ class StubBuilder final : public SheetServices {
   void DrawJPGLine(imaging::KitImage&, int, int, int, int) override {}
 
   int builds = 0;
+  std::vector<SheetRequest> requests;
   bool cancel = false;
   bool writePictures = true;
   QString prefixDuringBuild;
@@ -48,7 +50,6 @@ class StubBuilder final : public SheetServices {
 struct CommandRig {
   testing::ScriptedPrompts prompts;
   SheetState sheet;
-  SheetSettings settings{1, true, true, "png"};
   StubBuilder builder{sheet};
   QStringList log;
   testing::FakeDocumentServices document{log};
@@ -57,7 +58,7 @@ struct CommandRig {
   QStringList workFilesInDialog;
   std::function<void()> inDialog;
   PublishCommand command{PublishHost{
-      prompts, sheet, settings, builder, document,
+      prompts, sheet, builder, document,
       [] { return TestPath("data/Work1"); },
       [this] {
         ++loads;
@@ -107,7 +108,6 @@ TEST(PublishCommand, OnlyASavedUnchangedOrnamentIsPublished) {
     EXPECT_EQ(rig.loads, 0);
     EXPECT_EQ(rig.builder.builds, 0);
     EXPECT_EQ(rig.dialogs, 0);
-    EXPECT_EQ(rig.settings.SheetSize, 1);  // the sheet settings are untouched
   }
 }
 
@@ -137,11 +137,12 @@ TEST(PublishCommand, BuildsTheStandardPicturesIntoTheWorkFolderThenEmptiesIt) {
   EXPECT_EQ(rig.workFilesInDialog,
             QStringList({"2026-03-05-07-09M.png", "2026-03-05-07-09O.png",
                          "2026-03-05-07-09P.png", "Star.png", "left over.txt"}));
-  // Standard sheet, a picture saved rather than shown: the settings stay so.
-  EXPECT_EQ(rig.settings.SheetSize, 0);
-  EXPECT_FALSE(rig.settings.SheetAsPDF);
-  EXPECT_FALSE(rig.settings.SheetToViewer);
-  EXPECT_EQ(rig.settings.SheetImageExt, "jpg");
+  // A Standard sheet, a picture saved rather than shown.
+  ASSERT_EQ(rig.builder.requests.size(), 1u);
+  EXPECT_EQ(rig.builder.requests[0].SheetSize, SheetSize::Standard);
+  EXPECT_FALSE(rig.builder.requests[0].SheetAsPDF);
+  EXPECT_FALSE(rig.builder.requests[0].SheetToViewer);
+  EXPECT_EQ(rig.builder.requests[0].SheetImageExt, "jpg");
   EXPECT_TRUE(rig.sheet.PublishPrefix.isEmpty());
   EXPECT_TRUE(rig.WorkFiles().isEmpty());
   EXPECT_TRUE(QFileInfo(TestPath("data/Work1/kept folder")).isDir());

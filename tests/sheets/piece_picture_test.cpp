@@ -191,11 +191,11 @@ TEST(SheetTables, CutLineColoursAndSizes) {
                                               {3, 0x808080}, {4, 0xFF},     {5, 0xC000C0},
                                               {6, 0x0},      {-1, 0x0}};
   for (auto [index, colour] : colours) EXPECT_EQ(CutLineColor(index), colour) << index;
-  EXPECT_EQ(GeometryFor(0).piecePixels, 1050);
-  EXPECT_EQ(GeometryFor(2).piecePixels, 1575);
-  EXPECT_EQ(GeometryFor(1).piecePixels, 2100);
-  EXPECT_EQ(GeometryFor(7).piecePixels, 2100);
-  EXPECT_EQ(GeometryFor(-3).pdfPages, 6);
+  EXPECT_EQ(GeometryFor(SheetSize::Standard).piecePixels, 1050);
+  EXPECT_EQ(GeometryFor(SheetSize::Medium).piecePixels, 1575);
+  EXPECT_EQ(GeometryFor(SheetSize::Large).piecePixels, 2100);
+  EXPECT_EQ(GeometryFor(static_cast<SheetSize>(7)).piecePixels, 2100);
+  EXPECT_EQ(GeometryFor(static_cast<SheetSize>(-3)).pdfPages, 6);
 }
 
 }  // namespace

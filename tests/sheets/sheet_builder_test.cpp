@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <stdexcept>
 #include <thread>
@@ -65,13 +64,16 @@ class Builder : public ::testing::Test {
     builder = MakeBuilder(true);
   }
   std::unique_ptr<SheetBuilder> MakeBuilder(bool parallel) {
-    SheetHost host{prompts, state, settings, preview, document};
+    SheetHost host{prompts, state, preview, document};
     host.parallel = parallel;
+    host.pagesKeptMs = pagesKeptMs;
     host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
     host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
       drawnSizes << drawn;
       EXPECT_TRUE(state.PrintingSheet);
+      EXPECT_TRUE(busy.BusyFlag());
+      EXPECT_TRUE(hourglass);
       CellJob job;
       job.pixels = 90'000;
       job.make = [slice, bad = badSlices, cell = cell] {
@@ -81,7 +83,7 @@ class Builder : public ::testing::Test {
       };
       return job;
     };
-    host.SetHourglass = [this](bool on) { hourglass = on; };
+    host.busy = &busy;
     host.Caption = [this] { return caption; };
     host.SetCaption = [this](const QString& text) {
       caption = text;
@@ -100,9 +102,8 @@ class Builder : public ::testing::Test {
   }
 
   // True when the builder says the sheet was made and handed to its output.
-  bool Print(std::int16_t size, bool pdf, bool viewer, QString ext = {}) {
-    settings = {size, pdf, viewer, ext};
-    return builder->PrintOrn_Click();
+  bool Print(SheetSize size, bool pdf, bool viewer, QString ext = {}) {
+    return builder->PrintOrn_Click({size, pdf, viewer, ext});
   }
   void TwoSlices() {
     for (std::size_t f = 0; f < 24; f += 2) faces[f] = 2;
@@ -110,11 +111,12 @@ class Builder : public ::testing::Test {
 
   ScriptedPrompts prompts;
   SheetState state;
-  SheetSettings settings;
+  int pagesKeptMs = kPagesKeptMs;
   std::vector<std::int16_t> faces;
   QList<int> badSlices;
   SnapshotWriter snapshot;
   bool hourglass = false;
+  BusyState busy{[this](bool on) { hourglass = on; }};
   QString caption = "Trinkora - Snowflakes";
   QStringList captions;
   QStringList log;
@@ -129,7 +131,7 @@ class Builder : public ::testing::Test {
 
 TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   TwoSlices();
-  Print(kLargeSheet, true, true);
+  Print(SheetSize::Large, true, true);
   EXPECT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
   // Each slice's cell once, in the order of first appearance on faces 0 to 23; no slice is
   // selected, before or after.
@@ -155,7 +157,7 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   // JPEGs of the pages the same sheet has as pictures, where they are kept.
   for (int n = 1; n <= 6; ++n) EXPECT_TRUE(builder->PieceImage(n).IsEmpty()) << n;
   const std::vector<QByteArray> inPdf = trinkora::testing::ExtractJpegs(pdf, TestPath("large-jpegs"));
-  ASSERT_TRUE(Print(kLargeSheet, false, true));
+  ASSERT_TRUE(Print(SheetSize::Large, false, true));
   ASSERT_EQ(builder->Pages().size(), 6u);
   EXPECT_TRUE(inPdf == EncodePageJpegs(builder->Pages()));
   // Every piece got its cut lines, and the letters of the piece table are there.
@@ -166,28 +168,28 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
 
 TEST_F(Builder, PagesPerSizeAndSlices) {
   struct Case {
-    std::int16_t size;
+    SheetSize size;
     bool twoSlices;
     int pages;
-  } cases[] = {{kStandardSheet, true, 1}, {kMediumSheet, true, 3}, {kMediumSheet, false, 1},
-               {kLargeSheet, false, 1}, {7, false, 1}};
+  } cases[] = {{SheetSize::Standard, true, 1}, {SheetSize::Medium, true, 3}, {SheetSize::Medium, false, 1},
+               {SheetSize::Large, false, 1}, {static_cast<SheetSize>(7), false, 1}};
   for (const Case& c : cases) {
     faces.assign(24, 1);
     if (c.twoSlices) TwoSlices();
     Print(c.size, true, true);
     EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, c.pages)
-        << c.size << " " << c.twoSlices;
+        << static_cast<int>(c.size) << " " << c.twoSlices;
     EXPECT_EQ(builder->Pages().size(), static_cast<std::size_t>(c.pages));
     // A picture sheet has the same pages, a file each.
-    const QString first = TestPath(QStringLiteral("files/%1-%2.png").arg(c.size).arg(c.twoSlices));
+    const QString first = TestPath(QStringLiteral("files/%1-%2.png").arg(static_cast<int>(c.size)).arg(c.twoSlices));
     prompts.Text(first);
     Print(c.size, false, false, "png");
     for (int n = 1; n <= 6; ++n)
-      EXPECT_EQ(QFileInfo::exists(PageFileName(first, n)), n <= c.pages) << c.size << " page " << n;
+      EXPECT_EQ(QFileInfo::exists(PageFileName(first, n)), n <= c.pages) << static_cast<int>(c.size) << " page " << n;
     if (c.pages > 1) {
       KitImage third;
       third.LoadFile(PageFileName(first, 3));
-      EXPECT_EQ(third.Width(), builder->PieceImage(c.size == kMediumSheet ? 5 : 3).Width());
+      EXPECT_EQ(third.Width(), builder->PieceImage(c.size == SheetSize::Medium ? 5 : 3).Width());
     }
   }
 }
@@ -208,7 +210,7 @@ TEST_F(Builder, OnAFreshStartTheFoldersAreMadeAndTheSnapshotShows) {
     return true;
   };
   prompts.Text(TestPath("files/fresh.pdf"));
-  Print(kStandardSheet, true, false);
+  Print(SheetSize::Standard, true, false);
   EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("files/fresh.pdf")).pages, 1);
   // The model fills the middle of the title block's square on piece 1.
@@ -223,7 +225,7 @@ TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
   document.cutLineColorIndex = 5;  // purple
   const QString png = TestPath("files/sheet.png");
   prompts.Text(png);
-  Print(kStandardSheet, false, false, "png");
+  Print(SheetSize::Standard, false, false, "png");
   EXPECT_FALSE(state.TitleAuthorConfirmed);
   KitImage page;
   page.LoadFile(png);
@@ -246,13 +248,13 @@ TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
 // those the larger cell always gave.
 TEST_F(Builder, CellsAreAskedForAtTheirDrawnSizeAndALargeCellGivesTheSamePieces) {
   const struct {
-    std::int16_t size;
+    SheetSize size;
     QSize drawn;
-  } sizes[] = {{kStandardSheet, {743, 372}}, {kMediumSheet, {1114, 557}}, {kLargeSheet, {1486, 743}}};
+  } sizes[] = {{SheetSize::Standard, {743, 372}}, {SheetSize::Medium, {1114, 557}}, {SheetSize::Large, {1486, 743}}};
   for (const auto& c : sizes) {
     drawnSizes.clear();
     Print(c.size, true, true);
-    EXPECT_EQ(drawnSizes, QList<QSize>({c.drawn})) << c.size;
+    EXPECT_EQ(drawnSizes, QList<QSize>({c.drawn})) << static_cast<int>(c.size);
   }
   TwoSlices();
   QImage large(2000, 1000, QImage::Format_RGB32);
@@ -260,16 +262,16 @@ TEST_F(Builder, CellsAreAskedForAtTheirDrawnSizeAndALargeCellGivesTheSamePieces)
     for (int x = 0; x < large.width(); ++x)
       large.setPixel(x, y, qRgb(x * 255 / 2000, ((x / 50 + y / 50) % 2) * 255, y * 255 / 1000));
   cell.LoadPicture(large);
-  Print(kStandardSheet, true, true);
+  Print(SheetSize::Standard, true, true);
   ASSERT_TRUE(prompts.shown.empty()) << prompts.MessageTexts().join("|").toStdString();
   const QImage fromLarge = builder->PieceImage(2).Picture();
   cell.Resample(743, 372);
-  Print(kStandardSheet, true, true);
+  Print(SheetSize::Standard, true, true);
   EXPECT_EQ(builder->PieceImage(2).Picture(), fromLarge);
 }
 
 TEST_F(Builder, SinglePictureSheetCopiesPieceOneWithoutLettersOrCaption) {
-  Print(kMediumSheet, true, true);
+  Print(SheetSize::Medium, true, true);
   EXPECT_TRUE(builder->SinglePictureSheet());
   EXPECT_TRUE(captions.isEmpty());
   EXPECT_EQ(builder->Pages().size(), 1u);
@@ -287,13 +289,13 @@ TEST_F(Builder, FacesWithoutASliceAreBlankAndHighSliceNumbersWork) {
   faces.assign(24, 0);
   faces[22] = 42;
   faces[19] = 99;
-  Print(kLargeSheet, true, true);
+  Print(SheetSize::Large, true, true);
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(builder->DistinctSlices(), 2);
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("data/Ornament.pdf")).pages, 6);
   // Piece 6 has no slice on any face: white paper but for its cut lines (seen on the same
   // sheet as pictures, whose pages are kept).
-  ASSERT_TRUE(Print(kLargeSheet, false, true));
+  ASSERT_TRUE(Print(SheetSize::Large, false, true));
   const KitImage& p6 = builder->PieceImage(6);
   EXPECT_TRUE(Near(p6.Pixel(p6.Width() / 4, p6.Width() * 3 / 4), imaging::kWhite));
 }
@@ -302,7 +304,7 @@ TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   TwoSlices();
   faces[23] = 7;
   badSlices = {7};
-  EXPECT_FALSE(Print(kStandardSheet, true, true));
+  EXPECT_FALSE(Print(SheetSize::Standard, true, true));
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 7"));
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.png"));
@@ -320,7 +322,7 @@ TEST_F(Builder, OfSeveralFailingSlicesTheFirstIsReportedOnce) {
   faces[9] = 8;
   faces[23] = 7;
   badSlices = {7, 8};
-  EXPECT_FALSE(Print(kLargeSheet, true, true));
+  EXPECT_FALSE(Print(SheetSize::Large, true, true));
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 8"));
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture8.png"));
@@ -340,7 +342,7 @@ TEST_F(Builder, TheViewerIsAskedForAsTheBuildStarts) {
   for (const auto& c : cases) {
     log.clear();
     if (!c.viewer) prompts.Text(TestPath(c.pdf ? "files/asked.pdf" : "files/asked.png"));
-    Print(kStandardSheet, c.pdf, c.viewer, "png");
+    Print(SheetSize::Standard, c.pdf, c.viewer, "png");
     EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
     QStringList expected = {"GetTitleAndAuthor", "stop spin", "cell 1"};
     if (c.asked) expected.insert(1, c.asked);
@@ -364,9 +366,8 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
     return true;
   };
   std::unique_ptr<SheetBuilder> serial = MakeBuilder(false);
-  for (std::int16_t size : {kStandardSheet, kMediumSheet, kLargeSheet}) {
-    settings = {size, true, true, {}};
-    ASSERT_TRUE(serial->PrintOrn_Click());
+  for (SheetSize size : {SheetSize::Standard, SheetSize::Medium, SheetSize::Large}) {
+    ASSERT_TRUE(serial->PrintOrn_Click({size, true, true, {}}));
     QFile one(TestPath("data/Ornament.pdf"));
     ASSERT_TRUE(one.open(QIODevice::ReadOnly));
     const QByteArray onePdf = one.readAll();
@@ -378,35 +379,39 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
                                                "Building Piece 5", "Building Piece 6"}));
     QFile many(TestPath("data/Ornament.pdf"));
     ASSERT_TRUE(many.open(QIODevice::ReadOnly));
-    EXPECT_EQ(many.readAll(), onePdf) << "size " << size;
+    EXPECT_EQ(many.readAll(), onePdf) << "size " << static_cast<int>(size);
     // The pieces themselves, as a picture sheet keeps them (a Large PDF lets its pages go).
-    settings = {size, false, true, {}};
-    ASSERT_TRUE(serial->PrintOrn_Click());
+    ASSERT_TRUE(serial->PrintOrn_Click({size, false, true, {}}));
     ASSERT_TRUE(Print(size, false, true));
     for (int n = 1; n <= 6; ++n)
       EXPECT_EQ(builder->PieceImage(n).Picture(), serial->PieceImage(n).Picture())
-          << "size " << size << " piece " << n;
+          << "size " << static_cast<int>(size) << " piece " << n;
   }
   EXPECT_EQ(snapshotThreads, QList<std::thread::id>(12, std::this_thread::get_id()));
   // The title block holds the snapshot's red square.
   EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0xFF0000, QRect(0, 0, 1051, 1051)).isEmpty());
 }
 
-// A finished sheet's pages are memory the user pays for: they go a while after the build,
-// and a build that follows before then starts without them.
+// A finished sheet's pages are memory the user pays for: they go when the keeping time's
+// timer fires after the build, not before, and a build that follows before then starts
+// without them.
 TEST_F(Builder, ThePagesAreLetGoAWhileAfterTheBuild) {
   TwoSlices();
-  Print(kLargeSheet, false, true);
+  Print(SheetSize::Large, false, true);
+  QCoreApplication::processEvents();  // what is due now does not let them go
   ASSERT_FALSE(builder->PieceImage(6).IsEmpty());
   ASSERT_EQ(builder->Pages().size(), 6u);
-  QElapsedTimer waited;
-  waited.start();
-  while (!builder->PieceImage(6).IsEmpty() && waited.elapsed() < kPagesKeptMs + 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_GE(waited.elapsed(), kPagesKeptMs - 100);
+
+  pagesKeptMs = 1;
+  builder = MakeBuilder(true);
+  Print(SheetSize::Large, false, true);
+  ASSERT_FALSE(builder->PieceImage(6).IsEmpty());
+  // The timer's event, and nothing else, lets them go.
+  for (int i = 0; i < 1000 && !builder->PieceImage(6).IsEmpty(); ++i)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   for (int n = 1; n <= 6; ++n) EXPECT_TRUE(builder->PieceImage(n).IsEmpty()) << n;
   EXPECT_TRUE(builder->Pages().empty());
-  Print(kStandardSheet, true, true);
+  Print(SheetSize::Standard, true, true);
   EXPECT_EQ(builder->PieceImage(1).Height(), 3 * builder->PieceImage(2).Height());
   EXPECT_EQ(builder->Pages().size(), 1u);
 }
@@ -414,27 +419,27 @@ TEST_F(Builder, ThePagesAreLetGoAWhileAfterTheBuild) {
 TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
   document.titleConfirmed = false;
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "1\r\n");
-  EXPECT_FALSE(Print(kLargeSheet, true, true));
+  EXPECT_FALSE(Print(SheetSize::Large, true, true));
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor"}));
   EXPECT_EQ(state.SheetPiecePixels, 1200);
   EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Builder, AutomaticSaveOnlyWithANonEmptyAutoSaveFile) {
-  Print(kStandardSheet, false, true);
+  Print(SheetSize::Standard, false, true);
   EXPECT_FALSE(log.contains("silent save"));
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "");
-  Print(kStandardSheet, false, true);
+  Print(SheetSize::Standard, false, true);
   EXPECT_FALSE(log.contains("silent save"));
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), " 1\r\n");
-  Print(kStandardSheet, false, true);
+  Print(SheetSize::Standard, false, true);
   EXPECT_EQ(log.indexOf("silent save"), log.lastIndexOf("GetTitleAndAuthor") + 1);
   EXPECT_FALSE(state.SilentSave);
 }
 
 TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
   state.PublishPrefix = TestPath("work/pub");
-  EXPECT_TRUE(Print(kStandardSheet, false, false, "png"));
+  EXPECT_TRUE(Print(SheetSize::Standard, false, false, "png"));
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(TestPath("work/pubP.png")).width(), 600);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
@@ -443,12 +448,11 @@ TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
 TEST(SheetBuilderServices, CutLineColourFollowsTheIndex) {
   ScriptedPrompts prompts;
   SheetState state;
-  SheetSettings settings;
   trinkora::testing::StillPreview preview;
   QStringList log;
   trinkora::testing::FakeDocumentServices document{log};
   document.cutLineColorIndex = 2;
-  SheetBuilder builder(SheetHost{prompts, state, settings, preview, document});
+  SheetBuilder builder(SheetHost{prompts, state, preview, document});
   EXPECT_EQ(builder.GetCutLineColor(), 0xFFFF);
   document.cutLineColorIndex = 9;
   EXPECT_EQ(builder.GetCutLineColor(), 0);

@@ -8,46 +8,45 @@
 namespace trinkora::sheets {
 namespace {
 
+constexpr SheetSize S = SheetSize::Standard, M = SheetSize::Medium, L = SheetSize::Large;
+
 struct StubBuilder final : SheetServices {
-  explicit StubBuilder(SheetSettings& s) : settings(s) {}
-  bool PrintOrn_Click() override {
-    built.push_back(settings);
+  bool PrintOrn_Click(const SheetRequest& request) override {
+    built.push_back(request);
     return true;
   }
   void AddTitleBlock() override {}
   std::int32_t GetCutLineColor() const override { return 0; }
   void DrawJPGLine(imaging::KitImage&, int, int, int, int) override {}
-  SheetSettings& settings;
-  std::vector<SheetSettings> built;
+  std::vector<SheetRequest> built;
 };
 
-TEST(SheetCommands, EachRowSetsItsSettingsThenBuilds) {
+TEST(SheetCommands, EachRowAsksForItsSheet) {
   struct Row {
     const char* name;
-    std::int16_t size;
+    SheetSize size;
     bool pdf, viewer;
     QString ext;
-  } expected[] = {
-      {"mnuPrintStd", 0, true, true, "bmp"},         {"mnuPrintMedium", 2, true, true, "bmp"},
-      {"mnuPrintLarge", 1, true, true, "bmp"},       {"mnuPrintStdJPG", 0, false, true, "jpg"},
-      {"mnuPrintMediumJPG", 2, false, true, "jpg"},  {"mnuPrintLargeJPG", 1, false, true, "jpg"},
-      {"mnuSaveOrnPDF", 0, true, false, "bmp"},      {"mnuSaveJPGStd", 0, false, false, "jpg"},
-      {"mnuSaveStdPngSheet", 0, false, false, "png"}, {"mnuSaveStdBMPSheet", 0, false, false, "bmp"},
-      {"mnuSaveOrnPDFMedium", 2, true, false, "bmp"}, {"mnuSaveJPGMedium", 2, false, false, "jpg"},
-      {"mnuSaveMediumPngSheet", 2, false, false, "png"},
-      {"mnuSaveMediumBMPSheet", 2, false, false, "bmp"},
-      {"mnuSaveOrnPDFBig", 1, true, false, "bmp"},   {"mnuSaveJPGLarge", 1, false, false, "jpg"},
-      {"mnuSaveBigPngSheet", 1, false, false, "png"}, {"mnuSaveBigBMPSheet", 1, false, false, "bmp"},
+  } expected[] = {  // a PDF asks for no picture type
+      {"mnuPrintStd", S, true, true, ""},         {"mnuPrintMedium", M, true, true, ""},
+      {"mnuPrintLarge", L, true, true, ""},       {"mnuPrintStdJPG", S, false, true, "jpg"},
+      {"mnuPrintMediumJPG", M, false, true, "jpg"},  {"mnuPrintLargeJPG", L, false, true, "jpg"},
+      {"mnuSaveOrnPDF", S, true, false, ""},      {"mnuSaveJPGStd", S, false, false, "jpg"},
+      {"mnuSaveStdPngSheet", S, false, false, "png"}, {"mnuSaveStdBMPSheet", S, false, false, "bmp"},
+      {"mnuSaveOrnPDFMedium", M, true, false, ""}, {"mnuSaveJPGMedium", M, false, false, "jpg"},
+      {"mnuSaveMediumPngSheet", M, false, false, "png"},
+      {"mnuSaveMediumBMPSheet", M, false, false, "bmp"},
+      {"mnuSaveOrnPDFBig", L, true, false, ""},   {"mnuSaveJPGLarge", L, false, false, "jpg"},
+      {"mnuSaveBigPngSheet", L, false, false, "png"}, {"mnuSaveBigBMPSheet", L, false, false, "bmp"},
   };
   ASSERT_EQ(std::size(expected), kSheetCommands.size());
   trinkora::testing::ScriptedPrompts prompts;
   for (std::size_t i = 0; i < kSheetCommands.size(); ++i) {
-    SheetSettings settings{5, !expected[i].pdf, !expected[i].viewer, "bmp"};
-    StubBuilder builder(settings);
-    SheetCommands commands(settings, builder, prompts);
+    StubBuilder builder;
+    SheetCommands commands(builder, prompts);
     commands.Run(i);
     ASSERT_EQ(builder.built.size(), 1u);
-    const SheetSettings& s = builder.built[0];
+    const SheetRequest& s = builder.built[0];
     EXPECT_STREQ(kSheetCommands[i].name, expected[i].name);
     EXPECT_EQ(s.SheetSize, expected[i].size) << expected[i].name;
     EXPECT_EQ(s.SheetAsPDF, expected[i].pdf) << expected[i].name;
@@ -60,15 +59,14 @@ TEST(SheetCommands, EachRowSetsItsSettingsThenBuilds) {
 // While busy the print icon is refused by its command's guard (command_table_test.cpp).
 TEST(SheetCommands, PrintIconPrintsStandardViaPdfOrOpensTheMenu) {
   trinkora::testing::ScriptedPrompts prompts;
-  SheetSettings settings{1, false, false, "png"};
-  StubBuilder builder(settings);
-  SheetCommands commands(settings, builder, prompts);
+  StubBuilder builder;
+  SheetCommands commands(builder, prompts);
   EXPECT_FALSE(commands.PrintBut_Click(0));
   ASSERT_EQ(builder.built.size(), 1u);
-  EXPECT_EQ(builder.built[0].SheetSize, 0);
+  EXPECT_EQ(builder.built[0].SheetSize, SheetSize::Standard);
   EXPECT_TRUE(builder.built[0].SheetAsPDF);
   EXPECT_TRUE(builder.built[0].SheetToViewer);
-  EXPECT_EQ(builder.built[0].SheetImageExt, "png");
+  EXPECT_EQ(builder.built[0].SheetImageExt, "");
   EXPECT_TRUE(commands.PrintBut_Click(1));
   EXPECT_FALSE(commands.PrintBut_Click(2));
   EXPECT_EQ(builder.built.size(), 1u);
@@ -76,9 +74,8 @@ TEST(SheetCommands, PrintIconPrintsStandardViaPdfOrOpensTheMenu) {
 
 TEST(SheetCommands, PrintHelpTextVerbatim) {
   trinkora::testing::ScriptedPrompts prompts;
-  SheetSettings settings;
-  StubBuilder builder(settings);
-  SheetCommands(settings, builder, prompts).mnuPrintHelp_Click();
+  StubBuilder builder;
+  SheetCommands(builder, prompts).mnuPrintHelp_Click();
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(prompts.shown[0].title, "Tips for Printing Ornament Sheets");
   EXPECT_EQ(prompts.shown[0].text,

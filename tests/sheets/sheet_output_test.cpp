@@ -40,7 +40,7 @@ class SheetOutput : public ::testing::Test {
             },
             TestPath("data"), TestPath("files"), publishPrefix, TestPath("work")};
   }
-  bool Run(SheetSettings settings, std::vector<const KitImage*> list) {
+  bool Run(SheetRequest settings, std::vector<const KitImage*> list) {
     OutputHost host = Host();
     return OutputSheet(settings, list, host);
   }
@@ -55,7 +55,7 @@ class SheetOutput : public ::testing::Test {
 };
 
 TEST_F(SheetOutput, PdfPagesAreLetterWithTheJpegOfEachPage) {
-  EXPECT_TRUE(Run({kLargeSheet, true, true, {}}, all));
+  EXPECT_TRUE(Run({SheetSize::Large, true, true, {}}, all));
   EXPECT_EQ(opened, QStringList({Pdf() + " application/pdf"}));
   EXPECT_EQ(trinkora::testing::PageSizes(Pdf()), QStringList(6, "612 x 792"));
   const auto stored = trinkora::testing::ExtractJpegs(Pdf(), TestPath("x"));
@@ -71,7 +71,7 @@ TEST_F(SheetOutput, PdfPagesAreLetterWithTheJpegOfEachPage) {
 TEST_F(SheetOutput, PagePlacementByInches) {
   // Medium: 5.25 x 10.5 in at 1.625, 0.25; rendered at 8 dots per inch.
   const KitImage black = testing::SolidCell(imaging::kBlack, 105, 210);
-  ASSERT_TRUE(Run({kMediumSheet, true, true, {}}, {&black}));
+  ASSERT_TRUE(Run({SheetSize::Medium, true, true, {}}, {&black}));
   const QImage page = trinkora::testing::RenderFirstPage(Pdf(), 8, TestPath("page"));
   ASSERT_EQ(page.size(), QSize(68, 88));
   EXPECT_LT(qGray(page.pixel(14, 3)), 80);
@@ -83,7 +83,7 @@ TEST_F(SheetOutput, PagePlacementByInches) {
 
 TEST_F(SheetOutput, NoPdfViewerShowsItsBoxAndStillConfirms) {
   viewerFound = false;
-  EXPECT_TRUE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  EXPECT_TRUE(Run({SheetSize::Standard, true, true, {}}, {all[0]}));
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(prompts.shown[0].title, "PDF Viewer not found.");
   EXPECT_EQ(prompts.shown[0].text,
@@ -95,20 +95,20 @@ TEST_F(SheetOutput, NoPdfViewerShowsItsBoxAndStillConfirms) {
 
 TEST_F(SheetOutput, PdfThatCannotBeWrittenIsReportedWithItsPath) {
   trinkora::testing::WriteFile(Pdf() + "/in-the-way", "x");  // a folder named Ornament.pdf
-  EXPECT_FALSE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  EXPECT_FALSE(Run({SheetSize::Standard, true, true, {}}, {all[0]}));
   EXPECT_TRUE(opened.isEmpty());
   EXPECT_EQ(prompts.MessageTexts(), QStringList({"PDF File could not be saved.\r\n(" + Pdf() +
                                                  ")\r\nCould not open output file"}));
 }
 
 TEST_F(SheetOutput, ViewerPictureIsAlwaysJpeg) {
-  EXPECT_FALSE(Run({kLargeSheet, false, true, "png"}, all));
+  EXPECT_FALSE(Run({SheetSize::Large, false, true, "png"}, all));
   const QString jpg = TestPath("data/Ornament.jpg");
   EXPECT_EQ(opened, QStringList({jpg + " image/jpeg"}));
   EXPECT_EQ(QImageReader(jpg).format(), "jpeg");
   EXPECT_EQ(QImage(jpg).size(), QSize(210, 315));
   viewerFound = false;
-  Run({kLargeSheet, false, true, "png"}, all);
+  Run({SheetSize::Large, false, true, "png"}, all);
   ASSERT_EQ(prompts.shown.size(), 1u);
   EXPECT_EQ(prompts.shown[0].title, "JPG Viewer not found.");
 }
@@ -116,7 +116,7 @@ TEST_F(SheetOutput, ViewerPictureIsAlwaysJpeg) {
 TEST_F(SheetOutput, SavedPdfMovesToTheNameTyped) {
   const QString target = TestPath("files/my sheet");
   prompts.Text(target);
-  EXPECT_TRUE(Run({kMediumSheet, true, false, {}}, {all[0], all[2], all[4]}));
+  EXPECT_TRUE(Run({SheetSize::Medium, true, false, {}}, {all[0], all[2], all[4]}));
   EXPECT_EQ(prompts.shown.at(0).text, "Save Medium Ornament Sheet as PDF...");
   EXPECT_EQ(prompts.lastFileRequest.folder, TestPath("files"));
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 3);
@@ -153,11 +153,11 @@ TEST_F(SheetOutput, APdfWaitingForItsNameIsNotSwappedByAnotherRunningCopy) {
   OutputHost otherCopy = Host();
   otherCopy.workFolder = TestPath("work2");
   DialogWithPause dialog(target, [&] {
-    EXPECT_TRUE(OutputSheet({kStandardSheet, true, true, {}}, {all[5]}, otherCopy));
+    EXPECT_TRUE(OutputSheet({SheetSize::Standard, true, true, {}}, {all[5]}, otherCopy));
   });
   OutputHost host = Host();
   OutputHost mine{dialog, host.openInViewer, host.dataFolder, host.filesFolder, {}, host.workFolder};
-  EXPECT_TRUE(OutputSheet({kLargeSheet, true, false, {}}, all, mine));
+  EXPECT_TRUE(OutputSheet({SheetSize::Large, true, false, {}}, all, mine));
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(target).pages, 6);
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1);  // the other copy's print stays
 }
@@ -180,7 +180,7 @@ TEST_F(SheetOutput, PdfSaveCasesKeepTheDataFoldersCopy) {
     OutputHost host = Host();
     OutputHost scripted{fresh, host.openInViewer, host.dataFolder, host.filesFolder, {},
                         host.workFolder};
-    EXPECT_TRUE(OutputSheet({kStandardSheet, true, false, {}}, {all[0]}, scripted)) << c.what;
+    EXPECT_TRUE(OutputSheet({SheetSize::Standard, true, false, {}}, {all[0]}, scripted)) << c.what;
     EXPECT_EQ(QFileInfo::exists(Pdf()), c.keeps) << c.what;
     EXPECT_EQ(fresh.MessageTexts().size(), c.messages) << c.what;
     EXPECT_EQ(trinkora::testing::ReadPdfInfo(Pdf()).pages, 1) << c.what;
@@ -204,14 +204,14 @@ TEST_F(SheetOutput, SavedPictureTypeFollowsTheName) {
   };
   for (const Case& c : cases) {
     prompts.Text(TestPath("files/" + c.typed));
-    EXPECT_FALSE(Run({kStandardSheet, false, false, c.ext}, {all[0]}));
+    EXPECT_FALSE(Run({SheetSize::Standard, false, false, c.ext}, {all[0]}));
     const QString path = TestPath("files/" + c.written);
     EXPECT_EQ(QImageReader(path).format(), c.format) << c.typed.toStdString();
     EXPECT_TRUE(prompts.lastFileRequest.filter.startsWith(c.firstFilter)) << c.typed.toStdString();
     EXPECT_EQ(prompts.shown.back().text, "Save Ornament Sheet as...");
   }
   prompts.Text(std::nullopt);
-  Run({kLargeSheet, false, false, "jpg"}, {all[0]});
+  Run({SheetSize::Large, false, false, "jpg"}, {all[0]});
   EXPECT_EQ(prompts.shown.back().text, "Save Large Ornament Sheet as...");
   EXPECT_TRUE(prompts.MessageTexts().isEmpty());
 }
@@ -220,7 +220,7 @@ TEST_F(SheetOutput, PublishingWritesA600PixelPngWithoutADialog) {
   publishPrefix = TestPath("pub/orn");
   QDir().mkpath(TestPath("pub"));
   // Only the first page goes into the e-mail, however many the sheet has.
-  EXPECT_FALSE(Run({kLargeSheet, false, false, "png"}, all));
+  EXPECT_FALSE(Run({SheetSize::Large, false, false, "png"}, all));
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(publishPrefix + "P.png").size(), QSize(600, 900));
   EXPECT_FALSE(QFileInfo::exists(publishPrefix + "P-2.png"));
@@ -253,7 +253,7 @@ TEST_F(SheetOutput, EveryPageOfAPictureSheetIsSavedUnderTheChosenName) {
   for (const QString ext : {"png", "bmp", "jpg"}) {
     const QString first = TestPath("files/large." + ext);
     prompts.Text(first);
-    Run({kLargeSheet, false, false, ext}, all);
+    Run({SheetSize::Large, false, false, ext}, all);
     const auto colours = PageColours(first, 6);
     for (std::size_t i = 0; i < 6; ++i)
       EXPECT_TRUE(testing::Near(colours[i], expected[i], 4)) << ext.toStdString() << " page " << i + 1;
@@ -267,7 +267,7 @@ TEST_F(SheetOutput, ExistingFilesOfLaterPagesAreReplacedOnlyWhenTheUserSaysSo) {
   trinkora::testing::WriteFile(PageFileName(first, 3), "the user's own file");
   const std::vector<const KitImage*> medium = {all[0], all[2], all[4]};
   prompts.Text(first).Answer(desktop::Answer::No);
-  Run({kMediumSheet, false, false, "png"}, medium);
+  Run({SheetSize::Medium, false, false, "png"}, medium);
   ASSERT_EQ(prompts.shown.back().buttons, desktop::Buttons::YesNo);
   EXPECT_TRUE(prompts.shown.back().text.contains("medium-3.png"));
   EXPECT_FALSE(prompts.shown.back().text.contains("medium-2.png"));
@@ -276,7 +276,7 @@ TEST_F(SheetOutput, ExistingFilesOfLaterPagesAreReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(PageFileName(first, 2)));
 
   prompts.Text(first).Answer(desktop::Answer::Yes);
-  Run({kMediumSheet, false, false, "png"}, medium);
+  Run({SheetSize::Medium, false, false, "png"}, medium);
   EXPECT_EQ(QImage(PageFileName(first, 3)).size(), QSize(210, 315));
   EXPECT_TRUE(QFileInfo::exists(first));
   EXPECT_TRUE(QFileInfo::exists(PageFileName(first, 2)));
@@ -284,14 +284,14 @@ TEST_F(SheetOutput, ExistingFilesOfLaterPagesAreReplacedOnlyWhenTheUserSaysSo) {
 
 TEST_F(SheetOutput, PrintingViaJpgWritesEveryPageAndOpensTheFirst) {
   const QString jpg = TestPath("data/Ornament.jpg");
-  EXPECT_FALSE(Run({kLargeSheet, false, true, "jpg"}, all));
+  EXPECT_FALSE(Run({SheetSize::Large, false, true, "jpg"}, all));
   EXPECT_EQ(opened, QStringList({jpg + " image/jpeg"}));
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(QImageReader(PageFileName(jpg, n)).format(), "jpeg") << n;
   // A shorter sheet after it leaves none of the longer one's pages beside it.
-  EXPECT_FALSE(Run({kMediumSheet, false, true, "jpg"}, {all[0], all[2], all[4]}));
+  EXPECT_FALSE(Run({SheetSize::Medium, false, true, "jpg"}, {all[0], all[2], all[4]}));
   EXPECT_EQ(QDir(TestPath("data")).entryList({"Ornament*.jpg"}, QDir::Files),
             QStringList({"Ornament-2.jpg", "Ornament-3.jpg", "Ornament.jpg"}));
-  EXPECT_FALSE(Run({kStandardSheet, false, true, "jpg"}, {all[0]}));
+  EXPECT_FALSE(Run({SheetSize::Standard, false, true, "jpg"}, {all[0]}));
   EXPECT_EQ(QDir(TestPath("data")).entryList({"Ornament*.jpg"}, QDir::Files),
             QStringList({"Ornament.jpg"}));
 }
@@ -302,26 +302,26 @@ TEST_F(SheetOutput, SheetPicturesRecord300DotsPerInch) {
   for (const QString ext : {"png", "bmp", "jpg"}) {
     const QString path = TestPath("files/dpi." + ext);
     prompts.Text(path);
-    Run({kStandardSheet, false, false, ext}, {all[0]});
+    Run({SheetSize::Standard, false, false, ext}, {all[0]});
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull()) << ext.toStdString();
     EXPECT_NEAR(saved.dotsPerMeterX() * 0.0254, 300, 0.5) << ext.toStdString();
     EXPECT_NEAR(saved.dotsPerMeterY() * 0.0254, 300, 0.5) << ext.toStdString();
   }
-  Run({kStandardSheet, false, true, "jpg"}, {all[0]});
+  Run({SheetSize::Standard, false, true, "jpg"}, {all[0]});
   EXPECT_NEAR(QImage(TestPath("data/Ornament.jpg")).dotsPerMeterX() * 0.0254, 300, 0.5);
 }
 
 TEST_F(SheetOutput, ChoosingTheNewSheetItselfKeepsIt) {
   // The save dialog may be pointed at the work folder's copy that waits for its name.
   prompts.Text(TestPath("work/Ornament.pdf"));
-  EXPECT_TRUE(Run({kMediumSheet, true, false, {}}, {all[0], all[2], all[4]}));
+  EXPECT_TRUE(Run({SheetSize::Medium, true, false, {}}, {all[0], all[2], all[4]}));
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("work/Ornament.pdf")).pages, 3);
   EXPECT_TRUE(prompts.MessageTexts().isEmpty());
   EXPECT_EQ(prompts.beeps, 0);
   // The same through a different spelling of its folder.
   prompts.Text(TestPath("work/../work/./Ornament.pdf"));
-  EXPECT_TRUE(Run({kStandardSheet, true, false, {}}, {all[1]}));
+  EXPECT_TRUE(Run({SheetSize::Standard, true, false, {}}, {all[1]}));
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("work/Ornament.pdf")).pages, 1);
 }
 
@@ -330,15 +330,15 @@ TEST_F(SheetOutput, MissingFoldersAreMadeBeforeWriting) {
   QDir(TestPath("data")).removeRecursively();
   QDir(TestPath("work")).removeRecursively();
   prompts.Text(TestPath("files/fresh.pdf"));
-  EXPECT_TRUE(Run({kStandardSheet, true, false, {}}, {all[0]}));
+  EXPECT_TRUE(Run({SheetSize::Standard, true, false, {}}, {all[0]}));
   EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
   EXPECT_EQ(trinkora::testing::ReadPdfInfo(TestPath("files/fresh.pdf")).pages, 1);
 
   QDir(TestPath("data")).removeRecursively();
-  EXPECT_TRUE(Run({kStandardSheet, true, true, {}}, {all[0]}));
+  EXPECT_TRUE(Run({SheetSize::Standard, true, true, {}}, {all[0]}));
   EXPECT_TRUE(QFileInfo::exists(Pdf()));
   QDir(TestPath("data")).removeRecursively();
-  EXPECT_FALSE(Run({kStandardSheet, false, true, "jpg"}, {all[0]}));
+  EXPECT_FALSE(Run({SheetSize::Standard, false, true, "jpg"}, {all[0]}));
   EXPECT_TRUE(QFileInfo::exists(TestPath("data/Ornament.jpg")));
   EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join("|").toStdString();
 }

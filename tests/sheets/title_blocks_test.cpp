@@ -110,13 +110,75 @@ TEST(TitleBlock, AuthorStartsAtFourFifthsThenBaseLessFive) {
   AddTitleBlock(piece, 1, {"T", "A very long author name", TestPath("Pic3D.bmp"), {}, {}, wide.Get()});
   EXPECT_EQ(Sizes(wide, true), std::vector<int>({48, 55, 50, 45, 40}));
 
-  // An author that never fits stops at half the base size too.
+  // An author that never fits goes on as a title does: a pixel at a time below half the base
+  // size, down to the smallest size that can be read on paper, and no further.
   FakeMeasurer never{[](int, const QString& t) { return t.startsWith("by") ? 9999 : 100; }, {}, {}};
   piece = Piece();
   AddTitleBlock(piece, 1, {"T", "Ann", TestPath("Pic3D.bmp"), {}, {}, never.Get()});
   std::vector<int> sizes = Sizes(never, true);
   sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-  EXPECT_EQ(sizes, std::vector<int>({48, 55, 50, 45, 40, 35, 30}));
+  EXPECT_EQ(sizes, std::vector<int>({48, 55, 50, 45, 40, 35, 30, 29, 28, 27, 26, 25}));
+}
+
+// The author line fits as the title does: smaller, then broken onto two lines with "by" at the
+// start of the first, and cut only below the smallest readable size.
+TEST(TitleBlock, ALongAuthorBreaksOntoTwoLinesAndIsCutOnlyBelowReadableSize) {
+  const QString ellipsis(QChar(0x2026));
+  struct Case {
+    QString author;
+    TitleLines expected;
+  } cases[] = {
+      {"Ann Lee", {48, {"by  Ann Lee "}}},
+      // 51 letters fit one line of 421 only below size 17; two lines of 29 and 23 fit at 29.
+      {"The Montgomery-Hernandez Family of Springfield",
+       {29, {"by  The Montgomery-Hernandez ", " Family of Springfield "}}},
+      // Too long for two lines even at 25: the words that fit on the first, the rest cut.
+      {QString("Merry ").repeated(20).trimmed(),
+       {25, {"by  Merry Merry Merry Merry ", " Merry Merry Merry Merry Merry" + ellipsis + " "}}},
+      // One word has nowhere to break: cut at the smallest readable size.
+      {QString(10000, QLatin1Char('W')), {25, {"by  " + QString(27, QLatin1Char('W')) + ellipsis + " "}}},
+  };
+  for (const Case& c : cases) {
+    // Each letter is half the size wide and 30 high. The room below the snapshot (half 526)
+    // is 421 wide and 79 high.
+    const TextMeasurer measure = [](const KitImage& image, const QString& text) {
+      const int size = static_cast<int>(std::lround(image.Font().size * 96 / 72));
+      return QSize(static_cast<int>(text.size()) * size / 2, 30);
+    };
+    KitImage piece = Piece();
+    const TitleLines fitted = FitAuthorLines(piece, 1, {"T", c.author, {}, {}, {}, measure});
+    EXPECT_EQ(fitted.size, c.expected.size) << c.author.left(20).toStdString();
+    EXPECT_EQ(fitted.lines, c.expected.lines) << c.author.left(20).toStdString();
+    EXPECT_EQ(piece.Font().style, 4);
+  }
+}
+
+// Authors a user writes print whole with the program's own face, large enough to read on
+// paper, on every sheet size, beside a title that needs two lines.
+TEST(TitleBlock, RealisticAuthorsPrintWholeOnEverySize) {
+  const QString title = "Happy Holidays to Grandma Eleanor and Grandpa Theodore from the Whitfield Family";
+  const QString authors[] = {
+      "The Montgomery-Hernandez Family of Springfield",
+      "Bartholomew and Guinevere Fitzgerald-Montgomery",
+      "Grandma Rose, Grandpa Joe, Aunt Sue and the Kids",
+  };
+  for (const int code : {1, 2, 3}) {
+    for (const QString& author : authors) {
+      KitImage piece = Piece(526 * (code + 1));
+      const TitleLines fitted = FitAuthorLines(piece, code, {title, author, {}, {}, {}, {}});
+      const std::string what = std::to_string(code) + " " + author.left(20).toStdString();
+      ASSERT_FALSE(fitted.lines.isEmpty()) << what;
+      EXPECT_TRUE(fitted.lines.first().startsWith("by  ")) << what;
+      QStringList lines;
+      for (const QString& line : fitted.lines) lines << line.trimmed();
+      lines.first().remove(0, 2);  // "by"
+      const bool hyphen = lines.size() == 2 && lines[0].endsWith('-');
+      const QString whole = lines.join(hyphen ? QString() : QStringLiteral(" ")).trimmed();
+      EXPECT_EQ(whole.toStdString(), author.toStdString()) << what;
+      EXPECT_GE(fitted.size, 25) << what;
+      EXPECT_LE(fitted.lines.size(), 2) << what;
+    }
+  }
 }
 
 TEST(TitleBlock, ALongTitleBreaksOntoTwoLinesAndIsCutOnlyBelowReadableSize) {
@@ -218,6 +280,8 @@ TEST(TitleBlock, InkStaysInsideTheWhiteSquareOnEverySize) {
       {"A Very Merry Christmas to All of Our Friends and Family", "Bartholomew Montgomery-Fitzgerald"},
       {"Merry Christmas Grandma and Grandpa from all of us 2024", "The Quigley-Jones Family"},
       {"Happy Holidays to the Whole Fitzgerald-Montgomery Family from Bartholomew, 2024", "Gwyn"},
+      {"Happy Holidays to Grandma Eleanor and Grandpa Theodore from the Whitfield Family",
+       "The Montgomery-Hernandez Family of Springfield"},
       {QString("Joyful gingerly jumpy quips ").repeated(300), "Ann"},
       {QString(10000, QLatin1Char('M')), QString(3000, QLatin1Char('y'))},
   };
@@ -235,12 +299,10 @@ TEST(TitleBlock, InkStaysInsideTheWhiteSquareOnEverySize) {
       const QRect title = BoxOf(piece, imaging::kBlack, QRect(0, 0, half, snapshotTop));
       const QRect author = BoxOf(piece, imaging::kBlack, QRect(0, snapshotBottom, half, half));
       EXPECT_EQ(title | author, ink) << what << ": no ink beside the snapshot";
-      // Readable, never a hairline: the author at least a quarter of the base size high (60,
-      // 90, 120), the title at least a capital of 6 points on paper (25 pixels at 300 to the
-      // inch; its capitals are 17 high).
-      const int base = 30 * (size.code + 1);
+      // Readable, never a hairline: title and author at least a capital of 6 points on paper
+      // (25 pixels at 300 to the inch; its capitals are 17 high).
       EXPECT_GE(title.height(), 17) << what;
-      EXPECT_GE(author.height(), base / 4) << what;
+      EXPECT_GE(author.height(), 17) << what;
     }
   }
 }

@@ -57,6 +57,9 @@ class FakeDocumentServices final : public DocumentServices {
   QString OrnamentTitle() const override { return title; }
   QString OrnamentAuthor() const override { return author; }
   int CutLineColorIndex() const override { return cutLineColorIndex; }
+  bool LoadCopiedOrnament(PendingDocumentCopy& copy) override {
+    return LoadOrnament(copy.Wait() ? copy.Target() : copy.Source());
+  }
   void MarkChanged() override {
     log_ << "MarkChanged";
     changed = true;
@@ -142,7 +145,19 @@ class StubEditorServices : public EditorServices {
   void LoadCurrentPicture(bool) override {}
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}
+  void mnuEditPic_Click() override {}  void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
+  void LoadMadePicture(bool keep, const QImage&) override { LoadCurrentPicture(keep); }
+  QString EditedThumbFile() const override { return {}; }
+  void BeginPictureLoad(const QImage&) override {}
+  void EndPictureLoad() override {}
+  void FlushTextureFiles() override {}
+  void RecalcSlice() override { SliceManagement_Click(); }
+  QImage BasePicture() const override { return {}; }
+  QImage FullPicture() const override { return BasePicture(); }
+  QString ReducedPictureFile() const override { return {}; }
+  QImage CellPicture() const override { return {}; }
+  QImage RotatedPicture() const override { return {}; }
+  void WriteTextureTwin(const QString&) const override {}
 };
 
 class FakeEditorServices final : public EditorServices {
@@ -182,6 +197,14 @@ class FakeEditorServices final : public EditorServices {
   }
   void EndPictureLoad() override { log_ << "EndPictureLoad"; }
   void RecalcSlice() override { log_ << "RecalcSlice"; }
+  void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
+  void FlushTextureFiles() override {}
+  QImage BasePicture() const override { return {}; }
+  QImage FullPicture() const override { return {}; }
+  QString ReducedPictureFile() const override { return {}; }
+  QImage CellPicture() const override { return {}; }
+  QImage RotatedPicture() const override { return {}; }
+  void WriteTextureTwin(const QString&) const override {}
 
  private:
   QStringList& log_;

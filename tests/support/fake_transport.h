@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,7 +17,9 @@ struct TransportScript {
   bool sendOk = true;
   bool closeOk = true;
   QString error = "Login denied by the server.";
-  std::chrono::milliseconds delay{0};  // how long a send takes
+  // Runs on the sending thread as a send begins: a test holds the send there until it has
+  // looked at what happens meanwhile.
+  std::function<void()> duringSend;
 
   // What happened.
   std::vector<mail::MailMessage> sent;
@@ -31,7 +33,7 @@ class FakeTransport final : public mail::MailTransport {
  public:
   explicit FakeTransport(TransportScript& script) : script_(script) {}
   bool SendMessage(const mail::MailMessage& message) override {
-    if (script_.delay.count() > 0) std::this_thread::sleep_for(script_.delay);
+    if (script_.duringSend) script_.duringSend();
     script_.sent.push_back(message);
     script_.sendThreads.push_back(std::this_thread::get_id());
     for (const QString& file : message.attachments)

@@ -37,7 +37,7 @@ struct TrinkoraMainProbe {
 
   // The subsystems.
   SheetState& Sheet() const { return w.parts_->sheet; }
-  sheets::SheetSettings& SheetSettings() const { return w.parts_->sheetSettings; }
+  const SheetRequest& LastSheetRequest() const { return w.parts_->sheetBuilder->LastRequest(); }
   sheets::SheetBuilder& SheetBuilder() const { return *w.parts_->sheetBuilder; }
   ThumbnailStrip& Strip() const { return *w.parts_->strip; }
   SliceTable& Slices() const { return w.parts_->slices; }
@@ -46,6 +46,9 @@ struct TrinkoraMainProbe {
   SliceEditor* Editor() const { return w.parts_->editor.get(); }
   SliceCommands& Commands() const { return *w.parts_->sliceCommands; }
   MenuCommands& Menus() const { return *w.parts_->menuCommands; }
+  PictureAnimation& Animation() const { return *w.parts_->animation; }
+  // The window as the 3D preview reaches it.
+  PreviewHost& Host() const { return w; }
 
   TrinkoraMain& w;
 };

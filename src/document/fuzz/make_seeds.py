@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Seeds for the fuzzers from the test fixtures: whole archives for the archive fuzzer, the
 members of each document joined with "@@@@" for the members fuzzer, the pictures for the
-picture fuzzer (and two PNGs with a band table), and a few small pictures' sizes and pixels for the PNG round trip.
+picture fuzzer (and two PNGs with a band table), a few small pictures' sizes and pixels for the PNG round trip,
+and settings of the band fuzzer.
 
 Usage: python3 make_seeds.py OUTPUT_FOLDER
 """
@@ -84,6 +85,23 @@ def main(out):
     }
     for name, data in seeds.items():
         open(os.path.join(png_dir, name), "wb").write(data)
+    # The band fuzzer's settings (png_bands_fuzz.cpp): width and height less one, the writer
+    # (low two bits: 0 the program's row writer, 2 zlib RGB, 3 zlib RGBA; then the flush, the
+    # level and whether the checksum is mended), band rows less one, the picture's style; then
+    # edits of four bytes (kind, place, place, value).
+    bands_dir = os.path.join(out, "bands")
+    os.makedirs(bands_dir, exist_ok=True)
+    bands = {
+        "writer_noise": bytes((15, 99, 0x00, 6, 0x00)),
+        "writer_mixed": bytes((39, 159, 0x80, 11, 0x03)),
+        "zlib_full": bytes((23, 90, 0x02, 9, 0x06)),
+        "zlib_stored_rgba": bytes((7, 60, 0x83, 4, 0x0a)),
+        "zlib_sync": bytes((31, 70, 0x26, 12, 0x02)),
+        "writer_flipped": bytes((15, 99, 0x80, 6, 0x00, 0, 0, 200, 1)),
+        "writer_moved_band": bytes((15, 99, 0x00, 6, 0x00, 2, 2, 0, 1)),
+    }
+    for name, data in bands.items():
+        open(os.path.join(bands_dir, name), "wb").write(data)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,8 @@
 #include "common/file_utils.h"
 #include "common/number_text.h"
 #include "common/text_files.h"
+#include "common/win1252.h"
+#include "platform/desktop/prompts.h"
 #include "platform/desktop/fonts.h"
 
 #include <QCheckBox>
@@ -26,11 +28,38 @@ QFont SansFont(double points) {
 // The dialog's background, &HC0FFFF.
 const QColor kBackColor(255, 255, 192);
 
+// Names the characters the document cannot keep and what Yes does with them.
+QString LostCharactersQuestion(const QStringList& missing) {
+  QStringList nearest, dropped;
+  for (const QString& c : missing) {
+    const QString n = NearestWin1252(c.toUcs4().value(0));
+    if (n.isEmpty())
+      dropped << c;
+    else
+      nearest << c + QStringLiteral(" as ") + n;
+  }
+  QString yes;
+  if (dropped.isEmpty())
+    yes = QStringLiteral("put the nearest letters in their place (") + nearest.join(", ") + ')';
+  else if (nearest.isEmpty())
+    yes = QStringLiteral("leave them out");
+  else
+    yes = QStringLiteral("put the nearest letters in their place (") + nearest.join(", ") +
+          QStringLiteral(") and leave out the others (") + dropped.join(' ') + ')';
+  return QStringLiteral("The ornament file cannot keep these characters of the title or author: ") +
+         missing.join(' ') + QStringLiteral("\n\nClick Yes to ") + yes +
+         QStringLiteral(", then check the texts and click OK. Click No to change them yourself.");
+}
+
 }  // namespace
 
 AuthorDialog::AuthorDialog(const QString& title, const QString& author,
-                           const QString& autoSaveFile, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), autoSaveFile_(autoSaveFile) {
+                           const QString& autoSaveFile, desktop::Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      autoSaveFile_(autoSaveFile),
+      prompts_(prompts),
+      openedTitle_(title),
+      openedAuthor_(author) {
   setObjectName(QStringLiteral("Author"));
   setModal(true);
   setFixedSize(kWidth, kHeight);
@@ -94,8 +123,21 @@ AuthorDialog::AuthorDialog(const QString& title, const QString& author,
   connect(autoSave_, &QCheckBox::clicked, this, [this] { AutoSave_Click(); });
 }
 
+bool AuthorDialog::Keepable(const QString& title, const QString& author) {
+  const QStringList missing = Win1252Missing(title + author);
+  if (missing.isEmpty()) return true;
+  if (prompts_.MessageBox({LostCharactersQuestion(missing), desktop::Buttons::YesNo,
+                           QStringLiteral("Title and Author"), desktop::Icon::Exclamation}) ==
+      desktop::Answer::Yes) {
+    title_->setText(ToNearestWin1252(title));
+    author_->setText(ToNearestWin1252(author));
+  }
+  return false;
+}
+
 void AuthorDialog::But_Click(int index) {
   if (index == 0) {
+    if (!Keepable(title_->text(), author_->text())) return;
     OrnamentTitle = title_->text();
     OrnamentAuthor = author_->text();
     TookTexts = true;
@@ -115,7 +157,10 @@ void AuthorDialog::AutoSave_Click() {
 }
 
 void AuthorDialog::reject() {
-  // Esc and the window manager's close: neither a cancel nor new texts.
+  // Esc and the window manager's close: neither a cancel nor new texts. The texts kept are
+  // those the dialog opened with (a command-line file's name or the default author may hold
+  // characters the document cannot).
+  if (!Keepable(openedTitle_, openedAuthor_)) return;
   done(QDialog::Accepted);
 }
 

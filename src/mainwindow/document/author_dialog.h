@@ -9,6 +9,11 @@
 // OK takes the texts as title and author; Cancel leaves both as they were and marks the
 // dialog cancelled. Closing it any other way (Esc, the window manager) also leaves title and
 // author unchanged, but is not a cancel.
+//
+// The document stores title and author in Windows-1252. Before OK (or Esc) takes texts with
+// characters it cannot hold, the dialog names them and stays open: Yes puts the nearest
+// letters in their place (Ł as L) and leaves out the others (日, 🎄), No leaves the texts for
+// the user to change. Nothing is changed without a word.
 
 #include <QDialog>
 #include <QString>
@@ -20,6 +25,10 @@ class QPushButton;
 
 namespace trinkora {
 
+namespace desktop {
+class Prompts;
+}
+
 class AuthorDialog final : public QDialog {
   Q_OBJECT
  public:
@@ -29,7 +38,7 @@ class AuthorDialog final : public QDialog {
 
   // Load: the texts from title and author, the box checked when autoSaveFile exists.
   AuthorDialog(const QString& title, const QString& author, const QString& autoSaveFile,
-               QWidget* parent = nullptr);
+               desktop::Prompts& prompts, QWidget* parent = nullptr);
 
   QLabel* AuthorLab(int i) const { return i == 0 ? by_ : heading_; }
   QLineEdit* Title() const { return title_; }
@@ -50,7 +59,14 @@ class AuthorDialog final : public QDialog {
   void reject() override;
 
  private:
+  // True when the document can keep title and author as they are; otherwise asks, as above,
+  // and the dialog stays open.
+  bool Keepable(const QString& title, const QString& author);
+
   QString autoSaveFile_;
+  desktop::Prompts& prompts_;
+  QString openedTitle_;
+  QString openedAuthor_;
   QLabel* by_ = nullptr;
   QLabel* heading_ = nullptr;
   QLineEdit* title_ = nullptr;

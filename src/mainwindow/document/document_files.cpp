@@ -2,6 +2,7 @@
 
 #include "common/file_utils.h"
 #include "document/file_dialogs.h"
+#include "document/last_ornament.h"
 #include "document/startup.h"
 #include "platform/imaging/kit_image.h"
 
@@ -53,26 +54,20 @@ void DocumentFiles::SetFolders(const AppFolders& folders) {
 
 QString DocumentFiles::StagingFolder() const { return folders_.WorkFolder + QStringLiteral("/Staging"); }
 
-QString DocumentFiles::LastOrnamentPath() const {
-  return folders_.DataFile(QStringLiteral("LastOrnament.orn"));
-}
+QString DocumentFiles::LastOrnamentPath() const { return LastOrnamentFile(folders_); }
 
 // ---------------------------------------------------------------------------------------------
 // Loading
 
 bool DocumentFiles::LoadOrnament(const QString& path) {
   if (path.isEmpty()) return false;
-  OrnamentFileToLoad = path;
-  return LoadOrnament(AddMode::No);
+  return LoadOrnament(AddMode::No, path);
 }
 
-bool DocumentFiles::LoadOrnament(AddMode addMode) {
+bool DocumentFiles::LoadOrnament(AddMode addMode, const QString& given) {
   sheet_.TitleAuthorConfirmed = false;
-  QString path;
-  if (!OrnamentFileToLoad.isEmpty()) {
-    path = OrnamentFileToLoad;
-    OrnamentFileToLoad.clear();
-  } else {
+  QString path = given;
+  if (path.isEmpty()) {
     desktop::FileDialogRequest request;
     request.title = QStringLiteral("Select an Ornament");
     request.folder = folders_.OrnamentsFolder;
@@ -87,7 +82,13 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
   // Tree.ORN opens Tree.orn; a name without a four-character extension ends up missing.
   path = (path.size() >= 4 ? path.left(path.size() - 4) : QString()) + QStringLiteral(".orn");
   if (!FileExists(path)) {
-    prompts_.Msg(path + QStringLiteral(" does not exist - Ornament load cancelled"));
+    // Something that is there but is no file to read (a named pipe, a folder, a file without
+    // read permission) is told as what it is, as the picture commands tell it.
+    const QString why = WhyNoUsableFile(path);
+    prompts_.Msg(why.isEmpty()
+                     ? QString(path + QStringLiteral(" does not exist - Ornament load cancelled"))
+                     : QString(path + QStringLiteral(" cannot be opened: ") + why + kCrLf +
+                               QStringLiteral("Ornament load cancelled")));
     return false;
   }
   // Only now, with a document to open, is the open one's fate asked.
@@ -112,6 +113,7 @@ bool DocumentFiles::LoadOrnament(AddMode addMode) {
     ReadError error;
     const auto staged = Stage(path, &error);
     loaded = TakeStaged(path, staged, error);
+    if (loaded && SamePath(path, LastOrnamentPath())) TakeOverAutosave();
   }
   if (loaded) ReadTitleAndAuthor(path);
   AfterLoad(path);
@@ -454,8 +456,10 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   }
   if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
   ornamentName_.clear();
-  // The open ornament's changes were saved or given up at the question: the new one has none.
+  // The open ornament's changes were saved or given up at the question: the new one has none,
+  // but no document holds it yet.
   ornamentChanged_ = false;
+  neverSaved_ = true;
   TellState(true);
   return true;
 }
@@ -570,6 +574,32 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   return true;
 }
 
+bool DocumentFiles::SaveLastOrnament() {
+  if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
+  // Another running copy may be replacing the autosave at the same moment: they take turns.
+  const AutosaveTurn turn(folders_.DataFolder);
+  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) return false;
+  const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
+                          .id = NewAutosaveId()};
+  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
+  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
+  // archive.
+  if (mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) return false;
+  if (!SaveOrnament(QString())) return false;
+  if (!mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) RemoveAutosaveMark(folders_);
+  takenOverAutosave_ = mark.id;
+  return true;
+}
+
+void DocumentFiles::TakeOverAutosave() {
+  // The autosave's work is this copy's now; its changes still count until saved or given up.
+  // An autosave from before the mark holds nothing unsaved.
+  const AutosaveMark mark = ReadAutosaveMark(folders_).value_or(AutosaveMark{});
+  takenOverAutosave_ = mark.id;
+  neverSaved_ = mark.neverSaved;
+  if (mark.changed) MarkChanged();
+}
+
 bool DocumentFiles::mnuSaveOrnament_Click() {
   const bool unloading = host_.Unloading && host_.Unloading();
   bool writeFailed = false;
@@ -641,6 +671,7 @@ void DocumentFiles::SetupCurrentOrnamentControls(const QString& path) {
   ornamentName_ = ShorteerKeepCase(path);
   ornamentPath_ = path;
   ornamentChanged_ = false;
+  if (!SamePath(path, LastOrnamentPath())) neverSaved_ = false;  // a document holds it now
   TellState(ornamentName_ != QLatin1String("LastOrnament"));
 }
 
@@ -664,8 +695,8 @@ void DocumentFiles::TellState(bool showCaption) const {
 // ---------------------------------------------------------------------------------------------
 // Recent list
 
-void DocumentFiles::FillRecentMenu(QMenu* menu, std::function<void(int)> click) {
-  recentItems_.Fill(menu, std::move(click));
+void DocumentFiles::ShowRecentItems(const RecentMenuItems::Items& items) {
+  recentItems_.Take(items);
   recent_.Changed = [this] { recentItems_.Refresh(recent_); };
   recentItems_.Refresh(recent_);
 }
@@ -678,8 +709,7 @@ void DocumentFiles::mnuRec_Click(int index) {
     prompts_.Beep();  // the entry stays listed
     return;
   }
-  OrnamentFileToLoad = entry;
-  LoadOrnament(AddMode::No);
+  LoadOrnament(AddMode::No, entry);
 }
 
 }  // namespace trinkora

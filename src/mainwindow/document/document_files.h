@@ -20,7 +20,9 @@
 //
 // Nothing replaces an ornament with changes without asking Save / Discard / Cancel first: the
 // open commands, the recent items and a picture made into a new ornament; the program reset,
-// which ends without the exit's save, asks it too. The exit's autosave asks nothing.
+// which ends without the exit's save, asks it too. The exit's autosave asks nothing; it
+// remembers the changed mark beside LastOrnament.orn, so the changes count again once it is
+// loaded, and it never saves over another copy's unsaved autosave (document/last_ornament.h).
 //
 // A title that came from a document is reduced to one safe file name before it names a file.
 
@@ -82,13 +84,16 @@ class DocumentFiles final : public DocumentServices {
 
   // Once start-up has prepared the folders: they become the slices' too.
   void SetFolders(const AppFolders& folders);
+  // The file title of the document named on the command line (empty for none): the title a
+  // document without one is offered.
+  void SetCommandLineTitle(const QString& title) { titles_.CommandLineTitle = title; }
   const AppFolders& Folders() const { return folders_; }
 
   // ---- Loading
-  // The open command: the document OrnamentFileToLoad names (then cleared), else the one the
-  // open dialog chooses. AddMode::Yes only unpacks it into the work folder for the caller to
-  // take pictures from. True when it was loaded.
-  bool LoadOrnament(AddMode addMode);
+  // The open command: the document at path, or with no path the one the open dialog chooses.
+  // AddMode::Yes only unpacks it into the work folder for the caller to take pictures from.
+  // True when it was loaded.
+  bool LoadOrnament(AddMode addMode, const QString& path = {});
   // A new one-slice ornament from a picture file; false (nothing changed) when the picture
   // cannot be used.
   bool LoadPictureAsNewOrnament(const QString& path) override;
@@ -97,7 +102,6 @@ class DocumentFiles final : public DocumentServices {
     slices_.ClearSlices();
     loadedPicture_ = {};
   }
-  QString OrnamentFileToLoad;
 
   // ---- Saving and document state
   // Saves to path; an empty path is the autosave LastOrnament.orn. True when the file is
@@ -125,9 +129,9 @@ class DocumentFiles final : public DocumentServices {
 
   // ---- Recent list and the open commands
   RecentOrnaments& Recent() { return recent_; }
-  // Adds the recent items to menu and keeps them in step with the list; a press of item i
-  // calls click(i), which runs mnuRec_Click(i) behind the window's guard.
-  void FillRecentMenu(QMenu* menu, std::function<void(int)> click);
+  // Keeps the File menu's recent items (the window's, running mnuRec_Click(i) behind its
+  // guard) in step with the list.
+  void ShowRecentItems(const RecentMenuItems::Items& items);
   RecentMenuItems& RecentItems() { return recentItems_; }
   void mnuLoadOrnament_Click() { LoadOrnament(AddMode::No); }
   void mnuRec_Click(int index);
@@ -146,7 +150,11 @@ class DocumentFiles final : public DocumentServices {
   // Reads the document where it lies while its copy is made, and waits for the copy only once
   // the document is read, before anything names it.
   bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
-  bool SaveLastOrnament() override { return SaveOrnament(QString()); }
+  // The exit's autosave, with its mark beside it (document/last_ornament.h): whether the
+  // ornament has changes or is a new one never saved. Unsaved work of another copy's or an
+  // earlier exit's autosave is kept aside first, never saved over; false when that cannot be
+  // done or the autosave fails.
+  bool SaveLastOrnament() override;
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
   QString OrnamentName() const override { return ornamentName_; }
@@ -169,6 +177,9 @@ class DocumentFiles final : public DocumentServices {
   bool TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
                   const ReadError& error);
   void ReadTitleAndAuthor(const QString& path);
+  // After LastOrnament.orn was loaded: its mark's changes and never-saved state are the open
+  // ornament's, and its work this copy's to save over.
+  void TakeOverAutosave();
   bool LoadStaged(const QString& path, const StagedOrnament& staged, const QString& staging);
   void ApplyDocument(const OrnamentDocument& d, const CheckedPictures& pictures);
   bool ApplyOldDocument(const QString& path, const OldOrnament& old, const QString& staging,
@@ -231,6 +242,10 @@ class DocumentFiles final : public DocumentServices {
   bool ornamentChanged_ = false;
   // A LastOrnament.orn that could not be opened nor moved aside: never saved over.
   bool lastOrnamentHeld_ = false;
+  // A new ornament made from a picture that no document holds (the autosave may).
+  bool neverSaved_ = false;
+  // The autosave this copy opened or wrote last: its work is this copy's to save over.
+  QString takenOverAutosave_;
 };
 
 }  // namespace trinkora

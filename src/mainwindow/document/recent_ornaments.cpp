@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QMenu>
 
 namespace trinkora {
 
@@ -44,18 +43,6 @@ void RecentOrnaments::Add(const QString& path) {
 QString RecentOrnaments::MenuCaption(int i) const {
   if (i < 0 || i > RecentCount()) return {};
   return QStringLiteral("... ") + FileTitleOf(list_[i]) + QStringLiteral(".orn");
-}
-
-void RecentMenuItems::Fill(QMenu* menu, std::function<void(int)> click) {
-  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i) {
-    QAction* item = menu->addAction(QStringLiteral("Rec"));
-    item->setObjectName(QStringLiteral("mnuRec%1").arg(i));
-    item->setVisible(false);
-    QObject::connect(item, &QAction::triggered, menu, [click, i] {
-      if (click) click(i);
-    });
-    items_[static_cast<std::size_t>(i)] = item;
-  }
 }
 
 void RecentMenuItems::Refresh(const RecentOrnaments& recent) {

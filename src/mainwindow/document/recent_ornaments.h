@@ -12,7 +12,6 @@
 #include <functional>
 
 class QAction;
-class QMenu;
 
 namespace trinkora {
 
@@ -56,18 +55,24 @@ class RecentOrnaments {
   QStringList list_;
 };
 
-// The File menu's recent items mnuRec(0) to mnuRec(4).
+// The File menu's recent items mnuRec(0) to mnuRec(4), by these names. The window makes them,
+// as every item of its command table, running its RecentOrnament command with the item's
+// index; this keeps their captions and visibility in step with the list.
+inline constexpr std::array<const char*, RecentOrnaments::kMenuItems> kRecentItemNames = {
+    "mnuRec0", "mnuRec1", "mnuRec2", "mnuRec3", "mnuRec4"};
+
 class RecentMenuItems {
  public:
-  // Appends the items to menu; a click of item i calls click(i).
-  void Fill(QMenu* menu, std::function<void(int)> click);
+  using Items = std::array<QAction*, RecentOrnaments::kMenuItems>;
+  // The items the window made, item i showing entry i.
+  void Take(const Items& items) { items_ = items; }
   // Shows the list: item i shows entry i, items beyond the list are hidden.
   void Refresh(const RecentOrnaments& recent);
 
   QAction* mnuRec(int i) const { return items_.at(static_cast<std::size_t>(i)); }
 
  private:
-  std::array<QAction*, RecentOrnaments::kMenuItems> items_{};
+  Items items_{};
 };
 
 }  // namespace trinkora

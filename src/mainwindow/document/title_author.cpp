@@ -62,7 +62,7 @@ bool TitleAuthor::GetTitleAndAuthor() {
       OrnamentAuthor = QStringLiteral("Anon");
   }
 
-  AuthorDialog dialog(OrnamentTitle, OrnamentAuthor, autoSaveFile_, DialogParent);
+  AuthorDialog dialog(OrnamentTitle, OrnamentAuthor, autoSaveFile_, prompts_, DialogParent);
   if (DialogTopLeft) dialog.move(DialogTopLeft());
   AuthorDialogCancelled = false;
   if (RunDialog) RunDialog(dialog);

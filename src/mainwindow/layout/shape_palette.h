@@ -23,7 +23,6 @@ class ShapePalette final : public QWidget {
   // One or two columns; the panel takes the height they need, and the second column's width
   // beside its width for one.
   void SetColumns(int columns);
-  int Columns() const { return columns_; }
   int HeightFor(int columns) const;
   // The panel's width with the shapes in one column, whichever arrangement shows.
   int OneColumnWidth() const { return columns_ == 1 ? width() : width() - ExtraColumnWidth(); }

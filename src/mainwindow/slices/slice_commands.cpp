@@ -108,6 +108,7 @@ void SliceCommands::BuildCommandBar(QWidget* bar, QWidget* menuParent) {
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(label, QFontMetrics(font).horizontalAdvance(label->text()) + kCaptionPad);
     label->installEventFilter(this);
+    MarkPressTarget(*label, Labels()[i]->command);
     labels_[i] = label;
   }
   // Shown only when the bar is too narrow for all ten: its menu holds those left out.

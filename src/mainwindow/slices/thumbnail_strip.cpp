@@ -2,6 +2,7 @@
 
 #include "common/file_utils.h"
 #include "document/slice_table.h"
+#include "mainwindow/command_table.h"
 #include "mainwindow/layout/layout_screen.h"
 #include "platform/imaging/kit_image.h"
 
@@ -74,6 +75,9 @@ QLabel* ThumbnailStrip::NewThumb(int index) {
                      ThumbStrip::kThumbSize);
   thumb->setMouseTracking(true);
   thumb->installEventFilter(this);
+  // A click on it runs the window's SelectThumb command (its guard decides a click made while
+  // busy).
+  MarkPressTarget(*thumb, WindowCommand::SelectThumb);
   return thumb;
 }
 

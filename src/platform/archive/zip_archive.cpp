@@ -418,6 +418,10 @@ QString TemporaryArchiveName(const QString& targetFileName) {
   return QStringLiteral(".~Trinkora%1-%2.part").arg(gTemporaryOwner.load()).arg(base);
 }
 
+QString TemporaryCopyStem(const QString& targetFileName) {
+  return TemporaryArchiveName(targetFileName) + QLatin1Char('.');
+}
+
 std::optional<int> TemporaryArchiveOwner(const QString& fileName) {
   // libzip writes "<name>.XXXXXX" first and renames it to "<name>"; a kill may leave either.
   static const QRegularExpression pattern(
@@ -487,8 +491,11 @@ bool ZipWriter::AddFiles(const QString& folder,
   }
   const QFileInfoList files =
       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+  // Temporary archives (this one's, or a save's of another copy) lie beside their targets only.
+  const bool besideTarget = dir.absolutePath() == QFileInfo(state_->target).absolutePath();
   for (const QFileInfo& info : files) {
-    if (info.absoluteFilePath() == state_->target || TemporaryArchiveOwner(info.fileName()) ||
+    if (info.absoluteFilePath() == state_->target ||
+        (besideTarget && TemporaryArchiveOwner(info.fileName())) ||
         (include && !include(info.fileName())))
       continue;
     const QString path = info.absoluteFilePath();

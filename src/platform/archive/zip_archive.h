@@ -98,9 +98,9 @@ class ZipWriter {
 
   // Starts a new, empty archive that will replace path when written.
   bool CreateArchive(const QString& path);
-  // Adds every regular file lying directly in folder under its bare name (links, subfolders
-  // and the target archive itself are left out); with include, only the files whose name it
-  // accepts.
+  // Adds every regular file lying directly in folder under its bare name (links, subfolders,
+  // the target archive itself and, in the target's folder, temporary archives are left out);
+  // with include, only the files whose name it accepts. May be called for several folders.
   bool AddFiles(const QString& folder,
                 const std::function<bool(const QString& fileName)>& include = {});
   // Writes the archive under a temporary name and renames it over the target; on any failure
@@ -120,6 +120,10 @@ class ZipWriter {
 // later start can tell a leftover of a killed save from the save of a copy still running.
 void SetTemporaryArchiveOwner(int owner);
 QString TemporaryArchiveName(const QString& targetFileName);
+// The start of the name of a whole archive being copied to targetFileName (a document copied
+// in): the temporary archive's name and a dot, to which the copy adds six random letters and
+// digits (files::CreateTemporaryBeside), as libzip does to its own; the clean-up knows it too.
+QString TemporaryCopyStem(const QString& targetFileName);
 // The owner named by a temporary archive's file name; nullopt for any other name.
 std::optional<int> TemporaryArchiveOwner(const QString& fileName);
 // Removes the temporary archives lying directly in folder whose owner is not running

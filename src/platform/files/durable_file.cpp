@@ -40,13 +40,26 @@ bool SyncFolder(const QString& folder) { return SyncOpened(folder, O_RDONLY | O_
 
 // A new file beside target for its next content, named after it and hidden; the system applies
 // the user's file-creation mask, as to any new file. -1 when none can be made.
-int CreateTemporaryBeside(const QString& target, QByteArray& name) {
+namespace {
+// Six random letters and digits.
+QString RandomEnding() {
+  static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  QString ending;
+  for (int i = 0; i < 6; ++i)
+    ending += QLatin1Char(kDigits[QRandomGenerator::system()->bounded(62)]);
+  return ending;
+}
+}  // namespace
+
+int CreateTemporaryBeside(const QString& target, QByteArray& name, const QString& stem) {
   const QFileInfo info(target);
-  const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                       QStringLiteral(".new-");
+  const QString start = info.absolutePath() + QLatin1Char('/') +
+                        (stem.isEmpty() ? QLatin1Char('.') + info.fileName() + QStringLiteral(".new-")
+                                        : stem);
   for (int attempt = 0; attempt < 64; ++attempt) {
     name = QFile::encodeName(
-        stem + QString::number(QRandomGenerator::system()->generate64(), 36));
+        start + (stem.isEmpty() ? QString::number(QRandomGenerator::system()->generate64(), 36)
+                                : RandomEnding()));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -33,8 +33,10 @@ bool SyncFolder(const QString& folder);
 
 // Creates a new, empty, hidden file beside target to write its next content into (".Tree.orn.new-"
 // and a random ending), with the user's file-creation mask; its name in name. The open
-// descriptor, or -1 (errno set) when none can be made.
-int CreateTemporaryBeside(const QString& target, QByteArray& name);
+// descriptor, or -1 (errno set) when none can be made. With stem, the file is named stem and
+// six random letters and digits instead: a caller that names its temporary files so that a
+// later start can tell whose they are.
+int CreateTemporaryBeside(const QString& target, QByteArray& name, const QString& stem = {});
 
 // The system's text for the last failed call (errno).
 QString SystemErrorText();

@@ -93,13 +93,14 @@ bool FileCopy::Fail(const QString& reason, QString* error) {
   return false;
 }
 
-bool FileCopy::Begin(int sourceFd, const QString& target, QString* error) {
+bool FileCopy::Begin(int sourceFd, const QString& target, QString* error,
+                     const QString& temporaryStem) {
   Discard();
   target_ = target;
   source_ = ::fcntl(sourceFd, F_DUPFD_CLOEXEC, 0);
   if (source_ < 0 || ::fstat(source_, &sourceStatus_) != 0) return Fail(SystemErrorText(), error);
   if (!S_ISREG(sourceStatus_.st_mode)) return Fail(QStringLiteral("the source is no file."), error);
-  out_ = CreateTemporaryBeside(target, temporary_);
+  out_ = CreateTemporaryBeside(target, temporary_, temporaryStem);
   if (out_ < 0) {
     const QString reason = SystemErrorText();
     temporary_.clear();
@@ -132,9 +133,10 @@ bool FileCopy::Finish(QString* error) {
   return true;
 }
 
-bool CopyToNewFile(int sourceFd, const QString& target, QString* error) {
+bool CopyToNewFile(int sourceFd, const QString& target, QString* error,
+                   const QString& temporaryStem) {
   FileCopy copy;
-  return copy.Begin(sourceFd, target, error) && copy.Finish(error);
+  return copy.Begin(sourceFd, target, error, temporaryStem) && copy.Finish(error);
 }
 
 }  // namespace trinkora::files

@@ -27,8 +27,10 @@ class FileCopy {
 
   // Prepares the copy of the open regular file sourceFd (copied from its start, whatever its
   // position; the descriptor is duplicated, so the caller may close its own) to target: makes
-  // the temporary file beside target. False, with the reason, when it cannot.
-  bool Begin(int sourceFd, const QString& target, QString* error = nullptr);
+  // the temporary file beside target (named temporaryStem and a random ending when given, see
+  // CreateTemporaryBeside). False, with the reason, when it cannot.
+  bool Begin(int sourceFd, const QString& target, QString* error = nullptr,
+             const QString& temporaryStem = {});
   // Copies, checks, flushes and names the copy. False, with the reason, when any step fails,
   // also when the source changed (length or modification time) while it was copied.
   bool Finish(QString* error = nullptr);
@@ -48,6 +50,7 @@ class FileCopy {
 };
 
 // Both halves at once.
-bool CopyToNewFile(int sourceFd, const QString& target, QString* error = nullptr);
+bool CopyToNewFile(int sourceFd, const QString& target, QString* error = nullptr,
+                   const QString& temporaryStem = {});
 
 }  // namespace trinkora::files

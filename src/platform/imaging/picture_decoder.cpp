@@ -1,6 +1,7 @@
 #include "platform/imaging/picture_decoder.h"
 
 #include "platform/files/regular_file.h"
+#include "platform/imaging/bmp_pixels.h"
 #include "platform/imaging/jpeg_reader.h"
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/png_any_reader.h"
@@ -398,6 +399,7 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
                  : image.size() != full)
     throw ImagingError(damaged);
   if (!keep) return {};
+  if (open.info.format == "bmp" && !MendBmp(*open.file, &image)) throw ImagingError(damaged);
   image = MakeOpaque(image);
   if (image.size() != target)
     image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -560,8 +562,8 @@ bool JpegLooksComplete(const uchar* d, qint64 n) {
 namespace {
 
 // Follows the runs of an RLE8 or RLE4 picture (bits 8 or 4) from `at`: the data is complete when
-// it reaches the end-of-bitmap code or has ended its last row. The decoder itself leaves rows it
-// never reaches blank.
+// it reaches the end-of-bitmap code or has ended its last row. Data cut before either is damage;
+// the pixels a whole bitmap's runs leave out take palette index 0 (bmp_pixels.h).
 bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows) {
   qint64 row = 0;
   while (row < rows) {
@@ -605,19 +607,9 @@ qint64 BmpHeaderEnd(qint64 headerSize, qint64 bits, qint64 compression, qint64 c
 }  // namespace
 
 bool BmpLooksComplete(const uchar* d, qint64 n) {
-  auto u16 = [d](int at) { return qint64(d[at]) | qint64(d[at + 1]) << 8; };
-  auto u32 = [d, u16](int at) { return u16(at) | u16(at + 2) << 16; };
-  auto s32 = [u32](int at) { return qint64(static_cast<qint32>(static_cast<quint32>(u32(at)))); };
-  if (n < 26 || d[0] != 'B' || d[1] != 'M') return true;
-  const qint64 dataOffset = u32(10), headerSize = u32(14);
-  qint64 width = 0, height = 0, bits = 0, compression = 0, colours = 0;
-  if (headerSize == 12) {  // the old OS/2 header
-    width = u16(18), height = u16(20), bits = u16(24);
-  } else if (headerSize >= 40 && n >= 54) {
-    width = s32(18), height = s32(22), bits = u16(28), compression = u32(30), colours = u32(46);
-  } else {
-    return true;
-  }
+  const std::optional<BmpFields> fields = ReadBmpFields(d, n);
+  if (!fields) return true;
+  const auto [dataOffset, headerSize, width, height, bits, compression, colours] = *fields;
   // The decoder reads the header, its colour masks and palette, and seeks forward to the
   // pixel data only: from an offset inside them it would read rows from after the palette and
   // leave the last ones unfilled, however long the file. Such an offset is damage.

@@ -267,6 +267,7 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int bat
   state.crc_flag = ISAL_DEFLATE;
   buffer.resize(std::size_t(batchRows) * rowBytes);
   std::size_t next = 0;
+  bool damaged = false;  // the inflate refused the data: never taken for a mere halt
   const auto ended = [&] { return state.block_state == ISAL_BLOCK_FINISH; };
   const auto step = [&] {
     if (state.avail_in == 0 && next < band.pieces.size()) {
@@ -274,7 +275,10 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int bat
       state.avail_in = static_cast<std::uint32_t>(band.pieces[next++].size);
     }
     const std::uint32_t in = state.avail_in, out = state.avail_out;
-    if (isal_inflate(&state) < 0) return false;
+    if (isal_inflate(&state) < 0) {
+      damaged = true;
+      return false;
+    }
     return ended() || state.avail_in != in || state.avail_out != out;
   };
   for (int y = band.top; y < band.bottom;) {
@@ -286,7 +290,7 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int bat
     if (!onRows(rows)) return false;
     y += rows;
   }
-  // What follows the rows must make no byte more.
+  // What follows the rows must make no byte more, and be sound up to the band's end.
   uchar spare = 0;
   for (bool moved = true; moved && !ended();) {
     state.next_out = &spare;
@@ -294,7 +298,7 @@ bool InflateBand(const BandInput& band, bool last, std::size_t rowBytes, int bat
     moved = step();
     if (state.avail_out == 0) return false;
   }
-  if (state.avail_in != 0 || next != band.pieces.size()) return false;
+  if (damaged || state.avail_in != 0 || next != band.pieces.size()) return false;
   if (last) return ended() && state.read_in_length < 8;
   // Between blocks with no bit left over: ISA-L, out of input, waits on the next block's
   // header with none of it read yet.

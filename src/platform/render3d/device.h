@@ -211,7 +211,6 @@ class Device {
   void SetTexture(int stage, std::shared_ptr<const Texture> texture);
   const std::shared_ptr<const Texture>& GetTexture() const { return texture_; }
   void SetMaterial(const Material& material) { material_ = material; }
-  const Material& GetMaterial() const { return material_; }
   // Light indices 0 .. kMaxLights - 1; others are ignored.
   void SetLight(int index, const Light& light);
   std::optional<Light> GetLight(int index) const;

@@ -7,6 +7,7 @@
 #include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
 #include "fake_services.h"
+#include "named_pipe.h"
 #include "scene_fake.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -317,6 +318,32 @@ TEST_F(DocFlowsTest, MissingAndEmptyFilesAreReportedBeforeAnythingHappens) {
   EXPECT_TRUE(document.Recent().List().isEmpty());
 }
 
+// A name that holds something other than a file to read is told as what it is, as the
+// picture commands tell it, and nothing waits on a named pipe.
+TEST_F(DocFlowsTest, ANamedPipeOrAFolderIsToldAsWhatItIsAndNothingHappens) {
+  testing::NamedPipe pipe(folders.OrnamentsFolder + "/Pipe.orn");
+  ASSERT_TRUE(pipe.Made());
+  const QString folder = folders.OrnamentsFolder + "/Folder.orn";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct {
+    QString path, why;
+  } cases[] = {{pipe.Path(), "it is a named pipe, not a regular file."},
+               {folder, "it is a folder, not a file."}};
+  const DocState before = State();
+  for (const auto& c : cases) {
+    for (const bool chosen : {true, false}) {  // the open dialog, a recent item
+      prompts.shown.clear();
+      if (chosen) prompts.Text(c.path);
+      EXPECT_TRUE(pipe.ReturnsAtOnce([&] {
+        EXPECT_FALSE(chosen ? document.LoadOrnament(AddMode::No) : document.LoadOrnament(c.path));
+      }));
+      EXPECT_EQ(prompts.MessageTexts(),
+                QStringList{c.path + " cannot be opened: " + c.why + "\r\nOrnament load cancelled"});
+    }
+  }
+  EXPECT_EQ(State(), before);
+}
+
 TEST_F(DocFlowsTest, TheOpenDialogOpensTheChosenDocumentWhateverTheCaseOfItsExtension) {
   const QString path = Copy("v11_basic.orn", "Tree.orn");
   prompts.Text(folders.OrnamentsFolder + "/Tree.ORN");
@@ -334,8 +361,7 @@ TEST_F(DocFlowsTest, TheOpenDialogOpensTheChosenDocumentWhateverTheCaseOfItsExte
 TEST_F(DocFlowsTest, AnAddModeLoadFillsTheWorkFolderAndLeavesTheOpenDocument) {
   ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Old.orn")));
   const DocState before = State();
-  document.OrnamentFileToLoad = Copy("v11_basic.orn", "Tree.orn");
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, Copy("v11_basic.orn", "Tree.orn")));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/Picture2.png"));
   EXPECT_TRUE(QFile::exists(folders.WorkFolder + "/OrnTitle.txt"));
   DocState after = State();
@@ -390,6 +416,64 @@ TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
   EXPECT_FALSE(settings.Transparent());  // "Copy*" is written; only a leading "*" checks it on load
   EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
   EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
+}
+
+// The members of an archive, by name.
+QMap<QString, QByteArray> ArchiveMembers(const QString& path) {
+  QMap<QString, QByteArray> members;
+  archive::ZipReader reader;
+  EXPECT_TRUE(reader.OpenArchive(path)) << path.toStdString();
+  for (const QString& name : reader.MemberNames()) members[name] = reader.ReadMemberStart(name, 1 << 24);
+  return members;
+}
+
+// Files a document brings that the program does not read go through every save, byte for
+// byte, also under names the program uses for its own work files there; those work files never
+// take their place. A new ornament starts without them.
+TEST_F(DocFlowsTest, FilesADocumentBroughtGoThroughEverySave) {
+  const QMap<QString, QByteArray> brought{{"Notes.txt", "Grandma's star, 2026\r\n"},
+                                          {"Temp.png", "not the pasted picture"},
+                                          {"BackBuf.bmp", "not the model snapshot"},
+                                          {"OtherMembers", "a file, not a folder"},
+                                          {".~Trinkora1-x.orn.part", "no leftover"}};
+  const QString unpacked = TestPath("unpacked");
+  ASSERT_TRUE(UnpackOrnament(FixturePath("document/v11_basic.orn"), unpacked));
+  for (auto it = brought.cbegin(); it != brought.cend(); ++it)
+    WriteFile(unpacked + "/" + it.key(), it.value());
+  const QString path = folders.OrnamentsFolder + "/Brought.orn";
+  ASSERT_TRUE(archive::PackFolder(unpacked, path));
+  const QMap<QString, QByteArray> original = ArchiveMembers(path);
+  auto expectBrought = [&](const QString& saved) {
+    const QMap<QString, QByteArray> members = ArchiveMembers(saved);
+    for (auto it = brought.cbegin(); it != brought.cend(); ++it)
+      EXPECT_EQ(members.value(it.key()), it.value()) << saved.toStdString() << ": " << it.key().toStdString();
+    return members;
+  };
+
+  ASSERT_TRUE(document.LoadOrnament(path));
+  // The program's own work files of those names, as a paste and a save make them.
+  WriteFile(folders.InstanceFolder + "/Temp.png", "pasted");
+  WriteFile(folders.InstanceFolder + "/BackBuf.bmp", "snapshot");
+  const QString once = folders.OrnamentsFolder + "/Once.orn";
+  ASSERT_TRUE(document.SaveOrnament(once));
+  QStringList expected = original.keys();
+  if (!expected.contains("Model.jpg")) expected << "Model.jpg";
+  expected.sort();
+  EXPECT_EQ(expectBrought(once).keys(), expected);
+  ASSERT_TRUE(document.LoadOrnament(once));
+  const QString twice = folders.OrnamentsFolder + "/Twice.orn";
+  ASSERT_TRUE(document.SaveOrnament(twice));
+  expectBrought(twice);
+  ASSERT_TRUE(document.SaveOrnament(QString()));  // the autosave keeps them too
+  expectBrought(folders.DataFile("LastOrnament.orn"));
+  EXPECT_TRUE(prompts.MessageTexts().isEmpty()) << prompts.MessageTexts().join(' ').toStdString();
+
+  ASSERT_TRUE(QFile::copy(folders.InstanceFolder + "/Picture2.png", TestPath("pic.png")));
+  ASSERT_TRUE(document.LoadPictureAsNewOrnament(TestPath("pic.png")));
+  const QString fresh = folders.OrnamentsFolder + "/Fresh.orn";
+  ASSERT_TRUE(document.SaveOrnament(fresh));
+  for (const QString& name : ArchiveMembers(fresh).keys())
+    EXPECT_TRUE(IsOrnamentMember(name)) << name.toStdString();
 }
 
 TEST_F(DocFlowsTest, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndSaysSo) {
@@ -571,11 +655,9 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   const QString c = Copy("bad_type.orn", "C.orn");
   EXPECT_FALSE(document.LoadOrnament(c));
   EXPECT_EQ(document.Recent().List(), (QStringList{c, b, a}));
-  document.OrnamentFileToLoad = a;
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, a));
   EXPECT_EQ(document.Recent().List(), (QStringList{a, c, b}));
-  document.OrnamentFileToLoad = b;
-  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes));
+  ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, b));
   EXPECT_EQ(document.OrnamentName(), "B");  // the open document is still B
 
   sheet.TitleAuthorConfirmed = true;

@@ -88,11 +88,14 @@ TEST(RecentOrnaments, AFullDiskLeavesTheListFileAsItWas) {
   EXPECT_EQ(ReadAll(file), QByteArray("/d/Tree.orn\r\n/d/Star.orn\r\n"));
 }
 
+// The items are the window's (a press runs its RecentOrnament command with the item's index,
+// command_table_test.cpp); the list keeps their captions.
 TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
   QMenu menu;
   RecentMenuItems items;
-  QList<int> clicked;
-  items.Fill(&menu, [&](int i) { clicked << i; });
+  RecentMenuItems::Items made{};
+  for (QAction*& item : made) item = menu.addAction(QString());
+  items.Take(made);
   RecentOrnaments recent;
   recent.Changed = [&] { items.Refresh(recent); };
   recent.Add("C:\\y\\B.orn");
@@ -103,8 +106,7 @@ TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
   for (int i = 2; i < 5; ++i) EXPECT_FALSE(items.mnuRec(i)->isVisible());
   recent.Add("/d/Fish & Chips.orn");
   EXPECT_EQ(items.mnuRec(0)->text(), "... Fish && Chips.orn");
-  items.mnuRec(2)->trigger();
-  EXPECT_EQ(clicked, QList<int>{2});
+  EXPECT_EQ(items.mnuRec(2), made[2]);
 }
 
 class TitleAuthorTest : public ::testing::Test {
@@ -244,8 +246,77 @@ TEST_F(TitleAuthorTest, TheAutoSaveBoxActsAtOnceAndOnlyOnTheUsersClick) {
   EXPECT_TRUE(titles.AutoSaveOn());
 }
 
+// The document keeps title and author in Windows-1252: OK with characters it cannot hold names
+// them and stays open; No leaves the texts to change, Yes puts the nearest letters in their
+// place and leaves out the rest, and the next OK stores exactly what the boxes show.
+TEST_F(TitleAuthorTest, CharactersTheDocumentCannotKeepAreNamedBeforeOkTakesThem) {
+  const QString title = QString::fromUtf8("Zo\u00eb's Caf\u00e9 \u2014 \u0141\u00f3d\u017a \u65e5\u672c \U0001F384");
+  const QString author = QString::fromUtf8("\u0141ukasz Nowak");
+  std::vector<bool> tookAfterClick;
+  QStringList boxes;
+  answer = [&](AuthorDialog& d) {
+    d.Title()->setText(title);
+    d.Author()->setText(author);
+    for (int i = 0; i < 3; ++i) {
+      d.But(0)->click();
+      tookAfterClick.push_back(d.TookTexts);
+      boxes << d.Title()->text() + '|' + d.Author()->text();
+    }
+  };
+  prompts.Answer(desktop::Answer::No).Answer(desktop::Answer::Yes);
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_EQ(tookAfterClick, std::vector<bool>({false, false, true}));
+  const QString nearest = QString::fromUtf8("Zo\u00eb's Caf\u00e9 \u2014 L\u00f3dz");
+  EXPECT_EQ(boxes, QStringList({title + '|' + author, nearest + "|Lukasz Nowak",
+                                nearest + "|Lukasz Nowak"}));
+  ASSERT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(prompts.shown[0].buttons, desktop::Buttons::YesNo);
+  EXPECT_EQ(prompts.shown[0].text,
+            QString::fromUtf8("The ornament file cannot keep these characters of the title or "
+                              "author: \u0141 \u017a \u65e5 \u672c \U0001F384\n\nClick Yes to put "
+                              "the nearest letters in their place (\u0141 as L, \u017a as z) and "
+                              "leave out the others (\u65e5 \u672c \U0001F384), then check the "
+                              "texts and click OK. Click No to change them yourself."));
+  EXPECT_EQ(titles.OrnamentTitle, nearest);
+  EXPECT_EQ(titles.OrnamentAuthor, "Lukasz Nowak");
+
+  // What is stored reads back as it was shown: no character turned into "?".
+  titles.SaveAuthorAndTitle(true, false, false);
+  titles.OrnamentTitle.clear();
+  titles.OrnamentAuthor.clear();
+  answer = [](AuthorDialog& d) { d.But(0)->click(); };
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_EQ(shownTitle, nearest);
+  EXPECT_EQ(shownAuthor, "Lukasz Nowak");
+  EXPECT_EQ(prompts.shown.size(), 2u);
+}
+
+// Esc keeps the texts the dialog opened with; where those came from outside the document (a
+// command-line file's name, the default author) and cannot be kept, it asks the same way.
+TEST_F(TitleAuthorTest, EscWithTextsTheDocumentCannotKeepAsksToo) {
+  WriteFile(defaultAuthor, QString::fromUtf8("\u0141ukasz\r\n").toUtf8());
+  titles.CommandLineTitle = QString::fromUtf8("\u65e5\u672c Tree");
+  bool closed = true;
+  answer = [&](AuthorDialog& d) {
+    d.reject();  // Esc: No
+    closed = d.TookTexts || d.result() == QDialog::Accepted;
+    d.reject();  // Esc: Yes
+    EXPECT_EQ(d.Title()->text(), "Tree");
+    EXPECT_EQ(d.Author()->text(), "Lukasz");
+    d.But(0)->click();
+  };
+  prompts.Answer(desktop::Answer::No).Answer(desktop::Answer::Yes);
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(prompts.shown.size(), 2u);
+  EXPECT_EQ(titles.OrnamentTitle, "Tree");
+  EXPECT_EQ(titles.OrnamentAuthor, "Lukasz");
+  // The default author is a local file in UTF-8 and keeps every character.
+  EXPECT_EQ(ReadAll(defaultAuthor), QString::fromUtf8("\u0141ukasz\r\n").toUtf8());
+}
+
 TEST_F(TitleAuthorTest, TheDialogHasItsDesignedTextsAndPlaces) {
-  AuthorDialog dialog("T", "A", autoSave);
+  AuthorDialog dialog("T", "A", autoSave, prompts);
   EXPECT_EQ(dialog.size(), QSize(329, 181));
   EXPECT_TRUE(dialog.windowTitle().isEmpty());
   EXPECT_EQ(dialog.AuthorLab(0)->text(), "by");

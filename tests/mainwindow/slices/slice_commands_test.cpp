@@ -34,7 +34,7 @@ using testing::TestPath;
 // Sheets whose cut lines are red; nothing else of them is used.
 class RedCutLines final : public SheetServices {
  public:
-  bool PrintOrn_Click() override { return false; }
+  bool PrintOrn_Click(const SheetRequest&) override { return false; }
   void AddTitleBlock() override {}
   std::int32_t GetCutLineColor() const override { return 0xFF; }
   void DrawJPGLine(KitImage&, int, int, int, int) override {}

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,6 +136,28 @@ TEST(FileCopy, ACopyThatCannotBeginSaysWhyAndOneNotFinishedLeavesNothing) {
     EXPECT_EQ(Names(TestPath("Ornaments")).size(), 1);  // the temporary file
   }
   EXPECT_TRUE(Names(TestPath("Ornaments")).isEmpty());
+}
+
+// A caller that must know its temporary files again later (after a kill) names them: the stem
+// it gives and six random letters and digits; two copies at once never share the name.
+TEST(FileCopy, ACopyUnderWayLiesUnderTheTemporaryNameItsCallerChose) {
+  const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(100));
+  Source source(from);
+  QDir().mkpath(TestPath("Ornaments"));
+  files::FileCopy one;
+  files::FileCopy two;
+  ASSERT_TRUE(one.Begin(source.fd, TestPath("Ornaments/Tree.orn"), nullptr, ".~Mine7-Tree.orn."));
+  ASSERT_TRUE(two.Begin(source.fd, TestPath("Ornaments/Tree.orn"), nullptr, ".~Mine7-Tree.orn."));
+  const QStringList names = Names(TestPath("Ornaments"));
+  ASSERT_EQ(names.size(), 2);
+  for (const QString& name : names)
+    EXPECT_TRUE(QRegularExpression("^\\.~Mine7-Tree\\.orn\\.[A-Za-z0-9]{6}$").match(name).hasMatch())
+        << name.toStdString();
+  EXPECT_TRUE(one.Finish());
+  EXPECT_EQ(Names(TestPath("Ornaments")).size(), 2);  // the copy, and the other one under way
+  EXPECT_FALSE(two.Finish());  // the name is taken by now
+  EXPECT_EQ(Names(TestPath("Ornaments")), QStringList{"Tree.orn"});
+  EXPECT_EQ(ReadAll(TestPath("Ornaments/Tree.orn")), Bytes(100));
 }
 
 }  // namespace

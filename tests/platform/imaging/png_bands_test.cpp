@@ -4,6 +4,7 @@
 // fit its file in every point sends the reader to the one stream, which reads the picture or
 // refuses it as it would without the table.
 
+#include "platform/imaging/imaging_error.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
@@ -330,6 +331,51 @@ QByteArray ZlibBanded(const QImage& picture, int bandRows, int flush, int firstF
                {"IDAT", stream.left(stream.size() / 3)},
                {"IDAT", stream.mid(stream.size() / 3)},
                {"IEND", {}}});
+}
+
+// The file with one byte of its image data's zlib stream (header included) set to value, and
+// its image data in two chunks, the second from byte split of the stream on.
+QByteArray WithStreamByte(const QByteArray& file, qsizetype at, char value, qsizetype split) {
+  QByteArray stream;
+  std::vector<Chunk> chunks;
+  for (const Chunk& chunk : Chunks(file)) {
+    if (chunk.type != "IDAT") chunks.push_back(chunk);
+    else stream += chunk.body;
+  }
+  stream[at] = value;
+  const auto end = std::find_if(chunks.begin(), chunks.end(), [](const Chunk& c) { return c.type == "IEND"; });
+  chunks.insert(chunks.insert(end, {"IDAT", stream.mid(split)}), {"IDAT", stream.left(split)});
+  return Join(chunks);
+}
+
+TEST(PngBands, AnInflateErrorAfterABandsRowsIsDamageNotTheBandsEnd) {
+  // 16 x 436 in seven bands of 63 rows, by zlib's full flushes and by our row writer: each band
+  // but the last closed by an empty stored block (00 00 ff ff). One of them is given a length
+  // of 1 against its complement (01 00 ff ff): every row still inflates, only the block after
+  // them is broken. With the image data's chunk ending just before that block's length, the
+  // inflate of the band has made its rows before it meets the broken length.
+  const QImage picture = Photo(16, 436);
+  PngRowWriter rowWriter(16, 436, 3780);
+  for (int top = 0; top < 436; top += 63) rowWriter.WriteRows(picture.copy(0, top, 16, std::min(63, 436 - top)));
+  for (const QByteArray& good : {ZlibBanded(picture, 63, Z_FULL_FLUSH, 1), rowWriter.Finish()}) {
+    const std::vector<PngBand> table = TableOf(good, picture.height());
+    ASSERT_EQ(table.size(), 7u);
+    for (std::size_t band = 1; band < table.size(); ++band) {
+      SCOPED_TRACE(::testing::Message() << "the stored block before band " << band);
+      const qsizetype closing = table[band].offset - 4;
+      const QByteArray sound = WithStreamByte(good, closing, 0x00, closing - 1);
+      const OwnResult soundRead = OwnRead(sound, picture.size());
+      ASSERT_TRUE(soundRead.read && soundRead.banded);  // the block's length was 0
+      EXPECT_EQ(soundRead.picture, picture);
+      const QByteArray bad = WithStreamByte(good, closing, 0x01, closing - 1);
+      EXPECT_FALSE(OwnRead(bad, picture.size()).read);
+      EXPECT_FALSE(OwnRead(bad, picture.size(), false).read);
+      EXPECT_FALSE(OwnRead(WithTable(bad, std::nullopt), picture.size()).read);
+      EXPECT_TRUE(QImage::fromData(bad, "png").isNull());
+      const QString path = WriteFile(TestPath("broken_stored_block.png"), bad);
+      EXPECT_THROW((void)DecodePictureFile(path), ImagingError);
+    }
+  }
 }
 
 TEST(PngBands, BandsOfAnotherWriterAreTakenOnlyWhereEachStandsAlone) {

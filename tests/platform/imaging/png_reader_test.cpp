@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImageReader>
 #include <QPainter>
 
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -26,6 +26,13 @@ namespace {
 
 using trinkora::testing::TestPath;
 using trinkora::testing::WriteFile;
+
+// The highest resident size of this process so far.
+long PeakResidentKB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
 
 QByteArray Big32(quint32 v) {
   const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
@@ -331,10 +338,10 @@ TEST(PngReader, ARegionOfAPictureBeyondTheLimitsIsRefusedAtOnce) {
                            Chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) +
                            Chunk("IEND", {});
   const QString path = WriteFile(TestPath("claim.png"), claim);
-  QElapsedTimer timer;
-  timer.start();
+  const long peakBefore = PeakResidentKB();
   EXPECT_FALSE(DecodePictureRegion(path, QRect(0, 0, 1, 1)).has_value());
-  EXPECT_LT(timer.elapsed(), 1000);
+  // A row of the claimed width alone would be 6 GB.
+  EXPECT_LT(PeakResidentKB() - peakBefore, 64 * 1024);
 }
 
 // The image data streams through the inflate in batches of rows, from chunks of any size (down

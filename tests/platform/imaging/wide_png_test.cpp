@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace trinkora::imaging {
 namespace {
@@ -84,6 +88,61 @@ TEST(WidePng, EveryKindGivesItsOwnPixels) {
     // Reduced and only checked, it is read the same way.
     EXPECT_EQ(DecodePictureFile(path, 2).size(), QSize(2, 1));
     EXPECT_NO_THROW(CheckPictureFile(path));
+  }
+}
+
+QByteArray Chunk(const char* type, const QByteArray& body) {
+  char number[4];
+  qToBigEndian<quint32>(static_cast<quint32>(body.size()), number);
+  const QByteArray typed = QByteArray(type, 4) + body;
+  QByteArray chunk = QByteArray(number, 4) + typed;
+  qToBigEndian<quint32>(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                                   static_cast<uInt>(typed.size()))),
+                        number);
+  return chunk + QByteArray(number, 4);
+}
+
+// A one-row PNG of 16 bits a channel (colour type 0 grey, 2 RGB) of the given samples.
+QByteArray OneRowWidePng(int colourType, const std::vector<quint16>& samples) {
+  const int channels = colourType == 2 ? 3 : 1;
+  QByteArray raw(1, '\0');  // filter None
+  for (quint16 v : samples) raw += char(v >> 8), raw += char(v & 0xFF);
+  QByteArray deflated(static_cast<qsizetype>(compressBound(static_cast<uLong>(raw.size()))), '\0');
+  uLongf size = static_cast<uLongf>(deflated.size());
+  EXPECT_EQ(compress(reinterpret_cast<Bytef*>(deflated.data()), &size,
+                     reinterpret_cast<const Bytef*>(raw.constData()), static_cast<uLong>(raw.size())),
+            Z_OK);
+  deflated.resize(static_cast<qsizetype>(size));
+  char header[13] = {};
+  qToBigEndian<quint32>(static_cast<quint32>(samples.size() / channels), header);
+  qToBigEndian<quint32>(1, header + 4);
+  header[8] = 16, header[9] = char(colourType);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", QByteArray(header, 13)) +
+         Chunk("IDAT", deflated) + Chunk("IEND", {});
+}
+
+// Each sample is rounded to the nearest 8-bit level, not cut to its high byte: samples whose
+// low byte lies far above their high byte come out one level higher than the high byte.
+TEST(WidePng, SamplesAreRoundedToTheNearestLevel) {
+  struct Case {
+    const char* what;
+    int colourType;
+    std::vector<quint16> samples;
+    std::vector<QRgb> pixels;
+  } cases[] = {
+      // 0x12FF is 18.92 levels, 0x40F0 64.68, 0x00C0 0.75, 0xFF00 254.00 (cut to the high
+      // byte: 18, 64, 0, 255); 0x8000 is 128.00 either way.
+      {"RGB", 2, {0x12FF, 0x40F0, 0x00C0, 0xFF00, 0x8000, 0xFFFF}, {qRgb(19, 65, 1), qRgb(254, 128, 255)}},
+      {"grey", 0, {0x12FF, 0x00C0, 0x40F0}, {qRgb(19, 19, 19), qRgb(1, 1, 1), qRgb(65, 65, 65)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage picture =
+        DecodePictureFile(WriteFile(TestPath("rounded.png"), OneRowWidePng(c.colourType, c.samples)));
+    ASSERT_EQ(picture.size(), QSize(int(c.pixels.size()), 1));
+    for (int x = 0; x < picture.width(); ++x)
+      EXPECT_EQ(picture.pixel(x, 0), c.pixels[x])
+          << "at " << x << ": " << std::hex << picture.pixel(x, 0) << " not " << c.pixels[x];
   }
 }
 

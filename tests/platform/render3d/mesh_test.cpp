@@ -56,10 +56,20 @@ TEST(Mesh, DrawSubsetDrawsOnlyItsTriangles) {
 }
 
 TEST(Mesh, DrawSkipsTrianglesWithBadIndices) {
-  auto m = Mesh::Create(1, 3);
-  m->SetIndices(std::vector<std::uint16_t>{0, 1, 300});
-  auto d = Device::Create(8, 8);
+  // The left triangle names a vertex the mesh does not have; the right one is sound.
+  auto m = Mesh::Create(2, 6);
+  ASSERT_TRUE(m->SetVertices(std::vector<MeshVertex>{
+      {-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, -1, 0.5f}, {0, 1, 0.5f}, {1, 1, 0.5f}, {0, -1, 0.5f}}));
+  ASSERT_TRUE(m->SetIndices(std::vector<std::uint16_t>{0, 1, 300, 3, 4, 5}));
+  ASSERT_TRUE(m->SetAttributes(std::vector<std::uint32_t>{0, 0}));
+  auto d = Device::Create(20, 20);
+  d->SetRenderState(RenderState::Lighting, 0);
+  d->Clear(kClearTarget | kClearZBuffer, 0xFF000000, 1.0f);
   m->DrawSubset(*d, 0);  // must not read outside the vertices
+  EXPECT_EQ(d->BackBuffer().Pixel(11, 2), 0xFFFFFFFFu);  // the sound triangle is drawn
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 9; ++x)
+      ASSERT_EQ(d->BackBuffer().Pixel(x, y), 0xFF000000u) << x << "," << y;  // the bad one not
 }
 
 TEST(Mesh, IntersectFindsTheNearestHitOnEitherSide) {

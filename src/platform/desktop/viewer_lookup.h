@@ -10,11 +10,11 @@
 
 #include <QString>
 
-namespace trinkora {
+namespace trinkora::desktop {
 
 class ViewerLookup {
  public:
-  explicit ViewerLookup(desktop::ShellOpener& shell) : shell_(shell) {}
+  explicit ViewerLookup(ShellOpener& shell) : shell_(shell) {}
   ViewerLookup(const ViewerLookup&) = delete;
   ViewerLookup& operator=(const ViewerLookup&) = delete;
 
@@ -24,11 +24,14 @@ class ViewerLookup {
   // Whether the desktop names a default application for mimeType: the answer asked ahead for
   // that type (taken once), else asked now (an answer asked ahead for another type is dropped).
   bool HasDefaultApplication(const QString& mimeType);
+  // Opens the file at path in the desktop's default application for mimeType; false when
+  // there is none or it did not start.
+  bool OpenInViewer(const QString& path, const QString& mimeType);
 
  private:
-  desktop::ShellOpener& shell_;
+  ShellOpener& shell_;
   QString aheadType_;
   BackgroundResult<bool> ahead_;  // waits for a question under way when the lookup goes
 };
 
-}  // namespace trinkora
+}  // namespace trinkora::desktop

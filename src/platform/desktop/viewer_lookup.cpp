@@ -1,6 +1,8 @@
-#include "mainwindow/viewer_lookup.h"
+#include "platform/desktop/viewer_lookup.h"
 
-namespace trinkora {
+#include <QUrl>
+
+namespace trinkora::desktop {
 
 void ViewerLookup::AskAhead(const QString& mimeType) {
   ahead_.Wait();  // one question at a time: the one under way ends before this one starts
@@ -17,4 +19,8 @@ bool ViewerLookup::HasDefaultApplication(const QString& mimeType) {
   return shell_.HasDefaultApplication(mimeType);
 }
 
-}  // namespace trinkora
+bool ViewerLookup::OpenInViewer(const QString& path, const QString& mimeType) {
+  return HasDefaultApplication(mimeType) && shell_.OpenUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace trinkora::desktop
