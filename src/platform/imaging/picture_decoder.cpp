@@ -335,6 +335,13 @@ QImageIOHandler::Transformations Orientation(const QString& path) {
   return reader.transformation();
 }
 
+// The BMP decoder's picture put right from the file's bytes (bmp_pixels.h).
+bool MendBmp(QFile& file, QImage* image) {
+  return OverBytes(file, [image](const uchar* data, qint64 size, const BytesDone&) {
+    return MendBmpPixels(data, size, image);
+  });
+}
+
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
