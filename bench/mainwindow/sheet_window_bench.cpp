@@ -24,6 +24,7 @@
 #include "platform/imaging/kit_image.h"
 #include "preview/ornament_preview.h"
 #include "sheets/sheet_builder.h"
+#include "sheet_references.h"
 #include "started_window.h"
 #include "still_preview.h"
 #include "trinkora_main_probe.h"
@@ -250,6 +251,64 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetBuildOfTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The same Standard sheet from the window on the document with its pictures as each kind
+// (bench::PictureKinds: the program's own PNGs, ImageMagick's PNGs of several filters, IDAT
+// sizes and interlacing, JPEG bytes under the .png name), each run followed by the same-run
+// references: ImageMagick doing the sheet's work from the same photos (im_ms) and the decodes
+// the cells need on all cores (floor_ms). Counters are medians over the runs; load1 is the
+// machine's load when the benchmark ended, as the machine may be shared.
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double LoadAverage() {
+  QFile load(QStringLiteral("/proc/loadavg"));
+  return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+void BM_StandardSheetOfPictureKind(benchmark::State& state, const bench::PictureKind& kind) {
+  {
+    Window maker;  // makes the fixture document when it is missing
+    if (!maker.Start()) {
+      state.SkipWithError("the window or its document could not be set up");
+      return;
+    }
+    maker.window->close();
+  }
+  const QString document = bench::DocumentOfKind(FixtureDocument(), kind);
+  Window w;
+  if (document.isEmpty() || !w.Start(document)) {
+    state.SkipWithError("the document of this kind could not be made or opened");
+    return;
+  }
+  SliceTable& slices = Inside(w.window).Slices();
+  const std::vector<bench::SheetFace> faces = bench::StandardSheetFaces(
+      slices.InstanceFolder(), Inside(w.window).Preview().FaceSlices(),
+      [&slices](int slice) { return *slices.Slice(slice); });
+  bench::ImageMagickSheet magick(faces);
+  std::vector<double> sheet, im, floor;
+  for (auto _ : state) {
+    if (!w.Print()) {
+      state.SkipWithError("no sheet reached the viewer");
+      break;
+    }
+    sheet.push_back(MsBetween(w.okAt, w.shell.openedAt));
+    state.SetIterationTime(sheet.back() / 1000);
+    if (magick.Ready()) im.push_back(magick.RunMs());
+    floor.push_back(bench::DecodeFloorMs(faces));
+  }
+  w.window->close();
+  const double ms = MedianOf(sheet);
+  state.counters["sheet_ms"] = ms;
+  state.counters["im_ms"] = MedianOf(im);
+  state.counters["floor_ms"] = MedianOf(floor);
+  state.counters["x_im"] = im.empty() ? 0 : ms / MedianOf(im);
+  state.counters["x_floor"] = ms / MedianOf(floor);
+  state.counters["im_epdf"] = magick.PdfAsEpdf() ? 1 : 0;
+  state.counters["load1"] = LoadAverage();
+}
+
 // ---- One session's memory: the document opened, then a Standard and a Large sheet printed.
 
 // A line of /proc/self/status in MB (VmHWM: the highest resident size; VmRSS: the present).
@@ -381,6 +440,36 @@ BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, Interlaced_12000x10000, std::stri
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_SessionPeakOfPictureKind, JpegBytes_12000x10000, std::string("jpeg"))
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The session's memory on the 24 x 12 MP document of each picture kind.
+void BM_SessionPeakOfSheet24Kind(benchmark::State& state, const bench::PictureKind& kind) {
+  {
+    Window maker;
+    if (!maker.Start()) {
+      state.SkipWithError("the window or its document could not be set up");
+      return;
+    }
+    maker.window->close();
+  }
+  const QString document = bench::DocumentOfKind(FixtureDocument(), kind);
+  if (document.isEmpty()) {
+    state.SkipWithError("the document could not be written");
+    return;
+  }
+  SessionPeaks(state, {document});
+}
+
+const bool kKindsRegistered = [] {
+  for (const bench::PictureKind& kind : bench::PictureKinds()) {
+    benchmark::RegisterBenchmark(("BM_StandardSheetOfPictureKind/" + std::string(kind.name)).c_str(),
+                                 BM_StandardSheetOfPictureKind, kind)
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    benchmark::RegisterBenchmark(("BM_SessionPeakOfSheet24Kind/" + std::string(kind.name)).c_str(),
+                                 BM_SessionPeakOfSheet24Kind, kind)
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace trinkora

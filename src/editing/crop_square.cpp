@@ -230,39 +230,37 @@ QSize PrintCellDecodeSize(QSize full, const PrintCellPlace& place, QSize drawn) 
 
 namespace {
 
-// The cell from a picture decoded at reduced size: the square placed on the full picture
-// (full, turned as place says), mapped about the turned canvas's centre onto the smaller
-// picture's turned canvas.
-QImage CellFromReduced(const QImage& picture, QSize full, const PrintCellPlace& place,
-                       QRgb background) {
-  const double kx = static_cast<double>(picture.width()) / full.width();
-  const double ky = static_cast<double>(picture.height()) / full.height();
+// The square placed on the full picture (full, turned as place says) mapped about the turned
+// canvas's centre onto the turned canvas of the picture decoded at reduced size.
+QRect ReducedWindow(QSize reduced, QSize full, const PrintCellPlace& place) {
+  const double kx = static_cast<double>(reduced.width()) / full.width();
+  const double ky = static_cast<double>(reduced.height()) / full.height();
   const double k = std::min(kx, ky);
-  const QSize turned = imaging::TurnedPictureSize(picture.size(), place.rot);
+  const QSize turned = imaging::TurnedPictureSize(reduced, place.rot);
   const QRect& square = place.square;
   const int side = std::max(1, static_cast<int>(std::lround(square.width() * k)));
   const double centreX = (square.x() + square.width() / 2.0 - place.turned.width() / 2.0) * k +
                          turned.width() / 2.0;
   const double centreY = (square.y() + square.height() / 2.0 - place.turned.height() / 2.0) * k +
                          turned.height() / 2.0;
-  const QRect window(static_cast<int>(std::lround(centreX - side / 2.0)),
-                     static_cast<int>(std::lround(centreY - side / 2.0)), side, side);
+  return {static_cast<int>(std::lround(centreX - side / 2.0)),
+          static_cast<int>(std::lround(centreY - side / 2.0)), side, side};
+}
+
+// The cell from a picture decoded at reduced size, or from a part of it: part lies at offset
+// on the whole reduced picture of size reduced.
+QImage CellFromReduced(const QImage& part, QPoint offset, QSize reduced, QSize full,
+                       const PrintCellPlace& place, QRgb background) {
   return PrintCellFromSquare(
-      imaging::TurnedPictureWindow(picture, place.rot, imaging::RgbToBgr(background), window),
+      imaging::TurnedPartWindow(part, offset, reduced, place.rot, imaging::RgbToBgr(background),
+                                ReducedWindow(reduced, full, place)),
       place.type, background);
 }
 
-}  // namespace
-
-namespace {
-
-// The part of a picture of upright size full under the cell's square (with pixels to spare
-// for the smoothing of a turn), when it is a small part of the picture and the cell drawn at
-// drawn needs it at more than half the picture's size, so that reading only it pays; nothing
-// otherwise.
-std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QSize drawn) {
-  if (place.square.isEmpty() || full.isEmpty() || drawn.isEmpty()) return std::nullopt;
-  if (2 * PrintCellDecodeSize(full, place, drawn).width() <= full.width()) return std::nullopt;
+// The part of a picture of upright size full under the cell's square, with pixels to spare
+// for the smoothing of a turn (and, when align is over 1, widened to multiples of it); empty
+// when the square misses the picture.
+QRect SquareBounds(QSize full, const PrintCellPlace& place, int align = 1) {
   const double radians = static_cast<double>(place.rot) * M_PI / 180.0;
   const double cosine = std::cos(radians), sine = std::sin(radians);
   const QRectF square(place.square);
@@ -278,29 +276,82 @@ std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QS
     top = std::min(top, y), bottom = std::max(bottom, y);
   }
   constexpr int kSpare = 4;  // the turn's smoothing of the part's edges reaches about 2 in
-  const QRect region = QRect(QPoint(static_cast<int>(std::floor(left)) - kSpare,
-                                    static_cast<int>(std::floor(top)) - kSpare),
-                             QPoint(static_cast<int>(std::ceil(right)) + kSpare,
-                                    static_cast<int>(std::ceil(bottom)) + kSpare))
-                           .intersected(QRect(QPoint(0, 0), full));
+  const int x0 = static_cast<int>(std::floor(left)) - kSpare;
+  const int y0 = static_cast<int>(std::floor(top)) - kSpare;
+  const int x1 = static_cast<int>(std::ceil(right)) + kSpare + 1;
+  const int y1 = static_cast<int>(std::ceil(bottom)) + kSpare + 1;
+  auto down = [align](int v) { return v >= 0 ? v / align * align : -((-v + align - 1) / align * align); };
+  auto up = [align](int v) { return v >= 0 ? (v + align - 1) / align * align : -(-v / align * align); };
+  return QRect(QPoint(down(x0), down(y0)), QPoint(up(x1) - 1, up(y1) - 1))
+      .intersected(QRect(QPoint(0, 0), full));
+}
+
+// A JPEG's part under the square read scaled (DecodeJpegRegionScaled): the part of the file
+// (on libjpeg's 8-pixel blocks, so its reductions fall on whole pixels) and where it lies on
+// the picture decoded at reduced, whose pixels it gets.
+struct ScaledPart {
+  QRect region;  // on the full picture
+  QRect onReduced;
+};
+
+// What making the cell from a part read holds beside the part: the turn of its square (see
+// TurnedPartWindowPeakPixels), then the square and the cell made of it, up to four times the
+// square's pixels.
+qint64 TurnAndCellPixels(QSize part, QSize picture, const PrintCellPlace& place, QRect window) {
+  return std::max(imaging::TurnedPartWindowPeakPixels(part, picture, place.rot, window),
+                  4 * qint64(window.width()) * window.height());
+}
+
+std::optional<ScaledPart> JpegScaledPart(QSize full, const PrintCellPlace& place, QSize reduced) {
+  if (place.square.isEmpty() || reduced == full) return std::nullopt;
+  const QRect region = SquareBounds(full, place, 8);
+  if (region.isEmpty()) return std::nullopt;
+  const double kx = static_cast<double>(reduced.width()) / full.width();
+  const double ky = static_cast<double>(reduced.height()) / full.height();
+  const QPoint from(static_cast<int>(std::floor(region.x() * kx)),
+                    static_cast<int>(std::floor(region.y() * ky)));
+  const QPoint to(std::min(reduced.width(), static_cast<int>(std::ceil((region.right() + 1) * kx))),
+                  std::min(reduced.height(), static_cast<int>(std::ceil((region.bottom() + 1) * ky))));
+  const QRect onReduced(from, QSize(to.x() - from.x(), to.y() - from.y()));
+  if (onReduced.isEmpty() || onReduced.width() > region.width() ||
+      onReduced.height() > region.height())
+    return std::nullopt;
+  return ScaledPart{region, onReduced};
+}
+
+}  // namespace
+
+std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QSize drawn) {
+  if (place.square.isEmpty() || full.isEmpty() || drawn.isEmpty()) return std::nullopt;
+  if (2 * PrintCellDecodeSize(full, place, drawn).width() <= full.width()) return std::nullopt;
+  const QRect region = SquareBounds(full, place);
   if (region.isEmpty() ||
       4 * qint64(region.width()) * region.height() > qint64(full.width()) * full.height())
     return std::nullopt;
   return region;
 }
 
-}  // namespace
-
 QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background,
                          QSize drawn) {
   if (drawn.isEmpty()) return PrintCellFromFile(pictureFile, record, background);
   {
-    // A square on a small part of a large photo, wanted at about its own size: only that part
-    // is read, and the reading stops below it. (A square wanted much smaller is read averaged
-    // down, in as little memory.)
     const imaging::PictureInfo info = imaging::ProbePictureFile(pictureFile);
     const QSize upright(info.width, info.height);
     const PrintCellPlace place = PlacePrintCell(upright, record);
+    // A JPEG wanted smaller: only the part under the square is read, reduced as it is decoded
+    // and scaled alone, so neither the picture nor its reduction is held whole, and the
+    // reading stops below the part.
+    if (const std::optional<ScaledPart> part =
+            JpegScaledPart(upright, place, PrintCellDecodeSize(upright, place, drawn));
+        part && info.format == "jpeg")
+      if (const std::optional<QImage> read =
+              imaging::DecodeJpegRegionScaled(pictureFile, part->region, part->onReduced.size()))
+        return CellFromReduced(*read, part->onReduced.topLeft(),
+                               PrintCellDecodeSize(upright, place, drawn), upright, place,
+                               background);
+    // A square on a small part of a large photo, wanted at about its own size: only that part
+    // is read, and the reading stops below it. (A square wanted much smaller is read averaged
+    // down, in as little memory.)
     if (const std::optional<QRect> region = PrintCellRegion(upright, place, drawn))
       if (const std::optional<QImage> part = imaging::DecodePictureRegion(pictureFile, *region))
         return PrintCellFromSquare(
@@ -317,7 +368,7 @@ QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, 
   });
   if (picture.size() == full) return PrintCellForSlice(picture, record, background);
   if (place.square.isEmpty()) return {};
-  return CellFromReduced(picture, full, place, background);
+  return CellFromReduced(picture, QPoint(0, 0), picture.size(), full, place, background);
 }
 
 qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record, QSize drawn) {
@@ -328,20 +379,23 @@ qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record
   file.close();
   const QSize full(info.width, info.height);
   const PrintCellPlace place = PlacePrintCell(full, record);
-  if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
-    if (const std::optional<qint64> read = imaging::RegionReadPeakPixels(start, full, *region)) {
-      // The part read, the band of the turned canvas the square lies across, the square and
-      // the cell.
-      const qint64 side = place.square.width();
-      return *read + qint64(place.turned.width()) * place.square.height() + 3 * side * side;
-    }
-  }
   const QSize target = drawn.isEmpty() ? full : PrintCellDecodeSize(full, place, drawn);
-  const qint64 decode = imaging::DecodePeakPixels(start, full, target);
-  // Beside the picture: the square cut from it and the cell made of that.
+  // Beside what is read: the square cut from it and the cell made of that.
   const double k = static_cast<double>(target.width()) / std::max(1, full.width());
   const qint64 side = static_cast<qint64>(std::ceil(place.square.width() * k));
-  return decode + 3 * side * side;
+  // A part read: what reading it holds, the turn of the square from it and the cell.
+  if (info.format == "jpeg")
+    if (const std::optional<ScaledPart> part = JpegScaledPart(full, place, target))
+      return imaging::JpegRegionScaledPeakPixels(full.width(), part->region, part->onReduced.size()) +
+             TurnAndCellPixels(part->onReduced.size(), target, place, ReducedWindow(target, full, place));
+  if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
+    if (const std::optional<qint64> read = imaging::RegionReadPeakPixels(start, full, *region)) {
+      // The file's pages the read has touched stay until it gives them back, 4 MB at a time.
+      constexpr qint64 kFilePagesPixels = 4 * 1024 * 1024 / 4;
+      return *read + kFilePagesPixels + TurnAndCellPixels(region->size(), full, place, place.square);
+    }
+  }
+  return imaging::DecodePeakPixels(start, full, target) + 3 * side * side;
 }
 
 }  // namespace trinkora

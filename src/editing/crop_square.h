@@ -12,6 +12,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <optional>
+
 namespace trinkora {
 
 // The zoomed view's colour outside the face triangle, the window's own background.
@@ -100,6 +102,11 @@ int PrintCellSquareFor(int type, QSize drawn);
 // unless the crop square is over a third larger than PrintCellSquareFor, else the picture
 // scaled so that the square is just that side (rounded up).
 QSize PrintCellDecodeSize(QSize full, const PrintCellPlace& place, QSize drawn);
+// The part of a picture of upright size full under the cell's square (with pixels to spare
+// for the smoothing of a turn), when it is a small part of the picture and the cell drawn at
+// drawn needs it at more than half the picture's size, so that reading only it pays (the cell
+// is then made from that part alone); nothing otherwise.
+std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QSize drawn);
 
 // The square BuildPrintCell cuts, in whole pixels of a turned picture of size turned; an empty
 // rectangle when its side is below 1 or its area beyond kMaxCropPixels.

@@ -157,10 +157,10 @@ double MeanDifference(const QImage& a, const QImage& b) {
   return sum / (3.0 * a.width() * a.height());
 }
 
-// A cell wanted at a size well below its crop square comes from the picture decoded smaller:
-// shrunk to the size drawn, it is the exact cell shrunk to that size, in place to a pixel of
-// the smaller picture, for every shape and turn, and the square off the picture on the
-// background as before.
+// A cell wanted at a size well below its crop square comes from the picture decoded smaller
+// (a JPEG's part under the square alone, reduced as it is decoded): shrunk to the size drawn,
+// it is the exact cell shrunk to that size, in place to a pixel of the smaller picture, for
+// every shape and turn, and the square off the picture on the background as before.
 TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
   const Case cases[] = {
       {0, 0, 0, 1, 0},        {40, -30, 30, 1.3f, 1},  {-120, 60, 90, 0.8f, 2},
@@ -169,31 +169,63 @@ TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
       {0, -300, 10, 2 * 600 / 45.0f, 4, 300, 600},
   };
   const QSize drawn(120, 60);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type);
-    // The placements are those of an 800 x 600 picture; this one is three times larger.
-    const int w = 3 * c.width, h = 3 * c.height;
-    EditorRig rig(w, h);
-    Blocks(w, h).save(rig.table.CurrentPictureFile, "PNG");
-    SliceRecord record = Unplaced(w, h, c.type, c.rot);
-    record.X = 3 * c.x;
-    record.Y = 3 * c.y;
-    record.Zoom = c.zoom;
-    const QRgb back = qRgb(0x33, 0x66, 0xCC);
-    const PrintCellPlace place = PlacePrintCell({w, h}, record);
-    const QSize decoded = PrintCellDecodeSize({w, h}, place, drawn);
-    ASSERT_LT(decoded.width(), w / 2);
-    EXPECT_GE(decoded.width() * place.square.width(), PrintCellSquareFor(place.type, drawn) * w);
-    const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
-    const QImage small = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
-    ASSERT_FALSE(small.isNull());
-    EXPECT_LT(small.width(), exact.width() / 2);
-    EXPECT_GE(small.width(), drawn.width());
-    const QImage a = exact.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage b = small.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Decoders average a picture down in their own steps, so the two differ by a few levels on
-    // the blocks' edges; a cell out of place by even 3 pixels differs by 7.7 or more.
-    EXPECT_LT(MeanDifference(a, b), 5.0);
+  for (const char* format : {"PNG", "JPEG"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << format << " rot " << c.rot << " type " << c.type);
+      // The placements are those of an 800 x 600 picture; this one is three times larger.
+      const int w = 3 * c.width, h = 3 * c.height;
+      EditorRig rig(w, h);
+      ASSERT_TRUE(Blocks(w, h).save(rig.table.CurrentPictureFile, format, 95));
+      SliceRecord record = Unplaced(w, h, c.type, c.rot);
+      record.X = 3 * c.x;
+      record.Y = 3 * c.y;
+      record.Zoom = c.zoom;
+      const QRgb back = qRgb(0x33, 0x66, 0xCC);
+      const PrintCellPlace place = PlacePrintCell({w, h}, record);
+      const QSize decoded = PrintCellDecodeSize({w, h}, place, drawn);
+      ASSERT_LT(decoded.width(), w / 2);
+      EXPECT_GE(decoded.width() * place.square.width(), PrintCellSquareFor(place.type, drawn) * w);
+      const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+      const QImage small = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+      ASSERT_FALSE(small.isNull());
+      EXPECT_LT(small.width(), exact.width() / 2);
+      EXPECT_GE(small.width(), drawn.width());
+      const QImage a = exact.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const QImage b = small.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      // Decoders average a picture down in their own steps, so the two differ by a few levels
+      // on the blocks' edges; a cell out of place by even 3 pixels differs by 7.7 or more.
+      EXPECT_LT(MeanDifference(a, b), 5.0);
+    }
+}
+
+// What a Standard sheet's cell of a 12-megapixel photo holds, with its square a small part of
+// the photo (as cameras' photos placed on faces are), of every shape, over the six turns: the
+// part read and what its turn and the cell hold, no band of the turned canvas for a quarter
+// turn, so that eight are made at once within the sheets' budget of 24 million pixels, whether
+// the photo is a PNG or JPEG bytes.
+TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsEightRunAtOnce) {
+  const int w = 4000, h = 3000;
+  EditorRig rig(w, h);
+  QImage photo(w, h, QImage::Format_RGB32);
+  photo.fill(qRgb(90, 140, 200));
+  const QSize drawn(743, 372);  // a Standard sheet's cell
+  for (const char* format : {"PNG", "JPEG"}) {
+    ASSERT_TRUE(photo.save(rig.table.CurrentPictureFile, format));
+    for (const std::int16_t type : {0, 1, 4, 7}) {
+      SCOPED_TRACE(::testing::Message() << format << " type " << type);
+      qint64 turns = 0;
+      for (const float rot : {0.0f, 12.5f, 90.0f, 30.0f, 180.0f, -45.0f}) {
+        SliceRecord record = Unplaced(w, h, type, rot);
+        record.Zoom = 1.0f;
+        record.X = 200;
+        record.Y = -150;
+        const int side = PlacePrintCell({w, h}, record).square.width();
+        ASSERT_GT(side, 400);
+        ASSERT_LT(side, 1200);
+        turns += PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn);
+      }
+      EXPECT_LE(turns, 6 * 3'000'000);
+    }
   }
 }
 

@@ -409,6 +409,15 @@ QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor backgr
   return TurnedPartWindow(source, QPoint(0, 0), source.size(), degrees, background, window);
 }
 
+qint64 TurnedPartWindowPeakPixels(QSize part, QSize full, double degrees, QRect window) {
+  const qint64 shown = qint64(window.width()) * window.height();
+  const double angle = NormalAngle(degrees);
+  if (QuarterTurns(angle) >= 0) return 2 * shown;
+  const QSize turned = TurnedPictureSize(full, angle);
+  const qint64 copy = part == full ? 0 : qint64(part.width()) * part.height();
+  return copy + qint64(turned.width()) * std::min(kTurnBandRows, turned.height()) + shown;
+}
+
 QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double degrees,
                         BgrColor background, QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));

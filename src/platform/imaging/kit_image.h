@@ -225,6 +225,10 @@ QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor backg
 // part (twice) and a band of the canvas's width and 256 rows, never the whole picture.
 QImage TurnedPartWindow(const QImage& part, QPoint offset, QSize full, double degrees,
                         BgrColor background, QRect window);
+// The most pixels of four bytes TurnedPartWindow holds beside the part it is given: for a
+// quarter turn the window twice, else the part's copy (when it is not the whole picture), the
+// band and the window.
+qint64 TurnedPartWindowPeakPixels(QSize part, QSize full, double degrees, QRect window);
 
 // A picture of size full (Format_RGB32) over memory only reserved: it reads as black and takes
 // memory only for the pages the parts written into it (PutPart) touch, so windows of a turn of a

@@ -531,6 +531,54 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   return image;
 }
 
+namespace {
+
+// The reduction the toolkit's JPEG handler asks libjpeg for when it reads region scaled to
+// scaled: the largest of 1/2, 1/4, 1/8 not below scaled, halved until the region lies on
+// whole reduced pixels.
+int JpegRegionDenominator(QRect region, QSize scaled) {
+  if (scaled.isEmpty()) return 1;
+  const int most = std::min(region.width() / scaled.width(), region.height() / scaled.height());
+  int d = most >= 8 ? 8 : most >= 4 ? 4 : most >= 2 ? 2 : 1;
+  while (d > 1 && (region.x() % d != 0 || region.y() % d != 0 || region.width() % d != 0 ||
+                   region.height() % d != 0))
+    d /= 2;
+  return d;
+}
+
+}  // namespace
+
+std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled) {
+  if (region.isEmpty() || scaled.isEmpty() || scaled.width() > region.width() ||
+      scaled.height() > region.height())
+    return std::nullopt;
+  QFile file(path);
+  QString reason;
+  if (!files::OpenRegularFile(file, path, &reason) || !IsJpeg(file.read(64))) return std::nullopt;
+  file.seek(0);
+  WatchedDecode watch;
+  QImageReader reader(&file, "jpeg");
+  reader.setAutoTransform(true);
+  const QSize size = HeaderSize(reader);
+  if (reader.transformation() != QImageIOHandler::TransformationNone ||
+      !QRect(QPoint(0, 0), size).contains(region))
+    return std::nullopt;
+  // The toolkit's handler clips in the file's pixels, reads at the reduction and stops below
+  // the clip, then scales the clip alone.
+  reader.setClipRect(region);
+  reader.setScaledSize(scaled);
+  QImage image;
+  if (!reader.read(&image) || image.isNull() || watch.Damaged() || image.size() != scaled)
+    return std::nullopt;
+  return MakeOpaque(image);
+}
+
+qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {
+  const qint64 d = JpegRegionDenominator(region, scaled);
+  return ((region.width() + d - 1) / d) * ((region.height() + d - 1) / d) +
+         qint64(scaled.width()) * scaled.height() + fullWidth;
+}
+
 bool JpegLooksComplete(const uchar* d, qint64 n) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
   qint64 i = 2;

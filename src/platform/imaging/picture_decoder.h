@@ -41,6 +41,13 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide);
 // inside it, for one beyond the picture limits (refused from its header, before anything is
 // allocated), or where anything is amiss; the caller then decodes the picture as ever.
 std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
+// The pixels of region of a JPEG whose orientation leaves its pixels as stored, scaled to
+// scaled (no larger than the region): libjpeg decodes at the smallest of its reductions (1/2,
+// 1/4, 1/8) that is not below scaled, only down to the region's last row, and only the
+// region's part of that is scaled, so neither the picture nor its reduction is ever held
+// whole. For pictures already checked whole, as DecodePictureRegion; nothing for any other
+// picture or where anything is amiss.
+std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled);
 // Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
 // without holding it: a PNG of any kind and a JPEG are read row by row (a JPEG its orientation
 // turns a strip of rows at a time, each from the file's pixels under it); any other picture is
@@ -76,6 +83,9 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target);
 // included, of a picture of upright size full whose file begins with start: a few rows beside
 // the region (an interlaced PNG's strip of even rows); nothing for a kind not read by regions.
 std::optional<qint64> RegionReadPeakPixels(const QByteArray& start, QSize full, QRect region);
+// The same for DecodeJpegRegionScaled of a picture of width full: the region at libjpeg's
+// reduction, a row of the picture and the scaled part.
+qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).

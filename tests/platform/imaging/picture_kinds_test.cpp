@@ -17,6 +17,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -300,6 +301,46 @@ TEST(PictureKinds, TurnedJpegReadByRowsAndRegionsAsWhole) {
       EXPECT_EQ(*part, whole.copy(region)) << region.x() << "," << region.y();
     }
   }
+}
+
+// A JPEG's region read scaled is that region of the picture decoded whole at the same libjpeg
+// reduction, scaled to the size as the toolkit scales it: the very same pixels, at every
+// reduction (the largest not below the size); a region not inside, a size above the region's, a
+// turned JPEG and a PNG are left to the other reads.
+TEST(PictureKinds, JpegRegionReadScaledAsTheWholeDecodeScaled) {
+  const QString path = TestPath(QStringLiteral("scaled.jpg"));
+  const QImage photo = Photo(640, 480).scaled(1280, 960, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  ASSERT_TRUE(photo.save(path, "JPEG", 90));
+  const struct {
+    QRect region;
+    QSize scaled;
+    int reduction;
+  } cases[] = {{QRect(0, 0, 1280, 960), QSize(640, 480), 2},
+               {QRect(256, 128, 512, 384), QSize(200, 150), 2},
+               {QRect(640, 480, 640, 480), QSize(150, 110), 4},  // to the corner
+               {QRect(64, 800, 1024, 160), QSize(120, 18), 8},
+               {QRect(100, 30, 300, 200), QSize(290, 190), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.region.x() << "," << c.region.y() << " " << c.scaled.width());
+    const std::optional<QImage> part = DecodeJpegRegionScaled(path, c.region, c.scaled);
+    ASSERT_TRUE(part.has_value());
+    ASSERT_EQ(part->size(), c.scaled);
+    const int d = c.reduction;
+    const QImage reduced = DecodePictureFileScaled(path, [d](QSize full) { return full / d; });
+    const QRect onReduced(c.region.topLeft() / d, c.region.size() / d);
+    EXPECT_EQ(*part, reduced.copy(onReduced).scaled(c.scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // What it holds: the region at the reduction, not the picture.
+    EXPECT_LE(JpegRegionScaledPeakPixels(1280, c.region, c.scaled),
+              qint64(onReduced.width()) * onReduced.height() + qint64(c.scaled.width()) * c.scaled.height() + 1280);
+  }
+  // Off the picture, or wanted larger than the region: another read's.
+  EXPECT_FALSE(DecodeJpegRegionScaled(path, QRect(1200, 0, 100, 100), QSize(50, 50)).has_value());
+  EXPECT_FALSE(DecodeJpegRegionScaled(path, QRect(0, 0, 100, 100), QSize(200, 50)).has_value());
+  const QString png = TestPath(QStringLiteral("scaled.png"));
+  ASSERT_TRUE(photo.save(png, "PNG"));
+  EXPECT_FALSE(DecodeJpegRegionScaled(png, QRect(0, 0, 512, 512), QSize(128, 128)).has_value());
+  const QString turned = trinkora::testing::FixturePath(QStringLiteral("imaging/exif_rotated_16x8.jpg"));
+  EXPECT_FALSE(DecodeJpegRegionScaled(turned, QRect(0, 0, 8, 8), QSize(4, 4)).has_value());
 }
 
 }  // namespace
