@@ -201,9 +201,9 @@ TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
 // What a Standard sheet's cell of a 12-megapixel photo holds, with its square a small part of
 // the photo (as cameras' photos placed on faces are), of every shape, over the six turns: the
 // part read and what its turn and the cell hold, no band of the turned canvas for a quarter
-// turn, so that eight are made at once within the sheets' budget of 24 million pixels, whether
-// the photo is a PNG or JPEG bytes.
-TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsEightRunAtOnce) {
+// turn, and the file's pages the read keeps, so that seven or more are made at once within the
+// sheets' budget of 24 million pixels (five before), whether the photo is a PNG or JPEG bytes.
+TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsSevenRunAtOnce) {
   const int w = 4000, h = 3000;
   EditorRig rig(w, h);
   QImage photo(w, h, QImage::Format_RGB32);
@@ -224,7 +224,7 @@ TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsEightRunAtOnce) {
         ASSERT_LT(side, 1200);
         turns += PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn);
       }
-      EXPECT_LE(turns, 6 * 3'000'000);
+      EXPECT_LE(turns, 6 * (24'000'000 / 7));
     }
   }
 }

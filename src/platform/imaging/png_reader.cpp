@@ -77,7 +77,14 @@ bool ReadChunks(const uchar* d, std::int64_t n, std::vector<Span>* spans, const 
     if (length > 0x7fffffff || at + 12 + std::int64_t(length) > n) return false;
     const uchar* type = d + at + 4;
     const uchar* body = d + at + 8;
-    const auto crc = static_cast<std::uint32_t>(libdeflate_crc32(0, type, 4 + length));
+    // A large chunk's checksum is taken a megabyte at a time, its pages given back behind.
+    std::uint32_t crc = 0;
+    for (std::uint32_t from = 0; from < 4 + length;) {
+      const std::uint32_t piece = std::min<std::uint32_t>(4 + length - from, 1 << 20);
+      crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, type + from, piece));
+      from += piece;
+      if (done && from < 4 + length) done(type + from);
+    }
     if (crc != PngNumber(body + length)) return false;
     for (int i = 0; i < 4; ++i)
       if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
@@ -160,17 +167,23 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
   const auto ended = [&] { return state->block_state == ISAL_BLOCK_FINISH; };
   // Each call of the inflate moves its window along, so data in many small chunks is given to
   // it joined, not a few bytes at a time.
-  constexpr std::size_t kSmallChunk = 4 << 10, kJoined = 64 << 10;
+  // A large chunk (some writers put all the data in one) is given a megabyte at a time, and
+  // the file's pages behind each piece are given back, so the file is never held whole.
+  constexpr std::size_t kSmallChunk = 4 << 10, kJoined = 64 << 10, kPiece = 1 << 20;
   std::vector<uchar> joined;
+  std::size_t within = 0;  // what the inflate has had of spans[next]
   auto feed = [&] {
     while (state->avail_in == 0 && next < spans.size()) {
-      if (done && next > 0) done(spans[next - 1].data + spans[next - 1].size);
       if (spans[next].size >= kSmallChunk) {
-        state->next_in = const_cast<uchar*>(spans[next].data);
-        state->avail_in = static_cast<std::uint32_t>(spans[next].size);
-        ++next;
+        if (done && (next > 0 || within > 0)) done(spans[next].data + within);
+        const std::size_t piece = std::min(kPiece, spans[next].size - within);
+        state->next_in = const_cast<uchar*>(spans[next].data + within);
+        state->avail_in = static_cast<std::uint32_t>(piece);
+        within += piece;
+        if (within == spans[next].size) ++next, within = 0;
         continue;
       }
+      if (done && next > 0) done(spans[next - 1].data + spans[next - 1].size);
       joined.clear();
       for (; next < spans.size() && spans[next].size < kSmallChunk && joined.size() < kJoined; ++next)
         joined.insert(joined.end(), spans[next].data, spans[next].data + spans[next].size);

@@ -396,5 +396,29 @@ TEST(PngReader, StreamsImageDataInChunksOfAnySizeAndFindsWhatIsWrongWithIt) {
   }
 }
 
+// A file whose image data is one large chunk, as some writers leave it, is given back as it is
+// read (its checksum taken, its data inflated), a megabyte or so at a time, never held whole
+// until the read ends: several read at once would otherwise hold their files.
+TEST(PngReader, GivesALargeChunksPagesBackAsItGoes) {
+  const QImage picture = Pattern(1200, 1000);  // grain: some 2.5 MB of image data
+  const QByteArray png = FilteredPng(picture, false, {}, qsizetype(1) << 30);
+  ASSERT_GT(png.size(), 2 << 20);
+  const auto* data = reinterpret_cast<const uchar*>(png.constData());
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    std::vector<std::int64_t> given;
+    const BytesDone done = [&](const uchar* before) { given.push_back(before - data); };
+    QImage image;
+    ASSERT_TRUE(ReadSimplePng(data, png.size(), picture.size(), keep, &image, done));
+    std::int64_t last = 0, widest = 0;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (given[i] < last) last = 0;  // the data's pass starts from the file's start again
+      widest = std::max(widest, given[i] - last);
+      last = given[i];
+    }
+    EXPECT_LE(widest, (1 << 20) + 4096);
+  }
+}
+
 }  // namespace
 }  // namespace trinkora::imaging
