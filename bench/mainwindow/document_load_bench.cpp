@@ -77,6 +77,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -554,6 +555,42 @@ int main(int argc, char** argv) {
   // --peak-load-editor-copy: the load, then Copy Picture's work (the full picture onto the
   // clipboard). --peak-load-editor-cell: the load, then the slice's print cell as a sheet makes
   // it from the file (drawn at 2000 x 1000) and as the editor makes it (its cell test).
+  // --decode-floor FOLDER RUNS: the decode floor of an unpacked document: every picture in the
+  // folder checked once, at an eighth of its size where the reader scales (every row or block
+  // still read), all at once on up to 8 threads; each run's milliseconds on a line.
+  if (argc == 4 && std::strcmp(argv[1], "--decode-floor") == 0) {
+    QCoreApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const QStringList names = QDir(folder).entryList({"*.png", "*.jpg"}, QDir::Files);
+    for (int run = 0; run < std::atoi(argv[3]); ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      trinkora::ParallelFor(static_cast<std::size_t>(names.size()), [&](std::size_t i) {
+        const QString file = folder + QLatin1Char('/') + names[static_cast<qsizetype>(i)];
+        const trinkora::imaging::PictureInfo info = trinkora::imaging::ProbePictureFile(file);
+        trinkora::imaging::CheckPictureFile(file, std::max(1, std::max(info.width, info.height) / 8));
+      });
+      std::printf("%.1f\n", std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start).count());
+      std::fflush(stdout);
+    }
+    return 0;
+  }
+  // --time-load[-editor] PATH RUNS: the Load command on a document from anywhere, RUNS times
+  // in one window rig, each run's milliseconds on a line (a profiler or a script takes the
+  // median and sets it beside its own references).
+  if (argc == 4 && (std::strcmp(argv[1], "--time-load") == 0 ||
+                    std::strcmp(argv[1], "--time-load-editor") == 0)) {
+    trinkora::Rig rig(std::strcmp(argv[1], "--time-load-editor") == 0);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    for (int run = 0; run < std::atoi(argv[3]); ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!rig.Load(path)) return 1;
+      std::printf("%.1f\n", std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start).count());
+      std::fflush(stdout);
+    }
+    return 0;
+  }
   const auto mode = [&](const char* name) { return argc == 3 && std::strcmp(argv[1], name) == 0; };
   const bool turn = mode("--peak-load-editor-turn");
   const bool copy = mode("--peak-load-editor-copy"), cell = mode("--peak-load-editor-cell");
