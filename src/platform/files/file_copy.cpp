@@ -25,17 +25,20 @@ bool KernelCannotCopy(int error) {
          error == EBADF;
 }
 
-// The copy goes in steps of this size, each one handed to the disk as soon as it is written.
+// The copy goes in steps of this size, each one handed to the disk as soon as it is written;
+// the copy waits for the disk only when it is this many steps ahead of it.
 constexpr off_t kCopyStep = off_t{8} << 20;
+constexpr off_t kStepsAheadOfDisk = 8;
 
-// Starts writing the step just copied to the disk and waits for the one before it: the disk
-// writes while the next step is copied, so that the flush at the end finds little left to
-// write, and the copy never holds more than two steps of unwritten pages. A file system that
-// cannot do this simply leaves it all to that flush.
+// Starts writing the step just copied to the disk, and waits for the step that many steps
+// back: the disk writes while the copy goes on, so that the flush at the end finds little left
+// to write, and the copy never runs far ahead of the disk with pages it would have to wait
+// for then. A file system that cannot do this simply leaves it all to that flush.
 void WriteBehind(int out, off_t stepStart, off_t stepEnd) {
   (void)::sync_file_range(out, stepStart, stepEnd - stepStart, SYNC_FILE_RANGE_WRITE);
-  if (stepStart >= kCopyStep)
-    (void)::sync_file_range(out, stepStart - kCopyStep, kCopyStep,
+  const off_t behind = stepStart - kStepsAheadOfDisk * kCopyStep;
+  if (behind >= 0)
+    (void)::sync_file_range(out, behind, kCopyStep,
                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
                                 SYNC_FILE_RANGE_WAIT_AFTER);
 }
