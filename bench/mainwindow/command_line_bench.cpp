@@ -5,7 +5,11 @@
 //   the ornaments folder (so start-up keeps a copy of it there);
 // - BM_OpenedInPlace: the same start-up with the document already inside the ornaments folder
 //   (opened where it lies, nothing copied): the start-up's floor for that document;
-// - BM_FileMenuLoad: "Load Ornament..." on a started window, to the frame after the load.
+// - BM_FileMenuLoad: "Load Ornament..." on a started window, to the frame after the load;
+// - BM_DoubleClickedBesideFileMenu: both of the first and the last in turn, the order changing
+//   every time, so that both meet the same load of a shared machine: its time is the
+//   double-clicked start's, file_menu_ms the load's beside it and ratio the one over the
+//   other (read the medians).
 //
 // After each double-clicked start the copy must be complete, with the document's bytes.
 // Two documents, written once per run into a temporary folder: 24 slices of 4000 x 3000
@@ -35,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <variant>
 
 namespace trinkora {
 namespace {
@@ -103,20 +108,44 @@ double StartToFirstFrame(std::unique_ptr<TrinkoraMain>& window, BenchPrompts& pr
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// One double-clicked start in a fresh home folder: its seconds, or the reason it failed.
+std::variant<double, const char*> DoubleClickOnce(const QString& document, const QByteArray& digest,
+                                                  BenchPrompts& prompts,
+                                                  desktop::QtInputState& input) {
+  Home home;
+  std::unique_ptr<TrinkoraMain> window;
+  const double seconds = StartToFirstFrame(window, prompts, input, document);
+  if (seconds < 0) return "no first frame";
+  // The copy is complete once the document shows.
+  if (Digest(home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName()) != digest)
+    return "the copy is not the document";
+  return seconds;
+}
+
+// One "Load Ornament..." of prompts.document on a window started without a document.
+std::variant<double, const char*> FileMenuLoadOnce(BenchPrompts& prompts,
+                                                   desktop::QtInputState& input) {
+  Home home;
+  std::unique_ptr<TrinkoraMain> window;
+  if (StartToFirstFrame(window, prompts, input, QString()) < 0) return "no first frame";
+  const auto start = Clock::now();
+  window->mnuLoadOrnament_Click();  // the load, the layout and the frame
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (window->windowTitle() != QFileInfo(prompts.document).completeBaseName() + " Ornament")
+    return "the document did not load";
+  return seconds;
+}
+
 void BM_DoubleClicked(benchmark::State& state, int width, int height, int slices) {
   const QString& document = Document(width, height, slices);
   const QByteArray digest = Digest(document);
   BenchPrompts prompts;
   desktop::QtInputState input;
   for (auto _ : state) {
-    Home home;
-    std::unique_ptr<TrinkoraMain> window;
-    const double seconds = StartToFirstFrame(window, prompts, input, document);
-    if (seconds < 0) return state.SkipWithError("no first frame");
-    state.SetIterationTime(seconds);
-    // The copy is complete once the document shows.
-    if (Digest(home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName()) != digest)
-      return state.SkipWithError("the copy is not the document");
+    const auto seconds = DoubleClickOnce(document, digest, prompts, input);
+    if (const auto* failure = std::get_if<const char*>(&seconds))
+      return state.SkipWithError(*failure);
+    state.SetIterationTime(std::get<double>(seconds));
   }
   state.counters["archive_MB"] = static_cast<double>(QFileInfo(document).size()) / (1 << 20);
 }
@@ -142,16 +171,37 @@ void BM_FileMenuLoad(benchmark::State& state, int width, int height, int slices)
   prompts.document = Document(width, height, slices);
   desktop::QtInputState input;
   for (auto _ : state) {
-    Home home;
-    std::unique_ptr<TrinkoraMain> window;
-    if (StartToFirstFrame(window, prompts, input, QString()) < 0)
-      return state.SkipWithError("no first frame");
-    const auto start = Clock::now();
-    window->mnuLoadOrnament_Click();  // the load, the layout and the frame
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (window->windowTitle() != QFileInfo(prompts.document).completeBaseName() + " Ornament")
-      return state.SkipWithError("the document did not load");
+    const auto seconds = FileMenuLoadOnce(prompts, input);
+    if (const auto* failure = std::get_if<const char*>(&seconds))
+      return state.SkipWithError(*failure);
+    state.SetIterationTime(std::get<double>(seconds));
   }
+}
+
+void BM_DoubleClickedBesideFileMenu(benchmark::State& state, int width, int height, int slices) {
+  BenchPrompts prompts;
+  prompts.document = Document(width, height, slices);
+  const QByteArray digest = Digest(prompts.document);
+  desktop::QtInputState input;
+  static bool fileMenuFirst = false;
+  double doubleClicked = 0;
+  double fileMenu = 0;
+  for (auto _ : state) {
+    fileMenuFirst = !fileMenuFirst;
+    std::variant<double, const char*> menu;
+    if (fileMenuFirst) menu = FileMenuLoadOnce(prompts, input);
+    auto clicked = DoubleClickOnce(prompts.document, digest, prompts, input);
+    if (!fileMenuFirst) menu = FileMenuLoadOnce(prompts, input);
+    for (const auto* seconds : {&clicked, &menu})
+      if (const auto* failure = std::get_if<const char*>(seconds))
+        return state.SkipWithError(*failure);
+    state.SetIterationTime(std::get<double>(clicked));
+    doubleClicked += std::get<double>(clicked);
+    fileMenu += std::get<double>(menu);
+  }
+  state.counters["file_menu_ms"] =
+      benchmark::Counter(fileMenu * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = doubleClicked / fileMenu;
 }
 
 #define TRINKORA_OPEN_BENCH(name, w, h, n)                                              \
@@ -164,6 +214,8 @@ TRINKORA_OPEN_BENCH(BM_FileMenuLoad, 4000, 3000, 24);
 TRINKORA_OPEN_BENCH(BM_DoubleClicked, 1600, 1200, 99);
 TRINKORA_OPEN_BENCH(BM_OpenedInPlace, 1600, 1200, 99);
 TRINKORA_OPEN_BENCH(BM_FileMenuLoad, 1600, 1200, 99);
+BENCHMARK_CAPTURE(BM_DoubleClickedBesideFileMenu, 99x1600x1200, 1600, 1200, 99)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9);
 
 }  // namespace
 }  // namespace trinkora

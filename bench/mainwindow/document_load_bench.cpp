@@ -47,6 +47,12 @@
 //   JPEG bytes (.png)    155   155   176    571   572   571
 // Every PNG is read row by row (an interlaced one in strips of its even rows), a JPEG by DCT
 // scaling, rows and regions; Copy Picture writes the file's rows into a PNG for the clipboard.
+//
+// Every picture kind (BM_LoadKind, BM_UnzipKind, BM_DecodeFloorKind): our banded PNG, Qt's,
+// a plain zlib writer's and ImageMagick's PNGs and JPEG bytes, 24 x 4000 x 3000 and 6 x 8000 x
+// 6000, each load with the real editor beside `unzip -q` and the decode floor of the same
+// document. For documents from anywhere (real photos), --time-load[-editor] PATH RUNS and
+// --decode-floor FOLDER RUNS print each run's milliseconds.
 
 #include "bench_documents.h"
 #include "bench_support.h"
@@ -77,6 +83,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +241,24 @@ bool DecodeAll(const QString& folder) {
   ParallelFor(static_cast<std::size_t>(names.size()), [&](std::size_t i) {
     try {
       imaging::DecodePictureFile(folder + QLatin1Char('/') + names[static_cast<qsizetype>(i)]);
+    } catch (...) {
+      ok = false;
+    }
+  });
+  return ok;
+}
+
+// The decode floor of an unpacked document: every picture in folder checked once, at an eighth
+// of its size where the reader scales (every row or block still read), all at once on up to 8
+// threads.
+bool DecodeFloor(const QString& folder) {
+  const QStringList names = QDir(folder).entryList({"*.png", "*.jpg"}, QDir::Files);
+  std::atomic<bool> ok{true};
+  ParallelFor(static_cast<std::size_t>(names.size()), [&](std::size_t i) {
+    try {
+      const QString file = folder + QLatin1Char('/') + names[static_cast<qsizetype>(i)];
+      const imaging::PictureInfo info = imaging::ProbePictureFile(file);
+      imaging::CheckPictureFile(file, std::max(1, std::max(info.width, info.height) / 8));
     } catch (...) {
       ok = false;
     }
@@ -429,6 +454,52 @@ void BM_LoadCommand_OwnPngOneStream_6x8000x6000(benchmark::State& state) {
 BENCHMARK(BM_LoadCommand_OwnPngOneStream_6x8000x6000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(10);
 
+// ---- every kind of picture a document from elsewhere carries, 24 x 4000 x 3000 against
+// 6 x 8000 x 6000: our banded PNG, other programs' PNGs (Qt's writer; a plain zlib writer, no
+// filters and chunks of 8 KB; ImageMagick's, its own filters per row) and JPEG bytes under the
+// .png name. Each load runs with the real slice editor, as in the window (which writes the
+// texture file of a current picture over 16 megapixels from the picture's file), beside its
+// references from the same run: `unzip -q` of the same document, and the decode floor (the
+// document unpacked, then DecodeFloor on it).
+
+void BM_LoadKind(benchmark::State& state, int width, int height, int slices, bench::PngWriter writer) {
+  LoadWithPeak(state, Document(width, height, slices, writer), true);
+}
+
+void BM_UnzipKind(benchmark::State& state, int width, int height, int slices, bench::PngWriter writer) {
+  UnzipQ(state, Document(width, height, slices, writer));
+}
+
+void BM_DecodeFloorKind(benchmark::State& state, int width, int height, int slices,
+                        bench::PngWriter writer) {
+  QTemporaryDir out;
+  if (!Unzip(Document(width, height, slices, writer), out.path())) state.SkipWithError("unzip failed");
+  const CpuCounter cpu;
+  for (auto _ : state)
+    if (!DecodeFloor(out.path())) state.SkipWithError("decode failed");
+  cpu.Report(state);
+}
+
+#define TRINKORA_KIND_BENCHMARKS(name, writer)                                                    \
+  BENCHMARK_CAPTURE(BM_LoadKind, name##_24x4000x3000, 4000, 3000, kSlices, writer)                \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);                                  \
+  BENCHMARK_CAPTURE(BM_UnzipKind, name##_24x4000x3000, 4000, 3000, kSlices, writer)               \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);                                  \
+  BENCHMARK_CAPTURE(BM_DecodeFloorKind, name##_24x4000x3000, 4000, 3000, kSlices, writer)         \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);                                  \
+  BENCHMARK_CAPTURE(BM_LoadKind, name##_6x8000x6000, 8000, 6000, 6, writer)                       \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);                                  \
+  BENCHMARK_CAPTURE(BM_UnzipKind, name##_6x8000x6000, 8000, 6000, 6, writer)                      \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);                                  \
+  BENCHMARK_CAPTURE(BM_DecodeFloorKind, name##_6x8000x6000, 8000, 6000, 6, writer)                \
+      ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3)
+
+TRINKORA_KIND_BENCHMARKS(OwnPng, bench::PngWriter::Own);
+TRINKORA_KIND_BENCHMARKS(QtPng, bench::PngWriter::Qt);
+TRINKORA_KIND_BENCHMARKS(PlainZlibPng, bench::PngWriter::PlainZlib);
+TRINKORA_KIND_BENCHMARKS(ImageMagickPng, bench::PngWriter::ImageMagick);
+TRINKORA_KIND_BENCHMARKS(JpegBytes, bench::PngWriter::JpegBytes);
+
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures
 
 const QString& HeavyDocument(const char* name) {
@@ -554,6 +625,36 @@ int main(int argc, char** argv) {
   // --peak-load-editor-copy: the load, then Copy Picture's work (the full picture onto the
   // clipboard). --peak-load-editor-cell: the load, then the slice's print cell as a sheet makes
   // it from the file (drawn at 2000 x 1000) and as the editor makes it (its cell test).
+  // --decode-floor FOLDER RUNS: the decode floor of an unpacked document (DecodeFloor), each
+  // run's milliseconds on a line.
+  if (argc == 4 && std::strcmp(argv[1], "--decode-floor") == 0) {
+    QCoreApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    for (int run = 0; run < std::atoi(argv[3]); ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!trinkora::DecodeFloor(folder)) return 1;
+      std::printf("%.1f\n", std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start).count());
+      std::fflush(stdout);
+    }
+    return 0;
+  }
+  // --time-load[-editor] PATH RUNS: the Load command on a document from anywhere, RUNS times
+  // in one window rig, each run's milliseconds on a line (a profiler or a script takes the
+  // median and sets it beside its own references).
+  if (argc == 4 && (std::strcmp(argv[1], "--time-load") == 0 ||
+                    std::strcmp(argv[1], "--time-load-editor") == 0)) {
+    trinkora::Rig rig(std::strcmp(argv[1], "--time-load-editor") == 0);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    for (int run = 0; run < std::atoi(argv[3]); ++run) {
+      const auto start = std::chrono::steady_clock::now();
+      if (!rig.Load(path)) return 1;
+      std::printf("%.1f\n", std::chrono::duration<double, std::milli>(
+                                 std::chrono::steady_clock::now() - start).count());
+      std::fflush(stdout);
+    }
+    return 0;
+  }
   const auto mode = [&](const char* name) { return argc == 3 && std::strcmp(argv[1], name) == 0; };
   const bool turn = mode("--peak-load-editor-turn");
   const bool copy = mode("--peak-load-editor-copy"), cell = mode("--peak-load-editor-cell");

@@ -11,28 +11,85 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include <zlib.h>
+
 namespace trinkora::bench {
 
 // Who writes the slices' PNGs: Qt's writer, as other programs leave them; the program's own,
 // with its band table; or the program's own with the band table taken out, so readers take
-// the same image data as one stream.
-enum class PngWriter { Qt, Own, OwnOneStream };
+// the same image data as one stream. Other programs' choices beside Qt's: a plain writer over
+// zlib (no row filters, image data in chunks of 8 KB), ImageMagick's `convert` (its own choice
+// of filters per row, one large chunk), and JPEG bytes under the .png name.
+enum class PngWriter { Qt, Own, OwnOneStream, PlainZlib, ImageMagick, JpegBytes };
+
+inline void WriteBytesOrAbort(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) std::abort();
+}
+
+// An 8-bit RGB PNG whose every row has the filter None, deflated by zlib at level 6, the image
+// data in chunks of 8 KB.
+inline QByteArray PlainZlibPng(const QImage& picture) {
+  const auto chunk = [](const char* type, const QByteArray& body) {
+    QByteArray out;
+    const quint32 size = static_cast<quint32>(body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(size >> shift);
+    const QByteArray typed = QByteArray(type, 4) + body;
+    out += typed;
+    const auto crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                                static_cast<uInt>(typed.size())));
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(crc >> shift);
+    return out;
+  };
+  QByteArray raw;
+  raw.reserve(qsizetype(picture.height()) * (3 * picture.width() + 1));
+  for (int y = 0; y < picture.height(); ++y) {
+    raw += '\0';
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x)
+      raw += char(qRed(line[x])), raw += char(qGreen(line[x])), raw += char(qBlue(line[x]));
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  QByteArray data(static_cast<qsizetype>(size), '\0');
+  if (compress2(reinterpret_cast<Bytef*>(data.data()), &size,
+                reinterpret_cast<const Bytef*>(raw.constData()), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    std::abort();
+  data.truncate(static_cast<qsizetype>(size));
+  QByteArray header;
+  for (const quint32 v : {quint32(picture.width()), quint32(picture.height())})
+    for (int shift = 24; shift >= 0; shift -= 8) header += char(v >> shift);
+  header += QByteArray("\x08\x02\x00\x00\x00", 5);
+  QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header);
+  for (qsizetype at = 0; at < data.size(); at += 8192) png += chunk("IDAT", data.mid(at, 8192));
+  return png + chunk("IEND", {});
+}
 
 inline void WriteSlicePng(const QImage& picture, const QString& path, PngWriter writer) {
-  if (writer == PngWriter::Qt) {
-    picture.save(path, "PNG");
-    return;
+  switch (writer) {
+    case PngWriter::Qt: picture.save(path, "PNG"); return;
+    case PngWriter::PlainZlib: WriteBytesOrAbort(path, PlainZlibPng(picture)); return;
+    case PngWriter::JpegBytes: picture.save(path, "JPEG", 90); return;
+    case PngWriter::ImageMagick: {
+      const QString ppm = path + QStringLiteral(".ppm");
+      if (!picture.save(ppm, "PPM") ||
+          QProcess::execute(QStringLiteral("convert"), {ppm, QStringLiteral("png:") + path}) != 0)
+        std::abort();
+      QFile::remove(ppm);
+      return;
+    }
+    case PngWriter::Own:
+    case PngWriter::OwnOneStream: break;
   }
   QByteArray png = imaging::EncodePng(picture, 3780);
   if (writer == PngWriter::OwnOneStream) png = imaging::PngWithoutBandTable(png);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) std::abort();
+  WriteBytesOrAbort(path, png);
 }
 
 // Writes into folder a document of `slices` slices of width x height pictures, shown on the
@@ -64,7 +121,7 @@ inline QString WriteLargeDocument(const QString& folder, int width, int height, 
   for (int k = 0; k < OrnamentFaces; ++k)
     d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   d.CutLineColorIndex = 0;
-  const char* by[] = {"", "Own", "OwnOneStream"};
+  const char* by[] = {"", "Own", "OwnOneStream", "PlainZlib", "ImageMagick", "JpegBytes"};
   const QString path = folder + QStringLiteral("/Heavy%1x%2x%3%4.orn")
                                     .arg(slices)
                                     .arg(width)

@@ -25,19 +25,35 @@ bool KernelCannotCopy(int error) {
          error == EBADF;
 }
 
-// Copies size bytes from in to out, both from their starts; false with errno set.
-bool CopyBytes(int in, int out, off_t size) {
-  if (::ioctl(out, FICLONE, in) == 0) return true;  // shares the blocks: nothing to copy
-  off_t inAt = 0;
-  off_t outAt = 0;
-  bool kernel = true;
-  std::vector<char> buffer;
-  while (inAt < size) {
-    const auto want = static_cast<size_t>(std::min<off_t>(size - inAt, off_t{1} << 30));
+// The copy goes in steps of this size, each one handed to the disk as soon as it is written;
+// the copy waits for the disk only when it is this many steps ahead of it.
+constexpr off_t kCopyStep = off_t{8} << 20;
+constexpr off_t kStepsAheadOfDisk = 8;
+
+// Starts writing the step just copied to the disk, and waits for the step that many steps
+// back: the disk writes while the copy goes on, so that the flush at the end finds little left
+// to write, and the copy never runs far ahead of the disk with pages it would have to wait
+// for then. A file system that cannot do this simply leaves it all to that flush.
+void WriteBehind(int out, off_t stepStart, off_t stepEnd) {
+  (void)::sync_file_range(out, stepStart, stepEnd - stepStart, SYNC_FILE_RANGE_WRITE);
+  const off_t behind = stepStart - kStepsAheadOfDisk * kCopyStep;
+  if (behind >= 0)
+    (void)::sync_file_range(out, behind, kCopyStep,
+                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
+// Copies the bytes of in from inAt up to end to out at the same place: inside the kernel while
+// it can (kernel, cleared once it cannot), else read and written. Advances inAt to where the
+// bytes stopped; false with errno set.
+bool CopyStep(int in, int out, off_t& inAt, off_t end, bool& kernel, std::vector<char>& buffer) {
+  off_t outAt = inAt;
+  while (inAt < end) {
+    const auto want = static_cast<size_t>(end - inAt);
     if (kernel) {
       const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, want, 0);
       if (n > 0) continue;
-      if (n == 0) break;  // the source is shorter than it was
+      if (n == 0) return true;  // the source is shorter than it was
       if (errno == EINTR) continue;
       if (!KernelCannotCopy(errno)) return false;
       kernel = false;
@@ -46,7 +62,7 @@ bool CopyBytes(int in, int out, off_t size) {
     const ssize_t got = ::pread(in, buffer.data(), std::min(want, buffer.size()), inAt);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0) break;
+    if (got == 0) return true;
     for (ssize_t done = 0; done < got;) {
       const ssize_t put = ::pwrite(out, buffer.data() + done, static_cast<size_t>(got - done), outAt);
       if (put < 0 && errno == EINTR) continue;
@@ -55,6 +71,20 @@ bool CopyBytes(int in, int out, off_t size) {
       outAt += put;
     }
     inAt += got;
+  }
+  return true;
+}
+
+// Copies size bytes from in to out, both from their starts; false with errno set.
+bool CopyBytes(int in, int out, off_t size) {
+  if (::ioctl(out, FICLONE, in) == 0) return true;  // shares the blocks: nothing to copy
+  bool kernel = true;
+  std::vector<char> buffer;
+  for (off_t at = 0; at < size;) {
+    const off_t stepStart = at;
+    if (!CopyStep(in, out, at, std::min(size, stepStart + kCopyStep), kernel, buffer)) return false;
+    if (at == stepStart) break;  // the source is shorter than it was
+    WriteBehind(out, stepStart, at);
   }
   return true;
 }

@@ -2,9 +2,11 @@
 // Copying a file whole to a new name, so that the name never holds part of it: the bytes go to
 // a hidden temporary file beside the new name (shared with the source where the file system can
 // share blocks, a reflink; else copied inside the kernel, copy_file_range; else read and
-// written), the copy is checked for length, given the source's permissions and flushed to the
-// disk, and only then takes its name, and only if that name is still free: a file that
-// appeared there meanwhile is never replaced. On any failure the temporary file goes.
+// written; copied in steps, each handed to the disk while the next is copied, so that the
+// flush at the end does not wait for the whole file to be written then), the copy is checked
+// for length, given the source's permissions and flushed to the disk, and only then takes its
+// name, and only if that name is still free: a file that appeared there meanwhile is never
+// replaced. On any failure the temporary file goes.
 //
 // The two halves may run on different threads: Begin on the caller's, so that a copy that cannot
 // even start is known at once, and Finish on a worker, so that the copy's time is not the

@@ -4,6 +4,7 @@
 #include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_encoder.h"
+#include "platform/threads/background_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace trinkora::imaging {
 
@@ -137,6 +143,71 @@ class TextureWriters {
 
 constexpr int kBandRows = 256;
 
+// The encoders of a TextureWriters on a thread of their own, fed bands as they are made, so
+// reading or making the rows and encoding them run side by side rather than in turn (a
+// picture's rows read in one stream take about as long as its JPEG's encoding). At most two
+// bands wait. A failed encode stops the feeding at its next band and is raised by Finish().
+class BandsWrittenBeside {
+ public:
+  explicit BandsWrittenBeside(TextureWriters& writers)
+      : writer_([this, &writers] { Write(writers); }) {}
+  ~BandsWrittenBeside() { Close(); }
+  BandsWrittenBeside(const BandsWrittenBeside&) = delete;
+  BandsWrittenBeside& operator=(const BandsWrittenBeside&) = delete;
+
+  // Hands a band on, waiting while two wait already; raises the encoders' failure, if any.
+  void Put(QImage band) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return bands_.size() < 2 || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    bands_.push_back(std::move(band));
+    ready_.notify_one();
+  }
+
+  // Waits for every band handed on to be encoded, then finishes the files.
+  void Finish(TextureWriters& writers) {
+    Close();
+    if (failure_) std::rethrow_exception(failure_);
+    writers.Finish();
+  }
+
+ private:
+  void Write(TextureWriters& writers) {
+    try {
+      while (std::optional<QImage> band = Take()) writers.WriteRows(*band);
+    } catch (...) {
+      const std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+      bands_.clear();
+      room_.notify_all();
+    }
+  }
+  std::optional<QImage> Take() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !bands_.empty() || closed_; });
+    if (bands_.empty()) return std::nullopt;
+    QImage band = std::move(bands_.front());
+    bands_.pop_front();
+    room_.notify_one();
+    return band;
+  }
+  void Close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_one();
+    writer_.Wait();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<QImage> bands_;
+  bool closed_ = false;
+  std::exception_ptr failure_;
+  BackgroundTask writer_;  // last: it starts once the rest is made
+};
+
 }  // namespace
 
 void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
@@ -144,18 +215,23 @@ void SavePictureFromFile(const QString& picture, const QString& jpeg, const QStr
   const PictureInfo info = KitImage::FileInfo(picture);
   TextureWriters writers(QSize(info.width, info.height), jpeg, png, quality);
   // The rows gathered into bands: the PNG writer compresses a band at a time.
-  QImage band(info.width, std::min(kBandRows, info.height), QImage::Format_RGB32);
-  if (band.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  const auto newBand = [&] {
+    QImage band(info.width, std::min(kBandRows, info.height), QImage::Format_RGB32);
+    if (band.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+    return band;
+  };
+  QImage band = newBand();
   int filled = 0;
+  BandsWrittenBeside beside(writers);
   DecodePictureRows(picture, [&](int, const QRgb* row) {
     std::memcpy(band.scanLine(filled), row, static_cast<std::size_t>(info.width) * 4);
     if (++filled == band.height()) {
-      writers.WriteRows(band);
+      beside.Put(std::exchange(band, newBand()));
       filled = 0;
     }
   });
-  if (filled > 0) writers.WriteRows(band.copy(0, 0, info.width, filled));
-  writers.Finish();
+  if (filled > 0) beside.Put(band.copy(0, 0, info.width, filled));
+  beside.Finish(writers);
 }
 
 QString SavePictureToTemporaryPng(const QString& picture) {
@@ -179,12 +255,11 @@ void SaveTurnedPicture(const PictureStore& store, double degrees, BgrColor backg
   const QSize turned = TurnedPictureSize(store.Size(), degrees);
   TextureWriters writers(turned, jpeg, png, quality);
   // Bands of the canvas's whole width, each made from the strip of the picture it shows.
-  for (int top = 0; top < turned.height(); top += kBandRows) {
-    const QImage band = TurnedStoreWindow(
-        store, degrees, background, QRect(0, top, turned.width(), std::min(kBandRows, turned.height() - top)));
-    writers.WriteRows(band);
-  }
-  writers.Finish();
+  BandsWrittenBeside beside(writers);
+  for (int top = 0; top < turned.height(); top += kBandRows)
+    beside.Put(TurnedStoreWindow(
+        store, degrees, background, QRect(0, top, turned.width(), std::min(kBandRows, turned.height() - top))));
+  beside.Finish(writers);
 }
 
 }  // namespace trinkora::imaging

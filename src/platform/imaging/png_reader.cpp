@@ -3,6 +3,7 @@
 #include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_row_sinks.h"
 #include "platform/imaging/png_unfilter.h"
+#include "platform/threads/background_task.h"
 #include "platform/threads/parallel.h"
 
 #include <isa-l/igzip_lib.h>
@@ -14,6 +15,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -150,6 +153,134 @@ bool StripZlibWrapper(std::vector<Span>* spans, std::uint32_t* checksum) {
   return missing == 0;
 }
 
+// Takes the rows as the inflate makes them, a batch at a time: checks their checksum, unfilters
+// them and hands them on to the sink, in order. For a large picture whose rows the sink wants
+// this runs on a thread beside the inflate, a few batches behind it, so reading a picture in one
+// stream takes the longer of the inflate and the unfiltering rather than their sum; else it runs
+// in turn on the calling thread.
+class RowsHandedOn {
+ public:
+  enum class Outcome { Read, SinkDone, Failed };
+
+  RowsHandedOn(const Header& h, RowSink& sink, std::size_t batchBytes, bool beside)
+      : h_(h), sink_(sink), beside_(beside), previous_(std::size_t(h.width) * h.channels),
+        buffers_(beside ? 3 : 1, std::vector<uchar>(batchBytes)) {
+    for (std::vector<uchar>& buffer : buffers_) free_.push_back(buffer.data());
+    if (beside) worker_ = BackgroundTask([this] { Work(); });
+  }
+  ~RowsHandedOn() { Stop(); }
+  RowsHandedOn(const RowsHandedOn&) = delete;
+  RowsHandedOn& operator=(const RowsHandedOn&) = delete;
+
+  // A buffer for the next batch of rows; null once no more rows are wanted (the sink is done,
+  // or the rows handed on were found damaged).
+  uchar* Next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !free_.empty() || outcome_ != Outcome::Read; });
+    if (outcome_ != Outcome::Read) return nullptr;
+    uchar* buffer = free_.front();
+    free_.pop_front();
+    return buffer;
+  }
+
+  // The batch of rows from y inflated into the buffer Next gave.
+  void Hand(uchar* buffer, int y, int rows) {
+    if (!beside_) {
+      Take({buffer, y, rows});
+      return;
+    }
+    const std::lock_guard lock(mutex_);
+    filled_.push_back({buffer, y, rows});
+    changed_.notify_all();
+  }
+
+  // Once every batch handed on is taken: whether the sink was done before the picture's end,
+  // a batch failed, or all were read. Raises what the sink raised.
+  Outcome Finish() {
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+    return outcome_;
+  }
+  std::uint32_t Checksum() const { return adler_; }
+
+ private:
+  struct Batch {
+    uchar* rows;
+    int y, count;
+  };
+
+  void Take(const Batch& batch) {
+    const std::size_t rowBytes = previous_.size() + 1;
+    adler_ = static_cast<std::uint32_t>(
+        libdeflate_adler32(adler_, batch.rows, std::size_t(batch.count) * rowBytes));
+    Outcome outcome = Outcome::Read;
+    if (!HandOnRows(batch.rows, batch.y, batch.count, batch.y > 0 ? previous_.data() : nullptr,
+                    h_, sink_))
+      outcome = Outcome::Failed;
+    else if (sink_.Done())
+      outcome = Outcome::SinkDone;
+    else if (sink_.WantsPixels())
+      std::memcpy(previous_.data(), batch.rows + std::size_t(batch.count - 1) * rowBytes + 1,
+                  previous_.size());
+    const std::lock_guard lock(mutex_);
+    if (outcome_ == Outcome::Read) outcome_ = outcome;
+    free_.push_back(batch.rows);
+    changed_.notify_all();
+  }
+
+  void Work() {
+    for (;;) {
+      Batch batch{};
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !filled_.empty() || closed_; });
+        if (filled_.empty()) return;
+        batch = filled_.front();
+        filled_.pop_front();
+        if (outcome_ != Outcome::Read) {  // nothing more wanted: the batch is dropped
+          free_.push_back(batch.rows);
+          continue;
+        }
+      }
+      try {
+        Take(batch);
+      } catch (...) {
+        const std::lock_guard lock(mutex_);
+        failure_ = std::current_exception();
+        outcome_ = Outcome::Failed;
+        changed_.notify_all();
+      }
+    }
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+    worker_.Wait();
+  }
+
+  const Header& h_;
+  RowSink& sink_;
+  const bool beside_;
+  std::vector<uchar> previous_;  // the pixels of the last row handed on
+  std::vector<std::vector<uchar>> buffers_;
+  std::uint32_t adler_ = 1;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<uchar*> free_;
+  std::deque<Batch> filled_;
+  bool closed_ = false;
+  Outcome outcome_ = Outcome::Read;
+  std::exception_ptr failure_;
+  BackgroundTask worker_;  // last: it starts once the rest is made
+};
+
+// Pictures of at least this many bytes of rows have them unfiltered beside the inflate.
+constexpr std::size_t kRowsBesideBytes = 16 << 20;
+
 // Inflates the spans a few rows at a time, handing on each row once unfiltered. The stream
 // must end exactly after the last row, with no data left over. ISA-L's inflate streams in the
 // memory of its window, about twice as fast as zlib's (and a little faster than libdeflate's
@@ -158,12 +289,10 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
                       RowSink& sink, const BytesDone& done) {
   const std::size_t stride = std::size_t(h.width) * h.channels, rowBytes = stride + 1;
   const std::size_t batch = std::max<std::size_t>(1, (256 << 10) / rowBytes);
-  std::vector<uchar> buffer(batch * rowBytes), previous(stride);
   const auto state = std::make_unique<inflate_state>();  // some 85 KB: not on the stack
   isal_inflate_init(state.get());
   state->crc_flag = ISAL_DEFLATE;  // raw deflate: the wrapper's checksum is checked here
   std::size_t next = 0;
-  std::uint32_t adler = 1;
   const auto ended = [&] { return state->block_state == ISAL_BLOCK_FINISH; };
   // Each call of the inflate moves its window along, so data in many small chunks is given to
   // it joined, not a few bytes at a time.
@@ -200,21 +329,24 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
     if (isal_inflate(state.get()) < 0) return false;
     return ended() || state->avail_in != in || state->avail_out != out;
   };
+  // What follows a sink's last wanted row is not needed, and so not checked; damage in the
+  // rows inflated before it was found is the picture's all the same.
+  RowsHandedOn handed(h, sink, batch * rowBytes,
+                      sink.WantsPixels() && std::size_t(h.height) * rowBytes >= kRowsBesideBytes);
   for (int y = 0; y < h.height;) {
-    if (sink.Done()) return true;  // what follows is not needed, and so not checked
+    uchar* out = handed.Next();
+    if (out == nullptr) break;
     const int rows = static_cast<int>(std::min<std::size_t>(batch, std::size_t(h.height - y)));
-    state->next_out = buffer.data();
+    state->next_out = out;
     state->avail_out = static_cast<std::uint32_t>(rows * rowBytes);
     while (state->avail_out > 0) {
-      if (ended() || !step()) return false;
+      if (ended() || !step()) return handed.Finish() == RowsHandedOn::Outcome::SinkDone;
     }
-    adler = static_cast<std::uint32_t>(libdeflate_adler32(adler, buffer.data(), rows * rowBytes));
-    if (!HandOnRows(buffer.data(), y, rows, y > 0 ? previous.data() : nullptr, h, sink))
-      return false;
+    handed.Hand(out, y, rows);
     y += rows;
-    if (sink.WantsPixels())
-      std::memcpy(previous.data(), buffer.data() + std::size_t(rows - 1) * rowBytes + 1, stride);
   }
+  const RowsHandedOn::Outcome outcome = handed.Finish();
+  if (outcome != RowsHandedOn::Outcome::Read) return outcome == RowsHandedOn::Outcome::SinkDone;
   if (sink.Done()) return true;
   // The end of the stream may lie beyond the last row: it must come without another byte.
   uchar spare = 0;
@@ -226,7 +358,7 @@ bool InflateStreaming(const std::vector<Span>& spans, std::uint32_t checksum, co
   // The inflate reads ahead into its bit buffer: a whole byte still there at the end is data
   // after the stream, as is any input not given to it.
   return state->read_in_length < 8 && state->avail_in == 0 && next == spans.size() &&
-         adler == checksum;
+         handed.Checksum() == checksum;
 }
 
 // The bands of a band table (png_band_table.h): a larger band is left to the one stream (for a

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,9 +27,12 @@ using testing::ReadAll;
 using testing::TestPath;
 using testing::WriteFile;
 
+// Bytes that never repeat at any power-of-two distance below 4 GB, so that a part of a copy
+// written at the wrong place cannot pass for the right one.
 QByteArray Bytes(qsizetype size) {
   QByteArray bytes(size, Qt::Uninitialized);
-  for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+  for (qsizetype i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>((static_cast<quint32>(i) * 2654435761u) >> 24);
   return bytes;
 }
 
@@ -47,7 +51,9 @@ TEST(FileCopy, CopiesEveryByteAndThePermissions) {
   struct Case {
     qsizetype size;
     mode_t mode;
-  } cases[] = {{0, 0644}, {1, 0600}, {(3 << 20) + 17, 0444}};
+  } cases[] = {{0, 0644}, {1, 0600}, {(3 << 20) + 17, 0444},
+               // several of the steps the copy goes in, and a part of one
+               {(17 << 20) + 17, 0644}};
   for (const Case& c : cases) {
     const QString from = WriteFile(TestPath("Downloads/Tree.orn"), Bytes(c.size));
     ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), c.mode), 0);
@@ -64,6 +70,22 @@ TEST(FileCopy, CopiesEveryByteAndThePermissions) {
     EXPECT_EQ(Names(TestPath("Ornaments")), QStringList{"Tree.orn"});  // no temporary left
     QDir(TestPath("")).removeRecursively();
   }
+}
+
+// A source on another file system (tmpfs under /dev/shm, the test home on the disk) is one
+// the kernel cannot copy: the copy reads and writes, in the same steps.
+TEST(FileCopy, CopiesFromAnotherFileSystemByReadingAndWriting) {
+  QTemporaryDir elsewhere(QStringLiteral("/dev/shm/trinkora-copy-XXXXXX"));
+  if (!elsewhere.isValid()) GTEST_SKIP() << "no /dev/shm";
+  const QByteArray bytes = Bytes((17 << 20) + 17);
+  const QString from = WriteFile(elsewhere.filePath(QStringLiteral("Tree.orn")), bytes);
+  QDir().mkpath(TestPath("Ornaments"));
+  const QString to = TestPath("Ornaments/Tree.orn");
+  Source source(from);
+  QString error;
+  ASSERT_TRUE(files::CopyToNewFile(source.fd, to, &error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(to), bytes);
+  EXPECT_EQ(Names(TestPath("Ornaments")), QStringList{"Tree.orn"});
 }
 
 TEST(FileCopy, NeverReplacesAFileThatTookTheNameMeanwhile) {

@@ -18,8 +18,10 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 
 namespace trinkora::imaging {
 namespace {
@@ -418,6 +420,67 @@ TEST(PngReader, GivesALargeChunksPagesBackAsItGoes) {
     }
     EXPECT_LE(widest, (1 << 20) + 4096);
   }
+}
+
+// A picture of more than 16 MB of rows has them unfiltered on a thread beside the inflate: every
+// row arrives once and in order, damage found on either side refuses the picture, a region read
+// stops once its rows are in (damage further down unseen, as in turn), and what a receiver of
+// the rows raises reaches the caller.
+TEST(PngReader, ALargePictureIsUnfilteredBesideTheInflateAsInTurn) {
+  QImage picture(2400, 2400, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) line[x] = qRgb(x * 7 + y, (y * 5) & 255, (x ^ y) & 255);
+  }
+  const QByteArray png = FilteredPng(picture, false, {}, 1 << 16);
+  const QImage reference = ToolkitRead(png);
+  ASSERT_EQ(reference.size(), picture.size());
+  const auto own = OwnRead(png, picture.size());
+  ASSERT_TRUE(own.has_value());
+  EXPECT_EQ(*own, reference);
+  const auto flipped = [](double at) {
+    return [at](QByteArray z) {
+      const auto i = static_cast<qsizetype>(double(z.size()) * at);
+      z[i] = char(z[i] ^ 0x21);
+      return z;
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<QByteArray(QByteArray)> alter;
+  } cases[] = {
+      {"a byte of the stream flipped near its end", flipped(0.9)},
+      {"the stream cut short", [](QByteArray z) { return z.remove(z.size() / 2, 40); }},
+      {"the checksum wrong", [](QByteArray z) {
+         z[z.size() - 2] = char(z[z.size() - 2] ^ 1);
+         return z;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(OwnRead(FilteredPng(picture, false, {}, 1 << 16, c.alter), picture.size()).has_value());
+  }
+  // Damage near the end: the top rows are read all the same.
+  const QByteArray damaged = FilteredPng(picture, false, {}, 1 << 16, flipped(0.9));
+  QImage top;
+  ASSERT_TRUE(ReadSimplePngRegion(reinterpret_cast<const uchar*>(damaged.constData()),
+                                  damaged.size(), QRect(0, 0, 2400, 40), &top));
+  EXPECT_EQ(top, reference.copy(0, 0, 2400, 40));
+  // The rows handed on in order; a receiver's exception comes through.
+  const QString path = WriteFile(TestPath("large-rows.png"), png);
+  int expected = 0;
+  bool inOrder = true;
+  DecodePictureRows(path, [&](int y, const QRgb* row) {
+    inOrder = inOrder && y == expected++ &&
+              std::equal(row, row + 2400, reinterpret_cast<const QRgb*>(reference.scanLine(y)));
+  });
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(expected, 2400);
+  EXPECT_THROW(DecodePictureRows(path,
+                                 [](int y, const QRgb*) {
+                                   if (y == 1000) throw std::runtime_error("stop");
+                                 }),
+               std::runtime_error);
 }
 
 }  // namespace
