@@ -78,7 +78,8 @@ class NoEditor final : public EditorServices {
   void LoadCurrentPicture(bool) override {}
   void ZoomIcon_Click(int) override {}
   float MouseMove(std::int16_t, float, float) override { return 0; }
-  void mnuEditPic_Click() override {}  void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
+  void mnuEditPic_Click() override {}
+  void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
   void LoadMadePicture(bool keep, const QImage&) override { LoadCurrentPicture(keep); }
   QString EditedThumbFile() const override { return {}; }
   void BeginPictureLoad(const QImage&) override {}

@@ -229,6 +229,28 @@ TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsSevenRunAtOnce) {
   }
 }
 
+// The cell read from the square's part is the exact cell (to the painter's rounding), and what
+// its making holds is about the part, not the photo.
+void ExpectPartCellIsExact(const QString& file, const Case& c, int w, int h, QRgb back) {
+  SliceRecord record = Unplaced(w, h, c.type, c.rot);
+  record.X = c.x;
+  record.Y = c.y;
+  record.Zoom = c.zoom;
+  const int side = PlacePrintCell({w, h}, record).square.width();
+  ASSERT_GT(side, 0);
+  ASSERT_LT(side * side * 8, w * h) << side;
+  const QSize drawn = c.type < 4 ? QSize(2 * side, side) : QSize(side, side / 2);
+  const QImage exact = PrintCellFromFile(file, record, back);
+  const QImage fromPart = PrintCellFromFile(file, record, back, drawn);
+  ASSERT_EQ(fromPart.size(), exact.size());
+  // A quarter turn gives the same pixels; another samples the part from another origin,
+  // which the painter's fixed-point steps round a hair apart: on these sharp edges a pixel
+  // may differ by a few levels, a misplaced cell by far more (see above).
+  if (std::fmod(c.rot, 90.0f) == 0) EXPECT_EQ(fromPart, exact);
+  else EXPECT_LT(MeanDifference(fromPart, exact), 0.5);
+  EXPECT_LT(PrintCellPeakPixels(file, record, drawn), qint64(w) * h / 2);
+}
+
 // A square on a small part of a large photo, drawn at about its own size, is read from that
 // part only, and is the exact cell (to the painter's rounding), for quarter and other turns and
 // every shape;
@@ -244,24 +266,7 @@ TEST(PrintCellFromFile, ASmallSquareOfALargePhotoIsReadFromItsPartAndIsTheExactC
                         {-900, -700, 12.5f, 0.2f, 6}, {0, 0, 45, 0.15f, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type);
-    SliceRecord record = Unplaced(w, h, c.type, c.rot);
-    record.X = c.x;
-    record.Y = c.y;
-    record.Zoom = c.zoom;
-    const PrintCellPlace place = PlacePrintCell({w, h}, record);
-    const int side = place.square.width();
-    ASSERT_GT(side, 0);
-    ASSERT_LT(side * side * 8, w * h) << side;
-    const QSize drawn = c.type < 4 ? QSize(2 * side, side) : QSize(side, side / 2);
-    const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
-    const QImage fromPart = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
-    ASSERT_EQ(fromPart.size(), exact.size());
-    // A quarter turn gives the same pixels; another samples the part from another origin,
-    // which the painter's fixed-point steps round a hair apart: on these sharp edges a pixel
-    // may differ by a few levels, a misplaced cell by far more (see above).
-    if (std::fmod(c.rot, 90.0f) == 0) EXPECT_EQ(fromPart, exact);
-    else EXPECT_LT(MeanDifference(fromPart, exact), 0.5);
-    EXPECT_LT(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn), qint64(w) * h / 2);
+    ExpectPartCellIsExact(rig.table.CurrentPictureFile, c, w, h, back);
   }
 }
 
@@ -282,20 +287,8 @@ TEST(PrintCellFromFile, ASmallSquareIsReadFromItsPartWhateverThePictureKind) {
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);
     ASSERT_TRUE(kind.picture.save(rig.table.CurrentPictureFile, kind.format));
-    for (const Case& c : {Case{300, -200, 90, 0.3f, 1}, Case{250, -150, -45, 0.25f, 5}}) {
-      SliceRecord record = Unplaced(w, h, c.type, c.rot);
-      record.X = c.x;
-      record.Y = c.y;
-      record.Zoom = c.zoom;
-      const int side = PlacePrintCell({w, h}, record).square.width();
-      const QSize drawn = c.type < 4 ? QSize(2 * side, side) : QSize(side, side / 2);
-      const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
-      const QImage fromPart = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
-      ASSERT_EQ(fromPart.size(), exact.size());
-      if (std::fmod(c.rot, 90.0f) == 0) EXPECT_EQ(fromPart, exact);
-      else EXPECT_LT(MeanDifference(fromPart, exact), 0.5);
-      EXPECT_LT(PrintCellPeakPixels(rig.table.CurrentPictureFile, record, drawn), qint64(w) * h / 2);
-    }
+    for (const Case& c : {Case{300, -200, 90, 0.3f, 1}, Case{250, -150, -45, 0.25f, 5}})
+      ExpectPartCellIsExact(rig.table.CurrentPictureFile, c, w, h, back);
   }
 }
 
