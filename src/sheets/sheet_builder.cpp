@@ -4,12 +4,15 @@
 #include "common/large_blocks.h"
 #include "common/parallel.h"
 #include "platform/desktop/prompts.h"
+#include "sheets/build_schedule.h"
 #include "sheets/page_jpeg.h"
 #include "sheets/piece_picture.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -29,6 +32,14 @@ class SheetError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where piece n (from 0) lies on the pages of a Standard or Medium sheet: the index of the
+// piece whose place the page takes, and the piece's corner on it.
+std::pair<std::size_t, QPoint> PagePlace(SheetSize size, std::size_t n, int w) {
+  const int x = static_cast<int>(n % 2) * w;
+  if (size == SheetSize::Standard) return {0, QPoint(x, static_cast<int>(n / 2) * w)};
+  return {n - n % 2, QPoint(0, x)};
+}
+
 }  // namespace
 
 SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
@@ -42,6 +53,7 @@ SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
 void SheetBuilder::ReleasePages() {
   pages_.clear();
   for (KitImage& piece : pieces_) piece = KitImage();
+  for (KitImage& page : pageCanvas_) page = KitImage();
   for (QByteArray& jpeg : encoded_) jpeg = QByteArray();
   ReturnFreedMemory();
 }
@@ -103,6 +115,7 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   AtScopeEnd restore([&] {
     state.PrintingSheet = false;
     for (KitImage& cell : CellImageCache) cell = KitImage();
+    for (KitImage& page : pageCanvas_) page = KitImage();  // a failed build's
     ReturnFreedMemory();
     idle_.start();
     if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
@@ -125,10 +138,8 @@ void SheetBuilder::Build() {
   host_.state.SheetPiecePixels = size.piecePixels;
   pages_.clear();
   cutColor_ = GetCutLineColor();
-  GatherCells(CellDrawnSize(size.piecePixels));
-  // The decodes' smaller blocks, freed in the heaps of the threads that made the cells, are
-  // handed back before the pieces need theirs.
-  ReturnFreedMemory();
+  const std::vector<int> slices = GatherSlices();
+  distinctSlices_ = static_cast<int>(slices.size());
   singlePictureSheet_ = distinctSlices_ == 1;
   const bool large = request_.SheetSize != SheetSize::Standard &&
                      request_.SheetSize != SheetSize::Medium;
@@ -136,7 +147,13 @@ void SheetBuilder::Build() {
   // JPEGs, a page is finished and encoded as soon as its piece is made, and its pixels let go,
   // so the six pages are never held together.
   encodeEarly_ = large && !singlePictureSheet_ && request_.SheetAsPDF;
-  BuildPieces(size);
+  composeEarly_ = !large && !singlePictureSheet_;
+  try {
+    MakeCellsAndPieces(slices, CellDrawnSize(size.piecePixels), size);
+  } catch (...) {
+    distinctSlices_ = 0;
+    throw;
+  }
   Compose();
 
   // A picture sheet has the same pages as a PDF, one file each.
@@ -177,11 +194,10 @@ void SheetBuilder::FinishEarlyPage(std::size_t n) {
   page = KitImage();
 }
 
-void SheetBuilder::GatherCells(QSize drawn) {
+std::vector<int> SheetBuilder::GatherSlices() {
   CellCached.fill(false);
   FacesPerSlice.fill(0);
   for (auto& left : quadrantsLeft_) left = 0;
-  distinctSlices_ = 0;
   faceSlices_ = host_.preview.FaceSlices();
   faceSlices_.resize(24, 0);  // a face without a slice is blank paper
   std::vector<int> slices;  // in the order of first appearance on the faces
@@ -196,90 +212,73 @@ void SheetBuilder::GatherCells(QSize drawn) {
     for (int quadrant = 1; quadrant <= 4; ++quadrant)
       for (int slice : SlicesOfQuadrant(row, quadrant))
         if (slice > 0) ++quadrantsLeft_[static_cast<std::size_t>(slice)];
-  MakeCells(slices, drawn);
-  for (int slice : slices) {
-    if (CellImageCache[static_cast<std::size_t>(slice)].IsEmpty())
-      throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
-                                      "picture.")
-                           .arg(slice)
-                           .toStdString());
-    CellCached[static_cast<std::size_t>(slice)] = true;
-  }
-  distinctSlices_ = static_cast<int>(slices.size());
+  return slices;
 }
 
-// The cells are made on several threads, started in the order of the slices while the jobs
-// under way stay within kCellPixelBudget; a failure stops the starting of more, and the first
-// failing slice in that order is the one reported. A cell larger than the pieces draw it is
-// shrunk to that size on its own thread (the same resampling the piece would do), so the
-// cells kept for the pieces are small whatever the pictures.
-void SheetBuilder::MakeCells(const std::vector<int>& slices, QSize drawn) {
-  struct Job {
-    int slice;
-    CellJob work;
-    std::exception_ptr failure;
-  };
-  std::vector<Job> jobs;
-  for (int slice : slices) {
-    // A failure leaves no picture behind: a stale cell of another slice is never used.
-    CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
-    jobs.push_back({slice, host_.CellFor ? host_.CellFor(slice, drawn) : CellJob{}, nullptr});
+struct SheetBuilder::PieceWork {
+  std::array<KitImage, 4> quadrants;
+  std::atomic<int> left{4};
+  std::atomic<bool> done{false};
+};
+
+struct SheetBuilder::CellTask {
+  int slice;
+  CellJob work;
+  std::exception_ptr failure;
+  bool empty = false;
+};
+
+struct SheetBuilder::BuildRun {
+  explicit BuildRun(const SheetGeometry& geometry) : size(geometry) {}
+  const SheetGeometry& size;
+  const QImage qr = QRPicture();
+  std::array<PieceWork, 6> pieces;
+  BuildSchedule* schedule = nullptr;
+  std::atomic<bool> drawing{false};  // a quadrant has started
+  int captions = 0;
+  bool titled = false;
+};
+
+// A cell larger than the pieces draw it is shrunk to that size on its own thread (the same
+// resampling the piece would do), so the cells kept for the pieces are small whatever the
+// pictures. False when the cell could not be made.
+bool SheetBuilder::MakeCell(CellTask& task, QSize drawn) {
+  KitImage cell;
+  try {
+    if (task.work.make) cell = task.work.make();
+    if (!cell.IsEmpty() &&
+        qint64(cell.Width()) * cell.Height() > qint64(drawn.width()) * drawn.height())
+      cell.Resample(drawn.width(), drawn.height());
+  } catch (...) {
+    task.failure = std::current_exception();
+    return false;
   }
-  // Indexes are handed out in order and each job waits for its turn, so the cells start in
-  // the order of the slices.
-  std::mutex lock;
-  std::condition_variable freed;
-  std::size_t started = 0;
-  qint64 inFlight = 0;
-  bool failed = false;
-  auto worker = [&](WorkQueue& queue, unsigned) {
-    for (std::size_t i; queue.Next(i);) {
-      Job& job = jobs[i];
-      const qint64 pixels = std::max<qint64>(job.work.pixels, 0);
-      std::unique_lock<std::mutex> held(lock);
-      freed.wait(held, [&] {
-        return failed || (started == i && (inFlight == 0 || inFlight + pixels <= kCellPixelBudget));
-      });
-      ++started;
-      freed.notify_all();
-      if (failed) continue;
-      inFlight += pixels;
-      held.unlock();
-      KitImage cell;
-      std::exception_ptr failure;
-      try {
-        if (job.work.make) cell = job.work.make();
-        if (!cell.IsEmpty() &&
-            qint64(cell.Width()) * cell.Height() > qint64(drawn.width()) * drawn.height())
-          cell.Resample(drawn.width(), drawn.height());
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      held.lock();
-      inFlight -= pixels;
-      job.failure = failure;
-      if (failure) {
-        failed = true;
-        queue.Stop();
-      } else {
-        CellImageCache[static_cast<std::size_t>(job.slice)] = std::move(cell);
-      }
-      freed.notify_all();
-    }
-  };
-  RunWorkers(jobs.size(), host_.parallel ? WorkThreads(jobs.size()) : 1u, worker);
-  for (const Job& job : jobs) {
-    if (!job.failure) continue;
+  task.empty = cell.IsEmpty();
+  CellImageCache[static_cast<std::size_t>(task.slice)] = std::move(cell);
+  return !task.empty;
+}
+
+// Of the cells that could not be made, the first in the order of the slices is reported: one
+// whose picture could not be used before one that gave no picture.
+void SheetBuilder::ReportFailedCell(const std::vector<CellTask>& cells) {
+  for (const CellTask& task : cells) {
+    if (!task.failure) continue;
     try {
-      std::rethrow_exception(job.failure);
+      std::rethrow_exception(task.failure);
     } catch (const std::exception& e) {
       throw SheetError(QStringLiteral("The ornament sheet could not be made: the picture of "
                                       "slice %1 could not be used.")
-                           .arg(job.slice)
+                           .arg(task.slice)
                            .toStdString() +
                        "\r\n" + e.what());
     }
   }
+  for (const CellTask& task : cells)
+    if (task.empty)
+      throw SheetError(QStringLiteral("The ornament sheet could not be made: slice %1 has no "
+                                      "picture.")
+                           .arg(task.slice)
+                           .toStdString());
 }
 
 std::array<int, 2> SheetBuilder::SlicesOfQuadrant(const PieceRow& row, int quadrant) const {
@@ -305,106 +304,163 @@ void SheetBuilder::AddBlocks(int piece, const SheetGeometry& size, const QImage&
     AddQRBlock(pieces_[static_cast<std::size_t>(piece - 1)], size.blockCode, qr);
 }
 
-// The 24 quadrants of the six pieces are independent: they are made on the program's worker
-// threads, as many at once as kCellPixelBudget holds (a quadrant's drawing holds about 2.25
-// times the piece's pixels: its two faces, the joined pair and its turn), the piece put
-// together by whichever thread finishes its last quadrant, the QR block drawn there too. This
-// thread takes quadrants as well, and between them shows the "Building Piece" captions as the
-// pieces finish and draws the title block (which takes the 3D snapshot) as soon as piece 1 is
-// done, while the others are still being made.
-void SheetBuilder::BuildPieces(const SheetGeometry& size) {
-  const QImage qr = QRPicture();
+// On the builder's thread only: the "Building Piece" captions of the pieces finished in
+// order, and the title block (which takes the 3D snapshot) as soon as piece 1 is done.
+void SheetBuilder::ReportPieces(BuildRun& run) {
+  auto& pieces = run.pieces;
+  while (run.captions < 6 && (run.captions == 0 ? run.drawing.load()
+                                                : pieces[static_cast<std::size_t>(run.captions - 1)].done.load())) {
+    ++run.captions;
+    if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(run.captions));
+  }
+  if (!run.titled && pieces[0].done) {
+    run.titled = true;
+    AddBlocks(1, run.size, run.qr);
+    if (encodeEarly_) FinishEarlyPage(0);
+    PlaceOnPage(0);
+  }
+}
+
+// Quadrant i of the 24 (piece i / 4); the thread that draws a piece's last quadrant puts the
+// piece together and draws its QR block, and tells the builder's thread.
+void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
+  const std::size_t n = i / 4;
+  const int quadrant = static_cast<int>(i % 4) + 1;
+  const PieceRow& row = kPieceTable[n];
+  PieceWork& work = run.pieces[n];
+  run.drawing = true;
+  MakeQuadrant(work.quadrants[i % 4], quadrant, CellsOf(row), row, run.size.piecePixels, false);
+  // A cell is released with the last quadrant drawn from it.
+  for (int slice : SlicesOfQuadrant(row, quadrant))
+    if (slice > 0 && --quadrantsLeft_[static_cast<std::size_t>(slice)] == 0)
+      CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+  if (--work.left > 0) return;
+  JoinQuadrants(pieces_[n], work.quadrants);
+  work.quadrants = {};
+  if (n > 0) AddBlocks(static_cast<int>(n) + 1, run.size, run.qr);
+  if (n > 0 && encodeEarly_) FinishEarlyPage(n);
+  if (n > 0) PlaceOnPage(n);
+  work.done = true;
+  run.schedule->Wake();
+}
+
+// The cells and the pieces' quadrants are made in one pool of the program's worker threads
+// (BuildSchedule): the cells start in the order of the slices while the work under way stays
+// within kCellPixelBudget, and each quadrant (about 2.25 times the piece's pixels: its two
+// faces, the joined pair and its turn) as soon as its two cells are made, so the pieces are
+// drawn while the last photos are still being decoded. A failure stops the starting of more;
+// the first failing slice in the order of the slices is the one reported. This thread works
+// in the pool too and, between its tasks, shows the captions and draws the title block.
+void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize drawn,
+                                      const SheetGeometry& size) {
+  std::vector<CellTask> cells;
+  std::vector<qint64> pixels;
+  std::array<std::size_t, kMaxSlices + 1> cellOf;
+  cellOf.fill(BuildSchedule::kNoCell);
+  for (int slice : slices) {
+    // A failure leaves no picture behind: a stale cell of another slice is never used.
+    CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
+    cellOf[static_cast<std::size_t>(slice)] = cells.size();
+    cells.push_back({slice, host_.CellFor ? host_.CellFor(slice, drawn) : CellJob{}, nullptr});
+    pixels.push_back(cells.back().work.pixels);
+  }
+  std::vector<std::array<std::size_t, 2>> quadrantCells;
+  if (!singlePictureSheet_)
+    for (const PieceRow& row : kPieceTable)
+      for (int quadrant = 1; quadrant <= 4; ++quadrant) {
+        const std::array<int, 2> two = SlicesOfQuadrant(row, quadrant);
+        quadrantCells.push_back({cellOf[static_cast<std::size_t>(two[0])],
+                                 cellOf[static_cast<std::size_t>(two[1])]});
+      }
+  BuildSchedule schedule(std::move(pixels), quadrantCells,
+                         9 * qint64(size.piecePixels) * size.piecePixels / 4, kCellPixelBudget);
+  BuildRun run(size);
+  run.schedule = &schedule;
+  std::mutex failLock;
+  std::exception_ptr failure;
+  const std::size_t tasks = cells.size() + quadrantCells.size();
+  RunWorkers(tasks, host_.parallel ? WorkThreads(tasks) : 1u, [&](WorkQueue&, unsigned worker) {
+    for (;;) {
+      const BuildSchedule::Task task = schedule.Next(worker);
+      if (task.kind == BuildSchedule::Kind::kEnd) return;
+      bool failed = false;
+      try {
+        if (task.kind == BuildSchedule::Kind::kCell) failed = !MakeCell(cells[task.index], drawn);
+        else if (task.kind == BuildSchedule::Kind::kQuadrant) DrawQuadrant(run, task.index);
+        if (worker == 0 && !singlePictureSheet_) ReportPieces(run);
+      } catch (...) {
+        failed = true;
+        const std::lock_guard<std::mutex> held(failLock);
+        if (!failure) failure = std::current_exception();
+      }
+      // The decodes' smaller blocks, freed in the heaps of the threads that made the cells,
+      // are handed back as soon as the last cell is made.
+      if (schedule.Finish(task, failed)) ReturnFreedMemory();
+    }
+  });
+  ReportFailedCell(cells);
+  if (failure) std::rethrow_exception(failure);
+  for (int slice : slices) CellCached[static_cast<std::size_t>(slice)] = true;
   if (singlePictureSheet_) {
     MakeACellPic(pieces_[0], CellsOf(kPieceTable[0]), kPieceTable[0], size.piecePixels, true);
     for (std::size_t n = 1; n < pieces_.size(); ++n) pieces_[n].LoadImage(pieces_[0]);
-    for (int piece = 1; piece <= 6; ++piece) AddBlocks(piece, size, qr);
+    for (int piece = 1; piece <= 6; ++piece) AddBlocks(piece, size, run.qr);
     return;
   }
-  struct PieceWork {
-    std::array<KitImage, 4> quadrants;
-    std::atomic<int> left{4};
-    std::atomic<bool> done{false};
-  };
-  std::array<PieceWork, 6> work;
-  std::mutex failLock;
-  std::exception_ptr failure;
-  int captions = 0;
-  bool titled = false;
-  // On this thread only: the captions of the pieces reached, and the title block.
-  auto report = [&] {
-    while (captions < 6 && (captions == 0 || work[static_cast<std::size_t>(captions - 1)].done)) {
-      ++captions;
-      if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(captions));
+  ReportPieces(run);  // the captions and the title block not reached while the pieces were made
+}
+
+// A finished piece (with its blocks) is copied onto its page at once, by the thread that
+// finished it, the page made when its first piece is done: the pieces' copies run side by
+// side, each into its own part of the page, instead of one after the other at the end.
+void SheetBuilder::PlaceOnPage(std::size_t n) {
+  if (!composeEarly_) return;
+  const KitImage& piece = pieces_[n];
+  const int w = piece.Width();
+  const auto [page, corner] = PagePlace(request_.SheetSize, n, w);
+  KitImage* canvas = nullptr;
+  {
+    const std::lock_guard<std::mutex> held(pageLock_);
+    canvas = &pageCanvas_[page];
+    if (canvas->IsEmpty()) {
+      if (request_.SheetSize == SheetSize::Standard) canvas->NewImage(2 * w, 3 * w, imaging::kWhite);
+      else canvas->NewImage(w, 2 * w, imaging::kWhite);
     }
-    if (!titled && work[0].done) {
-      titled = true;
-      AddBlocks(1, size, qr);
-      if (encodeEarly_) FinishEarlyPage(0);
-    }
-  };
-  auto quadrantJob = [&](std::size_t i) {
-    const std::size_t n = i / 4;
-    const int quadrant = static_cast<int>(i % 4) + 1;
-    const PieceRow& row = kPieceTable[n];
-    MakeQuadrant(work[n].quadrants[i % 4], quadrant, CellsOf(row), row, size.piecePixels, false);
-    // A cell is released with the last quadrant drawn from it.
-    for (int slice : SlicesOfQuadrant(row, quadrant))
-      if (slice > 0 && --quadrantsLeft_[static_cast<std::size_t>(slice)] == 0)
-        CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
-    if (--work[n].left > 0) return;
-    JoinQuadrants(pieces_[n], work[n].quadrants);
-    work[n].quadrants = {};
-    if (n > 0) AddBlocks(static_cast<int>(n) + 1, size, qr);
-    if (n > 0 && encodeEarly_) FinishEarlyPage(n);
-    work[n].done = true;
-  };
-  const qint64 perQuadrant = 9 * qint64(size.piecePixels) * size.piecePixels / 4;
-  const std::size_t jobs = 4 * work.size();
-  const unsigned threads =
-      host_.parallel ? static_cast<unsigned>(std::min<qint64>(
-                           WorkThreads(jobs), std::max<qint64>(kCellPixelBudget / perQuadrant, 1)))
-                     : 1u;
-  RunWorkers(jobs, threads, [&](WorkQueue& queue, unsigned worker) {
-    // A failure stops the handing out of quadrants; the first one is reported.
-    auto guarded = [&](auto&& step) {
-      try {
-        step();
-      } catch (...) {
-        const std::lock_guard<std::mutex> held(failLock);
-        if (!failure) failure = std::current_exception();
-        queue.Stop();
-      }
-    };
-    if (worker == 0) guarded(report);
-    for (std::size_t i; queue.Next(i);) {
-      guarded([&] { quadrantJob(i); });
-      if (worker == 0) guarded(report);
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
-  report();  // the captions and the title block not reached while the quadrants were made
+  }
+  const QImage& from = piece.Picture();
+  const QImage& to = canvas->Picture();
+  // Written in place: the page is not shared, and each thread writes only its own piece's part.
+  auto* bits = const_cast<uchar*>(to.constBits());
+  for (int y = 0; y < from.height(); ++y)
+    std::memcpy(bits + qsizetype(corner.y() + y) * to.bytesPerLine() + qsizetype(corner.x()) * 4,
+                from.constScanLine(y), static_cast<std::size_t>(from.width()) * 4);
 }
 
 void SheetBuilder::Compose() {
   if (encodeEarly_) return;  // every page had its cut lines before it was encoded
+  if (composeEarly_) {
+    for (std::size_t n = 0; n < pageCanvas_.size(); ++n)
+      if (!pageCanvas_[n].IsEmpty()) pieces_[n] = std::exchange(pageCanvas_[n], KitImage());
+  }
   KitImage& p1 = pieces_[0];
-  const int w = p1.Width();
+  const int w = composeEarly_ ? pieces_[1].Width() : p1.Width();
   auto cutLines = [this, w](KitImage& page, int columns, int rows) {
     CutLines(page, w, columns, rows);
   };
   const bool several = distinctSlices_ >= 2;
   switch (request_.SheetSize) {
     case SheetSize::Standard:
-      p1.ResizeCanvas(2 * w, 3 * w, imaging::kWhite, 0, 0);
-      p1.PlaceImage(pieces_[1], w, 0);
-      p1.PlaceImage(pieces_[2], 0, w);
-      p1.PlaceImage(pieces_[3], w, w);
-      p1.PlaceImage(pieces_[4], 0, 2 * w);
-      p1.PlaceImage(pieces_[5], w, 2 * w);
+      if (!composeEarly_) {
+        p1.ResizeCanvas(2 * w, 3 * w, imaging::kWhite, 0, 0);
+        for (std::size_t n = 1; n < 6; ++n) {
+          const QPoint at = PagePlace(SheetSize::Standard, n, w).second;
+          p1.PlaceImage(pieces_[n], at.x(), at.y());
+        }
+      }
       cutLines(p1, 2, 3);
       break;
     case SheetSize::Medium:
-      for (std::size_t n = 0; n < 6; n += 2) {
+      for (std::size_t n = 0; n < 6 && !composeEarly_; n += 2) {
         pieces_[n].ResizeCanvas(w, 2 * w, imaging::kWhite, 0, 0);
         pieces_[n].PlaceImage(pieces_[n + 1], 0, w);
       }

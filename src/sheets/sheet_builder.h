@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace trinkora::sheets {
@@ -105,17 +106,28 @@ class SheetBuilder final : public SheetServices {
   void Build();
   // Lets the last build's pages go, and the heaps' freed blocks with them.
   void ReleasePages();
-  void GatherCells(QSize drawn);
-  void MakeCells(const std::vector<int>& slices, QSize drawn);
+  // The faces' slices, each once in the order the faces first show it, with the quadrants
+  // still to be drawn from each.
+  std::vector<int> GatherSlices();
+  struct CellTask;
+  struct PieceWork;
+  struct BuildRun;
+  // The slices' cells and the pieces (with the title block on piece 1 and the QR block on its
+  // piece), on several threads.
+  void MakeCellsAndPieces(const std::vector<int>& slices, QSize drawn, const SheetGeometry& size);
+  bool MakeCell(CellTask& task, QSize drawn);
+  static void ReportFailedCell(const std::vector<CellTask>& cells);
+  void DrawQuadrant(BuildRun& run, std::size_t i);
+  void ReportPieces(BuildRun& run);
   // The slices of the two faces a quadrant (1 to 4, MakeQuadrant's) of the row joins, each
   // once (0 in place of a repeat or no slice).
   std::array<int, 2> SlicesOfQuadrant(const PieceRow& row, int quadrant) const;
   FaceCells CellsOf(const PieceRow& row) const;
-  // The pieces, with the title block on piece 1 and the QR block on its piece.
-  void BuildPieces(const SheetGeometry& size);
   // The blocks that go on piece (1 to 6) once it is made: the title block, the QR block.
   void AddBlocks(int piece, const SheetGeometry& size, const QImage& qr);
-  // The pages: the pieces grown and placed, with the cut lines.
+  // A finished piece copied onto its page (Standard and Medium sheets of several slices).
+  void PlaceOnPage(std::size_t n);
+  // The pages: the pieces grown and placed (unless placed already), with the cut lines.
   void Compose();
   // Lines on the edges of a page of columns x rows pieces of side w, and between them.
   void CutLines(imaging::KitImage& page, int w, int columns, int rows);
@@ -135,6 +147,11 @@ class SheetBuilder final : public SheetServices {
   std::array<imaging::KitImage, 6> pieces_;
   std::array<QByteArray, 6> encoded_;  // the pages' JPEGs where encodeEarly_
   bool encodeEarly_ = false;
+  // Standard and Medium pages of several slices: each piece is copied onto its page as soon as
+  // it is finished (PlaceOnPage), the pages made as their first piece is done.
+  bool composeEarly_ = false;
+  std::array<imaging::KitImage, 6> pageCanvas_;
+  std::mutex pageLock_;
   imaging::BgrColor cutColor_ = 0;  // taken on the builder's thread before the pieces
   std::vector<const imaging::KitImage*> pages_;
   int distinctSlices_ = 0;

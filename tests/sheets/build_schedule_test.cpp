@@ -1,0 +1,91 @@
+#include "sheets/build_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace trinkora::sheets {
+namespace {
+
+using Kind = BuildSchedule::Kind;
+constexpr std::size_t kNone = BuildSchedule::kNoCell;
+
+// A quadrant starts as soon as its two cells are made, while later cells are still to come;
+// cells start in order, and a quadrant waiting for a cell does not start before it.
+TEST(BuildSchedule, AQuadrantStartsOnceItsCellsAreMadeBeforeTheLastCells) {
+  BuildSchedule schedule({10, 10, 10, 10}, {{0, 1}, {2, kNone}, {kNone, kNone}}, 5, 25);
+  const auto a = schedule.Next(1);
+  const auto b = schedule.Next(2);
+  EXPECT_EQ(a.kind, Kind::kCell);
+  EXPECT_EQ(a.index, 0u);
+  EXPECT_EQ(b.index, 1u);
+  // Cell 2 does not fit beside the two (30 > 25); the quadrant without cells does (25).
+  const auto c = schedule.Next(3);
+  EXPECT_EQ(c.kind, Kind::kQuadrant);
+  EXPECT_EQ(c.index, 2u);
+  EXPECT_FALSE(schedule.Finish(a, false));
+  EXPECT_FALSE(schedule.Finish(c, false));
+  // Room again: the next cell first.
+  const auto d = schedule.Next(1);
+  EXPECT_EQ(d.kind, Kind::kCell);
+  EXPECT_EQ(d.index, 2u);
+  EXPECT_FALSE(schedule.Finish(b, false));
+  // Cells 0 and 1 are made: quadrant 0 may start before cell 3, which no longer fits
+  // beside cell 2 and quadrant 0.
+  const auto e = schedule.Next(2);
+  EXPECT_EQ(e.kind, Kind::kCell);
+  EXPECT_EQ(e.index, 3u);
+  const auto f = schedule.Next(3);
+  EXPECT_EQ(f.kind, Kind::kQuadrant);
+  EXPECT_EQ(f.index, 0u);
+  EXPECT_FALSE(schedule.Finish(d, false));
+  EXPECT_TRUE(schedule.Finish(e, false));  // the last cell
+  const auto g = schedule.Next(1);
+  EXPECT_EQ(g.kind, Kind::kQuadrant);
+  EXPECT_EQ(g.index, 1u);
+  EXPECT_EQ(schedule.Next(2).kind, Kind::kEnd);
+}
+
+// A job larger than the budget runs alone; a waiting worker starts as soon as room is made.
+TEST(BuildSchedule, ALargeJobRunsAloneAndWaitersStartWhenRoomIsMade) {
+  BuildSchedule schedule({100, 10}, {{0, 1}}, 5, 20);
+  const auto big = schedule.Next(1);
+  EXPECT_EQ(big.kind, Kind::kCell);
+  auto waiting = std::async(std::launch::async, [&] { return schedule.Next(2); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(big, false);
+  const auto next = waiting.get();
+  EXPECT_EQ(next.kind, Kind::kCell);
+  EXPECT_EQ(next.index, 1u);
+}
+
+// A failure stops the starting of anything else, waiting workers included.
+TEST(BuildSchedule, AFailureEndsTheSchedule) {
+  BuildSchedule schedule({10, 10, 10}, {{0, kNone}, {2, kNone}}, 5, 10);
+  const auto first = schedule.Next(1);
+  auto waiting = std::async(std::launch::async, [&] { return schedule.Next(2); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(first, true);
+  EXPECT_EQ(waiting.get().kind, Kind::kEnd);
+  EXPECT_EQ(schedule.Next(0).kind, Kind::kEnd);
+}
+
+// Worker 0 (the builder's own thread, which alone may draw the title block) is woken from its
+// wait when a piece is done, and only it.
+TEST(BuildSchedule, WakeReachesTheFirstWorkerOnly) {
+  BuildSchedule schedule({10, 10}, {{1, kNone}}, 5, 10);
+  const auto first = schedule.Next(1);
+  auto builder = std::async(std::launch::async, [&] { return schedule.Next(0); });
+  EXPECT_EQ(builder.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Wake();
+  EXPECT_EQ(builder.get().kind, Kind::kWake);
+  auto other = std::async(std::launch::async, [&] { return schedule.Next(2); });
+  EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(first, false);
+  EXPECT_EQ(other.get().kind, Kind::kCell);
+}
+
+}  // namespace
+}  // namespace trinkora::sheets
