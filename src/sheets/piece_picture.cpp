@@ -3,6 +3,8 @@
 #include "common/rounding.h"
 #include "platform/imaging/kit_image.h"
 
+#include <QImage>
+
 namespace trinkora::sheets {
 
 using imaging::FlipMode;
@@ -141,7 +143,8 @@ void MakeQuadrant(KitImage& quadrant, int n, const FaceCells& cells, const Piece
 
 void JoinQuadrants(KitImage& piece, const std::array<KitImage, 4>& quadrants) {
   const int q = quadrants[0].Width();
-  piece.NewImage(2 * q, 2 * q);
+  // The four quadrants cover the whole piece, so its canvas needs no paint of its own.
+  piece.LoadPicture(QImage(2 * q, 2 * q, QImage::Format_RGB32));
   piece.PlaceImage(quadrants[0], 0, q);  // 1: bottom left
   piece.PlaceImage(quadrants[1], q, 0);  // 2: top right
   piece.PlaceImage(quadrants[2], 0, 0);  // 3: top left

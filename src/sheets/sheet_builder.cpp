@@ -422,10 +422,11 @@ void SheetBuilder::PlaceOnPage(std::size_t n) {
   {
     const std::lock_guard<std::mutex> held(pageLock_);
     canvas = &pageCanvas_[page];
-    if (canvas->IsEmpty()) {
-      if (request_.SheetSize == SheetSize::Standard) canvas->NewImage(2 * w, 3 * w, imaging::kWhite);
-      else canvas->NewImage(w, 2 * w, imaging::kWhite);
-    }
+    // The pieces cover the whole page, so it needs no paint of its own.
+    if (canvas->IsEmpty())
+      canvas->LoadPicture(request_.SheetSize == SheetSize::Standard
+                              ? QImage(2 * w, 3 * w, QImage::Format_RGB32)
+                              : QImage(w, 2 * w, QImage::Format_RGB32));
   }
   const QImage& from = piece.Picture();
   const QImage& to = canvas->Picture();

@@ -243,6 +243,28 @@ TEST_F(Builder, StandardPageLayoutWithCutLinesInTheChosenColour) {
   EXPECT_TRUE(BoxOf(page, 0x141414, QRect(600, 600, 380, 380)).isEmpty());
 }
 
+// Each finished piece is copied onto its page by the thread that finished it: the page holds
+// every piece (its blocks included) pixel for pixel in its place, white nowhere else but under
+// the cut lines.
+TEST_F(Builder, EachPieceLiesOnItsPagePixelForPixel) {
+  for (std::size_t f = 0; f < 24; ++f) faces[f] = static_cast<std::int16_t>(f % 5 + 1);
+  for (SheetSize size : {SheetSize::Standard, SheetSize::Medium}) {
+    ASSERT_TRUE(Print(size, false, true));
+    const int w = builder->PieceImage(2).Width();
+    const bool standard = size == SheetSize::Standard;
+    for (int n = 2; n <= 6; ++n) {
+      if (!standard && n % 2 == 1) continue;  // pieces 1, 3 and 5 are Medium's pages
+      const QImage& page = builder->PieceImage(standard ? 1 : n - 1).Picture();
+      const QPoint corner = standard ? QPoint((n - 1) % 2 * w, (n - 1) / 2 * w) : QPoint(0, w);
+      ASSERT_EQ(page.size(), standard ? QSize(2 * w, 3 * w) : QSize(w, 2 * w));
+      // The cut lines (3 pixels wide) are drawn over the pieces' edges.
+      const QRect inside(corner + QPoint(3, 3), QSize(w - 6, w - 6));
+      EXPECT_EQ(page.copy(inside), builder->PieceImage(n).Picture().copy(QRect(3, 3, w - 6, w - 6)))
+          << "size " << static_cast<int>(size) << " piece " << n;
+    }
+  }
+}
+
 // Each cell is asked for at the size the pieces draw it, which the maker may decode its picture
 // for; a cell made larger is shrunk to that size as soon as it is made, and the pieces are
 // those the larger cell always gave.

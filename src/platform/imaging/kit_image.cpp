@@ -465,9 +465,14 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
   }
   QPainter painter(&result);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // One band's memory serves every band: a band of a large turn is several megabytes, which
+  // fresh from the system would cost its pages' faults and clearing each time.
+  QImage band;
   for (int top = onCanvas.top() / kTurnBandRows * kTurnBandRows; top <= onCanvas.bottom();
        top += kTurnBandRows) {
-    QImage band = NewOpaqueImage(turned.width(), std::min(kTurnBandRows, turned.height() - top), back);
+    const int height = std::min(kTurnBandRows, turned.height() - top);
+    if (band.height() == height) band.fill(back);
+    else band = NewOpaqueImage(turned.width(), height, back);
     PaintTurnedBand(band, whole, angle, turned, top);
     const QRect rows = onCanvas.intersected(QRect(0, top, turned.width(), band.height()));
     painter.drawImage(rows.topLeft() - window.topLeft(), band,
