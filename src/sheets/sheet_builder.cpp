@@ -50,12 +50,12 @@ SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
   QObject::connect(&idle_, &QTimer::timeout, [this] { ReleasePages(); });
 }
 
-void SheetBuilder::ReleasePages() {
+void SheetBuilder::ReleasePages(bool returnToSystem) {
   pages_.clear();
   for (KitImage& piece : pieces_) piece = KitImage();
   for (KitImage& page : pageCanvas_) page = KitImage();
   for (QByteArray& jpeg : encoded_) jpeg = QByteArray();
-  ReturnFreedMemory();
+  if (returnToSystem) ReturnFreedMemory();
 }
 
 void SheetBuilder::SetFolders(const QString& dataFolder, const QString& workFolder,
@@ -106,10 +106,11 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   state.PrintingSheet = true;
   std::optional<BusyScope> busy;
   if (host_.busy) busy.emplace(*host_.busy);
-  // The build starts from what the program really holds: the last sheet's pages and the
-  // blocks the heaps keep are handed back first.
+  // The build starts from what the program really holds: the last sheet's pages are let go
+  // here, and the blocks the heaps keep are handed back by the builder's thread as the first
+  // cells start on the others (MakeCellsAndPieces).
   idle_.stop();
-  ReleasePages();
+  ReleasePages(false);
   // Whatever happens below, the window gets its caption and pointer back (the cells are made
   // without selecting any slice, so the current slice and the views never change).
   AtScopeEnd restore([&] {
@@ -380,6 +381,7 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
   std::exception_ptr failure;
   const std::size_t tasks = cells.size() + quadrantCells.size();
   RunWorkers(tasks, host_.parallel ? WorkThreads(tasks) : 1u, [&](WorkQueue&, unsigned worker) {
+    if (worker == 0) ReturnFreedMemory();
     for (;;) {
       const BuildSchedule::Task task = schedule.Next(worker);
       if (task.kind == BuildSchedule::Kind::kEnd) return;

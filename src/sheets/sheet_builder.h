@@ -104,8 +104,8 @@ class SheetBuilder final : public SheetServices {
 
  private:
   void Build();
-  // Lets the last build's pages go, and the heaps' freed blocks with them.
-  void ReleasePages();
+  // Lets the last build's pages go, and (returnToSystem) the heaps' freed blocks with them.
+  void ReleasePages(bool returnToSystem = true);
   // The faces' slices, each once in the order the faces first show it, with the quadrants
   // still to be drawn from each.
   std::vector<int> GatherSlices();
