@@ -30,11 +30,18 @@ BuildSchedule::Task BuildSchedule::Next(unsigned worker) {
       wake_ = false;
       return {Kind::kWake};
     }
-    if (stopped_ || (nextCell_ == cellPixels_.size() && quadrantsLeft_ == 0)) return {Kind::kEnd};
+    // Worker 0 stays until the others are done too, for the wakes their tasks may still give.
+    const bool started = stopped_ || (nextCell_ == cellPixels_.size() && quadrantsLeft_ == 0);
+    if (started && (worker != 0 || running_ == 0)) return {Kind::kEnd};
+    if (started) {
+      changed_.wait(held);
+      continue;
+    }
     if (nextCell_ < cellPixels_.size()) {
       const qint64 pixels = std::max<qint64>(cellPixels_[nextCell_], 0);
       if (Fits(pixels)) {
         inFlight_ += pixels;
+        ++running_;
         return {Kind::kCell, nextCell_++};
       }
     }
@@ -46,6 +53,7 @@ BuildSchedule::Task BuildSchedule::Next(unsigned worker) {
         quadrantStarted_[q] = true;
         --quadrantsLeft_;
         inFlight_ += quadrantPixels_;
+        ++running_;
         return {Kind::kQuadrant, q};
       }
     }
@@ -64,6 +72,7 @@ bool BuildSchedule::Finish(Task task, bool failed) {
     } else if (task.kind == Kind::kQuadrant) {
       inFlight_ -= quadrantPixels_;
     }
+    if (task.kind == Kind::kCell || task.kind == Kind::kQuadrant) --running_;
     if (failed) stopped_ = true;
   }
   changed_.notify_all();

@@ -43,7 +43,8 @@ class BuildSchedule {
   // The next task for worker, waiting until one may start: the next cell while it fits,
   // else the first quadrant whose cells are made and that fits. Worker 0 gets kWake first
   // whenever Wake was called since it last asked. kEnd once every task has started or the
-  // schedule stopped.
+  // schedule stopped; for worker 0 only once the tasks under way have finished too, so that
+  // it hears of the last pieces as they are done.
   Task Next(unsigned worker);
   // Task has finished; a failed one stops the starting of any other. True when it was the
   // last cell to finish (the cells' stage is over).
@@ -68,6 +69,7 @@ class BuildSchedule {
   std::size_t quadrantsLeft_;
   std::size_t firstQuadrant_ = 0;  // the quadrants before it have all started
   qint64 inFlight_ = 0;
+  int running_ = 0;  // tasks started and not finished
   bool stopped_ = false;
   bool wake_ = false;
 };

@@ -87,5 +87,24 @@ TEST(BuildSchedule, WakeReachesTheFirstWorkerOnly) {
   EXPECT_EQ(other.get().kind, Kind::kCell);
 }
 
+// With everything started, the other workers end at once; worker 0 stays while tasks are
+// under way, takes the wake a finishing piece gives, and ends when the last task is done.
+TEST(BuildSchedule, TheFirstWorkerStaysUntilTheLastTaskIsDone) {
+  BuildSchedule schedule({10}, {{0, kNone}}, 5, 100);
+  const auto cell = schedule.Next(1);
+  schedule.Finish(cell, false);
+  const auto quadrant = schedule.Next(1);
+  ASSERT_EQ(quadrant.kind, Kind::kQuadrant);
+  EXPECT_EQ(schedule.Next(2).kind, Kind::kEnd);
+  auto builder = std::async(std::launch::async, [&] { return schedule.Next(0); });
+  EXPECT_EQ(builder.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Wake();  // the quadrant's piece is done
+  EXPECT_EQ(builder.get().kind, Kind::kWake);
+  auto last = std::async(std::launch::async, [&] { return schedule.Next(0); });
+  EXPECT_EQ(last.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(quadrant, false);
+  EXPECT_EQ(last.get().kind, Kind::kEnd);
+}
+
 }  // namespace
 }  // namespace trinkora::sheets
