@@ -227,6 +227,7 @@ struct SheetBuilder::CellTask {
   CellJob work;
   std::exception_ptr failure;
   bool empty = false;
+  bool tried = false;
 };
 
 struct SheetBuilder::BuildRun {
@@ -244,6 +245,7 @@ struct SheetBuilder::BuildRun {
 // resampling the piece would do), so the cells kept for the pieces are small whatever the
 // pictures. False when the cell could not be made.
 bool SheetBuilder::MakeCell(CellTask& task, QSize drawn) {
+  task.tried = true;
   KitImage cell;
   try {
     if (task.work.make) cell = task.work.make();
@@ -260,8 +262,16 @@ bool SheetBuilder::MakeCell(CellTask& task, QSize drawn) {
 }
 
 // Of the cells that could not be made, the first in the order of the slices is reported: one
-// whose picture could not be used before one that gave no picture.
-void SheetBuilder::ReportFailedCell(const std::vector<CellTask>& cells) {
+// whose picture could not be used before one that gave no picture. A failure stops the pool
+// before every cell is tried, so the cells before the first failing one that were not tried
+// are made here first: one of them may fail too.
+void SheetBuilder::ReportFailedCell(std::vector<CellTask>& cells, QSize drawn) {
+  const auto failing = std::find_if(cells.begin(), cells.end(), [](const CellTask& task) {
+    return task.failure || task.empty;
+  });
+  if (failing == cells.end()) return;
+  for (auto task = cells.begin(); task != failing; ++task)
+    if (!task->tried && !MakeCell(*task, drawn)) break;
   for (const CellTask& task : cells) {
     if (!task.failure) continue;
     try {
@@ -280,6 +290,23 @@ void SheetBuilder::ReportFailedCell(const std::vector<CellTask>& cells) {
                                       "picture.")
                            .arg(task.slice)
                            .toStdString());
+}
+
+// The cells in the order the pieces draw them (piece 1's faces first, then piece 2's ...), as
+// indexes into cells (in the order of the slices): the pieces, and piece 1 with its title
+// block, are then finished one after the other while the later cells are made.
+std::vector<std::size_t> SheetBuilder::CellsInPieceOrder(
+    const std::array<std::size_t, kMaxSlices + 1>& cellOf) const {
+  std::vector<std::size_t> order;
+  std::array<bool, kMaxSlices + 1> queued{};
+  for (const PieceRow& row : kPieceTable)
+    for (int face : row.faces) {
+      const auto slice = static_cast<std::size_t>(faceSlices_[static_cast<std::size_t>(face)]);
+      if (slice == 0 || queued[slice] || cellOf[slice] == BuildSchedule::kNoCell) continue;
+      queued[slice] = true;
+      order.push_back(cellOf[slice]);
+    }
+  return order;
 }
 
 std::array<int, 2> SheetBuilder::SlicesOfQuadrant(const PieceRow& row, int quadrant) const {
@@ -355,7 +382,6 @@ void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
 void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize drawn,
                                       const SheetGeometry& size) {
   std::vector<CellTask> cells;
-  std::vector<qint64> pixels;
   std::array<std::size_t, kMaxSlices + 1> cellOf;
   cellOf.fill(BuildSchedule::kNoCell);
   for (int slice : slices) {
@@ -363,15 +389,25 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
     CellImageCache[static_cast<std::size_t>(slice)] = KitImage();
     cellOf[static_cast<std::size_t>(slice)] = cells.size();
     cells.push_back({slice, host_.CellFor ? host_.CellFor(slice, drawn) : CellJob{}, nullptr});
-    pixels.push_back(cells.back().work.pixels);
   }
+  // The schedule's cells are the cells in the order the pieces draw them.
+  const std::vector<std::size_t> order = CellsInPieceOrder(cellOf);
+  std::vector<std::size_t> place(cells.size(), BuildSchedule::kNoCell);
+  std::vector<qint64> pixels;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    place[order[k]] = k;
+    pixels.push_back(cells[order[k]].work.pixels);
+  }
+  auto placeOf = [&](int slice) {
+    const std::size_t cell = cellOf[static_cast<std::size_t>(slice)];
+    return cell == BuildSchedule::kNoCell ? cell : place[cell];
+  };
   std::vector<std::array<std::size_t, 2>> quadrantCells;
   if (!singlePictureSheet_)
     for (const PieceRow& row : kPieceTable)
       for (int quadrant = 1; quadrant <= 4; ++quadrant) {
         const std::array<int, 2> two = SlicesOfQuadrant(row, quadrant);
-        quadrantCells.push_back({cellOf[static_cast<std::size_t>(two[0])],
-                                 cellOf[static_cast<std::size_t>(two[1])]});
+        quadrantCells.push_back({placeOf(two[0]), placeOf(two[1])});
       }
   BuildSchedule schedule(std::move(pixels), quadrantCells,
                          9 * qint64(size.piecePixels) * size.piecePixels / 4, kCellPixelBudget);
@@ -379,7 +415,7 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
   run.schedule = &schedule;
   std::mutex failLock;
   std::exception_ptr failure;
-  const std::size_t tasks = cells.size() + quadrantCells.size();
+  const std::size_t tasks = order.size() + quadrantCells.size();
   RunWorkers(tasks, host_.parallel ? WorkThreads(tasks) : 1u, [&](WorkQueue&, unsigned worker) {
     if (worker == 0) ReturnFreedMemory();
     for (;;) {
@@ -387,7 +423,8 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
       if (task.kind == BuildSchedule::Kind::kEnd) return;
       bool failed = false;
       try {
-        if (task.kind == BuildSchedule::Kind::kCell) failed = !MakeCell(cells[task.index], drawn);
+        if (task.kind == BuildSchedule::Kind::kCell)
+          failed = !MakeCell(cells[order[task.index]], drawn);
         else if (task.kind == BuildSchedule::Kind::kQuadrant) DrawQuadrant(run, task.index);
         if (worker == 0 && !singlePictureSheet_) ReportPieces(run);
       } catch (...) {
@@ -400,7 +437,7 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
       if (schedule.Finish(task, failed)) ReturnFreedMemory();
     }
   });
-  ReportFailedCell(cells);
+  ReportFailedCell(cells, drawn);
   if (failure) std::rethrow_exception(failure);
   for (int slice : slices) CellCached[static_cast<std::size_t>(slice)] = true;
   if (singlePictureSheet_) {

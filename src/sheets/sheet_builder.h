@@ -116,7 +116,8 @@ class SheetBuilder final : public SheetServices {
   // piece), on several threads.
   void MakeCellsAndPieces(const std::vector<int>& slices, QSize drawn, const SheetGeometry& size);
   bool MakeCell(CellTask& task, QSize drawn);
-  static void ReportFailedCell(const std::vector<CellTask>& cells);
+  void ReportFailedCell(std::vector<CellTask>& cells, QSize drawn);
+  std::vector<std::size_t> CellsInPieceOrder(const std::array<std::size_t, kMaxSlices + 1>& cellOf) const;
   void DrawQuadrant(BuildRun& run, std::size_t i);
   void ReportPieces(BuildRun& run);
   // The slices of the two faces a quadrant (1 to 4, MakeQuadrant's) of the row joins, each

@@ -352,6 +352,21 @@ TEST_F(Builder, OfSeveralFailingSlicesTheFirstIsReportedOnce) {
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
 }
 
+// The cells start in the order of the pieces (piece 1 shows faces 22, 23, 18 and 19), yet of two
+// failing slices the one the faces show first is named, though a failure stops the starting of
+// the others: the slices before it are tried still.
+TEST_F(Builder, TheFirstFailingSliceOfTheFacesIsNamedWhateverOrderTheCellsStartIn) {
+  TwoSlices();
+  faces[1] = 8;
+  faces[22] = 7;
+  badSlices = {7, 8};
+  builder = MakeBuilder(false);
+  EXPECT_FALSE(Print(SheetSize::Standard, true, true));
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 8")) << prompts.MessageTexts()[0].toStdString();
+  EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture8.png"));
+}
+
 // The desktop may look for its viewer while the sheet is built, for the type the output will
 // hand it; a sheet saved under a name asks for none.
 TEST_F(Builder, TheViewerIsAskedForAsTheBuildStarts) {
