@@ -413,6 +413,8 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
                          9 * qint64(size.piecePixels) * size.piecePixels / 4, kCellPixelBudget);
   BuildRun run(size);
   run.schedule = &schedule;
+  cellsMade_ = order.empty();
+  piecesWaiting_.clear();
   std::mutex failLock;
   std::exception_ptr failure;
   const std::size_t tasks = order.size() + quadrantCells.size();
@@ -434,11 +436,15 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
       }
       // The decodes' smaller blocks, freed in the heaps of the threads that made the cells,
       // are handed back as soon as the last cell is made.
-      if (schedule.Finish(task, failed)) ReturnFreedMemory();
+      if (schedule.Finish(task, failed)) {
+        ReturnFreedMemory();
+        OpenPages();
+      }
     }
   });
   ReportFailedCell(cells, drawn);
   if (failure) std::rethrow_exception(failure);
+  OpenPages();  // nothing waits unless no cell was made
   for (int slice : slices) CellCached[static_cast<std::size_t>(slice)] = true;
   if (singlePictureSheet_) {
     MakeACellPic(pieces_[0], CellsOf(kPieceTable[0]), kPieceTable[0], size.piecePixels, true);
@@ -460,6 +466,10 @@ void SheetBuilder::PlaceOnPage(std::size_t n) {
   KitImage* canvas = nullptr;
   {
     const std::lock_guard<std::mutex> held(pageLock_);
+    if (!cellsMade_) {
+      piecesWaiting_.push_back(n);
+      return;
+    }
     canvas = &pageCanvas_[page];
     // The pieces cover the whole page, so it needs no paint of its own.
     if (canvas->IsEmpty())
@@ -474,6 +484,18 @@ void SheetBuilder::PlaceOnPage(std::size_t n) {
   for (int y = 0; y < from.height(); ++y)
     std::memcpy(bits + qsizetype(corner.y() + y) * to.bytesPerLine() + qsizetype(corner.x()) * 4,
                 from.constScanLine(y), static_cast<std::size_t>(from.width()) * 4);
+}
+
+// The pages are made only once the last cell is made, when the cells' decodes have let their
+// memory go: the pieces finished before then are placed now.
+void SheetBuilder::OpenPages() {
+  std::vector<std::size_t> waiting;
+  {
+    const std::lock_guard<std::mutex> held(pageLock_);
+    cellsMade_ = true;
+    waiting.swap(piecesWaiting_);
+  }
+  for (std::size_t n : waiting) PlaceOnPage(n);
 }
 
 void SheetBuilder::Compose() {

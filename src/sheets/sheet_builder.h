@@ -126,8 +126,10 @@ class SheetBuilder final : public SheetServices {
   FaceCells CellsOf(const PieceRow& row) const;
   // The blocks that go on piece (1 to 6) once it is made: the title block, the QR block.
   void AddBlocks(int piece, const SheetGeometry& size, const QImage& qr);
-  // A finished piece copied onto its page (Standard and Medium sheets of several slices).
+  // A finished piece copied onto its page (Standard and Medium sheets of several slices), or
+  // kept waiting until the cells are all made (OpenPages).
   void PlaceOnPage(std::size_t n);
+  void OpenPages();
   // The pages: the pieces grown and placed (unless placed already), with the cut lines.
   void Compose();
   // Lines on the edges of a page of columns x rows pieces of side w, and between them.
@@ -149,10 +151,12 @@ class SheetBuilder final : public SheetServices {
   std::array<QByteArray, 6> encoded_;  // the pages' JPEGs where encodeEarly_
   bool encodeEarly_ = false;
   // Standard and Medium pages of several slices: each piece is copied onto its page as soon as
-  // it is finished (PlaceOnPage), the pages made as their first piece is done.
+  // it is finished and the cells are all made (PlaceOnPage), the pages made then.
   bool composeEarly_ = false;
   std::array<imaging::KitImage, 6> pageCanvas_;
   std::mutex pageLock_;
+  bool cellsMade_ = false;                   // under pageLock_
+  std::vector<std::size_t> piecesWaiting_;  // under pageLock_
   imaging::BgrColor cutColor_ = 0;  // taken on the builder's thread before the pieces
   std::vector<const imaging::KitImage*> pages_;
   int distinctSlices_ = 0;
