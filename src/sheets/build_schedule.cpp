@@ -7,11 +7,12 @@ namespace trinkora::sheets {
 
 BuildSchedule::BuildSchedule(std::vector<qint64> cellPixels,
                              std::vector<std::array<std::size_t, 2>> quadrantCells,
-                             qint64 quadrantPixels, qint64 budget)
+                             qint64 quadrantPixels, qint64 budget, bool afterCells)
     : cellPixels_(std::move(cellPixels)),
       quadrantCells_(std::move(quadrantCells)),
       quadrantPixels_(std::max<qint64>(quadrantPixels, 0)),
       budget_(budget),
+      afterCells_(afterCells),
       cellMade_(cellPixels_.size(), false),
       quadrantStarted_(quadrantCells_.size(), false),
       cellsLeft_(cellPixels_.size()),
@@ -45,7 +46,7 @@ BuildSchedule::Task BuildSchedule::Next(unsigned worker) {
         return {Kind::kCell, nextCell_++};
       }
     }
-    if (Fits(quadrantPixels_)) {
+    if (Fits(quadrantPixels_) && (!afterCells_ || cellsLeft_ == 0)) {
       while (firstQuadrant_ < quadrantStarted_.size() && quadrantStarted_[firstQuadrant_])
         ++firstQuadrant_;
       for (std::size_t q = firstQuadrant_; q < quadrantCells_.size(); ++q) {
@@ -85,6 +86,11 @@ void BuildSchedule::Wake() {
     wake_ = true;
   }
   changed_.notify_all();
+}
+
+void BuildSchedule::Hold(qint64 pixels) {
+  const std::lock_guard<std::mutex> held(lock_);
+  inFlight_ += std::max<qint64>(pixels, 0);
 }
 
 }  // namespace trinkora::sheets

@@ -36,9 +36,11 @@ class BuildSchedule {
   // quadrantCells: the cells each quadrant draws (kNoCell for none); every quadrant holds
   // quadrantPixels while it is drawn. The work under way holds at most budget pixels together,
   // unless a single job is larger: it then runs alone.
+  // afterCells: no quadrant starts before every cell is made (quadrants so large that beside
+  // the cells' decodes they would raise the build's peak).
   BuildSchedule(std::vector<qint64> cellPixels,
                 std::vector<std::array<std::size_t, 2>> quadrantCells, qint64 quadrantPixels,
-                qint64 budget);
+                qint64 budget, bool afterCells = false);
 
   // The next task for worker, waiting until one may start: the next cell while it fits,
   // else the first quadrant whose cells are made and that fits. Worker 0 gets kWake first
@@ -51,15 +53,20 @@ class BuildSchedule {
   bool Finish(Task task, bool failed);
   // Worker 0 gets kWake from its next Next (at once, if it is waiting).
   void Wake();
+  // Pixels held from now on to the end (a finished piece), counted against the budget.
+  void Hold(qint64 pixels);
 
  private:
-  bool Fits(qint64 pixels) const { return inFlight_ == 0 || inFlight_ + pixels <= budget_; }
+  // A job that does not fit beside the others runs alone: with nothing under way, whatever is
+  // held.
+  bool Fits(qint64 pixels) const { return running_ == 0 || inFlight_ + pixels <= budget_; }
   bool QuadrantReady(std::size_t q) const;
 
   const std::vector<qint64> cellPixels_;
   const std::vector<std::array<std::size_t, 2>> quadrantCells_;
   const qint64 quadrantPixels_;
   const qint64 budget_;
+  const bool afterCells_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<bool> cellMade_;

@@ -365,6 +365,8 @@ void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
   if (--work.left > 0) return;
   JoinQuadrants(pieces_[n], work.quadrants);
   work.quadrants = {};
+  // The piece is kept to the end: the cells and quadrants still to start have that much less.
+  run.schedule->Hold(qint64(pieces_[n].Width()) * pieces_[n].Height());
   if (n > 0) AddBlocks(static_cast<int>(n) + 1, run.size, run.qr);
   if (n > 0 && encodeEarly_) FinishEarlyPage(n);
   if (n > 0) PlaceOnPage(n);
@@ -409,8 +411,11 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
         const std::array<int, 2> two = SlicesOfQuadrant(row, quadrant);
         quadrantCells.push_back({placeOf(two[0]), placeOf(two[1])});
       }
-  BuildSchedule schedule(std::move(pixels), quadrantCells,
-                         9 * qint64(size.piecePixels) * size.piecePixels / 4, kCellPixelBudget);
+  // A Large sheet's quadrant holds about as much as four cells: its quadrants wait for the
+  // cells, as its pages are large too.
+  const qint64 perQuadrant = 9 * qint64(size.piecePixels) * size.piecePixels / 4;
+  BuildSchedule schedule(std::move(pixels), quadrantCells, perQuadrant, kCellPixelBudget,
+                         perQuadrant > kCellPixelBudget / 4);
   BuildRun run(size);
   run.schedule = &schedule;
   cellsMade_ = order.empty();

@@ -106,5 +106,35 @@ TEST(BuildSchedule, TheFirstWorkerStaysUntilTheLastTaskIsDone) {
   EXPECT_EQ(last.get().kind, Kind::kEnd);
 }
 
+// A finished piece is held against the budget to the end: fewer tasks start beside it, but a
+// task that no longer fits beside what is held still starts once nothing else runs.
+TEST(BuildSchedule, HeldPixelsCountUntilTheEndButNeverStopTheWork) {
+  BuildSchedule schedule({10, 10, 30}, {}, 5, 30);
+  schedule.Hold(15);
+  const auto a = schedule.Next(1);
+  EXPECT_EQ(a.kind, Kind::kCell);
+  auto waiting = std::async(std::launch::async, [&] { return schedule.Next(2); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(a, false);
+  const auto b = waiting.get();
+  EXPECT_EQ(b.index, 1u);
+  schedule.Finish(b, false);
+  const auto c = schedule.Next(1);  // 30 beside the 15 held: alone
+  EXPECT_EQ(c.kind, Kind::kCell);
+  EXPECT_EQ(c.index, 2u);
+}
+
+// Quadrants too large to be drawn beside the cells' decodes wait for every cell.
+TEST(BuildSchedule, LargeQuadrantsWaitForTheLastCell) {
+  BuildSchedule schedule({10, 10}, {{0, kNone}}, 5, 100, true);
+  const auto a = schedule.Next(1);
+  const auto b = schedule.Next(2);
+  schedule.Finish(a, false);
+  auto waiting = std::async(std::launch::async, [&] { return schedule.Next(3); });
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  schedule.Finish(b, false);
+  EXPECT_EQ(waiting.get().kind, Kind::kQuadrant);
+}
+
 }  // namespace
 }  // namespace trinkora::sheets
