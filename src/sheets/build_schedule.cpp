@@ -90,7 +90,7 @@ void BuildSchedule::Wake() {
 
 void BuildSchedule::Hold(qint64 pixels) {
   const std::lock_guard<std::mutex> held(lock_);
-  inFlight_ += std::max<qint64>(pixels, 0);
+  held_ += std::max<qint64>(pixels, 0);
 }
 
 }  // namespace trinkora::sheets

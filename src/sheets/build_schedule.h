@@ -53,13 +53,16 @@ class BuildSchedule {
   bool Finish(Task task, bool failed);
   // Worker 0 gets kWake from its next Next (at once, if it is waiting).
   void Wake();
-  // Pixels held from now on to the end (a finished piece), counted against the budget.
+  // Pixels held from now on (a finished piece), counted against the budget while cells are
+  // still to be made: beside the cells' decodes.
   void Hold(qint64 pixels);
 
  private:
   // A job that does not fit beside the others runs alone: with nothing under way, whatever is
   // held.
-  bool Fits(qint64 pixels) const { return running_ == 0 || inFlight_ + pixels <= budget_; }
+  bool Fits(qint64 pixels) const {
+    return running_ == 0 || inFlight_ + (cellsLeft_ > 0 ? held_ : 0) + pixels <= budget_;
+  }
   bool QuadrantReady(std::size_t q) const;
 
   const std::vector<qint64> cellPixels_;
@@ -76,6 +79,7 @@ class BuildSchedule {
   std::size_t quadrantsLeft_;
   std::size_t firstQuadrant_ = 0;  // the quadrants before it have all started
   qint64 inFlight_ = 0;
+  qint64 held_ = 0;
   int running_ = 0;  // tasks started and not finished
   bool stopped_ = false;
   bool wake_ = false;

@@ -365,7 +365,8 @@ void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
   if (--work.left > 0) return;
   JoinQuadrants(pieces_[n], work.quadrants);
   work.quadrants = {};
-  // The piece is kept to the end: the cells and quadrants still to start have that much less.
+  // The piece is kept to the end: beside the cells still to be made, the work still to start
+  // has that much less.
   run.schedule->Hold(qint64(pieces_[n].Width()) * pieces_[n].Height());
   if (n > 0) AddBlocks(static_cast<int>(n) + 1, run.size, run.qr);
   if (n > 0 && encodeEarly_) FinishEarlyPage(n);

@@ -106,10 +106,11 @@ TEST(BuildSchedule, TheFirstWorkerStaysUntilTheLastTaskIsDone) {
   EXPECT_EQ(last.get().kind, Kind::kEnd);
 }
 
-// A finished piece is held against the budget to the end: fewer tasks start beside it, but a
-// task that no longer fits beside what is held still starts once nothing else runs.
-TEST(BuildSchedule, HeldPixelsCountUntilTheEndButNeverStopTheWork) {
-  BuildSchedule schedule({10, 10, 30}, {}, 5, 30);
+// A finished piece is held against the budget while cells are still to be made: fewer tasks
+// start beside it, but a task that no longer fits beside what is held still starts once
+// nothing else runs; once the cells are made, the quadrants have the whole budget again.
+TEST(BuildSchedule, HeldPixelsCountBesideTheCellsButNeverStopTheWork) {
+  BuildSchedule schedule({20, 20, 50}, {{kNone, kNone}, {kNone, kNone}}, 20, 40);
   schedule.Hold(15);
   const auto a = schedule.Next(1);
   EXPECT_EQ(a.kind, Kind::kCell);
@@ -119,9 +120,17 @@ TEST(BuildSchedule, HeldPixelsCountUntilTheEndButNeverStopTheWork) {
   const auto b = waiting.get();
   EXPECT_EQ(b.index, 1u);
   schedule.Finish(b, false);
-  const auto c = schedule.Next(1);  // 30 beside the 15 held: alone
+  const auto c = schedule.Next(1);  // 50 beside the 15 held: alone
   EXPECT_EQ(c.kind, Kind::kCell);
   EXPECT_EQ(c.index, 2u);
+  EXPECT_TRUE(schedule.Finish(c, false));
+  // The cells are made: the two quadrants fit together again, the 15 held no longer counted.
+  const auto first = schedule.Next(1);
+  EXPECT_EQ(first.kind, Kind::kQuadrant);
+  auto second = std::async(std::launch::async, [&] { return schedule.Next(2); });
+  EXPECT_EQ(second.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  schedule.Finish(first, false);
+  EXPECT_EQ(second.get().kind, Kind::kQuadrant);
 }
 
 // Quadrants too large to be drawn beside the cells' decodes wait for every cell.
