@@ -44,7 +44,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
     PictureChecker checker(staging,
-                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice}},
+                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice, {}}},
                            options);
     checker.Check(0);
     const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
@@ -91,6 +91,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   }
   const ReadError outcome = checker->Outcome(QFileInfo(path).fileName());
   if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+  if (!checker->WriteTextures(&staged, &text)) return Fail(error, ReadFailure::Damaged, text);
   // What the document brought besides its members goes through the load and every save.
   if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
   staged.pictures = checker->TakeKept();

@@ -9,8 +9,10 @@
 #include "document/ornament_file.h"
 #include "document/slice_files.h"
 #include "document/thumb_strip.h"
+#include "platform/files/durable_file.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/picture_store.h"
 
 #include <QFile>
 #include <QHash>
@@ -76,6 +78,9 @@ struct PictureJob {
   const char* what = "picture";
   bool required = false;
   enum class Keep { No, Full, Texture, KeyedTexture, Thumb, Slice } keep = Keep::No;
+  // Of the current slice's picture when its slice is not turned: its texture file, which the
+  // load may write from the picture's decode (PictureCheckOptions::writeCurrentTexture).
+  QString texture;
 };
 
 // The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
@@ -125,6 +130,8 @@ class PictureChecker {
           imaging::CheckPictureFile(path, side);
         else if (job.keep == PictureJob::Keep::KeyedTexture)
           result.picture = imaging::DecodePictureFileNearest(path, options_.textureSide);
+        else if (WritesTexture(job, full, target))
+          result.picture = imaging::DecodePictureWithJpeg(path, target, &result.texture);
         else
           result.picture =
               imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
@@ -175,6 +182,22 @@ class PictureChecker {
     return {};
   }
 
+  // Puts the texture file made from a decode into the folder, over the member it replaces
+  // (once everything is unpacked and checked, so the checks read the members as they came),
+  // and names it and the decode it was made from in *staged. False, with the reason, when it
+  // cannot be written.
+  bool WriteTextures(StagedOrnament* staged, QString* why) {
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      if (results_[i].texture.isEmpty()) continue;
+      if (!files::WriteChecked(folder_ + QLatin1Char('/') + jobs_[i].texture, results_[i].texture,
+                               why))
+        return false;
+      results_[i].texture.clear();
+      staged->textureWritten = {jobs_[i].texture, results_[i].picture};
+    }
+    return true;
+  }
+
   CheckedPictures TakeKept() {
     CheckedPictures kept;
     for (std::size_t i = 0; i < jobs_.size(); ++i)
@@ -204,6 +227,15 @@ class PictureChecker {
   static QByteArray FileStart(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
+  }
+
+  // Whether the picture's decode writes its slice's texture too: a picture the load holds whole
+  // while it reads it (reduced by less than half: the JPEG reader and the PNG readers then keep
+  // every row), so the texture's rows cost no memory beyond the decode's own.
+  bool WritesTexture(const PictureJob& job, QSize full, QSize target) const {
+    return options_.writeCurrentTexture && job.keep == PictureJob::Keep::Full &&
+           !job.texture.isEmpty() && 2 * target.width() > full.width() &&
+           2 * target.height() > full.height();
   }
 
   // The longer side a picture the load does not keep is checked at: an eighth of its own where
@@ -269,6 +301,7 @@ class PictureChecker {
     bool present = false;
     QString problem;
     QImage picture;
+    QByteArray texture;  // the texture file written from the decode, to be put in the folder
   };
   QString folder_;
   std::vector<PictureJob> jobs_;

@@ -100,6 +100,13 @@ class EditorServices {
   // is taken instead of decoding the file again, and when it is the very picture the editor
   // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
   virtual void BeginPictureLoad(const QImage& decoded) = 0;
+  // The load about to hand the editor picture (BeginPictureLoad) wrote the current slice's
+  // texture file, named file, from it unturned, with the bytes the editor writes of it: the
+  // turn of that picture to 0 degrees then writes no texture file again (only the transparent
+  // twin, which the load does not write).
+  virtual void TextureWrittenFrom(const QImage& picture, const QString& file) {
+    (void)picture, (void)file;
+  }
   virtual void EndPictureLoad() = 0;
   // Writes texture files a turn drag has put off, before anything reads the slice files.
   virtual void FlushTextureFiles() = 0;
