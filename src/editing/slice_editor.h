@@ -109,6 +109,7 @@ class SliceEditor final : public EditorServices {
   void mnuEditPic_Click() override;
   QString EditedThumbFile() const override { return editedThumb_; }
   void BeginPictureLoad(const QImage& decoded) override;
+  bool WritesTextureFiles() const override { return true; }
   void TextureWrittenFrom(const QImage& picture, const QString& file) override;
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;

@@ -100,6 +100,9 @@ class EditorServices {
   // is taken instead of decoding the file again, and when it is the very picture the editor
   // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
   virtual void BeginPictureLoad(const QImage& decoded) = 0;
+  // True when taking a slice's picture writes the slice's texture file (the editor of the
+  // program), so a load may write it for the editor from its own decode (TextureWrittenFrom).
+  virtual bool WritesTextureFiles() const { return false; }
   // The load about to hand the editor picture (BeginPictureLoad) wrote the current slice's
   // texture file, named file, from it unturned, with the bytes the editor writes of it: the
   // turn of that picture to 0 degrees then writes no texture file again (only the transparent

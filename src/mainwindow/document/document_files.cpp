@@ -151,7 +151,7 @@ std::optional<StagedOrnament> DocumentFiles::Stage(const QString& readFrom, Read
   return StageOrnamentFile(readFrom, StagingFolder(), error,
                            {.textureSide = kFaceTextureSide,
                             .currentPicturePixels = kEditorPicturePixels,
-                            .writeCurrentTexture = true});
+                            .writeCurrentTexture = editor_.WritesTextureFiles()});
 }
 
 bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
