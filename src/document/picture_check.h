@@ -33,9 +33,14 @@ namespace trinkora {
 QString OrnamentDamaged(const QString& detail);
 
 // Decodes in flight hold at most about this many pixels together (a larger picture is decoded
-// alone, and the memory budget counts it), so a document of huge pictures is checked on
-// several cores in bounded memory.
+// as the only large one, beside small decodes of at most kPixelsBesideLarge together, and the
+// memory budget counts it), so a document of huge pictures is checked on several cores in
+// bounded memory.
 inline constexpr qint64 kPixelsInFlight = 40'000'000;
+// What the small decodes beside a large one hold together: the other pictures' checks (a
+// 48-megapixel picture checked at an eighth holds about 1.5 million pixels) go on while the
+// current picture is read whole.
+inline constexpr qint64 kPixelsBesideLarge = 8'000'000;
 
 // A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
 inline constexpr qint64 kPictureHeaderBytes = 64 * 1024;
@@ -46,18 +51,25 @@ inline QString MemberProblem(const imaging::ImagingError& error, const QString& 
   return error.Message().replace(path, name);
 }
 
-// Lets decodes start while the pixels in flight stay under kPixelsInFlight.
+// Lets decodes start while the pixels in flight stay under kPixelsInFlight; a larger decode
+// starts once no other large one runs and the small ones in flight hold no more than
+// kPixelsBesideLarge, and while it runs only that much more may start beside it.
 class PixelGate {
  public:
+  static bool Large(qint64 pixels) { return pixels > kPixelsInFlight; }
+
   void Enter(qint64 pixels) {
     std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + pixels <= kPixelsInFlight; });
-    inFlight_ += pixels;
+    free_.wait(lock, [&] {
+      if (Large(pixels)) return large_ == 0 && small_ <= kPixelsBesideLarge;
+      return small_ + pixels <= (large_ > 0 ? kPixelsBesideLarge : kPixelsInFlight);
+    });
+    (Large(pixels) ? large_ : small_) += pixels;
   }
   void Leave(qint64 pixels) {
     {
       const std::lock_guard lock(mutex_);
-      inFlight_ -= pixels;
+      (Large(pixels) ? large_ : small_) -= pixels;
     }
     free_.notify_all();
   }
@@ -65,7 +77,8 @@ class PixelGate {
  private:
   std::mutex mutex_;
   std::condition_variable free_;
-  qint64 inFlight_ = 0;
+  qint64 large_ = 0;  // of the one large decode in flight
+  qint64 small_ = 0;  // of the others
 };
 
 // One picture a load checks: whose it is, whether the load needs it and whether it must be there.
@@ -268,11 +281,12 @@ class PictureChecker {
     const QSize target = TargetSize(job, start, full);
     const qint64 kept =
         job.keep == PictureJob::Keep::No ? 0 : qint64(target.width()) * target.height();
-    const qint64 extra = std::max<qint64>(0, imaging::DecodePeakPixels(start, full, target) - kept);
+    const qint64 held = imaging::DecodePeakPixels(start, full, target);
+    const qint64 extra = std::max<qint64>(0, held - kept);
     const std::lock_guard lock(costMutex_);
     kept_ += kept;
     extraSum_ += extra;
-    extraMax_ = std::max(extraMax_, extra);
+    if (PixelGate::Large(held)) largeExtraMax_ = std::max(largeExtraMax_, extra);
   }
 
   // Headers may claim up to 2^62 pixels each: the sum stops at the largest number instead of
@@ -286,10 +300,15 @@ class PictureChecker {
   }
 
   // The most a load holds at once: every kept decode, and beside them the decodes in flight,
-  // which the gate holds to kPixelsInFlight together unless a single one is larger.
+  // which the gate holds to kPixelsInFlight together, or to the largest large one and
+  // kPixelsBesideLarge beside it.
   qint64 LoadPixels() const {
     const std::lock_guard lock(costMutex_);
-    return kept_ + std::max(extraMax_, std::min(kPixelsInFlight, extraSum_));
+    const qint64 besideLarge =
+        largeExtraMax_ > 0
+            ? largeExtraMax_ + std::min(kPixelsBesideLarge, extraSum_ - largeExtraMax_)
+            : 0;
+    return kept_ + std::max(besideLarge, std::min(kPixelsInFlight, extraSum_));
   }
 
   bool OverBudget() const {
@@ -312,7 +331,7 @@ class PictureChecker {
   mutable std::mutex costMutex_;
   qint64 kept_ = 0;
   qint64 extraSum_ = 0;
-  qint64 extraMax_ = 0;
+  qint64 largeExtraMax_ = 0;  // the most a large decode (PixelGate::Large) holds beyond its keep
   PixelGate gate_;
 };
 
