@@ -43,9 +43,9 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     if (!UnpackOrnament(path, staging, &text)) return Fail(error, ReadFailure::NotADocument, text);
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
-    PictureChecker checker(staging,
-                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice, {}}},
-                           options);
+    PictureChecker checker(
+        staging, {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice, {}}},
+        options);
     checker.Check(0);
     const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
     // The old layout has no slice numbers: its picture's problem is told as it is.

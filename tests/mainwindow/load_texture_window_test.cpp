@@ -95,7 +95,8 @@ TEST(LoadTexture, AnUnturnedSlicesTextureIsWrittenOnceByTheLoad) {
     ASSERT_EQ(table.CurrentSlice, 1);
     EXPECT_EQ(editor->TextureWriteCount - writes, c.editorWrites);
     EXPECT_EQ(ReadAll(table.CurrentTextureFile), EditorsJpeg(*editor));
-    EXPECT_EQ(imaging::DecodePictureFile(table.CurrentTextureFile).size(), editor->ImgX_Rotate.size());
+    EXPECT_EQ(imaging::DecodePictureFile(table.CurrentTextureFile).size(),
+              editor->ImgX_Rotate.size());
     if (c.transparent) {
       ASSERT_TRUE(QFileInfo::exists(table.CurrentTexturePNG));
       EXPECT_EQ(imaging::DecodePictureFile(table.CurrentTexturePNG), editor->ImgX_Rotate);

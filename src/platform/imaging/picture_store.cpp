@@ -244,19 +244,23 @@ QImage DecodePictureWithJpeg(const QString& path, QSize target, QByteArray* jpeg
   if (target.isEmpty() || target.width() > full.width() || target.height() > full.height())
     throw ImagingError(QStringLiteral("The picture %1 cannot be reduced to that size.").arg(path));
   QImage whole(full, QImage::Format_RGB32);
-  if (whole.isNull()) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  if (whole.isNull())
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
   uchar* const bits = whole.bits();
   const qsizetype stride = whole.bytesPerLine();
   const auto rowBytes = static_cast<std::size_t>(full.width()) * 4;
+  const QString damaged = QStringLiteral("The picture %1 is damaged or incomplete.").arg(path);
   TextureWriters writers(full, QString(), QString(), quality, jpeg);
   {
     BandsWrittenBeside beside(writers);
-    // Each band is handed on, as a view of the picture's own rows, once its last row is in;
-    // a reader that starts again from the top (the toolkit's decode after a row reader gave
-    // up) rewrites rows already handed on with the same pixels.
-    int nextBand = 0;
+    // Each band is handed on, as a view of the picture's own rows, once its last row is in.
+    // A reader that starts again from the top (the toolkit's decode after a row reader gave
+    // up) brings the rows handed on already once more, with the same pixels: they are skipped.
+    int nextBand = 0, nextRow = 0;
     DecodePictureRows(path, [&](int y, const QRgb* row) {
-      if (y < 0 || y >= full.height()) throw ImagingError(QStringLiteral("The picture %1 is damaged or incomplete.").arg(path));
+      if (y == 0) nextRow = 0;
+      if (y != nextRow++ || y >= full.height()) throw ImagingError(damaged);
+      if (y < nextBand) return;
       std::memcpy(bits + qsizetype(y) * stride, row, rowBytes);
       const int bandEnd = std::min(nextBand + kBandRows, full.height());
       if (y + 1 != bandEnd) return;
@@ -264,8 +268,7 @@ QImage DecodePictureWithJpeg(const QString& path, QSize target, QByteArray* jpeg
                         stride, QImage::Format_RGB32));
       nextBand = bandEnd;
     });
-    if (nextBand != full.height())
-      throw ImagingError(QStringLiteral("The picture %1 is damaged or incomplete.").arg(path));
+    if (nextBand != full.height()) throw ImagingError(damaged);
     // The picture is scaled while the last bands are encoded.
     QImage reduced;
     if (target != full) {

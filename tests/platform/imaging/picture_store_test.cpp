@@ -86,7 +86,8 @@ QImage Noisy(int width, int height) {
   std::uint32_t state = 7;
   for (int y = 0; y < height; ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < width; ++x) line[x] = (state = state * 1664525u + 1013904223u) | 0xFF000000u;
+    for (int x = 0; x < width; ++x)
+      line[x] = (state = state * 1664525u + 1013904223u) | 0xFF000000u;
   }
   return image;
 }
@@ -103,7 +104,8 @@ TEST(PictureFromFile, DecodedOnceForTheJpegAndTheReducedPicture) {
                {"PNG", {310, 512}, {300, 500}}, {"JPEG", {300, 1300}, {300, 1300}},
                {"JPEG", {400, 700}, {250, 400}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.format << ' ' << c.size.width() << 'x' << c.size.height());
+    SCOPED_TRACE(::testing::Message() << c.format << ' ' << c.size.width() << 'x'
+                                      << c.size.height());
     const QString source = TestPath(QStringLiteral("once_source"));
     ASSERT_TRUE(Noisy(c.size.width(), c.size.height()).save(source, c.format, 90));
     const QString jpeg = TestPath(QStringLiteral("once_saved.jpg"));
