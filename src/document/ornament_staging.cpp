@@ -82,6 +82,8 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     }
     return true;
   };
+  // The picture the load reads whole (and writes its texture from) takes longest: it goes first.
+  plan.early = [&](const QString& name) { return checker->ReadWhole(name); };
   plan.threads = WorkThreads(kMaxWorkThreads);
   plan.written = [&](const QString& name) { checker->Check(name); };
   if (reader.ExtractAll(staging, kDocumentArchiveLimits, plan) < 0) {

@@ -195,6 +195,12 @@ class PictureChecker {
     return {};
   }
 
+  // Whether the plan keeps the named picture as the current slice's picture.
+  bool ReadWhole(const QString& name) const {
+    const auto found = index_.constFind(name);
+    return found != index_.cend() && jobs_[*found].keep == PictureJob::Keep::Full;
+  }
+
   // Puts the texture file made from a decode into the folder, over the member it replaces
   // (once everything is unpacked and checked, so the checks read the members as they came),
   // and names it and the decode it was made from in *staged. False, with the reason, when it
