@@ -106,7 +106,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
   sliceDocument = std::make_unique<SliceDocument>(
       slices, *strip, *editor, prompts_,
       SliceDocumentCalls{.SetTriIcon = wiring.host.SetTriIcon, .DumpData = wiring.host.DumpData});
-  wiring.strip.PrintingSheet = [this] { return sheet.PrintingSheet; };
+  wiring.strip.PrintingSheet = [this] { return busy_.BuildingSheet(); };
   strip->SetCalls(std::move(wiring.strip));
   document = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
                                                   busy_, sheet, std::move(wiring.host));

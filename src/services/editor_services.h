@@ -43,7 +43,8 @@ class EditorHost {
   virtual void LayoutScreen(bool redraw) = 0;
   // "Pure Green is Transparent" is checked.
   virtual bool TransparentMode() const = 0;
-  // A sheet is being built (or a cell copied): the editor makes the print cell on redraw.
+  // A sheet is being built (the busy state's) or a cell copied: the editor makes the print
+  // cell on redraw.
   virtual bool PrintingSheet() const = 0;
   // Shows the zoomed view (true) or the triangle view, with the zoom icon and the shape
   // panel beside the view that shows.

@@ -377,7 +377,6 @@ void SliceCommands::CopyCell() {
   QImage cell;
   {
     FlagScope request(CellCopyRequest);
-    FlagScope printing(sheet_.PrintingSheet);
     editor_.RecalcSlice();
     cell = editor_.CellPicture();
   }

@@ -94,7 +94,7 @@ class SliceCommandsTest : public ::testing::Test {
     bar.resize(400, 21);
     document.SetInstanceFolder(folder);
     strip.SetStripMetrics(72, 5);
-    editor.printing = [this] { return sheet.PrintingSheet; };
+    editor.printing = [this] { return commands.CellCopyRequest; };
     commands.SetFolders(folders);
     // The window's own command: Ctrl+A reaches it as a key press.
     runner.Bind(WindowCommand::FancyModel, [this](int arg) {
@@ -463,9 +463,8 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
 
   editor.recalcs.clear();
   commands.PicButB_Click(WindowCommand::CopySlice);
-  // Drawn once with the sheet flag up, then redrawn normally.
+  // Drawn once with the cell asked for, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(sheet.PrintingSheet);
   EXPECT_FALSE(commands.CellCopyRequest);
   ASSERT_EQ(clipboard.image.size(), QSize(640, 320));
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));
