@@ -103,14 +103,12 @@ class EditorServices {
   virtual void BeginPictureLoad(const QImage& decoded) = 0;
   // True when taking a slice's picture writes the slice's texture file (the editor of the
   // program), so a load may write it for the editor from its own decode (TextureWrittenFrom).
-  virtual bool WritesTextureFiles() const { return false; }
+  virtual bool WritesTextureFiles() const = 0;
   // The load about to hand the editor picture (BeginPictureLoad) wrote the current slice's
   // texture file, named file, from it unturned, with the bytes the editor writes of it: the
   // turn of that picture to 0 degrees then writes no texture file again (only the transparent
   // twin, which the load does not write).
-  virtual void TextureWrittenFrom(const QImage& picture, const QString& file) {
-    (void)picture, (void)file;
-  }
+  virtual void TextureWrittenFrom(const QImage& picture, const QString& file) = 0;
   virtual void EndPictureLoad() = 0;
   // Writes texture files a turn drag has put off, before anything reads the slice files.
   virtual void FlushTextureFiles() = 0;

@@ -66,6 +66,9 @@ class CellEditor final : public testing::StubEditorServices {
     recalcs.push_back(printing ? printing() : false);
     if (printing && printing()) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
   }
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage& decoded) override {
     loads.push_back(decoded.isNull() ? QStringLiteral("file")
                                      : QStringLiteral("memory %1").arg(decoded.width()));
