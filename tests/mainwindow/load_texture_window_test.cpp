@@ -1,5 +1,5 @@
 // The load writes the current slice's texture file from the one decode of its picture, through
-// the real window offscreen: an unturned slice's texture file holds what the editor would
+// the real window offscreen: an unturned slice's texture file decodes to what the editor would
 // write of the picture, and the editor, handed the picture, writes nothing again (only the
 // transparent twin, in transparent mode); a turned slice's files are still the editor's.
 
@@ -94,7 +94,9 @@ TEST(LoadTexture, AnUnturnedSlicesTextureIsWrittenOnceByTheLoad) {
     const SliceTable& table = Inside(p.window).Slices();
     ASSERT_EQ(table.CurrentSlice, 1);
     EXPECT_EQ(editor->TextureWriteCount - writes, c.editorWrites);
-    EXPECT_EQ(ReadAll(table.CurrentTextureFile), EditorsJpeg(*editor));
+    // The load's JPEG is encoded in bands joined with restart markers: the editor's pixels.
+    EXPECT_EQ(QImage::fromData(ReadAll(table.CurrentTextureFile), "JPEG"),
+              QImage::fromData(EditorsJpeg(*editor), "JPEG"));
     EXPECT_EQ(imaging::DecodePictureFile(table.CurrentTextureFile).size(),
               editor->ImgX_Rotate.size());
     if (c.transparent) {

@@ -15,6 +15,16 @@ namespace trinkora::imaging {
 
 namespace {
 
+// A QRgb lies in memory as blue, green, red and alpha on a little-endian machine: libjpeg-turbo
+// takes such rows as they are (the same colour conversion as from RGB), with no copy.
+#if defined(JCS_EXTENSIONS) && Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr bool kFromPixels = true;
+constexpr J_COLOR_SPACE kPixelSpace = JCS_EXT_BGRX;
+#else
+constexpr bool kFromPixels = false;
+constexpr J_COLOR_SPACE kPixelSpace = JCS_RGB;
+#endif
+
 // libjpeg reports an error by calling error_exit, which must not return: it jumps back to
 // the call that failed, which then raises.
 struct ErrorJump {
@@ -66,6 +76,7 @@ struct JpegRowWriter::State {
   ErrorJump error{};
   ByteDestination destination;
   std::vector<JSAMPLE> row;
+  std::vector<JSAMPROW> lines;  // a band's rows as libjpeg takes them
   bool started = false;
 };
 
@@ -86,8 +97,8 @@ JpegRowWriter::JpegRowWriter(int width, int height, int quality) : state_(std::m
   s.info.dest = &s.destination.manager;
   s.info.image_width = static_cast<JDIMENSION>(width);
   s.info.image_height = static_cast<JDIMENSION>(height);
-  s.info.input_components = 3;
-  s.info.in_color_space = JCS_RGB;
+  s.info.input_components = kFromPixels ? 4 : 3;
+  s.info.in_color_space = kPixelSpace;
   jpeg_set_defaults(&s.info);
   // 96 dots per inch, as every file of the kit records.
   s.info.density_unit = 1;
@@ -95,7 +106,7 @@ JpegRowWriter::JpegRowWriter(int width, int height, int quality) : state_(std::m
   jpeg_set_quality(&s.info, quality, TRUE);
   jpeg_start_compress(&s.info, TRUE);
   s.started = true;
-  s.row.resize(static_cast<std::size_t>(width) * 3);
+  if (!kFromPixels) s.row.resize(static_cast<std::size_t>(width) * 3);
 }
 
 JpegRowWriter::~JpegRowWriter() {
@@ -111,15 +122,28 @@ void JpegRowWriter::WriteRows(const QImage& band) {
   const QImage rows = band.format() == QImage::Format_RGB32 || band.format() == QImage::Format_ARGB32
                           ? band
                           : band.convertToFormat(QImage::Format_RGB32);
+  if (kFromPixels) {
+    s.lines.resize(static_cast<std::size_t>(rows.height()));
+    for (int y = 0; y < rows.height(); ++y)
+      s.lines[static_cast<std::size_t>(y)] = const_cast<JSAMPLE*>(rows.constScanLine(y));
+  }
   if (setjmp(s.error.jump)) {
     jpeg_destroy_compress(&s.info);
     s.started = false;
     throw ImagingError(QStringLiteral("The picture cannot be written as JPEG."));
   }
+  if (kFromPixels) {
+    // libjpeg reads the rows and does not write them.
+    for (JDIMENSION done = 0; done < s.lines.size();)
+      done += jpeg_write_scanlines(&s.info, s.lines.data() + done,
+                                   static_cast<JDIMENSION>(s.lines.size()) - done);
+    return;
+  }
+  const int width = rows.width();
   for (int y = 0; y < rows.height(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
     JSAMPLE* out = s.row.data();
-    for (int x = 0; x < rows.width(); ++x, out += 3) {
+    for (int x = 0; x < width; ++x, out += 3) {
       out[0] = static_cast<JSAMPLE>(qRed(line[x]));
       out[1] = static_cast<JSAMPLE>(qGreen(line[x]));
       out[2] = static_cast<JSAMPLE>(qBlue(line[x]));
