@@ -4,6 +4,7 @@
 #include "platform/imaging/jpeg_bands.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trinkora::sheets {
 
@@ -68,7 +69,7 @@ std::vector<QByteArray> EncodePageJpegs(const std::vector<const KitImage*>& page
     std::vector<QByteArray> pageBands;
     for (; next < work.size() && work[next].page == p; ++next) pageBands.push_back(encoded[next]);
     if (pages[p]->IsEmpty()) continue;
-    jpegs[p] = imaging::JoinJpegBands(pageBands, bandRows[p], pages[p]->Height());
+    jpegs[p] = imaging::JoinJpegBands(std::move(pageBands), bandRows[p], pages[p]->Height());
     if (jpegs[p].isEmpty()) jpegs[p] = EncodeJpeg(*pages[p]);  // encoded whole after all
   }
   return jpegs;

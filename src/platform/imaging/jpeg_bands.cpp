@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace trinkora::imaging {
 
@@ -129,9 +130,13 @@ QByteArray EncodeJpegRows(const QImage& picture, int top, int rows, int quality)
   return EncodeJpeg(BandView(picture, top, rows), quality);
 }
 
-QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int height) {
+namespace {
+
+// The join; with release each band's bytes are let go once they are copied, so the bands and
+// the joined JPEG are not held whole together.
+QByteArray Join(std::vector<QByteArray>& bands, int bandRows, int height, bool release) {
   if (bands.empty() || height <= 0 || height > 0xFFFF) return {};
-  if (bands.size() == 1) return bands.front();
+  if (bands.size() == 1) return release ? std::move(bands.front()) : bands.front();
   std::vector<JpegParts> parts(bands.size());
   for (std::size_t i = 0; i < bands.size(); ++i)
     if (!Split(bands[i], parts[i])) return {};
@@ -157,9 +162,21 @@ QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += QByteArray(1, '\xFF') + QByteArray(1, static_cast<char>(0xD0 + (i - 1) % 8));
     out.append(bands[i].constData() + parts[i].dataAt, parts[i].dataSize);
+    if (release) bands[i] = QByteArray();
   }
   out += QByteArray("\xFF\xD9", 2);
   return out;
+}
+
+}  // namespace
+
+QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int height) {
+  std::vector<QByteArray> shared = bands;  // shares the bytes, copies none
+  return Join(shared, bandRows, height, false);
+}
+
+QByteArray JoinJpegBands(std::vector<QByteArray>&& bands, int bandRows, int height) {
+  return Join(bands, bandRows, height, true);
 }
 
 int JpegBandRows(int width) {
@@ -272,8 +289,7 @@ QByteArray EncodeJpegAsRowsCome(QSize size, int quality,
     }
   });
   handover.Check();
-  QByteArray joined = JoinJpegBands(encoded, bandRows, size.height());
-  encoded.clear();
+  QByteArray joined = JoinJpegBands(std::move(encoded), bandRows, size.height());
   if (joined.isEmpty()) joined = EncodeRowsWhole(size, quality, handover.Bands());
   return joined;
 }

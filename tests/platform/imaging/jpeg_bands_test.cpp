@@ -103,7 +103,10 @@ TEST(JpegBands, BandsOfOtherSettingsOrRowsAreNotJoined) {
   const QImage picture = Grainy(200, 96, 3);
   const QByteArray top = Jpeg(picture.copy(0, 0, 200, 64), 90);
   const QByteArray bottom = Jpeg(picture.copy(0, 64, 200, 32), 90);
-  EXPECT_EQ(Decoded(JoinJpegBands({top, bottom}, 64, 96)), Decoded(Jpeg(picture, 90)));
+  const QByteArray joined = JoinJpegBands({top, bottom}, 64, 96);
+  EXPECT_EQ(Decoded(joined), Decoded(Jpeg(picture, 90)));
+  std::vector<QByteArray> owned{top, bottom};
+  EXPECT_EQ(JoinJpegBands(std::move(owned), 64, 96), joined);
   EXPECT_EQ(EncodeJpegRows(picture, 64, 32, 90), bottom);
   EXPECT_TRUE(JoinJpegBands({top, Jpeg(picture.copy(0, 64, 200, 32), 50)}, 64, 96).isEmpty());
   const QByteArray odd = Jpeg(picture.copy(0, 0, 200, 60), 90);
