@@ -263,8 +263,12 @@ QByteArray EncodeJpegAsRowsCome(QSize size, int quality,
   const int bandRows = JpegBandRows(size.width());
   BandHandover handover(size, bandRows);
   std::vector<QByteArray> encoded(handover.Count());
-  // The caller's thread makes the rows, then encodes the last bands with the others.
-  RunWorkers(handover.Count(), WorkThreads(handover.Count()), [&](WorkQueue& queue, unsigned worker) {
+  // The caller's thread makes the rows, then encodes the last bands with the others. A band
+  // is encoded about three times as fast as a decoder reads its rows in one stream, so a few
+  // encoders keep up with the fastest reader and leave the cores to the other pictures.
+  constexpr unsigned kMostWorkers = 4;
+  const unsigned workers = std::min(WorkThreads(handover.Count()), kMostWorkers);
+  RunWorkers(handover.Count(), workers, [&](WorkQueue& queue, unsigned worker) {
     if (worker == 0) {
       std::exception_ptr failure;
       try {
