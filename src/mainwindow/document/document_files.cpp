@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPixmap>
 
 #include <algorithm>
 #include <utility>
@@ -542,10 +540,10 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   bool saved = WriteOrnamentFolder(folders_.InstanceFolder, d, &error);
   const ThumbnailStrip& strip = slices_.Strip();
   for (int t = 1; saved && t <= strip.ThumbCount(); ++t) {
-    const QLabel* thumb = strip.Thumb(t);
-    const QPixmap picture = thumb ? thumb->pixmap() : QPixmap();
+    // The thumbnails are the document's pictures, whatever the strip's widgets show.
+    const QImage picture = strip.Model().Picture(t);
     if (picture.isNull()) continue;  // a blank thumbnail keeps its file as it is
-    if (!WriteThumbPicture(folders_.InstanceFolder, strip.Thumb2Slice(t), picture.toImage())) {
+    if (!WriteThumbPicture(folders_.InstanceFolder, strip.Thumb2Slice(t), picture)) {
       saved = false;
       error = QStringLiteral("The thumbnail of slice %1 cannot be written.").arg(strip.Thumb2Slice(t));
     }

@@ -130,29 +130,43 @@ bool ThumbnailStrip::Slider_AddThumbForSlice(int slice, const QImage& picture) {
 }
 
 void ThumbnailStrip::LoadThumbnailFileToThumb(int slice, int index, const QImage& picture) {
-  QLabel* thumb = Thumb(index);
-  if (!thumb || index == 0) return;
+  if (index < 1 || index > ThumbCount()) return;
   if (!picture.isNull()) {
-    thumb->setPixmap(QPixmap::fromImage(picture));
+    SetThumbPicture(index, picture);
     return;
   }
   const QString file = SliceThumbFile(folder_, slice);
   if (!FileExists(file)) MakeThumbnailFile(SlicePictureFile(folder_, slice), file);
   imaging::KitImage image;
   image.LoadFile(file);  // by content: after a save the file holds a bitmap under this name
-  thumb->setPixmap(QPixmap::fromImage(image.Picture()));
+  SetThumbPicture(index, image.Picture());
 }
 
 bool ThumbnailStrip::LoadPictureToThumb(int index, const QString& file) {
-  QLabel* thumb = Thumb(index);
-  if (!thumb || index == 0) return false;
+  if (index < 1 || index > ThumbCount()) return false;
   try {
     imaging::KitImage image;
     image.LoadFile(file);
-    thumb->setPixmap(QPixmap::fromImage(image.Picture()));
+    SetThumbPicture(index, image.Picture());
     return true;
   } catch (const imaging::ImagingError&) {
     return false;
+  }
+}
+
+void ThumbnailStrip::SetThumbPicture(int index, const QImage& picture) {
+  model_.SetPicture(index, picture);
+  ShowPictures(index, index);
+}
+
+void ThumbnailStrip::ShowPictures(int from, int to) {
+  for (int i = std::max(from, 1); i <= to && i <= ThumbCount(); ++i) {
+    const QImage picture = model_.Picture(i);
+    QLabel* thumb = thumbs_[static_cast<std::size_t>(i)];
+    if (picture.isNull())
+      thumb->clear();
+    else
+      thumb->setPixmap(QPixmap::fromImage(picture));
   }
 }
 
@@ -160,34 +174,27 @@ void ThumbnailStrip::InsertLastThumbAfter(int position, bool click) {
   const int count = ThumbCount();
   if (!model_.InsertLastThumbAfter(position)) return;
   // The thumbnails keep their places; their pictures move with their slices.
-  thumbs_[0]->setPixmap(thumbs_[static_cast<std::size_t>(count)]->pixmap());
-  for (int i = count; i >= position + 2; --i)
-    thumbs_[static_cast<std::size_t>(i)]->setPixmap(thumbs_[static_cast<std::size_t>(i - 1)]->pixmap());
-  thumbs_[static_cast<std::size_t>(position + 1)]->setPixmap(thumbs_[0]->pixmap());
+  ShowPictures(position + 1, count);
   if (click && calls_.Thumb_Click) calls_.Thumb_Click(position + 1);
 }
 
 bool ThumbnailStrip::SwapThumbs(int i, int j) {
   if (!model_.SwapThumbs(i, j)) return false;
-  QLabel* a = thumbs_[static_cast<std::size_t>(i)];
-  QLabel* b = thumbs_[static_cast<std::size_t>(j)];
-  const QPixmap held = a->pixmap();
-  a->setPixmap(b->pixmap());
-  b->setPixmap(held);
+  ShowPictures(i, i);
+  ShowPictures(j, j);
   return true;
 }
 
 void ThumbnailStrip::RemoveThumb(int i) {
   const int count = ThumbCount();
   if (i < 1 || i > count) return;
-  for (int k = i + 1; k <= count; ++k)
-    thumbs_[static_cast<std::size_t>(k - 1)]->setPixmap(thumbs_[static_cast<std::size_t>(k)]->pixmap());
+  model_.RemoveThumb(i);
+  ShowPictures(i, count - 1);
   QLabel* last = thumbs_.back();
   thumbs_.pop_back();
   last->hide();
   last->removeEventFilter(this);
   last->deleteLater();  // a key or click on it may be what removes it
-  model_.RemoveThumb(i);
   if (HoverThumb > ThumbCount()) HoverThumb = 0;
   slider_->resize(model_.SliderWidth(), slider_->height());
   UpdateScrollMax();

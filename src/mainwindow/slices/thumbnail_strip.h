@@ -89,6 +89,7 @@ class ThumbnailStrip final : public QObject {
   // the thumbnail then stays, blank.
   // picture: the slice's thumbnail picture when the caller decoded it already.
   bool Slider_AddThumbForSlice(int slice, const QImage& picture = {});
+  // The pictures are the model's (ThumbStrip::Picture): the labels show them.
   // Shows ThumbPic<slice>.jpg in thumbnail index, making the file from Picture<slice>.png
   // first when it is missing or empty. Raises ImagingError when that fails.
   void LoadThumbnailFileToThumb(int slice, int index, const QImage& picture = {});
@@ -125,6 +126,10 @@ class ThumbnailStrip final : public QObject {
 
  private:
   QLabel* NewThumb(int index);
+  // Makes picture thumbnail index's (the model's) and shows it.
+  void SetThumbPicture(int index, const QImage& picture);
+  // Shows thumbnails from to to as the model holds their pictures.
+  void ShowPictures(int from, int to);
   // The bar's maximum for the thumbnails there are, and whether it can move the strip.
   void UpdateScrollMax();
   void PlaceFrame(int i);
