@@ -1,7 +1,7 @@
 #include "mainwindow/slices/slice_commands.h"
 
 #include "common/file_utils.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_store.h"
@@ -219,7 +219,7 @@ bool SliceCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SliceCommands::HasCurrentThumb() const {
-  const int c = document_.Strip().CurrentThumb();
+  const int c = document_.Thumbs().CurrentThumb();
   return c >= 1 && c <= document_.ThumbCount();
 }
 
@@ -255,14 +255,14 @@ void SliceCommands::BindCommands(CommandRunner& runner) {
 }
 
 void SliceCommands::MoveThumb(int step) {
-  const int before = document_.Strip().CurrentThumb();
+  const int before = document_.Thumbs().CurrentThumb();
   document_.MoveCurrentThumb(step);
-  if (document_.Strip().CurrentThumb() != before) Changed();
+  if (document_.Thumbs().CurrentThumb() != before) Changed();
 }
 
 void SliceCommands::StepThumb(int step) {
   // The thumbnail beside the current one; past either end, a nudge that way.
-  const int thumb = document_.Strip().CurrentThumb();
+  const int thumb = document_.Thumbs().CurrentThumb();
   const int next = thumb + step;
   if (next >= 1 && next <= document_.ThumbCount())
     document_.Thumb_Click(next);

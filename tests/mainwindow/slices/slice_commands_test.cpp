@@ -1,10 +1,10 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "document/busy_state.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
-#include "../document/scene_fake.h"
+#include "../../document/files/scene_fake.h"
 #include "disk_full.h"
 #include "fake_services.h"
 #include "named_pipe.h"
@@ -151,8 +151,9 @@ class SliceCommandsTest : public ::testing::Test {
   BusyState busy;
   SheetState sheet;
   SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument document{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument document{table, thumbs, editor, prompts};
   int noSliceShown = 0;
   int fancy = 0;
   QStringList documentLog;

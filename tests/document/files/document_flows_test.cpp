@@ -3,7 +3,7 @@
 // back, failed saves, and the document state behind the caption.
 
 #include "doc_flows_fixture.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
 #include "fake_services.h"
