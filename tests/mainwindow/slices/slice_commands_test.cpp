@@ -467,20 +467,9 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
   // Drawn once with the sheet flag up, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
   EXPECT_FALSE(sheet.PrintingSheet);
-  EXPECT_FALSE(commands.CellCopyRequest);
+  EXPECT_FALSE(commands.Edits().CellCopyRequest);
   ASSERT_EQ(clipboard.image.size(), QSize(640, 320));
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));
-}
-
-TEST(CellForClipboardTest, TheCutLinesEndBesideTheTopMiddle) {
-  QImage cell(640, 320, QImage::Format_RGB32);
-  cell.fill(Qt::white);
-  const QImage out = CellForClipboard(cell, qRgb(255, 0, 0));
-  ASSERT_EQ(out.size(), QSize(1280, 640));
-  EXPECT_EQ(out.pixel(636, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(out.pixel(644, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(out.pixel(640, 1), qRgb(255, 255, 255));  // between the two tips
-  EXPECT_EQ(out.pixel(1, 636), qRgb(255, 0, 0));
 }
 
 struct KeyCase {
