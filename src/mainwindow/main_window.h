@@ -9,7 +9,7 @@
 #include "document/startup.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/sheet_menus.h"
-#include "mainwindow/stock_picture_prefetch.h"
+#include "preview/stock_picture_prefetch.h"
 #include "mainwindow/window_parts.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
