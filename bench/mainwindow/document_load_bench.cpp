@@ -459,8 +459,8 @@ BENCHMARK(BM_LoadCommand_OwnPngOneStream_6x8000x6000)
 // ---- every kind of picture a document from elsewhere carries, 24 x 4000 x 3000 against
 // 6 x 8000 x 6000: our banded PNG, other programs' PNGs (Qt's writer; a plain zlib writer, no
 // filters and chunks of 8 KB; ImageMagick's, its own filters per row) and JPEG bytes under the
-// .png name. Each load runs with the real slice editor, as in the window (which writes the
-// texture file of a current picture over 16 megapixels from the picture's file), beside its
+// .png name. Each load runs with the real slice editor, as in the window (the current slice's
+// texture file is written from the load's one decode of its picture), beside its
 // references from the same run: `unzip -q` of the same document, and the decode floor (the
 // document unpacked, then DecodeFloor on it).
 

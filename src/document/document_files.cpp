@@ -148,7 +148,8 @@ std::optional<StagedOrnament> DocumentFiles::Stage(const QString& readFrom, Read
   QDir().mkpath(folders_.WorkFolder);
   return StageOrnamentFile(readFrom, StagingFolder(), error,
                            {.textureSide = kFaceTextureSide,
-                            .currentPicturePixels = kEditorPicturePixels});
+                            .currentPicturePixels = kEditorPicturePixels,
+                            .writeCurrentTexture = editor_.WritesTextureFiles()});
 }
 
 bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
@@ -232,6 +233,7 @@ bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged
     return false;
   }
   ApplyDocument(*staged.document, staged.pictures);
+  editor_.TextureWrittenFrom(staged.textureWritten.from, staged.textureWritten.file);
   SetupCurrentOrnamentControls(path);
   return true;
 }

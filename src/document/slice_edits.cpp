@@ -51,15 +51,14 @@ QImage CellForClipboard(const QImage& cell, QRgb color) {
 
 SliceEdits::SliceEdits(SliceDocument& document, DocumentServices& openDocument,
                        EditorServices& editor, PreviewServices& preview, desktop::Prompts& prompts,
-                       desktop::Clipboard& clipboard, SheetState& sheet,
-                       const SheetServices& sheets, SliceEditsHost& host)
+                       desktop::Clipboard& clipboard, const SheetServices& sheets,
+                       SliceEditsHost& host)
     : document_(document),
       openDocument_(openDocument),
       editor_(editor),
       preview_(preview),
       prompts_(prompts),
       clipboard_(clipboard),
-      sheet_(sheet),
       sheets_(sheets),
       host_(host) {}
 
@@ -179,7 +178,6 @@ void SliceEdits::CopyCell() {
   QImage cell;
   {
     FlagScope request(CellCopyRequest);
-    FlagScope printing(sheet_.PrintingSheet);
     editor_.RecalcSlice();
     cell = editor_.CellPicture();
   }

@@ -48,7 +48,7 @@ class SliceEdits {
   // outlined in sheets' cut-line colour.
   SliceEdits(SliceDocument& document, DocumentServices& openDocument, EditorServices& editor,
              PreviewServices& preview, desktop::Prompts& prompts, desktop::Clipboard& clipboard,
-             SheetState& sheet, const SheetServices& sheets, SliceEditsHost& host);
+             const SheetServices& sheets, SliceEditsHost& host);
 
   // Once start-up has prepared them: where the work folder is and where dialogs remember.
   void SetFolders(const AppFolders& folders) { folders_ = folders; }
@@ -82,7 +82,6 @@ class SliceEdits {
   PreviewServices& preview_;
   desktop::Prompts& prompts_;
   desktop::Clipboard& clipboard_;
-  SheetState& sheet_;
   const SheetServices& sheets_;
   SliceEditsHost& host_;
   AppFolders folders_;

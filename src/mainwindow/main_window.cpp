@@ -359,11 +359,16 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   UpdateCaption();
 }
 
+// A sheet's build and a cell's copy both want the editor to make the print cell.
+bool TrinkoraMain::PrintingSheet() const {
+  return busy_.BuildingSheet() || parts_->sliceCommands->Edits().CellCopyRequest;
+}
+
 void TrinkoraMain::UpdateCaption() { setWindowTitle(parts_->document->Caption()); }
 
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
-  s.PrintingSheet = parts_->sheet.PrintingSheet;
+  s.PrintingSheet = busy_.BuildingSheet();
   s.ShowAdvancedControls = DocumentSettings().ShowAdvancedControls();
   s.ModelTilted = parts_->preview->ModelTilted();
   s.SpecialLayout = specialLayout_;

@@ -167,7 +167,7 @@ class TrinkoraMain final : public QMainWindow,
   void SetSavedCaption(const QString& caption) override { savedCaption_ = caption; }
   void SetAdjustIcon(int mode) override;
   void SetTriIcon(int shape) override;
-  bool PrintingSheet() const override { return parts_->sheet.PrintingSheet; }
+  bool PrintingSheet() const override;
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 

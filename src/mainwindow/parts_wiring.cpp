@@ -29,7 +29,7 @@ void TrinkoraMain::BuildParts() {
     controls_->SelectionControlRaft->setVisible(!running);
   }});
   controls_->Pic->OnPaint = [this] {
-    if (!parts_->sheet.PrintingSheet) parts_->preview->Pic_Paint();
+    if (!busy_.BuildingSheet()) parts_->preview->Pic_Paint();
   };
   // A device that cannot take the new size ends the program the normal way, so the open
   // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.

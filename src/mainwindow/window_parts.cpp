@@ -104,7 +104,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
   strip = new ThumbnailStrip(wiring.client, thumbs);
   strip->PicRaft()->hide();
   sliceDocument = std::make_unique<SliceDocument>(slices, thumbs, *editor, prompts_, &wiring.host);
-  wiring.strip.PrintingSheet = [this] { return sheet.PrintingSheet; };
+  wiring.strip.PrintingSheet = [this] { return busy_.BuildingSheet(); };
   strip->SetCalls(std::move(wiring.strip));
   document = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
                                              busy_, sheet, &wiring.host);

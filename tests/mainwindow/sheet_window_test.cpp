@@ -93,7 +93,7 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   for (const auto& picture : testing::ListPictures(pdf)) EXPECT_EQ(picture.encoding, "jpeg");
   EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().DataFolder + "/Ornament.pdf"));
   EXPECT_TRUE(Inside(p.window).Sheet().TitleAuthorConfirmed);
-  EXPECT_FALSE(Inside(p.window).Sheet().PrintingSheet);
+  EXPECT_FALSE(Inside(p.window).Busy().BuildingSheet());
   EXPECT_EQ(Inside(p.window).Slices().CurrentSlice, slice);
   EXPECT_EQ(Inside(p.window).SheetBuilder().DistinctSlices(), 3);
   EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().WorkFolder + "/Pic3D.bmp"));

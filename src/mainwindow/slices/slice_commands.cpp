@@ -29,7 +29,7 @@ SliceCommands::SliceCommands(SliceDocument& document, DocumentServices& openDocu
                              SliceCommandCalls calls)
     : sheet_(sheet),
       calls_(std::move(calls)),
-      edits_(document, openDocument, editor, preview, prompts, clipboard, sheet, sheets, *this) {
+      edits_(document, openDocument, editor, preview, prompts, clipboard, sheets, *this) {
   CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
   CopiedOff.setInterval(100);
   CopiedOff.setSingleShot(true);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <csetjmp>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -27,13 +28,43 @@ struct ErrorJump {
 
 void Quiet(j_common_ptr, int) {}
 
+// The encoder's bytes gathered in memory, a chunk at a time. (libjpeg's own memory
+// destination frees and replaces its buffer as it grows and tells the last one only when the
+// file is finished, so a writer given up half way could not free what it holds.)
+struct ByteDestination {
+  jpeg_destination_mgr manager{};  // first: libjpeg hands back a pointer to it
+  std::vector<JOCTET> chunk = std::vector<JOCTET>(64 * 1024);
+  QByteArray bytes;
+
+  ByteDestination() {
+    manager.init_destination = [](j_compress_ptr info) { Of(info).Restart(); };
+    manager.empty_output_buffer = [](j_compress_ptr info) -> boolean {
+      ByteDestination& d = Of(info);
+      d.bytes.append(reinterpret_cast<const char*>(d.chunk.data()), qsizetype(d.chunk.size()));
+      d.Restart();
+      return TRUE;
+    };
+    manager.term_destination = [](j_compress_ptr info) {
+      ByteDestination& d = Of(info);
+      d.bytes.append(reinterpret_cast<const char*>(d.chunk.data()),
+                     qsizetype(d.chunk.size() - d.manager.free_in_buffer));
+    };
+  }
+  static ByteDestination& Of(j_compress_ptr info) {
+    return *reinterpret_cast<ByteDestination*>(info->dest);
+  }
+  void Restart() {
+    manager.next_output_byte = chunk.data();
+    manager.free_in_buffer = chunk.size();
+  }
+};
+
 }  // namespace
 
 struct JpegRowWriter::State {
   jpeg_compress_struct info{};
   ErrorJump error{};
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
+  ByteDestination destination;
   std::vector<JSAMPLE> row;
   bool started = false;
 };
@@ -49,12 +80,10 @@ JpegRowWriter::JpegRowWriter(int width, int height, int quality) : state_(std::m
   s.error.manager.emit_message = Quiet;
   if (setjmp(s.error.jump)) {
     jpeg_destroy_compress(&s.info);
-    std::free(s.bytes);
-    s.bytes = nullptr;
     throw ImagingError(QStringLiteral("The picture cannot be written as JPEG."));
   }
   jpeg_create_compress(&s.info);
-  jpeg_mem_dest(&s.info, &s.bytes, &s.size);
+  s.info.dest = &s.destination.manager;
   s.info.image_width = static_cast<JDIMENSION>(width);
   s.info.image_height = static_cast<JDIMENSION>(height);
   s.info.input_components = 3;
@@ -72,7 +101,6 @@ JpegRowWriter::JpegRowWriter(int width, int height, int quality) : state_(std::m
 JpegRowWriter::~JpegRowWriter() {
   if (!state_) return;
   if (state_->started) jpeg_destroy_compress(&state_->info);
-  std::free(state_->bytes);
 }
 
 void JpegRowWriter::WriteRows(const QImage& band) {
@@ -113,7 +141,7 @@ QByteArray JpegRowWriter::Finish() {
   jpeg_finish_compress(&s.info);
   jpeg_destroy_compress(&s.info);
   s.started = false;
-  return QByteArray(reinterpret_cast<const char*>(s.bytes), static_cast<qsizetype>(s.size));
+  return std::move(s.destination.bytes);
 }
 
 }  // namespace trinkora::imaging

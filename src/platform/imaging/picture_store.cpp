@@ -118,12 +118,14 @@ namespace {
 // fed the same bands of rows.
 class TextureWriters {
  public:
-  TextureWriters(QSize size, const QString& jpeg, const QString& png, int quality)
-      : jpegPath_(jpeg), pngPath_(png) {
+  // With jpegBytes the JPEG's bytes go there instead of into a file.
+  TextureWriters(QSize size, const QString& jpeg, const QString& png, int quality,
+                 QByteArray* jpegBytes = nullptr)
+      : jpegPath_(jpeg), pngPath_(png), jpegBytes_(jpegBytes) {
     // The resolution a file records is the same on every screen (96 dots per inch), as
     // KitImage::SaveFile records it.
     constexpr int kDotsPerMeter = 3780;
-    if (!jpeg.isEmpty()) jpeg_.emplace(size.width(), size.height(), quality);
+    if (!jpeg.isEmpty() || jpegBytes) jpeg_.emplace(size.width(), size.height(), quality);
     if (!png.isEmpty()) png_.emplace(size.width(), size.height(), kDotsPerMeter);
   }
   void WriteRows(const QImage& band) {
@@ -131,12 +133,14 @@ class TextureWriters {
     if (png_) png_->WriteRows(band);
   }
   void Finish() {
-    if (jpeg_) WriteBytes(jpegPath_, jpeg_->Finish());
+    if (jpeg_ && jpegBytes_) *jpegBytes_ = jpeg_->Finish();
+    else if (jpeg_) WriteBytes(jpegPath_, jpeg_->Finish());
     if (png_) WriteBytes(pngPath_, png_->Finish());
   }
 
  private:
   QString jpegPath_, pngPath_;
+  QByteArray* jpegBytes_;
   std::optional<JpegRowWriter> jpeg_;
   std::optional<PngRowWriter> png_;
 };
@@ -232,6 +236,50 @@ void SavePictureFromFile(const QString& picture, const QString& jpeg, const QStr
   });
   if (filled > 0) beside.Put(band.copy(0, 0, info.width, filled));
   beside.Finish(writers);
+}
+
+QImage DecodePictureWithJpeg(const QString& path, QSize target, QByteArray* jpeg, int quality) {
+  const PictureInfo info = KitImage::FileInfo(path);
+  const QSize full(info.width, info.height);
+  if (target.isEmpty() || target.width() > full.width() || target.height() > full.height())
+    throw ImagingError(QStringLiteral("The picture %1 cannot be reduced to that size.").arg(path));
+  QImage whole(full, QImage::Format_RGB32);
+  if (whole.isNull())
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  uchar* const bits = whole.bits();
+  const qsizetype stride = whole.bytesPerLine();
+  const auto rowBytes = static_cast<std::size_t>(full.width()) * 4;
+  const QString damaged = QStringLiteral("The picture %1 is damaged or incomplete.").arg(path);
+  TextureWriters writers(full, QString(), QString(), quality, jpeg);
+  {
+    BandsWrittenBeside beside(writers);
+    // Each band is handed on, as a view of the picture's own rows, once its last row is in.
+    // A reader that starts again from the top (the toolkit's decode after a row reader gave
+    // up) brings the rows handed on already once more, with the same pixels: they are skipped.
+    int nextBand = 0, nextRow = 0;
+    DecodePictureRows(path, [&](int y, const QRgb* row) {
+      if (y == 0) nextRow = 0;
+      if (y != nextRow++ || y >= full.height()) throw ImagingError(damaged);
+      if (y < nextBand) return;
+      std::memcpy(bits + qsizetype(y) * stride, row, rowBytes);
+      const int bandEnd = std::min(nextBand + kBandRows, full.height());
+      if (y + 1 != bandEnd) return;
+      beside.Put(QImage(bits + qsizetype(nextBand) * stride, full.width(), bandEnd - nextBand,
+                        stride, QImage::Format_RGB32));
+      nextBand = bandEnd;
+    });
+    if (nextBand != full.height()) throw ImagingError(damaged);
+    // The picture is scaled while the last bands are encoded.
+    QImage reduced;
+    if (target != full) {
+      reduced = whole.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      if (reduced.isNull())
+        throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+    }
+    beside.Finish(writers);
+    if (target != full) return reduced;
+  }
+  return whole;
 }
 
 QString SavePictureToTemporaryPng(const QString& picture) {

@@ -66,6 +66,9 @@ class CellEditor final : public testing::StubEditorServices {
     recalcs.push_back(printing ? printing() : false);
     if (printing && printing()) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
   }
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage& decoded) override {
     loads.push_back(decoded.isNull() ? QStringLiteral("file")
                                      : QStringLiteral("memory %1").arg(decoded.width()));
@@ -94,7 +97,7 @@ class SliceCommandsTest : public ::testing::Test {
     bar.resize(400, 21);
     document.SetInstanceFolder(folder);
     strip.SetStripMetrics(72, 5);
-    editor.printing = [this] { return sheet.PrintingSheet; };
+    editor.printing = [this] { return commands.Edits().CellCopyRequest; };
     commands.SetFolders(folders);
     // The window's own command: Ctrl+A reaches it as a key press.
     runner.Bind(WindowCommand::FancyModel, [this](int arg) {
@@ -464,9 +467,8 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
 
   editor.recalcs.clear();
   commands.PicButB_Click(WindowCommand::CopySlice);
-  // Drawn once with the sheet flag up, then redrawn normally.
+  // Drawn once with the cell asked for, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(sheet.PrintingSheet);
   EXPECT_FALSE(commands.Edits().CellCopyRequest);
   ASSERT_EQ(clipboard.image.size(), QSize(640, 320));
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));

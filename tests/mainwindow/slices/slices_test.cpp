@@ -285,6 +285,9 @@ TEST_F(SlicesTest, ASliceWithoutItsPictureIsNotSelected) {
 // An editor whose picture load fails.
 class FailingEditor final : public testing::StubEditorServices {
  public:
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage&) override {
     throw imaging::ImagingError(QStringLiteral("The picture is damaged or incomplete."));
   }
