@@ -60,7 +60,8 @@
 #include "document/ornament_file.h"
 #include "editing/crop_square.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
@@ -176,8 +177,9 @@ struct Rig {
   OrnamentPreview& preview = ornament;
   std::unique_ptr<SliceEditor> sliceEditor;
   EditorServices& editor;
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument slices{table, thumbs, editor, prompts};
   BusyState busy;
   SheetState sheet;
   DocumentFiles document{slices, preview, editor, prompts, busy, sheet};

@@ -61,15 +61,7 @@ void TrinkoraMain::BuildDocumentParts() {
                      [this](int index) { commands_.Run(WindowCommand::SelectThumb, index); },
                  .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
                  .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
-       .host = {.StateChanged =
-                    [this](const DocumentStateChange& change) {
-                      if (change.caption) setWindowTitle(*change.caption);
-                    },
-                .StartingUp = [this] { return startingUp_; },
-                .Unloading = [this] { return unloading_; },
-                .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
-                .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
-                .DumpData = [this] { DumpData(); }},
+       .host = *this,
        .dialogParent = this,
        .dialogTopLeft =
            [this] {

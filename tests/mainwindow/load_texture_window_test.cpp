@@ -5,7 +5,7 @@
 
 #include "document/ornament_file.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
 #include "test_home.h"
