@@ -5,7 +5,8 @@
 // folder swap, the slice table, 24 thumbnails in the strip and the current slice's selection
 // for a load.
 
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "bench_support.h"
 #include "../../tests/support/still_preview.h"
 #include "services/editor_services.h"
@@ -45,8 +46,9 @@ struct Rig {
   NoEditor editor;
   QWidget client;
   SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument slices{table, thumbs, editor, prompts};
   BusyState busy;
   SheetState sheet;
   DocumentFiles document{slices, preview, editor, prompts, busy, sheet};

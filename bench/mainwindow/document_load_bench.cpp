@@ -60,7 +60,8 @@
 #include "document/ornament_file.h"
 #include "editing/crop_square.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
@@ -176,8 +177,9 @@ struct Rig {
   OrnamentPreview& preview = ornament;
   std::unique_ptr<SliceEditor> sliceEditor;
   EditorServices& editor;
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument slices{table, thumbs, editor, prompts};
   BusyState busy;
   SheetState sheet;
   DocumentFiles document{slices, preview, editor, prompts, busy, sheet};
@@ -457,8 +459,8 @@ BENCHMARK(BM_LoadCommand_OwnPngOneStream_6x8000x6000)
 // ---- every kind of picture a document from elsewhere carries, 24 x 4000 x 3000 against
 // 6 x 8000 x 6000: our banded PNG, other programs' PNGs (Qt's writer; a plain zlib writer, no
 // filters and chunks of 8 KB; ImageMagick's, its own filters per row) and JPEG bytes under the
-// .png name. Each load runs with the real slice editor, as in the window (which writes the
-// texture file of a current picture over 16 megapixels from the picture's file), beside its
+// .png name. Each load runs with the real slice editor, as in the window (the current slice's
+// texture file is written from the load's one decode of its picture), beside its
 // references from the same run: `unzip -q` of the same document, and the decode floor (the
 // document unpacked, then DecodeFloor on it).
 

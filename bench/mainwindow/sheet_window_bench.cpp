@@ -16,7 +16,7 @@
 #include "editing/crop_square.h"
 #include "fake_services.h"
 #include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "platform/desktop/qt_input_state.h"
@@ -118,7 +118,7 @@ struct Window {
     QApplication::processEvents();
     // "Title and Author" shows modally, as in the program, and is answered with OK once it
     // is up.
-    Inside(window).Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
+    Inside(window).AuthorDialog().RunDialog = [this](AuthorDialog& dialog) {
       QTimer::singleShot(0, &dialog, [this, &dialog] {
         okAt = Clock::now();
         dialog.But(0)->click();

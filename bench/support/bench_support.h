@@ -82,6 +82,9 @@ class NoEditor final : public EditorServices {
   void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
   void LoadMadePicture(bool keep, const QImage&) override { LoadCurrentPicture(keep); }
   QString EditedThumbFile() const override { return {}; }
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage&) override {}
   void EndPictureLoad() override {}
   void FlushTextureFiles() override {}

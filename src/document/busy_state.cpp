@@ -4,8 +4,9 @@
 
 namespace trinkora {
 
-void BusyState::IamWorkingHere(bool busy) {
+void BusyState::IamWorkingHere(bool busy, BusyWith with) {
   busy_ = busy;
+  with_ = busy ? with : BusyWith::Nothing;
   if (show_) show_(busy);
   // Let the window show the change (pointer, menus) before the long work starts. User input
   // waits until the work is over, so no command runs in the middle of a load or save; a close

@@ -1,30 +1,38 @@
 #pragma once
-// The busy state: while a document loads or saves, the File, Help and Flickr menus are off and
-// the pointer is the hourglass; which presses it refuses is the window's command table's
-// (its guards). It is a flag, not a count: the first "not busy" ends it.
+// The busy state: while a document loads or saves or a sheet is built, the File, Help and Flickr
+// menus are off and the pointer is the hourglass; which presses it refuses is the window's
+// command table's (its guards). It is a flag, not a count: the first "not busy" ends it.
 
 #include <functional>
 
 namespace trinkora {
+
+// What the program is busy with. While a sheet is built the layout, the thumbnail strip and the
+// 3D view leave the widgets alone and the editor makes print cells.
+enum class BusyWith { Nothing, Document, Sheet };
 
 class BusyState {
  public:
   // show(busy) makes the window look busy or not (pointer, menus); may be empty in tests.
   explicit BusyState(std::function<void(bool busy)> show = {}) : show_(std::move(show)) {}
 
-  void IamWorkingHere(bool busy);
+  void IamWorkingHere(bool busy, BusyWith with = BusyWith::Document);
   bool BusyFlag() const { return busy_; }
+  bool BuildingSheet() const { return with_ == BusyWith::Sheet; }
 
  private:
   std::function<void(bool)> show_;
   bool busy_ = false;
+  BusyWith with_ = BusyWith::Nothing;
 };
 
 // Enters the busy state for its lifetime and leaves it however the scope ends, an exception
 // included, so a failed operation never leaves the window stuck busy.
 class BusyScope {
  public:
-  explicit BusyScope(BusyState& state) : state_(state) { state_.IamWorkingHere(true); }
+  explicit BusyScope(BusyState& state, BusyWith with = BusyWith::Document) : state_(state) {
+    state_.IamWorkingHere(true, with);
+  }
   ~BusyScope() { state_.IamWorkingHere(false); }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;

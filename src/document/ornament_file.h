@@ -160,6 +160,12 @@ struct PictureCheckOptions {
   // The current slice's picture is kept reduced to at most this many pixels, the size the
   // editor holds it at (imaging::ReducedToPixels; 0: kept whole).
   qint64 currentPicturePixels = 0;
+  // The current slice's texture file, when the slice is not turned, is written from the
+  // decode of its picture (the bytes the slice editor writes when it takes the picture), and
+  // the staged document says so (StagedOrnament::textureWritten): the editor then does not
+  // decode the picture a second time to write it. Only for a picture read whole into memory
+  // anyway (reduced to no less than half its sides); the others are left to the editor.
+  bool writeCurrentTexture = false;
   qint64 maxDocumentPixels = kMaxDocumentPixels;
   qint64 maxLoadPixels = kMaxLoadPixels;
 };
@@ -195,6 +201,13 @@ struct StagedOrnament {
   std::optional<OrnamentDocument> document;  // for OrnamentLayout::Versioned
   std::optional<OldOrnament> old;            // for OrnamentLayout::Old
   CheckedPictures pictures;                  // the check's decodes the load uses
+  // The texture file the staging wrote from the current slice's picture, unturned
+  // (PictureCheckOptions::writeCurrentTexture), and the picture it kept of that decode; an
+  // empty name when it wrote none.
+  struct {
+    QString file;
+    QImage from;
+  } textureWritten;
 };
 
 // The first, all-or-nothing half of a load: tells the layout, unpacks the archive into the

@@ -43,9 +43,9 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     if (!UnpackOrnament(path, staging, &text)) return Fail(error, ReadFailure::NotADocument, text);
     staged.old = ReadOldOrnamentFolder(staging, error);
     if (!staged.old) return std::nullopt;
-    PictureChecker checker(staging,
-                           {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice}},
-                           options);
+    PictureChecker checker(
+        staging, {{QLatin1String(OldPictureFile), 0, "picture", true, PictureJob::Keep::Slice, {}}},
+        options);
     checker.Check(0);
     const ReadError outcome = checker.Outcome(QFileInfo(path).fileName());
     // The old layout has no slice numbers: its picture's problem is told as it is.
@@ -82,6 +82,8 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     }
     return true;
   };
+  // The picture the load reads whole (and writes its texture from) takes longest: it goes first.
+  plan.early = [&](const QString& name) { return checker->ReadWhole(name); };
   plan.threads = WorkThreads(kMaxWorkThreads);
   plan.written = [&](const QString& name) { checker->Check(name); };
   if (reader.ExtractAll(staging, kDocumentArchiveLimits, plan) < 0) {
@@ -91,6 +93,7 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   }
   const ReadError outcome = checker->Outcome(QFileInfo(path).fileName());
   if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
+  if (!checker->WriteTextures(&staged, &text)) return Fail(error, ReadFailure::Damaged, text);
   // What the document brought besides its members goes through the load and every save.
   if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
   staged.pictures = checker->TakeKept();

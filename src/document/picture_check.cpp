@@ -32,17 +32,22 @@ std::vector<PictureJob> PlanPictures(const OrnamentDocument& d) {
   using Keep = PictureJob::Keep;
   std::vector<PictureJob> jobs;
   // The current slice's picture is the editor's as soon as the load selects the slice.
-  for (int n : shown)
+  for (int n : shown) {
+    // The editor writes an unturned slice's texture file from its picture as it takes it.
+    const auto at = static_cast<std::size_t>(n);
+    const bool unturned = n == d.CurrentSlice && at < d.Slices.size() && d.Slices[at].Rot == 0;
     jobs.push_back({SlicePictureName(n), n, "picture", true,
-                    n == d.CurrentSlice ? Keep::Full : Keep::No});
-  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Thumb});
+                    n == d.CurrentSlice ? Keep::Full : Keep::No,
+                    unturned ? SliceTextureName(n) : QString()});
+  }
+  for (int n : strip) jobs.push_back({ThumbPictureName(n), n, "thumbnail", false, Keep::Thumb, {}});
   for (int n : textured) {
     jobs.push_back({SliceTextureName(n), n, "texture", false,
-                    onFaces.contains(n) ? Keep::Texture : Keep::No});
+                    onFaces.contains(n) ? Keep::Texture : Keep::No, {}});
     // The transparent twin is keyed: it is kept at the faces' size, reduced pixel for pixel
     // so the key's edges stay exact.
     jobs.push_back({SliceTexturePngName(n), n, "texture", false,
-                    n == d.CurrentSlice ? Keep::KeyedTexture : Keep::No});
+                    n == d.CurrentSlice ? Keep::KeyedTexture : Keep::No, {}});
   }
   return jobs;
 }

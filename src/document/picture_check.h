@@ -9,8 +9,10 @@
 #include "document/ornament_file.h"
 #include "document/slice_files.h"
 #include "document/thumb_strip.h"
+#include "platform/files/durable_file.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/picture_store.h"
 
 #include <QFile>
 #include <QHash>
@@ -31,9 +33,14 @@ namespace trinkora {
 QString OrnamentDamaged(const QString& detail);
 
 // Decodes in flight hold at most about this many pixels together (a larger picture is decoded
-// alone, and the memory budget counts it), so a document of huge pictures is checked on
-// several cores in bounded memory.
+// as the only large one, beside small decodes of at most kPixelsBesideLarge together, and the
+// memory budget counts it), so a document of huge pictures is checked on several cores in
+// bounded memory.
 inline constexpr qint64 kPixelsInFlight = 40'000'000;
+// What the small decodes beside a large one hold together: the other pictures' checks (a
+// 48-megapixel picture checked at an eighth holds about 1.5 million pixels) go on while the
+// current picture is read whole.
+inline constexpr qint64 kPixelsBesideLarge = 8'000'000;
 
 // A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
 inline constexpr qint64 kPictureHeaderBytes = 64 * 1024;
@@ -44,18 +51,25 @@ inline QString MemberProblem(const imaging::ImagingError& error, const QString& 
   return error.Message().replace(path, name);
 }
 
-// Lets decodes start while the pixels in flight stay under kPixelsInFlight.
+// Lets decodes start while the pixels in flight stay under kPixelsInFlight; a larger decode
+// starts once no other large one runs and the small ones in flight hold no more than
+// kPixelsBesideLarge, and while it runs only that much more may start beside it.
 class PixelGate {
  public:
+  static bool Large(qint64 pixels) { return pixels > kPixelsInFlight; }
+
   void Enter(qint64 pixels) {
     std::unique_lock lock(mutex_);
-    free_.wait(lock, [&] { return inFlight_ == 0 || inFlight_ + pixels <= kPixelsInFlight; });
-    inFlight_ += pixels;
+    free_.wait(lock, [&] {
+      if (Large(pixels)) return large_ == 0 && small_ <= kPixelsBesideLarge;
+      return small_ + pixels <= (large_ > 0 ? kPixelsBesideLarge : kPixelsInFlight);
+    });
+    (Large(pixels) ? large_ : small_) += pixels;
   }
   void Leave(qint64 pixels) {
     {
       const std::lock_guard lock(mutex_);
-      inFlight_ -= pixels;
+      (Large(pixels) ? large_ : small_) -= pixels;
     }
     free_.notify_all();
   }
@@ -63,7 +77,8 @@ class PixelGate {
  private:
   std::mutex mutex_;
   std::condition_variable free_;
-  qint64 inFlight_ = 0;
+  qint64 large_ = 0;  // of the one large decode in flight
+  qint64 small_ = 0;  // of the others
 };
 
 // One picture a load checks: whose it is, whether the load needs it and whether it must be there.
@@ -76,6 +91,9 @@ struct PictureJob {
   const char* what = "picture";
   bool required = false;
   enum class Keep { No, Full, Texture, KeyedTexture, Thumb, Slice } keep = Keep::No;
+  // Of the current slice's picture when its slice is not turned: its texture file, which the
+  // load may write from the picture's decode (PictureCheckOptions::writeCurrentTexture).
+  QString texture;
 };
 
 // The pictures of a version-10 or version-11 document that a load shows or uses: of every slice
@@ -125,6 +143,8 @@ class PictureChecker {
           imaging::CheckPictureFile(path, side);
         else if (job.keep == PictureJob::Keep::KeyedTexture)
           result.picture = imaging::DecodePictureFileNearest(path, options_.textureSide);
+        else if (WritesTexture(job, full, target))
+          result.picture = imaging::DecodePictureWithJpeg(path, target, &result.texture);
         else
           result.picture =
               imaging::DecodePictureFileScaled(path, [target](QSize) { return target; });
@@ -175,6 +195,28 @@ class PictureChecker {
     return {};
   }
 
+  // Whether the plan keeps the named picture as the current slice's picture.
+  bool ReadWhole(const QString& name) const {
+    const auto found = index_.constFind(name);
+    return found != index_.cend() && jobs_[*found].keep == PictureJob::Keep::Full;
+  }
+
+  // Puts the texture file made from a decode into the folder, over the member it replaces
+  // (once everything is unpacked and checked, so the checks read the members as they came),
+  // and names it and the decode it was made from in *staged. False, with the reason, when it
+  // cannot be written.
+  bool WriteTextures(StagedOrnament* staged, QString* why) {
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      if (results_[i].texture.isEmpty()) continue;
+      if (!files::WriteChecked(folder_ + QLatin1Char('/') + jobs_[i].texture, results_[i].texture,
+                               why))
+        return false;
+      results_[i].texture.clear();
+      staged->textureWritten = {jobs_[i].texture, results_[i].picture};
+    }
+    return true;
+  }
+
   CheckedPictures TakeKept() {
     CheckedPictures kept;
     for (std::size_t i = 0; i < jobs_.size(); ++i)
@@ -204,6 +246,15 @@ class PictureChecker {
   static QByteArray FileStart(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.read(kPictureHeaderBytes) : QByteArray();
+  }
+
+  // Whether the picture's decode writes its slice's texture too: a picture the load holds whole
+  // while it reads it (reduced by less than half: the JPEG reader and the PNG readers then keep
+  // every row), so the texture's rows cost no memory beyond the decode's own.
+  bool WritesTexture(const PictureJob& job, QSize full, QSize target) const {
+    return options_.writeCurrentTexture && job.keep == PictureJob::Keep::Full &&
+           !job.texture.isEmpty() && 2 * target.width() > full.width() &&
+           2 * target.height() > full.height();
   }
 
   // The longer side a picture the load does not keep is checked at: an eighth of its own where
@@ -236,11 +287,12 @@ class PictureChecker {
     const QSize target = TargetSize(job, start, full);
     const qint64 kept =
         job.keep == PictureJob::Keep::No ? 0 : qint64(target.width()) * target.height();
-    const qint64 extra = std::max<qint64>(0, imaging::DecodePeakPixels(start, full, target) - kept);
+    const qint64 held = imaging::DecodePeakPixels(start, full, target);
+    const qint64 extra = std::max<qint64>(0, held - kept);
     const std::lock_guard lock(costMutex_);
     kept_ += kept;
     extraSum_ += extra;
-    extraMax_ = std::max(extraMax_, extra);
+    if (PixelGate::Large(held)) largeExtraMax_ = std::max(largeExtraMax_, extra);
   }
 
   // Headers may claim up to 2^62 pixels each: the sum stops at the largest number instead of
@@ -254,10 +306,15 @@ class PictureChecker {
   }
 
   // The most a load holds at once: every kept decode, and beside them the decodes in flight,
-  // which the gate holds to kPixelsInFlight together unless a single one is larger.
+  // which the gate holds to kPixelsInFlight together, or to the largest large one and
+  // kPixelsBesideLarge beside it.
   qint64 LoadPixels() const {
     const std::lock_guard lock(costMutex_);
-    return kept_ + std::max(extraMax_, std::min(kPixelsInFlight, extraSum_));
+    const qint64 besideLarge =
+        largeExtraMax_ > 0
+            ? largeExtraMax_ + std::min(kPixelsBesideLarge, extraSum_ - largeExtraMax_)
+            : 0;
+    return kept_ + std::max(besideLarge, std::min(kPixelsInFlight, extraSum_));
   }
 
   bool OverBudget() const {
@@ -269,6 +326,7 @@ class PictureChecker {
     bool present = false;
     QString problem;
     QImage picture;
+    QByteArray texture;  // the texture file written from the decode, to be put in the folder
   };
   QString folder_;
   std::vector<PictureJob> jobs_;
@@ -279,7 +337,7 @@ class PictureChecker {
   mutable std::mutex costMutex_;
   qint64 kept_ = 0;
   qint64 extraSum_ = 0;
-  qint64 extraMax_ = 0;
+  qint64 largeExtraMax_ = 0;  // the most a large decode (PixelGate::Large) holds beyond its keep
   PixelGate gate_;
 };
 

@@ -9,6 +9,14 @@ int ThumbStrip::Thumb2Slice(int i) const {
   return i >= 1 && i <= ThumbCount() ? slices_[static_cast<std::size_t>(i - 1)] : 0;
 }
 
+QImage ThumbStrip::Picture(int i) const {
+  return i >= 1 && i <= ThumbCount() ? pictures_[static_cast<std::size_t>(i - 1)] : QImage();
+}
+
+void ThumbStrip::SetPicture(int i, const QImage& picture) {
+  if (i >= 1 && i <= ThumbCount()) pictures_[static_cast<std::size_t>(i - 1)] = picture;
+}
+
 int ThumbStrip::SliderWidth() const {
   return ThumbCount() == 0 ? 0 : ThumbLeft(ThumbCount()) + kThumbSize + 8;
 }
@@ -20,6 +28,7 @@ int ThumbStrip::ScrollMax(int thumbsVisible, int thumbPitch) const {
 bool ThumbStrip::AddThumbForSlice(int slice) {
   if (ThumbCount() >= kMaxThumbs) return false;
   slices_.push_back(slice);
+  pictures_.emplace_back();
   current_ = ThumbCount();
   return true;
 }
@@ -39,6 +48,9 @@ bool ThumbStrip::InsertLastThumbAfter(int position) {
   const int last = slices_.back();
   slices_.pop_back();
   slices_.insert(slices_.begin() + position, last);
+  QImage picture = std::move(pictures_.back());
+  pictures_.pop_back();
+  pictures_.insert(pictures_.begin() + position, std::move(picture));
   return true;
 }
 
@@ -46,17 +58,20 @@ bool ThumbStrip::SwapThumbs(int i, int j) {
   const int count = ThumbCount();
   if (i < 1 || j < 1 || i > count || j > count) return false;
   std::swap(slices_[static_cast<std::size_t>(i - 1)], slices_[static_cast<std::size_t>(j - 1)]);
+  std::swap(pictures_[static_cast<std::size_t>(i - 1)], pictures_[static_cast<std::size_t>(j - 1)]);
   return true;
 }
 
 void ThumbStrip::RemoveThumb(int i) {
   if (i < 1 || i > ThumbCount()) return;
   slices_.erase(slices_.begin() + (i - 1));
+  pictures_.erase(pictures_.begin() + (i - 1));
   if (current_ > ThumbCount()) current_ = ThumbCount();
 }
 
 void ThumbStrip::Clear() {
   slices_.clear();
+  pictures_.clear();
   current_ = 0;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The thumbnail strip's model: which slice each thumbnail shows, which one is marked, where
-// each sits on the sliding strip and how the strip scrolls. The widget only draws it.
+// The thumbnail strip's model: which slice each thumbnail shows and its picture, which one is
+// marked, where each sits on the sliding strip and how the strip scrolls. The widget only
+// draws it; a save writes the thumbnails' pictures from here.
 //
 // Positions are those of the slider panel that carries the thumbnails: thumbnail i (from 1)
 // sits at (i - 1) * 72 + 8. The scroll value is the slider's left edge inside the strip panel;
 // it runs from the start position (Min, 18) down to negative values (Max) as the strip scrolls.
+
+#include <QImage>
 
 #include <optional>
 #include <vector>
@@ -21,6 +24,10 @@ class ThumbStrip {
   // The slice thumbnail i (1 to ThumbCount) shows; 0 outside that range.
   int Thumb2Slice(int i) const;
   int CurrentThumb() const { return current_; }
+  // The picture thumbnail i shows; null while it is blank, and outside 1 to ThumbCount. The
+  // pictures move with their slices.
+  QImage Picture(int i) const;
+  void SetPicture(int i, const QImage& picture);
 
   static int ThumbLeft(int i) { return (i - 1) * kPlacePitch + 8; }
   // The slider's width: the last thumbnail's right edge and a margin.
@@ -55,7 +62,8 @@ class ThumbStrip {
                               int scrollMin, int scrollMax, int thumbsVisible) const;
 
  private:
-  std::vector<int> slices_;  // index i - 1 holds the slice of thumbnail i
+  std::vector<int> slices_;       // index i - 1 holds the slice of thumbnail i
+  std::vector<QImage> pictures_;  // ... and its picture
   int current_ = 0;
 };
 

@@ -109,6 +109,8 @@ class SliceEditor final : public EditorServices {
   void mnuEditPic_Click() override;
   QString EditedThumbFile() const override { return editedThumb_; }
   void BeginPictureLoad(const QImage& decoded) override;
+  bool WritesTextureFiles() const override { return true; }
+  void TextureWrittenFrom(const QImage& picture, const QString& file) override;
   void EndPictureLoad() override { PictureLoading = false; }
   void RecalcSlice() override;
   // No picture while no live slice is current (its last one deleted, or a document opened
@@ -240,6 +242,14 @@ class SliceEditor final : public EditorServices {
   void WriteFullSizeTexture(const PendingTextureFiles& files);
   std::optional<PendingTextureFiles> pendingFiles_;
   bool textureFileUnturned_ = false;  // the texture file holds the picture at 0 degrees
+  // The picture a load wrote a texture file from (TextureWrittenFrom), until it is handed over.
+  struct TextureWritten {
+    qint64 picture = 0;  // its cacheKey
+    QString file;
+  } textureWritten_;
+  // The load wrote the held picture's texture file unturned, not its transparent twin; taken
+  // by the first turn.
+  bool loadWroteTexture_ = false;
   QString editedThumb_;
   QString heldFile_;  // the file a reduced picture was read from
   mutable std::shared_ptr<const imaging::PictureStore> store_;

@@ -8,6 +8,7 @@
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -64,6 +65,7 @@ void SliceEditor::HoldPicture(QImage picture, QSize full) {
   FullPictureSize = ImgX_Base.size() == full || full.isEmpty() ? ImgX_Base.size() : full;
   heldFile_ = PictureReduced() ? s_.slices.CurrentPictureFile : QString();
   store_.reset();
+  loadWroteTexture_ = false;
 }
 
 const imaging::PictureStore& SliceEditor::Store() const {
@@ -120,6 +122,10 @@ void SliceEditor::mnuEditPic_Click() {
   MarkChanged();
 }
 
+void SliceEditor::TextureWrittenFrom(const QImage& picture, const QString& file) {
+  textureWritten_ = {picture.isNull() ? 0 : picture.cacheKey(), file};
+}
+
 void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   SliceRecord* slice = Current();
   if (!slice) return;
@@ -132,6 +138,9 @@ void SliceEditor::BeginPictureLoad(const QImage& decoded) {
   if (!held) {
     FlushTextureFiles();
     HoldPicture(std::move(picture), full);
+    loadWroteTexture_ = !decoded.isNull() && decoded.cacheKey() == textureWritten_.picture &&
+                        textureWritten_.file == QFileInfo(s_.slices.CurrentTextureFile).fileName();
+    textureWritten_ = {};
   }
   // The crop unit follows the slice's recorded width; a record without a usable width takes
   // the picture's.
@@ -180,12 +189,19 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   s_.host.LayoutScreen(false);
   // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
   // reaches the caller and stays pending. A new slice's texture file was made from the
-  // picture as it is: unturned, it already holds these bytes (its PNG twin it does not).
+  // picture as it is, and a load may have written it so: unturned, it already holds these
+  // bytes (its PNG twin it does not).
+  const bool loadWrote = std::exchange(loadWroteTexture_, false);
   if (TriangleDragActive || ZoomedDragActive) return;
-  if (textureFileUnturned_ && angle == 0 && !s_.host.TransparentMode())
+  const bool fileHoldsTurn = (textureFileUnturned_ || loadWrote) && angle == 0;
+  if (fileHoldsTurn && !s_.host.TransparentMode()) {
     pendingFiles_.reset();
-  else
+  } else if (fileHoldsTurn && loadWrote) {
+    WriteTextureTwin(s_.slices.CurrentTexturePNG);
+    pendingFiles_.reset();
+  } else {
     WriteTextureFiles();
+  }
 }
 
 void SliceEditor::TurnTo(float& angle) {

@@ -1,7 +1,7 @@
 #include "common/large_blocks.h"
 #include "document/startup.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/quit_signals.h"
+#include "platform/desktop/quit_signals.h"
 #include "platform/desktop/font_warm_up.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/desktop/qt_prompts.h"

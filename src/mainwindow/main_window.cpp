@@ -12,7 +12,7 @@
 #include "document/startup_ornaments.h"
 #include "document/window_data.h"
 #include "mainwindow/diagnostic_lists.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/icon_art.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
@@ -21,7 +21,7 @@
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/quit_gate.h"
 #include "mainwindow/slices/slice_commands.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"
@@ -359,11 +359,16 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   UpdateCaption();
 }
 
+// A sheet's build and a cell's copy both want the editor to make the print cell.
+bool TrinkoraMain::PrintingSheet() const {
+  return busy_.BuildingSheet() || parts_->sliceCommands->Edits().CellCopyRequest;
+}
+
 void TrinkoraMain::UpdateCaption() { setWindowTitle(parts_->document->Caption()); }
 
 LayoutState TrinkoraMain::CurrentLayoutState() const {
   LayoutState s;
-  s.PrintingSheet = parts_->sheet.PrintingSheet;
+  s.PrintingSheet = busy_.BuildingSheet();
   s.ShowAdvancedControls = DocumentSettings().ShowAdvancedControls();
   s.ModelTilted = parts_->preview->ModelTilted();
   s.SpecialLayout = specialLayout_;
@@ -509,7 +514,7 @@ void TrinkoraMain::SelectHelp_Click(int) {
     parts_->editor->mnuEditPic_Click();
     // An accepted edit made the slice a new thumbnail.
     if (const QString thumb = parts_->editor->EditedThumbFile(); !thumb.isEmpty())
-      parts_->strip->LoadPictureToThumb(parts_->strip->CurrentThumb(), thumb);
+      parts_->thumbs.LoadPictureToThumb(parts_->thumbs.CurrentThumb(), thumb);
   } catch (const imaging::ImagingError& error) {
     services_.prompts.Msg(error.Message(), desktop::Buttons::OK, QString(),
                           desktop::Icon::Exclamation);

@@ -9,7 +9,7 @@
 #include "document/startup.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/sheet_menus.h"
-#include "mainwindow/stock_picture_prefetch.h"
+#include "preview/stock_picture_prefetch.h"
 #include "mainwindow/window_parts.h"
 #include "platform/desktop/prompts.h"
 #include "platform/desktop/screen_metrics.h"
@@ -80,6 +80,7 @@ class TrinkoraMain final : public QMainWindow,
                            private PreviewHost,
                            private SliceSource,
                            private EditorHost,
+                           private DocumentHost,
                            private ModelMouseHost {
   Q_OBJECT
  public:
@@ -166,16 +167,22 @@ class TrinkoraMain final : public QMainWindow,
   void SetSavedCaption(const QString& caption) override { savedCaption_ = caption; }
   void SetAdjustIcon(int mode) override;
   void SetTriIcon(int shape) override;
-  bool PrintingSheet() const override { return parts_->sheet.PrintingSheet; }
+  bool PrintingSheet() const override;
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
+  // DocumentHost (StartingUp and SetTriIcon serve the preview and the editor too): the
+  // caption follows the document's state.
+  void StateChanged(const DocumentStateChange& change) override {
+    if (change.caption) setWindowTitle(*change.caption);
+  }
+  bool Unloading() const override { return unloading_; }
   // The picture title's caption, placed under the triangle view.
-  void SetPictureTitle(const QString& caption);
+  void SetPictureTitle(const QString& caption) override;
+  // Refills the diagnostic lists (they show in the developer set-up only).
+  void DumpData() override;
   // The window's fields as the layout reads them.
   LayoutState CurrentLayoutState() const;
-  // Refills the diagnostic lists (they show in the developer set-up only).
-  void DumpData();
 
   // The construction's steps: the start-up timers and the input filters, the subsystems
   // (parts_wiring.cpp) and the layout with its resizer.

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 
 #include "common/colors.h"
-#include "mainwindow/document/ornament_settings.h"
+#include "document/ornament_settings.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "mainwindow/window_controls.h"
 #include "platform/imaging/kit_image.h"

@@ -29,7 +29,7 @@ void TrinkoraMain::BuildParts() {
     controls_->SelectionControlRaft->setVisible(!running);
   }});
   controls_->Pic->OnPaint = [this] {
-    if (!parts_->sheet.PrintingSheet) parts_->preview->Pic_Paint();
+    if (!busy_.BuildingSheet()) parts_->preview->Pic_Paint();
   };
   // A device that cannot take the new size ends the program the normal way, so the open
   // ornament still reaches LastOrnament.orn; queued, so the failing reset finishes first.
@@ -61,15 +61,7 @@ void TrinkoraMain::BuildDocumentParts() {
                      [this](int index) { commands_.Run(WindowCommand::SelectThumb, index); },
                  .Thumb_MouseMove = [this](int index) { Thumb_MouseMove(index); },
                  .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
-       .host = {.StateChanged =
-                    [this](const DocumentStateChange& change) {
-                      if (change.caption) setWindowTitle(*change.caption);
-                    },
-                .StartingUp = [this] { return startingUp_; },
-                .Unloading = [this] { return unloading_; },
-                .SetPictureTitle = [this](const QString& caption) { SetPictureTitle(caption); },
-                .SetTriIcon = [this](int type) { controls_->TriIconRow.Select(type); },
-                .DumpData = [this] { DumpData(); }},
+       .host = *this,
        .dialogParent = this,
        .dialogTopLeft =
            [this] {

@@ -7,11 +7,11 @@
 #include "editing/print_cell_job.h"
 #include "editing/slice_editor.h"
 #include "document/file_dialogs.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "preview/face_map.h"
 #include "preview/model_mouse.h"
@@ -101,17 +101,17 @@ void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
 }
 
 void WindowParts::BuildDocument(DocumentWiring wiring) {
-  strip = new ThumbnailStrip(wiring.client);
+  strip = new ThumbnailStrip(wiring.client, thumbs);
   strip->PicRaft()->hide();
-  sliceDocument = std::make_unique<SliceDocument>(
-      slices, *strip, *editor, prompts_,
-      SliceDocumentCalls{.SetTriIcon = wiring.host.SetTriIcon, .DumpData = wiring.host.DumpData});
-  wiring.strip.PrintingSheet = [this] { return sheet.PrintingSheet; };
+  sliceDocument = std::make_unique<SliceDocument>(slices, thumbs, *editor, prompts_, &wiring.host);
+  wiring.strip.PrintingSheet = [this] { return busy_.BuildingSheet(); };
   strip->SetCalls(std::move(wiring.strip));
   document = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
-                                                  busy_, sheet, std::move(wiring.host));
-  document->Titles().DialogParent = wiring.dialogParent;
-  document->Titles().DialogTopLeft = std::move(wiring.dialogTopLeft);
+                                             busy_, sheet, &wiring.host);
+  authorDialog = std::make_unique<AuthorDialogRunner>(prompts_);
+  authorDialog->Parent = wiring.dialogParent;
+  authorDialog->TopLeft = std::move(wiring.dialogTopLeft);
+  document->Titles().SetDialog(authorDialog.get());
   editor->SetDocument(*document);
 }
 

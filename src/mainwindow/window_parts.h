@@ -12,7 +12,9 @@
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/shell_opener.h"
 #include "platform/desktop/viewer_lookup.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
+#include "mainwindow/document/author_dialog.h"
+#include "mainwindow/document/recent_menu_items.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
@@ -119,11 +121,11 @@ struct SliceCommandWiring {
 
 // What the document reaches in the window: the client area the thumbnail strip lies on, the
 // strip's pointer and click calls (whether a sheet is printing, the parts answer), the
-// document's host and where the title dialog shows.
+// document's host (the window) and where the title dialog shows.
 struct DocumentWiring {
   QWidget* client;
   ThumbnailStripCalls strip;
-  DocumentHost host;
+  DocumentHost& host;
   QWidget* dialogParent;
   std::function<QPoint()> dialogTopLeft;
 };
@@ -207,12 +209,16 @@ struct WindowParts {
   std::unique_ptr<sheets::SheetCommands> sheetCommands;
   std::unique_ptr<publishing::PublishCommand> publish;
 
-  // The document: the slice table, the thumbnail strip (owned by the window's client area),
-  // the slice document over both and the document's files over that.
+  // The document: the slice table and the thumbnails, the thumbnail strip that shows them
+  // (owned by the window's client area), the slice document over both and the document's
+  // files over that; the title dialog and the File menu's recent items it shows.
   SliceTable slices;
+  SliceThumbs thumbs;
   ThumbnailStrip* strip = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument;
   std::unique_ptr<DocumentFiles> document;
+  std::unique_ptr<AuthorDialogRunner> authorDialog;
+  RecentMenuItems recentItems;
   desktop::QtClipboard systemClipboard;
   desktop::Clipboard& clipboard;  // the one handed in, else the system clipboard
   std::unique_ptr<SliceCommands> sliceCommands;

@@ -8,7 +8,7 @@
 #include "editing/picture_animation.h"
 #include "editing/picture_import.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
@@ -143,7 +143,8 @@ void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
                                   kRecentItemNames[i],
                                   parts_->document->Recent().MenuCaption(index), kHidden);
       }
-      parts_->document->ShowRecentItems(items);
+      parts_->recentItems.Take(items);
+      parts_->recentItems.Follow(parts_->document->Recent());
       break;
     }
     case Fill::WindowSizes:

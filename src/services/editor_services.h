@@ -43,7 +43,8 @@ class EditorHost {
   virtual void LayoutScreen(bool redraw) = 0;
   // "Pure Green is Transparent" is checked.
   virtual bool TransparentMode() const = 0;
-  // A sheet is being built (or a cell copied): the editor makes the print cell on redraw.
+  // A sheet is being built (the busy state's) or a cell copied: the editor makes the print
+  // cell on redraw.
   virtual bool PrintingSheet() const = 0;
   // Shows the zoomed view (true) or the triangle view, with the zoom icon and the shape
   // panel beside the view that shows.
@@ -100,6 +101,14 @@ class EditorServices {
   // is taken instead of decoding the file again, and when it is the very picture the editor
   // holds already (LoadCurrentPicture just loaded and turned it), its turn is kept too.
   virtual void BeginPictureLoad(const QImage& decoded) = 0;
+  // True when taking a slice's picture writes the slice's texture file (the editor of the
+  // program), so a load may write it for the editor from its own decode (TextureWrittenFrom).
+  virtual bool WritesTextureFiles() const = 0;
+  // The load about to hand the editor picture (BeginPictureLoad) wrote the current slice's
+  // texture file, named file, from it unturned, with the bytes the editor writes of it: the
+  // turn of that picture to 0 degrees then writes no texture file again (only the transparent
+  // twin, which the load does not write).
+  virtual void TextureWrittenFrom(const QImage& picture, const QString& file) = 0;
   virtual void EndPictureLoad() = 0;
   // Writes texture files a turn drag has put off, before anything reads the slice files.
   virtual void FlushTextureFiles() = 0;

@@ -24,7 +24,6 @@ struct CellJob {
 
 // Sheet fields that other code reads or sets.
 struct SheetState {
-  bool PrintingSheet = false;         // a sheet is being built: layout returns at once
   bool TitleAuthorConfirmed = false;  // title and author confirmed since the last change
   bool SilentSave = false;            // the Save command saves without a dialog
   std::int16_t SheetPiecePixels = 1200;

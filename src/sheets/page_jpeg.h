@@ -1,13 +1,9 @@
 #pragma once
-// The JPEGs of a sheet's pages, encoded on all cores. A JPEG's entropy-coded data runs in one
-// chain from the first block to the last, so one page would be one thread's work; a JPEG
-// restart marker ends a chain where the blocks' predictions start anew. Each page is cut into
-// bands of whole rows of 16-pixel blocks, every band encoded as a JPEG of its own with the
-// page's settings on its own thread, and the bands' data joined behind the first band's header
-// (its height made the page's), with a restart after every band. Every block holds the same
-// coefficients as in the page encoded whole, so the page decodes to the same pixels; only the
-// restart markers are added. Where the bands' headers differ in anything but the height, the
-// page is encoded whole instead.
+// The JPEGs of a sheet's pages, encoded on all cores: each page cut into bands of whole block
+// rows, every band encoded on its own thread with the page's settings and the bands joined
+// (platform/imaging/jpeg_bands.h), so the page decodes to the pixels of the page encoded whole.
+// The bands of the pages of a sheet are cut so that together they keep the cores busy. Where
+// the bands cannot be joined, the page is encoded whole instead.
 
 #include "platform/imaging/kit_image.h"
 
@@ -30,10 +26,5 @@ std::vector<QByteArray> EncodePageJpegs(const std::vector<const imaging::KitImag
 // One page of a sheet of pageCount pages, as EncodePageJpegs encodes it among them: a page may
 // be encoded as soon as it is finished and its pixels let go.
 QByteArray EncodePageJpeg(const imaging::KitImage& page, std::size_t pageCount);
-
-// The bands' JPEGs (bandRows rows each but the last, a whole number of block rows, in order,
-// made with the same settings) joined as one JPEG of the picture of height rows they cut;
-// empty when they cannot be joined.
-QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int height);
 
 }  // namespace trinkora::sheets

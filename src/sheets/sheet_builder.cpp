@@ -11,12 +11,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace trinkora::sheets {
 
@@ -43,6 +42,7 @@ std::pair<std::size_t, QPoint> PagePlace(SheetSize size, std::size_t n, int w) {
 }  // namespace
 
 SheetBuilder::SheetBuilder(SheetHost host) : host_(std::move(host)) {
+  if (!host_.busy) host_.busy = &ownBusy_;
   idle_.setSingleShot(true);
   // A coarse timer may fire up to 5% early; the pages are kept the whole time.
   idle_.setTimerType(Qt::PreciseTimer);
@@ -89,7 +89,7 @@ TitleBlockInput SheetBuilder::TitleInput() const {
 
 bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   SheetState& state = host_.state;
-  if (state.PrintingSheet) return false;  // a build is under way
+  if (host_.busy->BuildingSheet()) return false;  // a build is under way
   request_ = request;
   if (!host_.document.GetTitleAndAuthor()) return false;
   const QFileInfo autoSave(host_.autoSaveFile);
@@ -103,9 +103,7 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   const QString viewerType = ViewerType(request_);
   if (!viewerType.isEmpty() && host_.AskForViewer) host_.AskForViewer(viewerType);
   const QString caption = host_.Caption ? host_.Caption() : QString();
-  state.PrintingSheet = true;
-  std::optional<BusyScope> busy;
-  if (host_.busy) busy.emplace(*host_.busy);
+  const BusyScope busy(*host_.busy, BusyWith::Sheet);
   // The build starts from what the program really holds: the last sheet's pages are let go
   // here, and the blocks the heaps keep are handed back by the builder's thread as the first
   // cells start on the others (MakeCellsAndPieces).
@@ -114,7 +112,6 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
   // Whatever happens below, the window gets its caption and pointer back (the cells are made
   // without selecting any slice, so the current slice and the views never change).
   AtScopeEnd restore([&] {
-    state.PrintingSheet = false;
     for (KitImage& cell : CellImageCache) cell = KitImage();
     for (KitImage& page : pageCanvas_) page = KitImage();  // a failed build's
     ReturnFreedMemory();

@@ -59,8 +59,9 @@ struct SheetHost {
   // stay as they are. A job throws std::exception, with a message naming the picture, when
   // the cell cannot be made.
   std::function<CellJob(int slice, QSize drawn)> CellFor = {};
-  // The program's busy state, held for the build (the hourglass, the menus that go off while
-  // busy, presses made meanwhile refused); null: none.
+  // The program's busy state, held for the build as a sheet's (the hourglass, the menus that
+  // go off while busy, presses made meanwhile refused, the widgets left alone); null: the
+  // builder keeps one of its own.
   BusyState* busy = nullptr;
   std::function<QString()> Caption = {};
   std::function<void(const QString&)> SetCaption = {};
@@ -140,6 +141,7 @@ class SheetBuilder final : public SheetServices {
   TitleBlockInput TitleInput() const;
 
   SheetHost host_;
+  BusyState ownBusy_;  // when the host gives none
   SheetRequest request_;  // the build's, from the call that started it
   std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
   std::array<bool, kMaxSlices + 1> CellCached{};

@@ -73,7 +73,9 @@ TEST(LastOrnament, AnExitKeepsUnsavedWorkItDidNotTakeOver) {
     const AppFolders f = Folders();
     if (c.autosave) WriteFile(LastOrnamentFile(f), "the work");
     QDir().mkpath(f.DataFolder);
-    if (c.mark) ASSERT_TRUE(WriteAutosaveMark(f, *c.mark));
+    if (c.mark) {
+      ASSERT_TRUE(WriteAutosaveMark(f, *c.mark));
+    }
 
     QString keptAs;
     ASSERT_TRUE(KeepUnsavedAutosave(f, c.takenOver, &keptAs));

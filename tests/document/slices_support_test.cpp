@@ -54,6 +54,36 @@ TEST(ThumbStrip, InsertLastThumbAfter) {
   EXPECT_EQ(four.Thumb2Slice(4), 3);
 }
 
+// Each thumbnail's picture is the document's and goes where its slice goes.
+TEST(ThumbStrip, PicturesMoveWithTheirSlices) {
+  ThumbStrip strip = StripOf({1, 2, 3, 4});
+  auto colour = [&strip](int i) {
+    return strip.Picture(i).isNull() ? QColor() : strip.Picture(i).pixelColor(0, 0);
+  };
+  for (int i = 1; i <= 4; ++i) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(QColor(10 * i, 0, 0));
+    strip.SetPicture(i, picture);
+  }
+  strip.SetPicture(5, QImage(4, 4, QImage::Format_RGB32));  // outside the strip: nothing
+  EXPECT_TRUE(strip.Picture(5).isNull());
+  EXPECT_TRUE(strip.Picture(0).isNull());
+  ASSERT_TRUE(strip.InsertLastThumbAfter(1));  // 1 4 2 3
+  EXPECT_EQ(colour(2), QColor(40, 0, 0));
+  EXPECT_EQ(colour(4), QColor(30, 0, 0));
+  ASSERT_TRUE(strip.SwapThumbs(1, 4));  // 3 4 2 1
+  EXPECT_EQ(colour(1), QColor(30, 0, 0));
+  EXPECT_EQ(colour(4), QColor(10, 0, 0));
+  strip.RemoveThumb(2);  // 3 2 1
+  EXPECT_EQ(colour(2), QColor(20, 0, 0));
+  EXPECT_TRUE(strip.Picture(4).isNull());
+  ASSERT_TRUE(strip.AddThumbForSlice(7));  // a new thumbnail is blank until it is given one
+  EXPECT_TRUE(strip.Picture(4).isNull());
+  strip.Clear();
+  ASSERT_TRUE(strip.AddThumbForSlice(1));
+  EXPECT_TRUE(strip.Picture(1).isNull());
+}
+
 TEST(ThumbStrip, HoldsAtMostTwoHundred) {
   ThumbStrip strip;
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(strip.AddThumbForSlice(1 + i % 99));

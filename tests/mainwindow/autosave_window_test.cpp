@@ -3,7 +3,7 @@
 // save over each other's unsaved work: what one exit would replace is kept and offered by the
 // next start.
 
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "test_home.h"
 #include "window_program.h"
 

@@ -5,7 +5,7 @@
 
 #include "document/busy_state.h"
 #include "editing/editor_view.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"

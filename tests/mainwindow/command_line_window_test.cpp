@@ -2,7 +2,7 @@
 // shows, its copy in the ornaments folder is complete and is the document (caption, recent
 // list, the document's path for the next save).
 
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "test_home.h"
 #include "window_program.h"
 

@@ -3,8 +3,8 @@
 // document's settings, whether a load, a new ornament or the user set them, and only the
 // changes the save keeps mark the ornament changed.
 
-#include "mainwindow/document/document_files.h"
-#include "mainwindow/document/ornament_settings.h"
+#include "document/document_files.h"
+#include "document/ornament_settings.h"
 #include "test_home.h"
 #include "window_program.h"
 

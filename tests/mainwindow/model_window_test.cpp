@@ -4,7 +4,7 @@
 
 #include "document/busy_state.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "preview/face_map.h"
 #include "preview/face_map_widget.h"

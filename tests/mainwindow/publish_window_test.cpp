@@ -4,7 +4,7 @@
 
 #include "fake_transport.h"
 #include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "pdf_probe.h"
 #include "publishing/mail_it.h"
 #include "test_home.h"
@@ -45,7 +45,7 @@ class PublishWindow : public ::testing::Test {
     QFile::remove(path);
     ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), path));
     ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
-    Inside(p.window).Document()->Titles().RunDialog = [this](AuthorDialog& dialog) {
+    Inside(p.window).AuthorDialog().RunDialog = [this](AuthorDialog& dialog) {
       ++authorDialogs;
       dialog.But(cancelAuthor ? 1 : 0)->click();
     };

@@ -9,7 +9,7 @@
 #include "editing/slice_editor.h"
 #include "editing/crop_square.h"
 #include "document/ornament_file.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"

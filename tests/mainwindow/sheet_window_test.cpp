@@ -3,7 +3,7 @@
 
 #include "mainwindow/document/author_dialog.h"
 #include "editing/slice_editor.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "pdf_probe.h"
 #include "test_home.h"
 #include "window_program.h"
@@ -47,7 +47,7 @@ class SheetWindow : public ::testing::Test {
     ASSERT_TRUE(Inside(p.window).Document()->LoadOrnament(path));
     Inside(p.window).Sheet().TitleAuthorConfirmed = false;
     // The author dialog is answered with its OK button.
-    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    Inside(p.window).AuthorDialog().RunDialog = [](AuthorDialog& dialog) {
       dialog.But(0)->click();
     };
   }
@@ -93,7 +93,7 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
   for (const auto& picture : testing::ListPictures(pdf)) EXPECT_EQ(picture.encoding, "jpeg");
   EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().DataFolder + "/Ornament.pdf"));
   EXPECT_TRUE(Inside(p.window).Sheet().TitleAuthorConfirmed);
-  EXPECT_FALSE(Inside(p.window).Sheet().PrintingSheet);
+  EXPECT_FALSE(Inside(p.window).Busy().BuildingSheet());
   EXPECT_EQ(Inside(p.window).Slices().CurrentSlice, slice);
   EXPECT_EQ(Inside(p.window).SheetBuilder().DistinctSlices(), 3);
   EXPECT_FALSE(QFileInfo::exists(Inside(p.window).Folders().WorkFolder + "/Pic3D.bmp"));
@@ -197,7 +197,7 @@ TEST(SheetWindowFreshStart, SavedPdfShowsTheModelInTheTitleBlock) {
   p.Start();
   const AppFolders& folders = Inside(p.window).Folders();
   ASSERT_FALSE(QFileInfo::exists(folders.WorkFolder));
-  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+  Inside(p.window).AuthorDialog().RunDialog = [](AuthorDialog& dialog) {
     dialog.But(0)->click();
   };
   const QString pdf = TestPath("out/fresh.pdf");

@@ -3,7 +3,7 @@
 
 #include "disk_full.h"
 #include "fake_desktop.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/splash_picture.h"
 #include "mainwindow/window_controls.h"

@@ -7,7 +7,7 @@
 #include "document/slice_table.h"
 #include "editing/picture_animation.h"
 #include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/archive/zip_archive.h"
@@ -94,7 +94,7 @@ struct OpenOrnament {
   OpenOrnament() {
     p.Start();
     // The save's title dialog is confirmed as it stands.
-    Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+    Inside(p.window).AuthorDialog().RunDialog = [](AuthorDialog& dialog) {
       dialog.But(0)->click();
     };
     AddSlice(p);

@@ -4,7 +4,7 @@
 
 #include "fake_desktop.h"
 #include "layout/fake_timer.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_controls.h"
 #include "preview/ornament_preview.h"

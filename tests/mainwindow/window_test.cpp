@@ -7,7 +7,7 @@
 #include "fake_services.h"
 #include "layout/fake_timer.h"
 #include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"
 #include "mainwindow/layout/window_sizing.h"
@@ -752,7 +752,7 @@ TEST(MainWindow, AHelpItemWithNoProgramForTheHelpDocumentSaysNoPdfViewerWasFound
   p.shell.hasDefault = false;
   p.shell.askedTypes.clear();
   // What a sheet sent to the viewer says on this desktop.
-  Inside(p.window).Document()->Titles().RunDialog = [](AuthorDialog& dialog) {
+  Inside(p.window).AuthorDialog().RunDialog = [](AuthorDialog& dialog) {
     dialog.But(0)->click();
   };
   p.prompts.shown.clear();

@@ -63,24 +63,5 @@ TEST(PageJpeg, BandsDecodeToThePixelsOfThePageEncodedWhole) {
   }
 }
 
-QByteArray Jpeg(const QImage& picture, int quality) {
-  KitImage image;
-  image.LoadPicture(picture);
-  image.SetSaveQuality(quality);
-  return EncodeJpeg(image);
-}
-
-// Bands that do not fit together are not joined: the page is then encoded whole.
-TEST(PageJpeg, BandsOfOtherSettingsOrRowsAreNotJoined) {
-  const QImage picture = Page(200, 96, 3).Picture();
-  const QByteArray top = Jpeg(picture.copy(0, 0, 200, 64), 90);
-  const QByteArray bottom = Jpeg(picture.copy(0, 64, 200, 32), 90);
-  EXPECT_EQ(Decoded(JoinJpegBands({top, bottom}, 64, 96)), Decoded(Jpeg(picture, 90)));
-  EXPECT_TRUE(JoinJpegBands({top, Jpeg(picture.copy(0, 64, 200, 32), 50)}, 64, 96).isEmpty());
-  const QByteArray odd = Jpeg(picture.copy(0, 0, 200, 60), 90);
-  EXPECT_TRUE(JoinJpegBands({odd, Jpeg(picture.copy(0, 60, 200, 36), 90)}, 60, 96).isEmpty());
-  EXPECT_TRUE(JoinJpegBands({top, QByteArray("not a picture")}, 64, 96).isEmpty());
-}
-
 }  // namespace
 }  // namespace trinkora::sheets

@@ -71,7 +71,7 @@ class Builder : public ::testing::Test {
     host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
       drawnSizes << drawn;
-      EXPECT_TRUE(state.PrintingSheet);
+      EXPECT_TRUE(busy.BuildingSheet());
       EXPECT_TRUE(busy.BusyFlag());
       EXPECT_TRUE(hourglass);
       CellJob job;
@@ -138,7 +138,7 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "ask application/pdf", "stop spin", "cell 2",
                               "cell 1"}));
   EXPECT_EQ(state.SheetPiecePixels, 2100);
-  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(hourglass);
   EXPECT_TRUE(state.TitleAuthorConfirmed);
   EXPECT_EQ(caption, "Trinkora - Snowflakes");
@@ -331,7 +331,7 @@ TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 7"));
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture7.png"));
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
-  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(hourglass);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
   EXPECT_EQ(caption, "Trinkora - Snowflakes");
@@ -348,7 +348,7 @@ TEST_F(Builder, OfSeveralFailingSlicesTheFirstIsReportedOnce) {
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("slice 8"));
   EXPECT_TRUE(prompts.MessageTexts()[0].contains("Picture8.png"));
-  EXPECT_FALSE(state.PrintingSheet);
+  EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Ornament.pdf")));
 }
 
@@ -480,6 +480,32 @@ TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(TestPath("work/pubP.png")).width(), 600);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
+}
+
+// A sheet asked for while one builds (its cells call back into the window's event loop) is
+// refused; the first goes on and the busy state is free again after it.
+TEST_F(Builder, ASheetAskedForDuringABuildIsRefused) {
+  bool nested = true;
+  auto cellFor = [this, &nested](int, QSize) {
+    nested = builder->PrintOrn_Click({SheetSize::Large, true, false, {}});
+    CellJob job;
+    job.pixels = 90'000;
+    job.make = [] { return testing::SolidCell(SliceColor(1), 300, 300); };
+    return job;
+  };
+  SheetHost host{prompts, state, preview, document};
+  host.busy = &busy;
+  host.CellFor = cellFor;
+  host.dataFolder = TestPath("data");
+  host.workFolder = TestPath("work");
+  host.filesFolder = TestPath("files");
+  host.OpenInViewer = [](const QString&, const QString&) { return true; };
+  builder = std::make_unique<SheetBuilder>(std::move(host));
+  EXPECT_TRUE(Print(SheetSize::Standard, true, true));
+  EXPECT_FALSE(nested);
+  EXPECT_FALSE(busy.BusyFlag());
+  EXPECT_FALSE(busy.BuildingSheet());
+  EXPECT_TRUE(Print(SheetSize::Standard, true, true));  // free again
 }
 
 TEST(SheetBuilderServices, CutLineColourFollowsTheIndex) {

@@ -149,6 +149,9 @@ class StubEditorServices : public EditorServices {
   void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
   void LoadMadePicture(bool keep, const QImage&) override { LoadCurrentPicture(keep); }
   QString EditedThumbFile() const override { return {}; }
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage&) override {}
   void EndPictureLoad() override {}
   void FlushTextureFiles() override {}
@@ -193,6 +196,9 @@ class FakeEditorServices final : public EditorServices {
   std::function<void()> onEditPic;
   QString editedThumb;
 
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage& decoded) override {
     log_ << (decoded.isNull() ? "BeginPictureLoad" : "BeginPictureLoad decoded");
   }

@@ -42,6 +42,7 @@ struct TrinkoraMainProbe {
   ThumbnailStrip& Strip() const { return *w.parts_->strip; }
   SliceTable& Slices() const { return w.parts_->slices; }
   DocumentFiles* Document() const { return w.parts_->document.get(); }
+  AuthorDialogRunner& AuthorDialog() const { return *w.parts_->authorDialog; }
   OrnamentPreview& Preview() const { return *w.parts_->preview; }
   SliceEditor* Editor() const { return w.parts_->editor.get(); }
   SliceCommands& Commands() const { return *w.parts_->sliceCommands; }

@@ -164,4 +164,16 @@ void AuthorDialog::reject() {
   done(QDialog::Accepted);
 }
 
+TitleAuthorDialog::Answer AuthorDialogRunner::AskTitleAndAuthor(const QString& title,
+                                                                const QString& author,
+                                                                const QString& autoSaveFile) {
+  AuthorDialog dialog(title, author, autoSaveFile, prompts_, Parent);
+  if (TopLeft) dialog.move(TopLeft());
+  if (RunDialog) RunDialog(dialog);
+  return {.cancelled = dialog.AuthorDialogCancelled,
+          .tookTexts = dialog.TookTexts,
+          .title = dialog.OrnamentTitle,
+          .author = dialog.OrnamentAuthor};
+}
+
 }  // namespace trinkora

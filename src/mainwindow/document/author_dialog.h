@@ -15,8 +15,13 @@
 // letters in their place (Ł as L) and leaves out the others (日, 🎄), No leaves the texts for
 // the user to change. Nothing is changed without a word.
 
+#include "document/title_author.h"
+
 #include <QDialog>
+#include <QPoint>
 #include <QString>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -74,6 +79,24 @@ class AuthorDialog final : public QDialog {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QCheckBox* autoSave_ = nullptr;
+};
+
+// The document's title dialog as the window shows it: an AuthorDialog over Parent, its top
+// left at TopLeft() (the parent's centre without one), run modally.
+class AuthorDialogRunner final : public TitleAuthorDialog {
+ public:
+  explicit AuthorDialogRunner(desktop::Prompts& prompts) : prompts_(prompts) {}
+
+  QWidget* Parent = nullptr;
+  std::function<QPoint()> TopLeft;
+  // Runs the dialog; tests replace it. Returns when the dialog has closed.
+  std::function<void(AuthorDialog&)> RunDialog = [](AuthorDialog& dialog) { dialog.exec(); };
+
+  Answer AskTitleAndAuthor(const QString& title, const QString& author,
+                           const QString& autoSaveFile) override;
+
+ private:
+  desktop::Prompts& prompts_;
 };
 
 }  // namespace trinkora

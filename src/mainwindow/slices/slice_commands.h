@@ -13,21 +13,14 @@
 //                                          current picture, copy the current picture
 //   StepLeft, StepRight, Nudge...          the arrow and paging keys
 //
-// Every command but the stepping and nudging keys beeps and does nothing while the program is
-// busy (the table's guard). Choices made here:
-// - With an empty strip the commands that work on the current slice (and the nudge keys) do
-//   nothing: there is no current thumbnail to work on.
-// - Ctrl is taken from the key event's own modifiers and is forgotten when the window loses
-//   focus, so a plain V never pastes because a Ctrl was released in another window.
-// - A replaced picture is written beside the old one and renamed over it; a clipboard
-//   picture beyond the imaging kit's limits is refused with a message.
-// - Temp.png, the clipboard picture on its way to a new slice, is removed after every
-//   outcome, so it never travels in a saved document.
-// - A deleted slice's files all go, the lossless texture included.
+// What the commands do to the document is SliceEdits' (document/slice_edits.h). Every command
+// but the stepping and nudging keys beeps and does nothing while the program is busy (the
+// table's guard). Ctrl is taken from the key event's own modifiers and is forgotten when the
+// window loses focus, so a plain V never pastes because a Ctrl was released in another window.
 
 #include "document/app_folders.h"
+#include "document/slice_edits.h"
 #include "mainwindow/command_table.h"
-#include "document/file_dialogs.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
 #include "services/document_services.h"
@@ -62,11 +55,7 @@ struct SliceCommandCalls {
   std::function<void()> NoSliceShown = {};
 };
 
-// The cut-out cell as it goes to the clipboard: twice as wide, proportions kept, with a
-// 3-pixel line in color (0x00RRGGBB) down each slanted side from the top middle.
-QImage CellForClipboard(const QImage& cell, QRgb color);
-
-class SliceCommands final : public QObject {
+class SliceCommands final : public QObject, private SliceEditsHost {
   Q_OBJECT
  public:
   // A slice added, deleted, moved in the strip, given a pasted picture or nudged is a change
@@ -79,7 +68,8 @@ class SliceCommands final : public QObject {
   ~SliceCommands() override;
 
   // Once start-up has prepared them: where the work folder is and where dialogs remember.
-  void SetFolders(const AppFolders& folders) { folders_ = folders; }
+  void SetFolders(const AppFolders& folders) { edits_.SetFolders(folders); }
+  SliceEdits& Edits() { return edits_; }
 
   // Builds the command bar's labels on bar and the pop-up menus (parented to menuParent).
   void BuildCommandBar(QWidget* bar, QWidget* menuParent);
@@ -99,7 +89,7 @@ class SliceCommands final : public QObject {
     if (runner_) runner_->Run(command, arg);
   }
   // True when the strip has a current thumbnail: the guard of the commands that need one.
-  bool HasCurrentThumb() const;
+  bool HasCurrentThumb() const { return edits_.HasCurrentThumb(); }
 
   // The window's key events. true when the key is one of the window's commands.
   bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -113,8 +103,6 @@ class SliceCommands final : public QObject {
   static constexpr double kCaptionPoints = 7.5;
   static constexpr double kSmallestCaptionPoints = 6.0;
   static constexpr int kCaptionPad = 4;
-  // True only while command 10 has the editor draw the current slice's cut-out cell.
-  bool CellCopyRequest = false;
   // Restores the "Copy" caption 100 ms after a copy.
   QTimer CopiedOff;
 
@@ -128,30 +116,17 @@ class SliceCommands final : public QObject {
   // bar too narrow even at kSmallestCaptionPoints, the first ones that fit and the "more"
   // label, whose menu (mnuMoreCommands) offers the rest.
   void FitCaptions();
-  void Changed() { openDocument_.MarkChanged(); }
   void AddMenuRows(QMenu* menu, CommandPlace place);
-  void MoveThumb(int step);
-  void StepThumb(int step);
-  void AddPictureFile(bool fromOrnament);
-  void AddClipboardPicture();
-  void DeleteSlice();
-  void CopyCell();
-  void PasteOver();
-  void CopyPicture();
-  void CopyBlink();
-  void Nudge(float dx, float dy);
   void Popup(QMenu* menu);
+  // SliceEditsHost
+  void Copied() override;
+  void NoSliceShown() override {
+    if (calls_.NoSliceShown) calls_.NoSliceShown();
+  }
 
-  SliceDocument& document_;
-  DocumentServices& openDocument_;
-  EditorServices& editor_;
-  PreviewServices& preview_;
-  desktop::Prompts& prompts_;
-  desktop::Clipboard& clipboard_;
   SheetState& sheet_;
-  const SheetServices& sheets_;
   SliceCommandCalls calls_;
-  AppFolders folders_;
+  SliceEdits edits_;
   CommandRunner* runner_ = nullptr;
 
   QWidget* bar_ = nullptr;

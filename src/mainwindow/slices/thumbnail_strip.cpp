@@ -1,10 +1,7 @@
 #include "mainwindow/slices/thumbnail_strip.h"
 
-#include "common/file_utils.h"
-#include "document/slice_table.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/layout/layout_screen.h"
-#include "platform/imaging/kit_image.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -33,8 +30,8 @@ QWidget* Panel(QWidget* parent, const char* name, const QColor& color) {
 
 }  // namespace
 
-ThumbnailStrip::ThumbnailStrip(QWidget* client, ThumbnailStripCalls calls)
-    : QObject(client), calls_(std::move(calls)) {
+ThumbnailStrip::ThumbnailStrip(QWidget* client, SliceThumbs& thumbs, ThumbnailStripCalls calls)
+    : QObject(client), thumbs_(thumbs), calls_(std::move(calls)) {
   raft_ = Panel(client, "PicRaft", kStripColor);
   raft_->resize(400, kRaftHeight);
   raft_->setMouseTracking(true);
@@ -49,7 +46,8 @@ ThumbnailStrip::ThumbnailStrip(QWidget* client, ThumbnailStripCalls calls)
 
   QLabel* templ = NewThumb(0);
   templ->hide();
-  thumbs_.push_back(templ);
+  labels_.push_back(templ);
+  shown_.push_back(0);
 
   block0_ = Panel(raft_, "PicBlock0", kStripColor);
   block0_->setGeometry(0, kRowTop, kBlockWidth, kRowHeight);
@@ -62,10 +60,12 @@ ThumbnailStrip::ThumbnailStrip(QWidget* client, ThumbnailStripCalls calls)
   scroll_->setGeometry(22, kRowTop + kRowHeight + 6, raft_->width() - 44,
                        scroll_->sizeHint().height());
   scroll_->setSingleStep(kScrollSmallChange);
-  scroll_->SetStripRange(scrollMin_, model_.ScrollMax(visible_, pitch_), visible_ * pitch_);
+  scroll_->SetStripRange(scrollMin_, Model().ScrollMax(visible_, pitch_), visible_ * pitch_);
   scroll_->SetStripValue(scrollMin_);
   scroll_->setEnabled(false);
   connect(scroll_, &QScrollBar::valueChanged, this, [this] { SliderScroll_Change(); });
+  thumbs_.SetView(this);
+  ShowThumbs();
 }
 
 QLabel* ThumbnailStrip::NewThumb(int index) {
@@ -82,7 +82,7 @@ QLabel* ThumbnailStrip::NewThumb(int index) {
 }
 
 QLabel* ThumbnailStrip::Thumb(int i) const {
-  return i >= 0 && i < static_cast<int>(thumbs_.size()) ? thumbs_[static_cast<std::size_t>(i)]
+  return i >= 0 && i < static_cast<int>(labels_.size()) ? labels_[static_cast<std::size_t>(i)]
                                                         : nullptr;
 }
 
@@ -101,7 +101,7 @@ void ThumbnailStrip::ApplyLayout(const LayoutResult& result) {
 }
 
 void ThumbnailStrip::UpdateScrollMax() {
-  scroll_->SetStripRange(scrollMin_, model_.ScrollMax(visible_, pitch_), scroll_->pageStep());
+  scroll_->SetStripRange(scrollMin_, Model().ScrollMax(visible_, pitch_), scroll_->pageStep());
   // A load adds its thumbnails without scrolling to them: the bar must work all the same.
   scroll_->setEnabled(ThumbCount() > visible_);
 }
@@ -116,118 +116,62 @@ void ThumbnailStrip::PlaceFrame(int i) {
   select_->show();
 }
 
-bool ThumbnailStrip::Slider_AddThumbForSlice(int slice, const QImage& picture) {
-  if (!model_.AddThumbForSlice(slice)) return false;
-  const int index = ThumbCount();
-  QLabel* thumb = NewThumb(index);
-  thumbs_.push_back(thumb);
-  thumb->show();
-  PlaceFrame(index);
-  slider_->resize(model_.SliderWidth(), slider_->height());
-  UpdateScrollMax();
-  LoadThumbnailFileToThumb(slice, index, picture);
-  return true;
-}
-
-void ThumbnailStrip::LoadThumbnailFileToThumb(int slice, int index, const QImage& picture) {
-  QLabel* thumb = Thumb(index);
-  if (!thumb || index == 0) return;
-  if (!picture.isNull()) {
-    thumb->setPixmap(QPixmap::fromImage(picture));
-    return;
+void ThumbnailStrip::ShowThumbs() {
+  const int count = ThumbCount();
+  const int before = static_cast<int>(labels_.size()) - 1;
+  for (int i = before + 1; i <= count; ++i) {
+    QLabel* thumb = NewThumb(i);
+    thumb->show();
+    labels_.push_back(thumb);
+    shown_.push_back(0);
   }
-  const QString file = SliceThumbFile(folder_, slice);
-  if (!FileExists(file)) MakeThumbnailFile(SlicePictureFile(folder_, slice), file);
-  imaging::KitImage image;
-  image.LoadFile(file);  // by content: after a save the file holds a bitmap under this name
-  thumb->setPixmap(QPixmap::fromImage(image.Picture()));
-}
-
-bool ThumbnailStrip::LoadPictureToThumb(int index, const QString& file) {
-  QLabel* thumb = Thumb(index);
-  if (!thumb || index == 0) return false;
-  try {
-    imaging::KitImage image;
-    image.LoadFile(file);
-    thumb->setPixmap(QPixmap::fromImage(image.Picture()));
-    return true;
-  } catch (const imaging::ImagingError&) {
-    return false;
+  for (int i = before; i > count; --i) {
+    QLabel* last = labels_.back();
+    labels_.pop_back();
+    shown_.pop_back();
+    last->hide();
+    last->removeEventFilter(this);
+    last->deleteLater();  // a key or click on it may be what removed it
+  }
+  // Only a label whose picture changed is given it again.
+  for (int i = 1; i <= count; ++i) {
+    const QImage picture = Model().Picture(i);
+    const qint64 key = picture.isNull() ? 0 : picture.cacheKey();
+    if (shown_[static_cast<std::size_t>(i)] == key) continue;
+    shown_[static_cast<std::size_t>(i)] = key;
+    QLabel* thumb = labels_[static_cast<std::size_t>(i)];
+    if (picture.isNull())
+      thumb->clear();
+    else
+      thumb->setPixmap(QPixmap::fromImage(picture));
+  }
+  if (HoverThumb > count) HoverThumb = 0;
+  PlaceFrame(CurrentThumb());
+  if (count != before) {
+    slider_->resize(Model().SliderWidth(), slider_->height());
+    UpdateScrollMax();
+    if (count == 0) {
+      HoverThumb = 0;
+      scroll_->SetStripValue(scrollMin_);
+    }
   }
 }
 
 void ThumbnailStrip::InsertLastThumbAfter(int position, bool click) {
-  const int count = ThumbCount();
-  if (!model_.InsertLastThumbAfter(position)) return;
   // The thumbnails keep their places; their pictures move with their slices.
-  thumbs_[0]->setPixmap(thumbs_[static_cast<std::size_t>(count)]->pixmap());
-  for (int i = count; i >= position + 2; --i)
-    thumbs_[static_cast<std::size_t>(i)]->setPixmap(thumbs_[static_cast<std::size_t>(i - 1)]->pixmap());
-  thumbs_[static_cast<std::size_t>(position + 1)]->setPixmap(thumbs_[0]->pixmap());
+  if (!thumbs_.InsertLastThumbAfter(position)) return;
   if (click && calls_.Thumb_Click) calls_.Thumb_Click(position + 1);
 }
 
-bool ThumbnailStrip::SwapThumbs(int i, int j) {
-  if (!model_.SwapThumbs(i, j)) return false;
-  QLabel* a = thumbs_[static_cast<std::size_t>(i)];
-  QLabel* b = thumbs_[static_cast<std::size_t>(j)];
-  const QPixmap held = a->pixmap();
-  a->setPixmap(b->pixmap());
-  b->setPixmap(held);
-  return true;
-}
-
-void ThumbnailStrip::RemoveThumb(int i) {
-  const int count = ThumbCount();
-  if (i < 1 || i > count) return;
-  for (int k = i + 1; k <= count; ++k)
-    thumbs_[static_cast<std::size_t>(k - 1)]->setPixmap(thumbs_[static_cast<std::size_t>(k)]->pixmap());
-  QLabel* last = thumbs_.back();
-  thumbs_.pop_back();
-  last->hide();
-  last->removeEventFilter(this);
-  last->deleteLater();  // a key or click on it may be what removes it
-  model_.RemoveThumb(i);
-  if (HoverThumb > ThumbCount()) HoverThumb = 0;
-  slider_->resize(model_.SliderWidth(), slider_->height());
-  UpdateScrollMax();
-  if (ThumbCount() == 0) select_->hide();
-}
-
-void ThumbnailStrip::Slider_ThumbShowingInSliderForSlice(int slice) {
-  const ThumbStrip::Scroll scroll = model_.ThumbShowingForSlice(
+void ThumbnailStrip::ShowThumbOfSlice(int slice) {
+  const ThumbStrip::Scroll scroll = Model().ThumbShowingForSlice(
       slice, slider_->x(), block0_->x() + block0_->width(), block1_->x(), scrollMin_,
-      model_.ScrollMax(visible_, pitch_), visible_);
+      Model().ScrollMax(visible_, pitch_), visible_);
   if (scroll.value) {
     if (scroll.enabled.value_or(false)) slider_->move(*scroll.value, slider_->y());
     scroll_->SetStripValue(*scroll.value);
   }
   if (scroll.enabled) scroll_->setEnabled(*scroll.enabled);
-}
-
-void ThumbnailStrip::MarkSlice(int slice) {
-  model_.MarkSlice(slice);
-  if (Thumb2Slice(CurrentThumb()) == slice) PlaceFrame(CurrentThumb());
-}
-
-void ThumbnailStrip::MarkThumb(int i) {
-  model_.SetCurrentThumb(i);
-  PlaceFrame(i);
-}
-
-void ThumbnailStrip::ClearThumbs() {
-  for (std::size_t i = 1; i < thumbs_.size(); ++i) {
-    thumbs_[i]->hide();
-    thumbs_[i]->removeEventFilter(this);
-    thumbs_[i]->deleteLater();  // a click on one of them may be what cleared the strip
-  }
-  thumbs_.resize(1);
-  model_.Clear();
-  HoverThumb = 0;
-  select_->hide();
-  slider_->resize(model_.SliderWidth(), slider_->height());
-  UpdateScrollMax();
-  scroll_->SetStripValue(scrollMin_);
 }
 
 void ThumbnailStrip::SliderScroll_Change() {
@@ -247,9 +191,9 @@ bool ThumbnailStrip::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  const auto it = std::find(thumbs_.begin() + 1, thumbs_.end(), watched);
-  if (it == thumbs_.end()) return QObject::eventFilter(watched, event);
-  const int index = static_cast<int>(it - thumbs_.begin());
+  const auto it = std::find(labels_.begin() + 1, labels_.end(), watched);
+  if (it == labels_.end()) return QObject::eventFilter(watched, event);
+  const int index = static_cast<int>(it - labels_.begin());
   if (type == QEvent::MouseMove) {
     if (index != HoverThumb) {
       HoverThumb = index;

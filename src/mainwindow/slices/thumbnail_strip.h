@@ -17,7 +17,7 @@
 // load). It takes no keyboard focus, so the arrow keys stay with the window's own key
 // handling.
 
-#include "document/thumb_strip.h"
+#include "document/slice_thumbs.h"
 #include "mainwindow/layout/strip_scroll_bar.h"
 
 #include <QImage>
@@ -42,7 +42,7 @@ struct ThumbnailStripCalls {
   std::function<bool()> PrintingSheet = {};             // scrolling waits while a sheet builds
 };
 
-class ThumbnailStrip final : public QObject {
+class ThumbnailStrip final : public QObject, public ThumbStripView {
   Q_OBJECT
  public:
   // Designed geometry inside PicRaft.
@@ -55,11 +55,9 @@ class ThumbnailStrip final : public QObject {
   static constexpr int kScrollSmallChange = 72;
 
   // Builds the strip's widgets as children of client (PicRaft; the layout places and sizes
-  // it). The thumbnail files are read from, and made in, the instance folder, which start-up
-  // prepares after the window is built.
-  ThumbnailStrip(QWidget* client, ThumbnailStripCalls calls = {});
+  // it) and becomes the view of thumbs, which outlive it.
+  ThumbnailStrip(QWidget* client, SliceThumbs& thumbs, ThumbnailStripCalls calls = {});
   void SetCalls(ThumbnailStripCalls calls) { calls_ = std::move(calls); }
-  void SetInstanceFolder(const QString& folder) { folder_ = folder; }
 
   QWidget* PicRaft() const { return raft_; }
   QWidget* PicSlider() const { return slider_; }
@@ -69,11 +67,11 @@ class ThumbnailStrip final : public QObject {
   // Thumbnail i, 0 the template; nullptr outside 0 to ThumbCount.
   QLabel* Thumb(int i) const;
 
-  const ThumbStrip& Model() const { return model_; }
-  int ThumbCount() const { return model_.ThumbCount(); }
-  int Thumb2Slice(int i) const { return model_.Thumb2Slice(i); }
-  int CurrentThumb() const { return model_.CurrentThumb(); }
-  int FigureThumbForSlice(int slice) const { return model_.FigureThumbForSlice(slice); }
+  const ThumbStrip& Model() const { return thumbs_.Model(); }
+  int ThumbCount() const { return thumbs_.ThumbCount(); }
+  int Thumb2Slice(int i) const { return thumbs_.Thumb2Slice(i); }
+  int CurrentThumb() const { return thumbs_.CurrentThumb(); }
+  int FigureThumbForSlice(int slice) const { return thumbs_.FigureThumbForSlice(slice); }
 
   // The layout's strip numbers: the distance between thumbnails, how many show at once and
   // the scroll bar's minimum.
@@ -83,35 +81,28 @@ class ThumbnailStrip final : public QObject {
   // The same from a layout (ScreenLayoutCalls::ThumbStrip).
   void ApplyLayout(const LayoutResult& result);
 
-  // Appends a thumbnail for slice, shows its thumbnail file and marks it; the current slice
-  // does not change. False (nothing added) when the strip holds 200 already. Raises
-  // ImagingError when the thumbnail file is missing and cannot be made from the picture;
-  // the thumbnail then stays, blank.
-  // picture: the slice's thumbnail picture when the caller decoded it already.
-  bool Slider_AddThumbForSlice(int slice, const QImage& picture = {});
-  // Shows ThumbPic<slice>.jpg in thumbnail index, making the file from Picture<slice>.png
-  // first when it is missing or empty. Raises ImagingError when that fails.
-  void LoadThumbnailFileToThumb(int slice, int index, const QImage& picture = {});
-  // Shows the picture in file in thumbnail index (from 1); false when it cannot be read.
-  bool LoadPictureToThumb(int index, const QString& file);
+  // The document's thumbnails, shown here (slice_thumbs.h says what each does).
+  bool Slider_AddThumbForSlice(int slice, const QImage& picture = {}) {
+    return thumbs_.Slider_AddThumbForSlice(slice, picture);
+  }
+  void LoadThumbnailFileToThumb(int slice, int index, const QImage& picture = {}) {
+    thumbs_.LoadThumbnailFileToThumb(slice, index, picture);
+  }
+  bool SwapThumbs(int i, int j) { return thumbs_.SwapThumbs(i, j); }
+  void RemoveThumb(int i) { thumbs_.RemoveThumb(i); }
+  void MarkSlice(int slice) { thumbs_.MarkSlice(slice); }
+  void MarkThumb(int i) { thumbs_.MarkThumb(i); }
+  void ClearThumbs() { thumbs_.ClearThumbs(); }
   // Moves the last thumbnail to just behind position and clicks it (unless click is false);
   // nothing when it is there already.
   void InsertLastThumbAfter(int position, bool click = true);
-  // Exchanges thumbnails i and j, their slices and pictures; false when either is outside
-  // the strip. The marked thumbnail stays where it was.
-  bool SwapThumbs(int i, int j);
-  // Removes thumbnail i: the ones behind it take the places in front of them and the last
-  // thumbnail goes. The marked thumbnail is the caller's to set again.
-  void RemoveThumb(int i);
   // Scrolls the strip so that the thumbnail of slice shows; nothing when none shows it.
-  void Slider_ThumbShowingInSliderForSlice(int slice);
-  // Marks the last thumbnail that shows slice and moves the frame to it; nothing when none
-  // does.
-  void MarkSlice(int slice);
-  // Marks thumbnail i (0: none marked) and moves the frame to it.
-  void MarkThumb(int i);
-  // Removes every thumbnail (a new or loaded document starts empty).
-  void ClearThumbs();
+  void Slider_ThumbShowingInSliderForSlice(int slice) { ShowThumbOfSlice(slice); }
+
+  // ---- ThumbStripView
+  // One label per thumbnail, each showing its picture, and the frame on the marked one.
+  void ShowThumbs() override;
+  void ShowThumbOfSlice(int slice) override;
 
   // The scroll bar's change and scroll events.
   void SliderScroll_Change();
@@ -129,9 +120,8 @@ class ThumbnailStrip final : public QObject {
   void UpdateScrollMax();
   void PlaceFrame(int i);
 
+  SliceThumbs& thumbs_;
   ThumbnailStripCalls calls_;
-  QString folder_;
-  ThumbStrip model_;
   int pitch_ = 72;
   int visible_ = 5;
   int scrollMin_ = kScrollMin;
@@ -142,7 +132,8 @@ class ThumbnailStrip final : public QObject {
   QWidget* block1_ = nullptr;
   StripScrollBar* scroll_ = nullptr;
   QWidget* select_ = nullptr;
-  std::vector<QLabel*> thumbs_;  // [0] the template, [i] thumbnail i
+  std::vector<QLabel*> labels_;  // [0] the template, [i] thumbnail i
+  std::vector<qint64> shown_;    // [i] the picture label i shows (QImage::cacheKey), 0: none
 };
 
 }  // namespace trinkora

@@ -381,6 +381,9 @@ int ZipReader::ExtractAll(const QString& folder, const ExtractLimits& limits,
     if (!problem.isEmpty()) return fail(problem);
   }
   if (plan.afterFirst && !plan.afterFirst()) return fail(plan.stopText);
+  if (plan.early)
+    std::stable_partition(rest.begin(), rest.end(),
+                          [&](const PlannedMember* m) { return plan.early(m->targetName); });
 
   // The rest, on as many threads as asked; the first problem stops them all.
   const QString problem = unpacker.UnpackAll(

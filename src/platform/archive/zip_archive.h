@@ -45,7 +45,9 @@ struct ExtractPlan {
   // fails with stopText.
   std::function<bool()> afterFirst = {};
   QString stopText = {};
-  // The rest is unpacked by this many threads at once (each reading the archive on its own).
+  // The rest is unpacked by this many threads at once (each reading the archive on its own),
+  // the members for which this is true (asked once afterFirst ran) taken up first.
+  std::function<bool(const QString& fileName)> early = {};
   unsigned threads = 1;
   // Runs as soon as a member of the rest is complete in the folder, on the thread that wrote
   // it (so it must be safe to run on several threads at once).

@@ -1,6 +1,7 @@
 #include "platform/imaging/picture_store.h"
 
 #include "platform/files/durable_file.h"
+#include "platform/imaging/jpeg_bands.h"
 #include "platform/imaging/jpeg_writer.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_encoder.h"
@@ -232,6 +233,47 @@ void SavePictureFromFile(const QString& picture, const QString& jpeg, const QStr
   });
   if (filled > 0) beside.Put(band.copy(0, 0, info.width, filled));
   beside.Finish(writers);
+}
+
+QImage DecodePictureWithJpeg(const QString& path, QSize target, QByteArray* jpeg, int quality) {
+  const PictureInfo info = KitImage::FileInfo(path);
+  const QSize full(info.width, info.height);
+  if (target.isEmpty() || target.width() > full.width() || target.height() > full.height())
+    throw ImagingError(QStringLiteral("The picture %1 cannot be reduced to that size.").arg(path));
+  QImage whole(full, QImage::Format_RGB32);
+  if (whole.isNull())
+    throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  uchar* const bits = whole.bits();
+  const qsizetype stride = whole.bytesPerLine();
+  const auto rowBytes = static_cast<std::size_t>(full.width()) * 4;
+  const QString damaged = QStringLiteral("The picture %1 is damaged or incomplete.").arg(path);
+  const int bandRows = JpegBandRows(full.width());
+  QImage reduced;
+  QByteArray bytes = EncodeJpegAsRowsCome(full, quality, [&](const JpegBandSink& encode) {
+    // Each band is handed on, as a view of the picture's own rows, once its last row is in.
+    // A reader that starts again from the top (the toolkit's decode after a row reader gave
+    // up) brings the rows handed on already once more, with the same pixels: they are skipped.
+    int nextBand = 0, nextRow = 0;
+    DecodePictureRows(path, [&](int y, const QRgb* row) {
+      if (y == 0) nextRow = 0;
+      if (y != nextRow++ || y >= full.height()) throw ImagingError(damaged);
+      if (y < nextBand) return;
+      std::memcpy(bits + qsizetype(y) * stride, row, rowBytes);
+      const int bandEnd = std::min(nextBand + bandRows, full.height());
+      if (y + 1 != bandEnd) return;
+      encode(QImage(bits + qsizetype(nextBand) * stride, full.width(), bandEnd - nextBand, stride,
+                    QImage::Format_RGB32));
+      nextBand = bandEnd;
+    });
+    if (nextBand != full.height()) throw ImagingError(damaged);
+    // The picture is scaled while the last bands are encoded.
+    if (target == full) return;
+    reduced = whole.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (reduced.isNull())
+      throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+  });
+  *jpeg = std::move(bytes);
+  return target == full ? whole : reduced;
 }
 
 QString SavePictureToTemporaryPng(const QString& picture) {

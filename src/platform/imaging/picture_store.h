@@ -52,6 +52,15 @@ QImage TurnedStoreWindow(const PictureStore& store, double degrees, BgrColor bac
 void SavePictureFromFile(const QString& picture, const QString& jpeg, const QString& png,
                          int quality = kDefaultJpegQuality);
 
+// The picture of the file decoded once, row by row, put to two uses as the rows come: its JPEG
+// at full size at quality, the bytes SavePictureFromFile writes, encoded beside the decode into
+// *jpeg; and the picture given back at target (its own size or smaller): the whole picture,
+// held while it is read, scaled smoothly, the pixels DecodePictureFileScaled gives a PNG
+// reduced by less than half. The JPEG is made only of a picture read whole (every row);
+// raises ImagingError as DecodePictureFile does, and *jpeg is then left as it was.
+QImage DecodePictureWithJpeg(const QString& path, QSize target, QByteArray* jpeg,
+                             int quality = kDefaultJpegQuality);
+
 // The picture of the file written as PNG, as SavePictureFromFile writes it, into a new file in
 // the system's temporary folder, which the caller then owns; its path. Raises ImagingError.
 QString SavePictureToTemporaryPng(const QString& picture);

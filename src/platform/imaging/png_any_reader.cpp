@@ -215,8 +215,9 @@ class PngRows {
   QSize Size() const { return {layout_.width, layout_.height}; }
 
   // Hands the rows from first on to the sink in order until it is done; an interlaced
-  // picture a strip at a time.
-  PngRead Rows(RowSink& sink, int first) {
+  // picture a strip at a time, no strip reaching below last (when the sink wants no row below
+  // it), so a region's read holds the even rows of the region, not of the rest of the picture.
+  PngRead Rows(RowSink& sink, int first, int last = -1) {
     std::vector<uchar> row(std::size_t(layout_.width) * 4);
     if (!layout_.interlaced)
       return ReadPlainRows(read_->Png(), layout_.height, sink, row.data()) ? PngRead::Read
@@ -225,8 +226,9 @@ class PngRows {
     const int stripRows = static_cast<int>(std::clamp<std::int64_t>(
         2 * (PngStripBytes() / (std::int64_t(layout_.width) * 4)), 2, layout_.height));
     std::vector<uchar> even;
-    for (int top = first; top < layout_.height; top += stripRows) {
-      const int rows = std::min(stripRows, layout_.height - top);
+    const int end = last < 0 ? layout_.height : std::min(last + 1, layout_.height);
+    for (int top = first; top < end; top += stripRows) {
+      const int rows = std::min(stripRows, end - top);
       if (!read_) {  // each strip after the first from a fresh read of the file
         Layout again;
         read_ = std::make_unique<ReadStruct>(data_, size_, done_);
@@ -318,7 +320,8 @@ PngRead ReadAnyPngRegion(const uchar* data, std::int64_t size, QRect region, QIm
   QImage made(region.size(), QImage::Format_RGB32);
   if (made.isNull()) return PngRead::Declined;
   RegionRows sink(&made, region, 4);
-  if (const PngRead read = file.Rows(sink, region.top()); read != PngRead::Read) return read;
+  if (const PngRead read = file.Rows(sink, region.top(), region.bottom()); read != PngRead::Read)
+    return read;
   *image = std::move(made);
   return PngRead::Read;
 }

@@ -11,7 +11,8 @@
 // of the file that stops once the strip is complete: the strip's even rows are put together
 // (at most PngStripBytes() of them), and each odd row is handed on as the last pass brings it.
 // So the picture is held a strip's even rows at a time and read as often as it has strips (the
-// last read goes through the whole file and checks it).
+// last read goes through the whole file and checks it). A region's strips end at its last row,
+// so a region read holds no even rows below it.
 //
 // A file with an orientation chunk is not taken (false, as for a file that is not a PNG):
 // the toolkit's decoder applies the orientation.

@@ -1,10 +1,11 @@
 // The recent list with its menu items, and title, author, auto-save and the Author dialog.
 
 #include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/recent_ornaments.h"
-#include "mainwindow/document/title_author.h"
+#include "document/recent_ornaments.h"
+#include "document/title_author.h"
+#include "mainwindow/document/recent_menu_items.h"
 #include "disk_full.h"
-#include "scene_fake.h"
+#include "../../document/files/scene_fake.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
@@ -115,7 +116,8 @@ class TitleAuthorTest : public ::testing::Test {
     QDir().mkpath(data);
     QDir().mkpath(instance);
     titles.SetFolders(data, instance, autoSave);
-    titles.RunDialog = [this](AuthorDialog& dialog) {
+    titles.SetDialog(&dialog);
+    dialog.RunDialog = [this](AuthorDialog& dialog) {
       shownTitle = dialog.Title()->text();
       shownAuthor = dialog.Author()->text();
       shownChecked = dialog.AutoSave()->isChecked();
@@ -128,6 +130,7 @@ class TitleAuthorTest : public ::testing::Test {
   QString autoSave = TestPath("data/AutoSave.txt");
   QString defaultAuthor = TestPath("data/DefaultAuthor.txt");
   ScriptedPrompts prompts;
+  AuthorDialogRunner dialog{prompts};
   TitleAuthor titles{prompts};
   std::function<void(AuthorDialog&)> answer = [](AuthorDialog& d) { d.But(0)->click(); };
   QString shownTitle, shownAuthor;

@@ -1,10 +1,10 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "document/busy_state.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
-#include "../document/scene_fake.h"
+#include "../../document/files/scene_fake.h"
 #include "disk_full.h"
 #include "fake_services.h"
 #include "named_pipe.h"
@@ -66,6 +66,9 @@ class CellEditor final : public testing::StubEditorServices {
     recalcs.push_back(printing ? printing() : false);
     if (printing && printing()) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
   }
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage& decoded) override {
     loads.push_back(decoded.isNull() ? QStringLiteral("file")
                                      : QStringLiteral("memory %1").arg(decoded.width()));
@@ -94,7 +97,7 @@ class SliceCommandsTest : public ::testing::Test {
     bar.resize(400, 21);
     document.SetInstanceFolder(folder);
     strip.SetStripMetrics(72, 5);
-    editor.printing = [this] { return sheet.PrintingSheet; };
+    editor.printing = [this] { return commands.Edits().CellCopyRequest; };
     commands.SetFolders(folders);
     // The window's own command: Ctrl+A reaches it as a key press.
     runner.Bind(WindowCommand::FancyModel, [this](int arg) {
@@ -151,8 +154,9 @@ class SliceCommandsTest : public ::testing::Test {
   BusyState busy;
   SheetState sheet;
   SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument document{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument document{table, thumbs, editor, prompts};
   int noSliceShown = 0;
   int fancy = 0;
   QStringList documentLog;
@@ -463,23 +467,11 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
 
   editor.recalcs.clear();
   commands.PicButB_Click(WindowCommand::CopySlice);
-  // Drawn once with the sheet flag up, then redrawn normally.
+  // Drawn once with the cell asked for, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(sheet.PrintingSheet);
-  EXPECT_FALSE(commands.CellCopyRequest);
+  EXPECT_FALSE(commands.Edits().CellCopyRequest);
   ASSERT_EQ(clipboard.image.size(), QSize(640, 320));
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));
-}
-
-TEST(CellForClipboardTest, TheCutLinesEndBesideTheTopMiddle) {
-  QImage cell(640, 320, QImage::Format_RGB32);
-  cell.fill(Qt::white);
-  const QImage out = CellForClipboard(cell, qRgb(255, 0, 0));
-  ASSERT_EQ(out.size(), QSize(1280, 640));
-  EXPECT_EQ(out.pixel(636, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(out.pixel(644, 1), qRgb(255, 0, 0));
-  EXPECT_EQ(out.pixel(640, 1), qRgb(255, 255, 255));  // between the two tips
-  EXPECT_EQ(out.pixel(1, 636), qRgb(255, 0, 0));
 }
 
 struct KeyCase {

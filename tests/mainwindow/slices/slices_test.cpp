@@ -1,4 +1,4 @@
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"
 #include "fake_services.h"
@@ -70,10 +70,16 @@ class SlicesTest : public ::testing::Test {
   QStringList log;
   testing::FakeEditorServices editor{log};
   SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
   QList<int> triIcons;
-  SliceDocument document{table, strip, editor, prompts,
-                         {.SetTriIcon = [this](int type) { triIcons << type; }}};
+  struct Host final : SliceDocumentHost {
+    explicit Host(QList<int>& icons) : triIcons(icons) {}
+    void SetTriIcon(int type) override { triIcons << type; }
+    void DumpData() override {}
+    QList<int>& triIcons;
+  } host{triIcons};
+  SliceDocument document{table, thumbs, editor, prompts, &host};
 };
 
 TEST_F(SlicesTest, ThumbnailsAreAddedMarkedAndTheStripGrows) {
@@ -279,6 +285,9 @@ TEST_F(SlicesTest, ASliceWithoutItsPictureIsNotSelected) {
 // An editor whose picture load fails.
 class FailingEditor final : public testing::StubEditorServices {
  public:
+  // Writes no texture files, so a load leaves the document's own.
+  bool WritesTextureFiles() const override { return false; }
+  void TextureWrittenFrom(const QImage&, const QString&) override {}
   void BeginPictureLoad(const QImage&) override {
     throw imaging::ImagingError(QStringLiteral("The picture is damaged or incomplete."));
   }
@@ -288,7 +297,7 @@ TEST_F(SlicesTest, AFailedPictureLoadKeepsThePreviousSelection) {
   AddSlices(2);
   ASSERT_TRUE(document.Thumb_Click(1));
   FailingEditor failing;
-  SliceDocument other(table, strip, failing, prompts);
+  SliceDocument other(table, thumbs, failing, prompts);
   EXPECT_FALSE(other.Thumb_Click(2));
   EXPECT_EQ(table.CurrentSlice, 1);
   EXPECT_EQ(strip.CurrentThumb(), 1);

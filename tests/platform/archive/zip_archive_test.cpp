@@ -406,5 +406,31 @@ TEST(ZipArchive, StoredAndDeflatedMembersAreCheckedAsTheyAreUnpacked) {
   }
 }
 
+// The plan's order: its first members on the calling thread, then, of the rest, those it wants
+// early before the others, each part in the archive's order.
+TEST(ZipArchive, EarlyMembersOfTheRestAreUnpackedBeforeTheOthers) {
+  const QString path = MakeZip(TestPath("order.orn"), {{"a.txt", "a", {}},
+                                                       {"b.png", "b", {}},
+                                                       {"c.txt", "c", {}},
+                                                       {"d.png", "d", {}},
+                                                       {"e.png", "e", {}}});
+  const QString target = TestPath("order");
+  QDir().mkpath(target);
+  ZipReader reader;
+  ASSERT_TRUE(reader.OpenArchive(path));
+  QStringList order;
+  ExtractPlan plan;
+  plan.first = [](const QString& name) { return name.endsWith(".txt"); };
+  plan.afterFirst = [&] {
+    order << "after first";
+    return true;
+  };
+  plan.early = [&](const QString& name) { return name == "d.png" || name == "e.png"; };
+  plan.written = [&](const QString& name) { order << name; };
+  ASSERT_EQ(reader.ExtractAll(target, {}, plan), 5)
+      << reader.ErrorText().toStdString();
+  EXPECT_EQ(order, (QStringList{"after first", "d.png", "e.png", "b.png"}));
+}
+
 }  // namespace
 }  // namespace trinkora::archive

@@ -36,9 +36,9 @@ QByteArray Le32(qint64 v) {
 struct Bmp {
   int headerSize = 40;  // 12 (OS/2), 40, 108 or 124
   int width = 0, height = 0, bits = 0, compression = 0, colours = 0;
-  QByteArray masks;    // bit fields: after a 40-byte header, else inside the header
-  QByteArray palette;  // as stored: 3 bytes a colour in the OS/2 header, else 4
-  QByteArray pixels;
+  QByteArray masks = {};    // bit fields: after a 40-byte header, else inside the header
+  QByteArray palette = {};  // as stored: 3 bytes a colour in the OS/2 header, else 4
+  QByteArray pixels = {};
 };
 
 QByteArray BmpFile(const Bmp& b) {

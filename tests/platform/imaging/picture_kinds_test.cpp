@@ -197,6 +197,27 @@ TEST(PictureKinds, InterlacedPngReadInManyStripsAsWhole) {
   SetPngStripBytes(before);
 }
 
+// A region of an interlaced picture is read down to its own last row and no further, in a strip
+// of its own rows: a file cut short in the last pass's rows below the region reads all the
+// same (damage below a region goes unseen, as for every kind), while the whole decode refuses
+// it.
+TEST(PictureKinds, InterlacedPngRegionReadDownToItsOwnRows) {
+  const PngKind kind{"rgb8_interlaced", PNG_COLOR_TYPE_RGB, 8, false, true};
+  const QString path = TestPath(QStringLiteral("cut_interlaced.png"));
+  WriteKind(path, kind, 203, 400);
+  const QImage whole = DecodePictureFile(path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(file.size() * 9 / 10));  // the odd rows near the bottom are gone
+  file.close();
+  EXPECT_THROW(DecodePictureFile(path), ImagingError);
+  for (const QRect& region : {QRect(0, 0, 203, 100), QRect(50, 40, 100, 61)}) {
+    const std::optional<QImage> part = DecodePictureRegion(path, region);
+    ASSERT_TRUE(part.has_value()) << region.y() << "+" << region.height();
+    EXPECT_EQ(*part, whole.copy(region)) << region.y() << "+" << region.height();
+  }
+}
+
 // A damaged file of another kind is refused by the row reads, the reduced reads and the check,
 // as the whole decode refuses it; the region read leaves it to the caller.
 TEST(PictureKinds, DamagedPngOfAnyKindRefused) {

@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <cstdint>
+
 namespace trinkora::imaging {
 namespace {
 
@@ -76,6 +78,83 @@ TEST(PictureFromFile, UnwritableFileRaised) {
   const QString source = SavedPng(RowCoded(300, 600), QStringLiteral("store_unwritable.png"));
   EXPECT_THROW(SavePictureFromFile(source, TestPath(QStringLiteral("no-such-folder/out.jpg")), QString()),
                ImagingError);
+}
+
+// A photo's noise, so the JPEG encoder has real work and a band lost or repeated shows.
+QImage Noisy(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  std::uint32_t state = 7;
+  for (int y = 0; y < height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x)
+      line[x] = (state = state * 1664525u + 1013904223u) | 0xFF000000u;
+  }
+  return image;
+}
+
+// One decode for two uses: the JPEG, encoded in bands on several threads, decodes to the very
+// pixels of the JPEG SavePictureFromFile writes of the file in one stream (the same bytes where
+// the picture is one band), and the picture given back is the one the decoder gives at that
+// size (a PNG reduced by less than half: the whole picture scaled smoothly), for a PNG and a
+// JPEG, at full size and reduced, over one band, whole bands and a part of one, heights not a
+// multiple of the 16-row blocks among them.
+TEST(PictureFromFile, DecodedOnceForTheJpegAndTheReducedPicture) {
+  struct Case {
+    const char* format;
+    QSize size, target;
+  } cases[] = {{"PNG", {300, 100}, {300, 100}}, {"PNG", {300, 1300}, {200, 1000}},
+               {"PNG", {310, 512}, {300, 500}}, {"JPEG", {300, 1300}, {300, 1300}},
+               {"JPEG", {400, 700}, {250, 400}}, {"JPEG", {1000, 2051}, {900, 2000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.format << ' ' << c.size.width() << 'x'
+                                      << c.size.height());
+    const QString source = TestPath(QStringLiteral("once_source"));
+    ASSERT_TRUE(Noisy(c.size.width(), c.size.height()).save(source, c.format, 90));
+    const QString jpeg = TestPath(QStringLiteral("once_saved.jpg"));
+    SavePictureFromFile(source, jpeg, QString());
+    QByteArray bytes;
+    const QImage picture = DecodePictureWithJpeg(source, c.target, &bytes);
+    QFile saved(jpeg);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray stream = saved.readAll();
+    const bool oneBand = c.size.height() <= 256;
+    EXPECT_EQ(bytes == stream, oneBand);
+    EXPECT_EQ(bytes.contains(QByteArray("\xFF\xDD", 2)), !oneBand);  // restarts between bands
+    const QImage texture = QImage::fromData(bytes, "JPEG");
+    ASSERT_EQ(texture.size(), c.size);
+    EXPECT_EQ(texture, QImage::fromData(stream, "JPEG"));
+    // The program's own readers, whole, reduced and by a region across a band's edge.
+    const QString banded = TestPath(QStringLiteral("once_banded.jpg"));
+    QFile out(banded);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+    out.close();
+    EXPECT_EQ(DecodePictureFile(banded), DecodePictureFile(jpeg));
+    EXPECT_EQ(DecodePictureFile(banded, 97), DecodePictureFile(jpeg, 97));
+    const QRect region(7, 250, 60, c.size.height() - 250);
+    EXPECT_EQ(DecodePictureRegion(banded, region), DecodePictureRegion(jpeg, region));
+    const QImage whole = DecodePictureFile(source);
+    EXPECT_EQ(picture, c.target == c.size ? whole
+                                          : whole.scaled(c.target, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
+    if (QByteArray(c.format) == "PNG") {
+      EXPECT_EQ(picture, DecodePictureFileScaled(source, [&](QSize) { return c.target; }));
+    }
+  }
+}
+
+// A picture damaged in its last rows, or a size larger than the picture: raised, and no JPEG
+// given back.
+TEST(PictureFromFile, DecodedOnceRaisesForADamagedPictureAndGivesNoJpeg) {
+  const QString source = SavedPng(Noisy(300, 1300), QStringLiteral("once_cut.png"));
+  QByteArray bytes("before");
+  EXPECT_THROW(DecodePictureWithJpeg(source, {300, 1301}, &bytes), ImagingError);
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(file.size() * 3 / 4));
+  file.close();
+  EXPECT_THROW(DecodePictureWithJpeg(source, {200, 1000}, &bytes), ImagingError);
+  EXPECT_EQ(bytes, QByteArray("before"));
 }
 
 }  // namespace

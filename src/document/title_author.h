@@ -9,18 +9,29 @@
 // DefaultAuthor.txt is written once, by the first confirmed author that is neither "Anon" nor
 // blank, and afterwards only by "Set Default Author...".
 
-#include "mainwindow/document/author_dialog.h"
 #include "platform/desktop/prompts.h"
 
-#include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace trinkora {
+
+// The title and author dialog, which the window shows.
+class TitleAuthorDialog {
+ public:
+  struct Answer {
+    bool cancelled = false;  // Cancel closed it
+    bool tookTexts = false;  // OK closed it: title and author are the texts it took
+    QString title;
+    QString author;
+  };
+  virtual ~TitleAuthorDialog() = default;
+  // Shows title and author, the auto-save box checked while autoSaveFile exists; returns when
+  // the dialog has closed.
+  virtual Answer AskTitleAndAuthor(const QString& title, const QString& author,
+                                   const QString& autoSaveFile) = 0;
+};
 
 inline constexpr const char* kDefaultAuthorFile = "DefaultAuthor.txt";
 
@@ -41,12 +52,8 @@ class TitleAuthor {
   QString CommandLineTitle;  // title of the document named on the command line
   bool AuthorDialogCancelled = false;
 
-  // Where the dialog's top left goes on the screen, and its parent; the parent's centre
-  // without a position.
-  std::function<QPoint()> DialogTopLeft;
-  QWidget* DialogParent = nullptr;
-  // Runs the dialog modally; tests replace it. Returns when the dialog has closed.
-  std::function<void(AuthorDialog&)> RunDialog = [](AuthorDialog& dialog) { dialog.exec(); };
+  // The dialog the window shows; none: title and author stay as they are, unconfirmed.
+  void SetDialog(TitleAuthorDialog* dialog) { dialog_ = dialog; }
 
   // Fills in a missing title and author, shows the dialog; true unless it was cancelled.
   // A confirmed author is stored as the default author when there is none yet.
@@ -66,6 +73,7 @@ class TitleAuthor {
 
  private:
   desktop::Prompts& prompts_;
+  TitleAuthorDialog* dialog_ = nullptr;
   QString dataFolder_;
   QString instanceFolder_;
   QString autoSaveFile_;

@@ -1,4 +1,4 @@
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 
 #include "common/file_utils.h"
 #include "document/file_dialogs.h"
@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QPixmap>
 
 #include <algorithm>
 #include <utility>
@@ -30,14 +28,14 @@ bool SamePath(const QString& a, const QString& b) {
 
 DocumentFiles::DocumentFiles(SliceDocument& slices, PreviewServices& preview,
                              EditorServices& editor, desktop::Prompts& prompts, BusyState& busy,
-                             SheetState& sheet, DocumentHost host)
+                             SheetState& sheet, DocumentHost* host)
     : slices_(slices),
       preview_(preview),
       editor_(editor),
       prompts_(prompts),
       busy_(busy),
       sheet_(sheet),
-      host_(std::move(host)),
+      host_(host),
       titles_(prompts) {
   // The document's own settings decide which of the user's choices the save keeps.
   settings_.Listen([this](const OrnamentSettings::Change& change) {
@@ -150,7 +148,8 @@ std::optional<StagedOrnament> DocumentFiles::Stage(const QString& readFrom, Read
   QDir().mkpath(folders_.WorkFolder);
   return StageOrnamentFile(readFrom, StagingFolder(), error,
                            {.textureSide = kFaceTextureSide,
-                            .currentPicturePixels = kEditorPicturePixels});
+                            .currentPicturePixels = kEditorPicturePixels,
+                            .writeCurrentTexture = editor_.WritesTextureFiles()});
 }
 
 bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
@@ -182,12 +181,12 @@ void DocumentFiles::ReadTitleAndAuthor(const QString& path) {
 }
 
 void DocumentFiles::AfterLoad(const QString&) {
-  const bool startingUp = host_.StartingUp && host_.StartingUp();
+  const bool startingUp = StartingUp();
   // While starting up, start-up selects the slice next (ShowCurrentSlice), with the picture.
   if (!startingUp) {
     const QImage picture = TakeLoadedPicture();
     if (slices_.ThumbCount() > 0)
-      slices_.Thumb_Click(slices_.Strip().FigureThumbForSlice(slices_.Table().CurrentSlice),
+      slices_.Thumb_Click(slices_.Thumbs().FigureThumbForSlice(slices_.Table().CurrentSlice),
                           picture);
   }
   DumpData();
@@ -234,6 +233,7 @@ bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged
     return false;
   }
   ApplyDocument(*staged.document, staged.pictures);
+  editor_.TextureWrittenFrom(staged.textureWritten.from, staged.textureWritten.file);
   SetupCurrentOrnamentControls(path);
   return true;
 }
@@ -285,7 +285,7 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
   QStringList missing;
   for (std::int16_t n : d.Thumb2Slice) {
     try {
-      slices_.Strip().Slider_AddThumbForSlice(n, pictures.value(ThumbPictureName(n)));
+      slices_.Thumbs().Slider_AddThumbForSlice(n, pictures.value(ThumbPictureName(n)));
     } catch (const imaging::ImagingError&) {
       // The staging decoded every picture, so only the disk can fail here: the thumbnail
       // stays blank and selecting it will say what is wrong with the picture.
@@ -294,7 +294,7 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
   }
   slices_.SetCurrentSlice(d.CurrentSlice);
 
-  if (host_.SetPictureTitle) host_.SetPictureTitle(d.PicTitle.value_or(QString()));
+  if (host_) host_->SetPictureTitle(d.PicTitle.value_or(QString()));
   if (d.TexCoords) {
     std::vector<float> pairs;
     pairs.reserve(2 * OrnamentTexVertices);
@@ -316,7 +316,7 @@ int DocumentFiles::MakeOnlySlice(const QString& picture, bool copyPlacement, con
   // either step fails, the open ornament's table and strip are put back over its untouched
   // files.
   SliceTable& table = slices_.Table();
-  ThumbnailStrip& strip = slices_.Strip();
+  SliceThumbs& strip = slices_.Thumbs();
   const auto savedRecords = table.Slices;
   const int savedCount = table.SliceCount;
   const int savedCurrent = table.CurrentSlice;
@@ -381,8 +381,8 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
     QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
 
   settings_.Read(old);
-  if (host_.SetPictureTitle)
-    host_.SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
+  if (host_)
+    host_->SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
                                                                    : QStringLiteral("Untitled"));
   slices_.SetCurrentSlice(n);
   table.SetCurrentFiles(n);
@@ -393,7 +393,7 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   r.X = old.X;
   r.Y = old.Y;
   r.Zoom = old.Zoom;
-  if (host_.SetTriIcon) host_.SetTriIcon(old.Type);
+  if (host_) host_->SetTriIcon(old.Type);
 
   // Every face shows the one slice, the picture made from the staging's decode turned onto it.
   preview_.ShowSliceOnAllFaces(n);
@@ -454,7 +454,7 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   } catch (const imaging::ImagingError& error) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
-  if (host_.SetTriIcon) host_.SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
+  if (host_) host_->SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
   ornamentName_.clear();
   // The open ornament's changes were saved or given up at the question: the new one has none,
   // but no document holds it yet.
@@ -469,7 +469,7 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
 
 OrnamentDocument DocumentFiles::CollectDocument(const QString& path) {
   const SliceTable& table = slices_.Table();
-  const ThumbnailStrip& strip = slices_.Strip();
+  const SliceThumbs& strip = slices_.Thumbs();
   const int count = std::clamp(table.SliceCount, 0, MaxSlices);
   // Only numbers the document holds are written: an emptied table still names its old
   // current slice, which a reader would refuse.
@@ -540,12 +540,12 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   const OrnamentDocument d = CollectDocument(target);
   QString error;
   bool saved = WriteOrnamentFolder(folders_.InstanceFolder, d, &error);
-  const ThumbnailStrip& strip = slices_.Strip();
+  const SliceThumbs& strip = slices_.Thumbs();
   for (int t = 1; saved && t <= strip.ThumbCount(); ++t) {
-    const QLabel* thumb = strip.Thumb(t);
-    const QPixmap picture = thumb ? thumb->pixmap() : QPixmap();
+    // The thumbnails are the document's pictures, whatever the strip's widgets show.
+    const QImage picture = strip.Model().Picture(t);
     if (picture.isNull()) continue;  // a blank thumbnail keeps its file as it is
-    if (!WriteThumbPicture(folders_.InstanceFolder, strip.Thumb2Slice(t), picture.toImage())) {
+    if (!WriteThumbPicture(folders_.InstanceFolder, strip.Thumb2Slice(t), picture)) {
       saved = false;
       error = QStringLiteral("The thumbnail of slice %1 cannot be written.").arg(strip.Thumb2Slice(t));
     }
@@ -601,7 +601,7 @@ void DocumentFiles::TakeOverAutosave() {
 }
 
 bool DocumentFiles::mnuSaveOrnament_Click() {
-  const bool unloading = host_.Unloading && host_.Unloading();
+  const bool unloading = host_ && host_->Unloading();
   bool writeFailed = false;
   QString name = titles_.SaveAuthorAndTitle(sheet_.TitleAuthorConfirmed, sheet_.SilentSave,
                                             unloading, &writeFailed);
@@ -643,7 +643,7 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
 }
 
 bool DocumentFiles::SaveChangesFirst() {
-  if (!ornamentChanged_ || (host_.StartingUp && host_.StartingUp())) return true;
+  if (!ornamentChanged_ || StartingUp()) return true;
   const QString which = Named()
                             ? QStringLiteral("the ") + ornamentName_ + QStringLiteral(" ornament")
                             : QStringLiteral("the open ornament");
@@ -686,20 +686,14 @@ QString DocumentFiles::Caption() const {
 }
 
 void DocumentFiles::TellState(bool showCaption) const {
-  if (!host_.StateChanged) return;
-  host_.StateChanged({.name = ornamentName_,
+  if (!host_) return;
+  host_->StateChanged({.name = ornamentName_,
                       .changed = ornamentChanged_,
                       .caption = showCaption ? std::optional(Caption()) : std::nullopt});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Recent list
-
-void DocumentFiles::ShowRecentItems(const RecentMenuItems::Items& items) {
-  recentItems_.Take(items);
-  recent_.Changed = [this] { recentItems_.Refresh(recent_); };
-  recentItems_.Refresh(recent_);
-}
 
 void DocumentFiles::mnuRec_Click(int index) {
   sheet_.TitleAuthorConfirmed = false;

@@ -1,10 +1,9 @@
-#include "mainwindow/document/recent_ornaments.h"
+#include "document/recent_ornaments.h"
 
 #include "common/file_utils.h"
 #include "common/text_fields.h"
 #include "common/text_files.h"
 
-#include <QAction>
 #include <QFile>
 
 namespace trinkora {
@@ -43,21 +42,6 @@ void RecentOrnaments::Add(const QString& path) {
 QString RecentOrnaments::MenuCaption(int i) const {
   if (i < 0 || i > RecentCount()) return {};
   return QStringLiteral("... ") + FileTitleOf(list_[i]) + QStringLiteral(".orn");
-}
-
-void RecentMenuItems::Refresh(const RecentOrnaments& recent) {
-  for (int i = 0; i < RecentOrnaments::kMenuItems; ++i) {
-    QAction* item = items_[static_cast<std::size_t>(i)];
-    if (!item) continue;
-    const QString caption = recent.MenuCaption(i);
-    if (caption.isEmpty()) {
-      item->setVisible(false);
-    } else {
-      // "&" would mark a shortcut letter and vanish from the caption.
-      item->setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
-      item->setVisible(true);
-    }
-  }
 }
 
 }  // namespace trinkora

@@ -1,7 +1,7 @@
 #pragma once
-// The open document's slices as the window uses them: the slice table, the thumbnail strip
-// and the selection of the slice being edited, put together. DocumentFiles (mainwindow/document),
-// the document services, forwards their slice part here and keeps loading, saving, the recent
+// The open document's slices: the slice table, the thumbnails (which the window's strip
+// shows) and the selection of the slice being edited, put together. DocumentFiles, the
+// document services, forwards their slice part here and keeps loading, saving, the recent
 // list and the changed mark itself.
 //
 // Selecting a slice (Thumb_Click) makes it current, points the current-file paths at its
@@ -14,29 +14,34 @@
 // the wrong slice's texture).
 
 #include "document/slice_table.h"
-#include "mainwindow/slices/thumbnail_strip.h"
+#include "document/slice_thumbs.h"
 #include "platform/desktop/prompts.h"
 #include "services/editor_services.h"
 
-#include <functional>
-
 namespace trinkora {
 
-struct SliceDocumentCalls {
-  std::function<void(int type)> SetTriIcon = {};  // lights the slice's triangle shape icon
-  std::function<void()> DumpData = {};            // refreshes the diagnostic lists
+// What the slices show in the window besides the strip.
+class SliceDocumentHost {
+ public:
+  virtual ~SliceDocumentHost() = default;
+  // Lights the slice's triangle shape icon.
+  virtual void SetTriIcon(int type) = 0;
+  // Refreshes the diagnostic lists.
+  virtual void DumpData() = 0;
 };
 
 class SliceDocument {
  public:
-  SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
-                desktop::Prompts& prompts, SliceDocumentCalls calls = {});
+  // host: null where nothing shows the icon and the lists (tests).
+  SliceDocument(SliceTable& table, SliceThumbs& thumbs, EditorServices& editor,
+                desktop::Prompts& prompts, SliceDocumentHost* host = nullptr);
 
-  // The instance folder, once start-up has prepared it: the table's and the strip's.
+  // The instance folder, once start-up has prepared it: the table's and the thumbnails'.
   void SetInstanceFolder(const QString& folder);
 
   SliceTable& Table() { return table_; }
-  ThumbnailStrip& Strip() { return strip_; }
+  SliceThumbs& Thumbs() { return strip_; }
+  const SliceThumbs& Thumbs() const { return strip_; }
 
   // Adds a slice (SliceTable::AddASlice) with its thumbnail at the end of the strip, marked
   // and scrolled into view. Returns its number, 0 when none was added. decoded and made as
@@ -91,11 +96,18 @@ class SliceDocument {
  private:
   bool RefusePicture(int slice, const QString& why);
 
+  void SetTriIcon(int type) const {
+    if (host_) host_->SetTriIcon(type);
+  }
+  void DumpData() const {
+    if (host_) host_->DumpData();
+  }
+
   SliceTable& table_;
-  ThumbnailStrip& strip_;
+  SliceThumbs& strip_;
   EditorServices& editor_;
   desktop::Prompts& prompts_;
-  SliceDocumentCalls calls_;
+  SliceDocumentHost* host_;
 };
 
 }  // namespace trinkora

@@ -29,10 +29,10 @@
 #include "document/app_folders.h"
 #include "document/busy_state.h"
 #include "document/ornament_file.h"
-#include "mainwindow/document/ornament_settings.h"
-#include "mainwindow/document/recent_ornaments.h"
-#include "mainwindow/document/title_author.h"
-#include "mainwindow/slices/slice_document.h"
+#include "document/ornament_settings.h"
+#include "document/recent_ornaments.h"
+#include "document/slice_document.h"
+#include "document/title_author.h"
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
 #include "services/document_services.h"
@@ -44,7 +44,6 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace trinkora {
@@ -59,28 +58,28 @@ struct DocumentStateChange {
   std::optional<QString> caption;
 };
 
-// What the document reads and sets of the window; every call may be left empty. The
-// document's own settings are not the window's: they are in Settings(), whose listeners show
-// them.
-struct DocumentHost {
+// What the document reads and sets of the window (the window implements it), besides the
+// slices' shape icon and lists. The document's own settings are not the window's: they are in
+// Settings(), whose listeners show them.
+class DocumentHost : public SliceDocumentHost {
+ public:
   // The one notification of the document's state: told when a load, a save or a new ornament
   // names the open document, and when its first change marks it changed.
-  std::function<void(const DocumentStateChange&)> StateChanged = {};
-  std::function<bool()> StartingUp = {};
-  std::function<bool()> Unloading = {};
+  virtual void StateChanged(const DocumentStateChange& change) = 0;
+  virtual bool StartingUp() const = 0;
+  virtual bool Unloading() const = 0;
   // The caption of the picture-title label OText.
-  std::function<void(const QString&)> SetPictureTitle = {};
-  std::function<void(int type)> SetTriIcon = {};
-  std::function<void()> DumpData = {};
+  virtual void SetPictureTitle(const QString& caption) = 0;
 };
 
 enum class AddMode { No, Yes };
 
 class DocumentFiles final : public DocumentServices {
  public:
+  // host: null where no window shows the document (tests, benchmarks).
   DocumentFiles(SliceDocument& slices, PreviewServices& preview, EditorServices& editor,
                 desktop::Prompts& prompts, BusyState& busy, SheetState& sheet,
-                DocumentHost host = {});
+                DocumentHost* host = nullptr);
 
   // Once start-up has prepared the folders: they become the slices' too.
   void SetFolders(const AppFolders& folders);
@@ -128,11 +127,9 @@ class DocumentFiles final : public DocumentServices {
   int CutLineColorIndex() const override { return settings_.CutLineColorIndex(); }
 
   // ---- Recent list and the open commands
+  // The File menu's recent items (the window's, running mnuRec_Click(i) behind its guard)
+  // follow the list.
   RecentOrnaments& Recent() { return recent_; }
-  // Keeps the File menu's recent items (the window's, running mnuRec_Click(i) behind its
-  // guard) in step with the list.
-  void ShowRecentItems(const RecentMenuItems::Items& items);
-  RecentMenuItems& RecentItems() { return recentItems_; }
   void mnuLoadOrnament_Click() { LoadOrnament(AddMode::No); }
   void mnuRec_Click(int index);
 
@@ -211,8 +208,9 @@ class DocumentFiles final : public DocumentServices {
   // Tells the window of the document's state, with its caption when showCaption.
   void TellState(bool showCaption) const;
   void DumpData() const {
-    if (host_.DumpData) host_.DumpData();
+    if (host_) host_->DumpData();
   }
+  bool StartingUp() const { return host_ && host_->StartingUp(); }
   QString StagingFolder() const;
   QString LastOrnamentPath() const;
   // The picture of the current slice the last load decoded, once, while that slice is still
@@ -225,11 +223,10 @@ class DocumentFiles final : public DocumentServices {
   desktop::Prompts& prompts_;
   BusyState& busy_;
   SheetState& sheet_;
-  DocumentHost host_;
+  DocumentHost* host_;
   AppFolders folders_;
   TitleAuthor titles_;
   RecentOrnaments recent_;
-  RecentMenuItems recentItems_;
   OrnamentSettings settings_;
   // The current slice's picture from the load's check, until the slice's selection takes it.
   struct LoadedPicture {

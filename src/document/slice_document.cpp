@@ -1,4 +1,4 @@
-#include "mainwindow/slices/slice_document.h"
+#include "document/slice_document.h"
 
 #include "common/file_utils.h"
 #include "platform/imaging/kit_image.h"
@@ -10,9 +10,9 @@
 
 namespace trinkora {
 
-SliceDocument::SliceDocument(SliceTable& table, ThumbnailStrip& strip, EditorServices& editor,
-                             desktop::Prompts& prompts, SliceDocumentCalls calls)
-    : table_(table), strip_(strip), editor_(editor), prompts_(prompts), calls_(std::move(calls)) {}
+SliceDocument::SliceDocument(SliceTable& table, SliceThumbs& thumbs, EditorServices& editor,
+                             desktop::Prompts& prompts, SliceDocumentHost* host)
+    : table_(table), strip_(thumbs), editor_(editor), prompts_(prompts), host_(host) {}
 
 void SliceDocument::SetInstanceFolder(const QString& folder) {
   table_.SetInstanceFolder(folder);
@@ -30,7 +30,7 @@ int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int source
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
   strip_.Slider_ThumbShowingInSliderForSlice(n);
-  if (calls_.DumpData) calls_.DumpData();
+  DumpData();
   return n;
 }
 
@@ -42,7 +42,7 @@ int SliceDocument::AddSliceAfterCurrent(const QString& path) {
   // The new thumbnail is the last one and marked; it moves behind the one that was current.
   const int last = strip_.ThumbCount();
   if (before >= 1 && before < last - 1) {
-    strip_.InsertLastThumbAfter(before, false);
+    strip_.InsertLastThumbAfter(before);
     strip_.MarkThumb(before + 1);
   }
   Thumb_Click(strip_.CurrentThumb(), made);
@@ -62,7 +62,7 @@ bool SliceDocument::RemoveCurrentSliceThumb() {
   } else {
     Thumb_Click(std::min(t, count));
   }
-  if (calls_.DumpData) calls_.DumpData();
+  DumpData();
   return true;
 }
 
@@ -171,11 +171,11 @@ bool SliceDocument::Thumb_Click(int index, const QImage& decoded) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
   table_.Slices[static_cast<std::size_t>(slice)].Rot = rot;
-  if (calls_.SetTriIcon) calls_.SetTriIcon(record->Type);
+  SetTriIcon(record->Type);
   strip_.Slider_ThumbShowingInSliderForSlice(slice);
   editor_.EndPictureLoad();
   editor_.RecalcSlice();
-  if (calls_.DumpData) calls_.DumpData();
+  DumpData();
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The document's own settings: which changes mark the ornament changed, that every set is told
 // (a menu item chosen again gets its mark back), and what a load reads and a save writes.
 
-#include "mainwindow/document/ornament_settings.h"
+#include "document/ornament_settings.h"
 #include "document/ornament_file.h"
 
 #include <gtest/gtest.h>

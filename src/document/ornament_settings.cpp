@@ -1,4 +1,4 @@
-#include "mainwindow/document/ornament_settings.h"
+#include "document/ornament_settings.h"
 
 #include "document/ornament_file.h"
 

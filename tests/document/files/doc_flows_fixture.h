@@ -2,8 +2,9 @@
 // The document parts of the window over a fake scene in a temporary home, for the document
 // flow tests: the fixture, and everything a load may change, to compare before and after.
 
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "document/ornament_file.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "fake_services.h"
 #include "scene_fake.h"
 #include "scripted_prompts.h"
@@ -108,8 +109,9 @@ class DocFlowsTest : public ::testing::Test {
   FakeScene scene;
   QWidget client;
   SliceTable table{QString(), prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument slices{table, thumbs, editor, prompts};
   BusyState busy;
   SheetState sheet;
   QString caption, pictureTitle;
@@ -117,18 +119,21 @@ class DocFlowsTest : public ::testing::Test {
   std::vector<DocumentStateChange> told;
   bool startingUp = false;
   std::vector<int> triIcons;
-  DocumentFiles document{
-      slices, scene, editor, prompts, busy, sheet,
-      DocumentHost{.StateChanged =
-                       [this](const DocumentStateChange& change) {
-                         told.push_back(change);
-                         if (change.caption) caption = *change.caption;
-                       },
-                   .StartingUp = [this] { return startingUp; },
-                   .Unloading = {},
-                   .SetPictureTitle = [this](const QString& t) { pictureTitle = t; },
-                   .SetTriIcon = [this](int type) { triIcons.push_back(type); },
-                   .DumpData = {}}};
+  // The window as the document sees it.
+  struct Host final : DocumentHost {
+    explicit Host(DocFlowsTest& t) : test(t) {}
+    void StateChanged(const DocumentStateChange& change) override {
+      test.told.push_back(change);
+      if (change.caption) test.caption = *change.caption;
+    }
+    bool StartingUp() const override { return test.startingUp; }
+    bool Unloading() const override { return false; }
+    void SetPictureTitle(const QString& t) override { test.pictureTitle = t; }
+    void SetTriIcon(int type) override { test.triIcons.push_back(type); }
+    void DumpData() override {}
+    DocFlowsTest& test;
+  } host{*this};
+  DocumentFiles document{slices, scene, editor, prompts, busy, sheet, &host};
   OrnamentSettings& settings = document.Settings();
 };
 

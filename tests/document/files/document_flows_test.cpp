@@ -3,7 +3,7 @@
 // back, failed saves, and the document state behind the caption.
 
 #include "doc_flows_fixture.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
 #include "document/ornament_file.h"
 #include "platform/archive/zip_archive.h"
 #include "fake_services.h"
@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMap>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -416,6 +417,31 @@ TEST_F(DocFlowsTest, SaveAndLoadRoundTripTheDocument) {
   EXPECT_FALSE(settings.Transparent());  // "Copy*" is written; only a leading "*" checks it on load
   EXPECT_EQ(document.CarriedText2, QStringLiteral("Caf\u00e9 text"));
   EXPECT_EQ(document.Titles().OrnamentTitle, "Snow Tree");
+}
+
+// A save writes each thumbnail from the document's own picture of it, whatever the strip's
+// widgets show: a label cleared or showing something else changes nothing in the file.
+TEST_F(DocFlowsTest, ASaveWritesTheThumbnailsFromTheDocumentNotFromTheStrip) {
+  ASSERT_TRUE(document.LoadOrnament(Copy("v11_basic.orn", "Tree.orn")));
+  ASSERT_EQ(strip.ThumbCount(), 2);
+  std::vector<QImage> pictures;
+  for (int t = 1; t <= 2; ++t) {
+    pictures.push_back(strip.Model().Picture(t).convertToFormat(QImage::Format_RGB32));
+    ASSERT_FALSE(pictures.back().isNull());
+  }
+  strip.Thumb(1)->clear();
+  QPixmap red(64, 64);
+  red.fill(Qt::red);
+  strip.Thumb(2)->setPixmap(red);
+
+  ASSERT_TRUE(document.SaveOrnament(folders.OrnamentsFolder + "/Copy.orn"));
+  for (int t = 1; t <= 2; ++t) {
+    const QString file = folders.InstanceFolder + "/" + ThumbPictureName(strip.Thumb2Slice(t));
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), "bmp") << t;  // written by this save, not kept from the load
+    EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), pictures[t - 1]) << t;
+  }
 }
 
 // The members of an archive, by name.

@@ -1,4 +1,4 @@
-#include "mainwindow/document/title_author.h"
+#include "document/title_author.h"
 
 #include "common/file_utils.h"
 #include "common/text_fields.h"
@@ -62,15 +62,15 @@ bool TitleAuthor::GetTitleAndAuthor() {
       OrnamentAuthor = QStringLiteral("Anon");
   }
 
-  AuthorDialog dialog(OrnamentTitle, OrnamentAuthor, autoSaveFile_, prompts_, DialogParent);
-  if (DialogTopLeft) dialog.move(DialogTopLeft());
   AuthorDialogCancelled = false;
-  if (RunDialog) RunDialog(dialog);
-  AuthorDialogCancelled = dialog.AuthorDialogCancelled;
+  const TitleAuthorDialog::Answer answer =
+      dialog_ ? dialog_->AskTitleAndAuthor(OrnamentTitle, OrnamentAuthor, autoSaveFile_)
+              : TitleAuthorDialog::Answer{};
+  AuthorDialogCancelled = answer.cancelled;
   if (AuthorDialogCancelled) return false;
-  if (dialog.TookTexts) {
-    OrnamentTitle = dialog.OrnamentTitle;
-    OrnamentAuthor = dialog.OrnamentAuthor;
+  if (answer.tookTexts) {
+    OrnamentTitle = answer.title;
+    OrnamentAuthor = answer.author;
   }
 
   const QString author = OrnamentAuthor.trimmed();

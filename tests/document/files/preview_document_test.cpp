@@ -3,7 +3,8 @@
 #include "../../preview/preview_fakes.h"
 #include "common/colors.h"
 #include "fake_services.h"
-#include "mainwindow/document/document_files.h"
+#include "document/document_files.h"
+#include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/archive/zip_archive.h"
 #include "test_home.h"
 
@@ -78,8 +79,9 @@ struct DocumentRig {
   testing::FakeEditorServices editor{log};
   QWidget client;
   SliceTable table{QString(), rig.prompts};
-  ThumbnailStrip strip{&client};
-  SliceDocument slices{table, strip, editor, rig.prompts};
+  SliceThumbs thumbs;
+  ThumbnailStrip strip{&client, thumbs};
+  SliceDocument slices{table, thumbs, editor, rig.prompts};
   BusyState busy;
   SheetState sheet;
   DocumentFiles document{slices, preview, editor, rig.prompts, busy, sheet};

@@ -1,4 +1,4 @@
-#include "mainwindow/quit_signals.h"
+#include "platform/desktop/quit_signals.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/stock_picture_prefetch.h"
+#include "preview/stock_picture_prefetch.h"
 
 #include "document/slice_table.h"
 #include "platform/imaging/imaging_error.h"
