@@ -241,6 +241,7 @@ bool DocumentFiles::LoadStaged(const QString& path, const StagedOrnament& staged
 bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* error) {
   const QString instance = folders_.InstanceFolder;
   const QString previous = folders_.WorkFolder + QStringLiteral("/Previous");
+  previousRemoval_.Wait();
   QDir(previous).removeRecursively();
   QDir dir;
   const bool hadFolder = QFileInfo::exists(instance);
@@ -253,7 +254,12 @@ bool DocumentFiles::SwapIntoInstanceFolder(const QString& staging, QString* erro
     *error = QStringLiteral("The document's files cannot be moved into \"%1\".").arg(instance);
     return false;
   }
-  QDir(previous).removeRecursively();
+  // The old folder leaves the name Previous at once and is deleted beside the rest of the load.
+  const QString going = previous + QStringLiteral(".going");
+  if (dir.rename(previous, going))
+    previousRemoval_ = BackgroundTask([going] { QDir(going).removeRecursively(); });
+  else
+    QDir(previous).removeRecursively();
   return true;
 }
 

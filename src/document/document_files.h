@@ -35,6 +35,7 @@
 #include "document/title_author.h"
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/threads/background_task.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -154,6 +155,7 @@ class DocumentFiles final : public DocumentServices {
   bool SaveLastOrnament() override;
   void ReadRecentOrnaments() override { recent_.Read(); }
   void WriteRecentOrnaments() override { recent_.Write(); }
+  void FinishFolderWork() override { previousRemoval_.Wait(); }
   QString OrnamentName() const override { return ornamentName_; }
   // The first mark of a named document turns the caption to "<name> Ornament - Changed"; every
   // mark makes the title and author be asked again before the next sheet.
@@ -243,6 +245,9 @@ class DocumentFiles final : public DocumentServices {
   bool neverSaved_ = false;
   // The autosave this copy opened or wrote last: its work is this copy's to save over.
   QString takenOverAutosave_;
+  // The replaced document's folder, removed beside the rest of the load (hundreds of megabytes
+  // of large pictures take a while to delete); the next swap waits for it first.
+  BackgroundTask previousRemoval_;  // last, so that it goes first
 };
 
 }  // namespace trinkora

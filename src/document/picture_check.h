@@ -37,10 +37,12 @@ QString OrnamentDamaged(const QString& detail);
 // memory budget counts it), so a document of huge pictures is checked on several cores in
 // bounded memory.
 inline constexpr qint64 kPixelsInFlight = 40'000'000;
-// What the small decodes beside a large one hold together: the other pictures' checks (a
-// 48-megapixel picture checked at an eighth holds about 1.5 million pixels) go on while the
-// current picture is read whole.
-inline constexpr qint64 kPixelsBesideLarge = 8'000'000;
+// What the small decodes beside a large one hold together: the other pictures' checks and
+// face textures go on while the current picture is read whole. A 48-megapixel picture checked
+// at an eighth holds about 1.5 million pixels, its face texture from a JPEG (read at a quarter,
+// then scaled) about 3.8 million: the five other faces of a document of six such pictures all
+// decode beside the current one.
+inline constexpr qint64 kPixelsBesideLarge = 20'000'000;
 
 // A picture's header lies in its first bytes; a JPEG's may follow a camera's notes.
 inline constexpr qint64 kPictureHeaderBytes = 64 * 1024;

@@ -44,6 +44,7 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
     saveFailed = !result.lastOrnamentSaved;
   }
   document.WriteRecentOrnaments();
+  document.FinishFolderWork();
   preview.ReleaseDevice();
 
   if (saveFailed) {

@@ -56,6 +56,9 @@ class DocumentServices {
 
   virtual void ReadRecentOrnaments() = 0;
   virtual void WriteRecentOrnaments() = 0;
+  // Returns once the document's work beside the window is done (the replaced document's
+  // folder deleted after a load), before the shut-down removes the work folders.
+  virtual void FinishFolderWork() {}
 
   virtual QString OrnamentName() const = 0;
 

@@ -3,11 +3,14 @@
 // waits for the first.
 
 #include "document/picture_check.h"
+#include "platform/imaging/picture_decoder.h"
+#include "services/preview_services.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <list>
 #include <thread>
 
 namespace trinkora {
@@ -58,6 +61,23 @@ TEST(PixelGate, SmallDecodesGoOnBesideTheLargeOneWithinTheirShare) {
   first.Leave();
   EXPECT_TRUE(third.Entered(5s));
   large.Leave();  // first, so that whatever still waits can enter and leave
+}
+
+// A document of six 48-megapixel pictures with their textures as JPEG: while the current
+// picture is read whole, the five other slices' face textures (each read at a quarter and
+// scaled) all decode beside it rather than after it.
+TEST(PixelGate, TheOtherFacesOfSixLargePicturesDecodeBesideTheCurrentOne) {
+  const QSize full(8000, 6000);
+  const qint64 face = imaging::DecodePeakPixels(QByteArray("\xFF\xD8\xFF", 3), full,
+                                                imaging::ReducedSize(full, kFaceTextureSide));
+  PixelGate gate;
+  Entrant large(gate, kLarge);
+  ASSERT_TRUE(large.Entered(5s));
+  std::list<Entrant> faces;
+  for (int i = 0; i < 5; ++i) faces.emplace_back(gate, face);
+  for (const Entrant& entrant : faces) EXPECT_TRUE(entrant.Entered(5s));
+  for (Entrant& entrant : faces) entrant.Leave();
+  large.Leave();
 }
 
 TEST(PixelGate, ALargeDecodeWaitsForTheOtherLargeOneAndForRoomBesideIt) {

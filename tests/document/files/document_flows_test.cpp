@@ -247,6 +247,21 @@ TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothi
   }
 }
 
+// The replaced document's folder is deleted beside the load: the next loads replace the open
+// one in turn, and once the folder work is finished nothing of the replaced ones is left.
+TEST_F(DocFlowsTest, EachLoadDeletesTheReplacedDocumentsFolder) {
+  const QString work = folders.WorkFolder + "/";
+  for (const char* fixture : {"v10_pairs.orn", "v11_basic.orn", "v10_pairs.orn"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(document.LoadOrnament(Copy(fixture, "Good.orn")));
+    EXPECT_FALSE(QFileInfo::exists(work + "Previous"));
+    EXPECT_TRUE(QFile::exists(folders.InstanceFolder + "/Picture1.png"));
+  }
+  document.FinishFolderWork();
+  EXPECT_FALSE(QFileInfo::exists(work + "Previous"));
+  EXPECT_FALSE(QFileInfo::exists(work + "Previous.going"));
+}
+
 TEST_F(DocFlowsTest, OddValuesThatHarmNothingDoNotRefuseTheDocument) {
   struct Case {
     const char* what;
