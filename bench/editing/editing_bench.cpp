@@ -111,6 +111,7 @@ class Document final : public DocumentServices {
   bool SaveLastOrnament() override { return true; }
   void ReadRecentOrnaments() override {}
   void WriteRecentOrnaments() override {}
+  void FinishFolderWork() override {}
   QString OrnamentName() const override { return {}; }
   bool GetTitleAndAuthor() override { return true; }
   QString OrnamentTitle() const override { return {}; }

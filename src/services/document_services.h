@@ -58,7 +58,7 @@ class DocumentServices {
   virtual void WriteRecentOrnaments() = 0;
   // Returns once the document's work beside the window is done (the replaced document's
   // folder deleted after a load), before the shut-down removes the work folders.
-  virtual void FinishFolderWork() {}
+  virtual void FinishFolderWork() = 0;
 
   virtual QString OrnamentName() const = 0;
 

@@ -49,6 +49,7 @@ class FakeDocumentServices final : public DocumentServices {
   }
   void ReadRecentOrnaments() override { log_ << "ReadRecentOrnaments"; }
   void WriteRecentOrnaments() override { log_ << "WriteRecentOrnaments"; }
+  void FinishFolderWork() override {}
   QString OrnamentName() const override { return name; }
   bool GetTitleAndAuthor() override {
     log_ << "GetTitleAndAuthor";
