@@ -130,13 +130,11 @@ QByteArray EncodeJpegRows(const QImage& picture, int top, int rows, int quality)
   return EncodeJpeg(BandView(picture, top, rows), quality);
 }
 
-namespace {
-
-// The join; with release each band's bytes are let go once they are copied, so the bands and
-// the joined JPEG are not held whole together.
-QByteArray Join(std::vector<QByteArray>& bands, int bandRows, int height, bool release) {
+// Each band's bytes are let go once they are copied, so bands moved in and the joined JPEG are
+// not held whole together (bands copied in share their bytes with the caller's).
+QByteArray JoinJpegBands(std::vector<QByteArray> bands, int bandRows, int height) {
   if (bands.empty() || height <= 0 || height > 0xFFFF) return {};
-  if (bands.size() == 1) return release ? std::move(bands.front()) : bands.front();
+  if (bands.size() == 1) return std::move(bands.front());
   std::vector<JpegParts> parts(bands.size());
   for (std::size_t i = 0; i < bands.size(); ++i)
     if (!Split(bands[i], parts[i])) return {};
@@ -162,21 +160,10 @@ QByteArray Join(std::vector<QByteArray>& bands, int bandRows, int height, bool r
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += QByteArray(1, '\xFF') + QByteArray(1, static_cast<char>(0xD0 + (i - 1) % 8));
     out.append(bands[i].constData() + parts[i].dataAt, parts[i].dataSize);
-    if (release) bands[i] = QByteArray();
+    bands[i] = QByteArray();
   }
   out += QByteArray("\xFF\xD9", 2);
   return out;
-}
-
-}  // namespace
-
-QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int height) {
-  std::vector<QByteArray> shared = bands;  // shares the bytes, copies none
-  return Join(shared, bandRows, height, false);
-}
-
-QByteArray JoinJpegBands(std::vector<QByteArray>&& bands, int bandRows, int height) {
-  return Join(bands, bandRows, height, true);
 }
 
 int JpegBandRows(int width) {

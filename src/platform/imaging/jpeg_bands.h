@@ -32,11 +32,9 @@ QByteArray EncodeJpegRows(const QImage& picture, int top, int rows, int quality)
 // made with the same settings) joined as one JPEG of the picture of height rows they cut;
 // empty when they cannot be joined (headers that differ in anything but the height, JPEGs of
 // restarts, progressive or arithmetic coding of their own, rows that are not whole blocks).
-QByteArray JoinJpegBands(const std::vector<QByteArray>& bands, int bandRows, int height);
-// The same, each band's bytes let go as soon as they are copied (the bands are left empty), so
-// the bands and the joined JPEG are not held whole at once.
-QByteArray JoinJpegBands(std::vector<QByteArray>&& bands, int bandRows, int height);
-
+// Bands moved in are let go one by one as they are copied, so they and the joined JPEG are
+// not held whole at once.
+QByteArray JoinJpegBands(std::vector<QByteArray> bands, int bandRows, int height);
 // Hands a band of rows on (as wide as the picture, opaque, its pixels valid until the JPEG is
 // made): the bands top to bottom, each of JpegBandRows(width) rows but the last.
 using JpegBandSink = std::function<void(const QImage& band)>;

@@ -1,6 +1,7 @@
 // JPEGs encoded in bands on several threads and joined decode to the very pixels of the
 // picture encoded in one stream; bands that do not fit together are not joined.
 
+#include "grainy_picture.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/jpeg_bands.h"
 #include "platform/imaging/jpeg_writer.h"
@@ -8,28 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
 namespace trinkora::imaging {
 namespace {
-
-// Colour fields with grain and sharp edges, so every block and its chroma carry detail.
-QImage Grainy(int width, int height, int seed) {
-  QImage image(width, height, QImage::Format_RGB32);
-  std::uint32_t state = 2654435761u * static_cast<std::uint32_t>(seed + 1);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      state = state * 1664525u + 1013904223u;
-      const int grain = static_cast<int>(state >> 27) - 16;
-      const int r = 128 + static_cast<int>(100 * std::sin((x + seed) / 23.0)) + grain;
-      const int g = ((x / 37 + y / 29) % 2) * 200 + grain / 2;
-      const int b = (y * 255) / height;
-      image.setPixel(x, y, qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), b));
-    }
-  return image;
-}
 
 QImage Decoded(const QByteArray& jpeg) { return QImage::fromData(jpeg, "JPEG"); }
 
@@ -57,7 +41,7 @@ TEST(JpegBands, EncodedAsRowsComeDecodesToThePixelsOfOneStream) {
   } cases[] = {{333, 131, 90}, {517, 257, 90}, {640, 1024, 75}, {1001, 1999, 90}, {17, 4099, 50}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << 'x' << c.height);
-    const QImage picture = Grainy(c.width, c.height, c.height);
+    const QImage picture = testing::GrainyPicture(c.width, c.height, c.height);
     const QByteArray stream = OneStream(picture, c.quality);
     const QByteArray banded = EncodeJpegAsRowsCome(picture.size(), c.quality, InBands(picture));
     const bool oneBand = c.height <= JpegBandRows(c.width);
@@ -78,7 +62,7 @@ TEST(JpegBands, BandsOfAWidePictureKeepTheRestartIntervalInItsField) {
 // A failure while the rows are made is raised once the bands under way are done; bands that
 // do not fit the picture, or too few of them, are refused.
 TEST(JpegBands, FailuresAndWrongBandsAreRaised) {
-  const QImage picture = Grainy(300, 900, 1);
+  const QImage picture = testing::GrainyPicture(300, 900, 1);
   const auto bands = InBands(picture);
   EXPECT_THROW(EncodeJpegAsRowsCome(picture.size(), 90,
                                     [&](const JpegBandSink& sink) {
@@ -100,7 +84,7 @@ QByteArray Jpeg(const QImage& picture, int quality) { return EncodeJpeg(picture,
 
 // Bands that do not fit together are not joined.
 TEST(JpegBands, BandsOfOtherSettingsOrRowsAreNotJoined) {
-  const QImage picture = Grainy(200, 96, 3);
+  const QImage picture = testing::GrainyPicture(200, 96, 3);
   const QByteArray top = Jpeg(picture.copy(0, 0, 200, 64), 90);
   const QByteArray bottom = Jpeg(picture.copy(0, 64, 200, 32), 90);
   const QByteArray joined = JoinJpegBands({top, bottom}, 64, 96);
