@@ -316,6 +316,10 @@ std::optional<ScaledPart> JpegScaledPart(QSize full, const PrintCellPlace& place
   if (onReduced.isEmpty() || onReduced.width() > region.width() ||
       onReduced.height() > region.height())
     return std::nullopt;
+  // Above half the size, libjpeg cannot reduce as it decodes: the scaled read would decode the
+  // part whole and then scale it, slower than reading the part (DecodePictureRegion) and
+  // turning it at its own size.
+  if (imaging::JpegRegionReduction(region, onReduced.size()) < 2) return std::nullopt;
   return ScaledPart{region, onReduced};
 }
 

@@ -6,12 +6,14 @@
 
 #include "editing/crop_square.h"
 #include "editing/print_cell_job.h"
+#include "sub_pixel_steps.h"
 #include "editor_fakes.h"
 #include "platform/imaging/bgr_color.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace trinkora {
@@ -43,17 +45,6 @@ QImage SelectionCell(EditorRig& rig) {
   rig.editor.RecalcSlice();
   rig.host.printing = false;
   return rig.editor.ImgX_Cell;
-}
-
-int LargestDifference(const QImage& a, const QImage& b) {
-  int largest = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))});
-    }
-  return largest;
 }
 
 struct Case {
@@ -97,7 +88,10 @@ TEST(PrintCellFromFile, MatchesTheCellOfTheSelectedSlice) {
       const QImage selected = SelectionCell(rig);
       ASSERT_FALSE(selected.isNull());
       ASSERT_EQ(made.size(), selected.size());
-      EXPECT_LE(LargestDifference(made, selected), 2);
+      // Turned, the cell's square is painted alone: its samples lie within the painter's
+      // rounding step of the whole turn's (a few levels beyond it on this grain, where the
+      // cell taken a pixel off is hundreds of levels away).
+      EXPECT_LE(testing::BeyondSubPixelSteps(made, selected), 6);
     }
   }
 }
@@ -289,6 +283,39 @@ TEST(PrintCellFromFile, ASmallSquareIsReadFromItsPartWhateverThePictureKind) {
     ASSERT_TRUE(kind.picture.save(rig.table.CurrentPictureFile, kind.format));
     for (const Case& c : {Case{300, -200, 90, 0.3f, 1}, Case{250, -150, -45, 0.25f, 5}})
       ExpectPartCellIsExact(rig.table.CurrentPictureFile, c, w, h, back);
+  }
+}
+
+// A JPEG wanted at more than half its size, where libjpeg has no reduction to decode at, is
+// read by its part under the square at its own size, as a PNG is: the exact cell at full size
+// (the scaled read made it at the wanted size, from the part decoded whole and then scaled);
+// wanted at half or less, its part is still read reduced.
+TEST(PrintCellFromFile, AJpegWantedAboveHalfItsSizeIsReadByItsPartAtItsOwnSize) {
+  const int w = 2400, h = 1800;
+  EditorRig rig(w, h);
+  ASSERT_TRUE(Blocks(w, h).save(rig.table.CurrentPictureFile, "JPEG", 95));
+  const QRgb back = qRgb(0x33, 0x66, 0xCC);
+  for (const Case& c : {Case{300, -200, 30, 0.3f, 1}, Case{250, -150, 90, 0.25f, 5}}) {
+    SCOPED_TRACE(::testing::Message() << "rot " << c.rot);
+    SliceRecord record = Unplaced(w, h, c.type, c.rot);
+    record.X = c.x;
+    record.Y = c.y;
+    record.Zoom = c.zoom;
+    const PrintCellPlace place = PlacePrintCell({w, h}, record);
+    const int side = place.square.width();
+    const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
+    for (const double part : {0.62, 0.3}) {
+      const int wanted = static_cast<int>(side * part);
+      const QSize drawn = c.type < 4 ? QSize(2 * wanted, wanted) : QSize(wanted, wanted / 2);
+      ASSERT_LT(PrintCellDecodeSize({w, h}, place, drawn).width(), w) << part;
+      const QImage cell = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+      if (part > 0.5) {
+        ASSERT_EQ(cell.size(), exact.size());
+        EXPECT_LT(MeanDifference(cell, exact), 0.5);
+      } else {
+        EXPECT_LT(cell.width(), exact.width() / 2);
+      }
+    }
   }
 }
 

@@ -5,12 +5,14 @@
 
 #include "editing/crop_square.h"
 #include "editor_fakes.h"
+#include "sub_pixel_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace trinkora {
@@ -134,12 +136,15 @@ TEST(ReducedPicture, PlacesWritesAndCutsAsTheWholePicture) {
     p.whole.editor.DoTest_Click();
     p.reduced.editor.DoTest_Click();
     ASSERT_FALSE(p.whole.editor.ImgX_Cell.isNull()) << c.rot;
-    // Unturned and quarter-turned cells are the whole picture's; a turned square's cell, made
-    // from the part of the picture under it, is sampled exactly where the whole turn samples
-    // it: the whole picture's cell, pixel for pixel.
-    const int cellDifference = MaxDifference(p.reduced.editor.ImgX_Cell, p.whole.editor.ImgX_Cell);
-    EXPECT_GE(cellDifference, 0) << c.rot;
-    EXPECT_EQ(cellDifference, 0) << c.rot;
+    // Unturned and quarter-turned cells are the whole picture's, pixel for pixel; a turned
+    // square's cell, made from the part of the picture under it, is sampled within the
+    // painter's rounding step of where the whole turn samples it.
+    if (std::fmod(c.rot, 90.0f) == 0) {
+      EXPECT_EQ(MaxDifference(p.reduced.editor.ImgX_Cell, p.whole.editor.ImgX_Cell), 0) << c.rot;
+    } else {
+      EXPECT_LE(testing::BeyondSubPixelSteps(p.reduced.editor.ImgX_Cell, p.whole.editor.ImgX_Cell), 1)
+          << c.rot;
+    }
   }
 }
 

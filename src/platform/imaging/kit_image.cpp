@@ -217,7 +217,7 @@ void KitImage::Rotate(double degrees, std::optional<BgrColor> background) {
   // The canvas is painted in bands of kTurnBandRows rows, large pictures on the worker loop,
   // each band into its own part of the canvas's memory. The painter's smoothing of the
   // picture's outline depends a little on where its band begins, so the bands lie the same on
-  // every machine, and a window of the turn (TurnedPartWindow) paints the same bands.
+  // every machine, and a window of the turn across the canvas's width paints the same bands.
   const int bands = (turnedHeight + kTurnBandRows - 1) / kTurnBandRows;
   const qint64 pixels = qint64(turnedWidth) * turnedHeight;
   const unsigned threads = pixels < 1'000'000 ? 1u : kTurnThreads;
@@ -403,6 +403,42 @@ void PutPart(const QImage& reserved, const QImage& part, QPoint offset) {
                 static_cast<std::size_t>(inside.width()) * 4);
 }
 
+namespace {
+
+// The rows of window (as wide as the turned canvas) painted into result in the bands Rotate
+// paints them in, so every pixel is exactly the whole turn's: the painter samples a turned
+// picture at positions it steps along each row in fixed point from where the picture's outline
+// starts on that row, so a part drawn on its own, whose outline starts elsewhere, would be
+// sampled a rounding step away here and there. Drawn as the whole picture (a part put into
+// reserved memory), every pixel the part covers is sampled where the whole turn samples it.
+void PaintRowsAsRotateDoes(QImage& result, QRect window, const QImage& picture, QPoint offset,
+                           QSize full, double angle, QRgb back) {
+  const QSize turned = TurnedPictureSize(full, angle);
+  const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
+  QImage whole = picture;
+  if (offset != QPoint(0, 0) || picture.size() != full) {
+    whole = ReservedPicture(full);
+    PutPart(whole, picture, offset);
+  }
+  QPainter painter(&result);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // One band's memory serves every band: a band of a large turn is several megabytes, which
+  // fresh from the system would cost its pages' faults and clearing each time.
+  QImage band;
+  for (int top = onCanvas.top() / kTurnBandRows * kTurnBandRows; top <= onCanvas.bottom();
+       top += kTurnBandRows) {
+    const int height = std::min(kTurnBandRows, turned.height() - top);
+    if (band.height() == height) band.fill(back);
+    else band = NewOpaqueImage(turned.width(), height, back);
+    PaintTurnedBand(band, whole, angle, turned, top);
+    const QRect rows = onCanvas.intersected(QRect(0, top, turned.width(), band.height()));
+    painter.drawImage(rows.topLeft() - window.topLeft(), band,
+                      QRect(rows.left(), rows.top() - top, rows.width(), rows.height()));
+  }
+}
+
+}  // namespace
+
 QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor background,
                            QRect window) {
   if (source.isNull()) throw ImagingError(QStringLiteral("There is no picture to turn."));
@@ -412,8 +448,12 @@ QImage TurnedPictureWindow(const QImage& source, double degrees, BgrColor backgr
 qint64 TurnedPartWindowPeakPixels(QSize part, QSize full, double degrees, QRect window) {
   const qint64 shown = qint64(window.width()) * window.height();
   const double angle = NormalAngle(degrees);
+  // A quarter turn moves a copy of the window's pixels; a window narrower than the canvas is
+  // painted alone; one across the canvas's width paints it band by band, from the part put
+  // into the whole picture's reserved memory.
   if (QuarterTurns(angle) >= 0) return 2 * shown;
   const QSize turned = TurnedPictureSize(full, angle);
+  if (window.intersected(QRect(QPoint(0, 0), turned)).width() < turned.width()) return shown;
   const qint64 copy = part == full ? 0 : qint64(part.width()) * part.height();
   return copy + qint64(turned.width()) * std::min(kTurnBandRows, turned.height()) + shown;
 }
@@ -446,38 +486,25 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
             .transformed(QTransform().rotate(270.0));
     }
   }
-  // The rows of the window painted in the bands Rotate paints them in, across the canvas's
-  // whole width, so every pixel is computed exactly as in the turned picture; then the
-  // window's columns of each.
   const QSize turned = TurnedPictureSize(full, angle);
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
-  // The painter samples a turned picture at positions it steps along each row in fixed point
-  // from where the picture's outline starts on that row, so a part drawn on its own, whose
-  // outline starts elsewhere, would be sampled a rounding step away here and there (up to a
-  // sixteenth of a pixel, many levels on sharp detail). Drawn as the whole picture, over
-  // reserved memory, every pixel the part covers is sampled where the whole turn samples it.
-  QImage whole = picture;
-  if (offset != QPoint(0, 0) || picture.size() != full) {
-    whole = ReservedPicture(full);
-    PutPart(whole, picture, offset);
+  if (onCanvas.width() == turned.width()) {
+    PaintRowsAsRotateDoes(result, window, picture, offset, full, angle, back);
+    return result;
   }
+  // A window narrower than the canvas (a sheet's crop square, a quadrant's centre) is painted
+  // alone, the part drawn where it lies on the picture: only the window's pixels are sampled.
+  // The painter steps its samples in fixed point from where each row's span starts, so they
+  // may lie a rounding step (a sixteenth of a pixel at most) from where the whole turn's wider
+  // spans take them.
   QPainter painter(&result);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  // One band's memory serves every band: a band of a large turn is several megabytes, which
-  // fresh from the system would cost its pages' faults and clearing each time.
-  QImage band;
-  for (int top = onCanvas.top() / kTurnBandRows * kTurnBandRows; top <= onCanvas.bottom();
-       top += kTurnBandRows) {
-    const int height = std::min(kTurnBandRows, turned.height() - top);
-    if (band.height() == height) band.fill(back);
-    else band = NewOpaqueImage(turned.width(), height, back);
-    PaintTurnedBand(band, whole, angle, turned, top);
-    const QRect rows = onCanvas.intersected(QRect(0, top, turned.width(), band.height()));
-    painter.drawImage(rows.topLeft() - window.topLeft(), band,
-                      QRect(rows.left(), rows.top() - top, rows.width(), rows.height()));
-  }
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  painter.translate(turned.width() / 2.0 - x0, turned.height() / 2.0 - y0);
+  painter.rotate(angle);  // y points down, so a positive angle turns clockwise on screen
+  painter.translate(-w / 2.0, -h / 2.0);
+  painter.drawImage(ox, oy, picture);
   return result;
 }
 

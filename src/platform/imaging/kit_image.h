@@ -213,21 +213,23 @@ class KitImage {
 
 
 // The window (in pixels of the turned canvas) of picture as KitImage::Rotate(degrees,
-// background) turns it, without turning the rest: every pixel is computed as Rotate computes
-// it, and the parts of the window off the canvas take the background colour. A sheet needs
-// only the crop square of each slice, a small part of a large turned photo.
+// background) turns it, without turning the rest; the parts of the window off the canvas take
+// the background colour. A window across the canvas's whole width is exactly Rotate's rows;
+// a narrower one (a sheet needs only the crop square of each slice, a small part of a large
+// turned photo) computes only its own pixels, each sampled where the whole turn samples it up
+// to the painter's rounding step (a sixteenth of a pixel at most; quarter turns move the
+// pixels exactly).
 QImage TurnedPictureWindow(const QImage& picture, double degrees, BgrColor background,
                            QRect window);
 // The same window from part of a picture of size full: part holds the picture's pixels from
 // offset on. Where the window shows only pixels part holds, with four pixels to spare, it is
-// exactly the window TurnedPictureWindow makes of the whole picture (every pixel sampled where
-// the whole turn samples it); elsewhere the picture outside the part shows black. Holds the
-// part (twice) and a band of the canvas's width and 256 rows, never the whole picture.
+// the window TurnedPictureWindow makes of the whole picture; elsewhere a window across the
+// canvas shows black beyond the part, a narrower one the background. A narrower window holds
+// only itself beside the part; one across the canvas the part (twice) and a band of the
+// canvas's width and 256 rows, never the whole picture.
 QImage TurnedPartWindow(const QImage& part, QPoint offset, QSize full, double degrees,
                         BgrColor background, QRect window);
-// The most pixels of four bytes TurnedPartWindow holds beside the part it is given: for a
-// quarter turn the window twice, else the part's copy (when it is not the whole picture), the
-// band and the window.
+// The most pixels of four bytes TurnedPartWindow holds beside the part it is given.
 qint64 TurnedPartWindowPeakPixels(QSize part, QSize full, double degrees, QRect window);
 
 // A picture of size full (Format_RGB32) over memory only reserved: it reads as black and takes

@@ -531,12 +531,7 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region) {
   return image;
 }
 
-namespace {
-
-// The reduction the toolkit's JPEG handler asks libjpeg for when it reads region scaled to
-// scaled: the largest of 1/2, 1/4, 1/8 not below scaled, halved until the region lies on
-// whole reduced pixels.
-int JpegRegionDenominator(QRect region, QSize scaled) {
+int JpegRegionReduction(QRect region, QSize scaled) {
   if (scaled.isEmpty()) return 1;
   const int most = std::min(region.width() / scaled.width(), region.height() / scaled.height());
   int d = most >= 8 ? 8 : most >= 4 ? 4 : most >= 2 ? 2 : 1;
@@ -545,8 +540,6 @@ int JpegRegionDenominator(QRect region, QSize scaled) {
     d /= 2;
   return d;
 }
-
-}  // namespace
 
 std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled) {
   if (region.isEmpty() || scaled.isEmpty() || scaled.width() > region.width() ||
@@ -574,7 +567,7 @@ std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, 
 }
 
 qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {
-  const qint64 d = JpegRegionDenominator(region, scaled);
+  const qint64 d = JpegRegionReduction(region, scaled);
   return ((region.width() + d - 1) / d) * ((region.height() + d - 1) / d) +
          qint64(scaled.width()) * scaled.height() + fullWidth;
 }

@@ -48,6 +48,10 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // whole. For pictures already checked whole, as DecodePictureRegion; nothing for any other
 // picture or where anything is amiss.
 std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled);
+// The reduction (1, 2, 4 or 8) libjpeg decodes at when DecodeJpegRegionScaled reads region
+// scaled to scaled: the largest of 1/2, 1/4, 1/8 not below scaled, halved until the region lies
+// on whole reduced pixels.
+int JpegRegionReduction(QRect region, QSize scaled);
 // Hands the decoded picture's rows on top to bottom (opaque, the pixels of a Format_RGB32 row)
 // without holding it: a PNG of any kind and a JPEG are read row by row (a JPEG its orientation
 // turns a strip of rows at a time, each from the file's pixels under it); any other picture is

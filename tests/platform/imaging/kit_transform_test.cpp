@@ -1,6 +1,7 @@
 // Sizes, orientation and errors of the kit's transforms.
 
 #include "kit_test_pictures.h"
+#include "sub_pixel_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -272,9 +273,11 @@ TEST(KitImageTransform, PixelReadsBgrAndRefusesPointsOffThePicture) {
 }
 
 // A window of the turned picture is that part of Rotate's result, for quarter and other
-// angles, windows inside the canvas, across its edges and wholly off it, and a picture large
-// enough for Rotate to paint on several threads: pixel for pixel, the picture's smoothed
-// outline included.
+// angles, windows inside the canvas, across its edges, across its whole width and wholly off
+// it, and a picture large enough for Rotate to paint on several threads, the picture's
+// smoothed outline included: pixel for pixel for quarter turns and windows across the canvas;
+// a narrower window of another turn, painted alone, takes its samples within the painter's
+// rounding step of the whole turn's (sharp detail, so a sample a pixel away shows).
 TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
   const BgrColor back = 0x204060;
   for (const QSize size : {QSize(97, 61), QSize(1300, 900)}) {
@@ -289,28 +292,35 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
       const QSize canvas = TurnedPictureSize(size, degrees);
       ASSERT_EQ(canvas, QSize(turned.Width(), turned.Height())) << degrees;
       const int w = canvas.width(), h = canvas.height();
+      const bool quarter = std::fmod(std::abs(degrees), 90.0) == 0;
       for (const QRect window : {QRect(w / 3, h / 4, w / 3, h / 2), QRect(-7, -5, w / 2, h / 3),
-                                 QRect(w - 20, h - 11, 40, 30), QRect(w + 5, 0, 10, 10)}) {
+                                 QRect(w - 20, h - 11, 40, 30), QRect(w + 5, 0, 10, 10),
+                                 QRect(0, h / 3, w, h / 5)}) {
         SCOPED_TRACE(::testing::Message() << size.width() << " at " << degrees << " window "
                                           << window.x() << "," << window.y());
-        const QImage part = TurnedPictureWindow(picture, degrees, back, window);
-        ASSERT_EQ(part.size(), window.size());
-        int differing = 0, largest = 0;
+        QImage expected(window.size(), QImage::Format_RGB32);
         for (int y = 0; y < window.height(); ++y)
           for (int x = 0; x < window.width(); ++x) {
             const QPoint at = window.topLeft() + QPoint(x, y);
-            const QRgb expected = at.x() >= 0 && at.y() >= 0 && at.x() < w && at.y() < h
-                                      ? turned.Picture().pixel(at)
-                                      : BgrToRgb(back);
-            const QRgb got = part.pixel(x, y);
-            differing += got != expected;
-            largest = std::max({largest, std::abs(qRed(got) - qRed(expected)),
-                                std::abs(qGreen(got) - qGreen(expected)),
-                                std::abs(qBlue(got) - qBlue(expected))});
+            expected.setPixel(x, y, at.x() >= 0 && at.y() >= 0 && at.x() < w && at.y() < h
+                                        ? turned.Picture().pixel(at)
+                                        : BgrToRgb(back));
           }
-        EXPECT_EQ(largest, 0);
-        EXPECT_EQ(differing, 0);
+        const QImage part = TurnedPictureWindow(picture, degrees, back, window);
+        ASSERT_EQ(part.size(), window.size());
+        if (quarter || window.width() == w) {
+          EXPECT_EQ(part, expected);
+        } else {
+          EXPECT_LE(::trinkora::testing::BeyondSubPixelSteps(part, expected), 1);
+        }
       }
+      // The comparison sees a window painted a pixel off.
+      const QRect inside(w / 3, h / 4, w / 3, h / 2);
+      EXPECT_GT(::trinkora::testing::BeyondSubPixelSteps(
+                    TurnedPictureWindow(picture, degrees, back, inside.translated(1, 0)),
+                    turned.Picture().copy(inside)),
+                4)
+          << degrees;
     }
   }
   EXPECT_EQ(TurnedPictureSize({10, 7}, std::nan("")), QSize(10, 7));
@@ -319,11 +329,12 @@ TEST(KitImageTransform, TurnedWindowIsThatPartOfTheTurnedPicture) {
 }
 
 
-// A window turned from part of a picture is exactly the window turned from the whole picture,
-// for quarter and other turns, wherever the part covers what the window shows (with four
-// pixels to spare: the smoothing of the part's own edge reaches about two pixels in); windows
-// at the picture's edges included. The picture's detail is sharp, so a sample taken a rounding
-// step away from where the whole turn takes it shows.
+// A window turned from part of a picture is the window turned from the whole picture, for
+// quarter and other turns, wherever the part covers what the window shows (with four pixels
+// to spare: the smoothing of the part's own edge reaches about two pixels in); windows at the
+// picture's edges included. Quarter turns move the pixels exactly; other turns sample within
+// the painter's rounding step of the whole's, on sharp detail where a sample a pixel away
+// shows.
 TEST(TurnedPartWindow, IsTheWholePicturesWindowWhereThePartCoversIt) {
   QImage picture(480, 360, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y)
@@ -356,14 +367,11 @@ TEST(TurnedPartWindow, IsTheWholePicturesWindowWhereThePartCoversIt) {
                                                picture.size(), degrees, back, window);
       const QImage fromWhole = TurnedPictureWindow(picture, degrees, back, window);
       ASSERT_EQ(fromPart.size(), fromWhole.size());
-      int largest = 0;
-      for (int y = 0; y < window.height(); ++y)
-        for (int x = 0; x < window.width(); ++x) {
-          const QRgb a = fromPart.pixel(x, y), b = fromWhole.pixel(x, y);
-          largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b))});
-        }
-      EXPECT_EQ(largest, 0);
+      if (std::fmod(degrees, 90.0) == 0) {
+        EXPECT_EQ(fromPart, fromWhole);
+      } else {
+        EXPECT_LE(::trinkora::testing::BeyondSubPixelSteps(fromPart, fromWhole), 1);
+      }
     }
   }
 }
