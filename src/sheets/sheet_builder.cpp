@@ -374,8 +374,9 @@ void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
 
 // The cells and the pieces' quadrants are made in one pool of the program's worker threads
 // (BuildSchedule): the cells start in the order of the slices while the work under way stays
-// within kCellPixelBudget, and each quadrant (about 2.25 times the piece's pixels: its two
-// faces, the joined pair and its turn) as soon as its two cells are made, so the pieces are
+// within kCellPixelBudget (kStandardCellPixelBudget for a Standard sheet), and each quadrant
+// (about 2.25 times the piece's pixels: its two faces, the joined pair and its turn) as soon
+// as its two cells are made, so the pieces are
 // drawn while the last photos are still being decoded. A failure stops the starting of more;
 // the first failing slice in the order of the slices is the one reported. This thread works
 // in the pool too and, between its tasks, shows the captions and draws the title block.
@@ -412,8 +413,10 @@ void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize draw
   // A Large sheet's quadrant holds about as much as four cells: its quadrants wait for the
   // cells, as its pages are large too.
   const qint64 perQuadrant = 9 * qint64(size.piecePixels) * size.piecePixels / 4;
-  BuildSchedule schedule(std::move(pixels), quadrantCells, perQuadrant, kCellPixelBudget,
-                         perQuadrant > kCellPixelBudget / 4);
+  const qint64 budget =
+      request_.SheetSize == SheetSize::Standard ? kStandardCellPixelBudget : kCellPixelBudget;
+  BuildSchedule schedule(std::move(pixels), quadrantCells, perQuadrant, budget,
+                         perQuadrant > budget / 4);
   BuildRun run(size);
   run.schedule = &schedule;
   cellsMade_ = order.empty();

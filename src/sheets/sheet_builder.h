@@ -35,6 +35,11 @@ using trinkora::CellJob;
 // job runs alone. With an open document of 24 12-megapixel photos the build stays within
 // about 110 MB beside it.
 inline constexpr qint64 kCellPixelBudget = 24'000'000;
+// A Standard sheet's page and quadrants are small, so its cells may hold a third more (about
+// 128 MB): eight cells of 12-megapixel photos at once, six of interlaced PNGs, where the budget
+// above lets seven and five run and leaves cores idle. Its build still stays below the peak of
+// the document's load.
+inline constexpr qint64 kStandardCellPixelBudget = 32'000'000;
 
 // A build's pages are let go this long after it, unless another build comes first.
 inline constexpr int kPagesKeptMs = 5000;

@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -427,6 +429,38 @@ TEST_F(Builder, OneThreadOrManyMakeTheSamePages) {
   EXPECT_EQ(snapshotThreads, QList<std::thread::id>(12, std::this_thread::get_id()));
   // The title block holds the snapshot's red square.
   EXPECT_FALSE(BoxOf(builder->PieceImage(1), 0xFF0000, QRect(0, 0, 1051, 1051)).isEmpty());
+}
+
+// A Standard sheet's cells may hold more at once than a Large sheet's: with cells of 10
+// million pixels each (a large photo's part), three run side by side for a Standard sheet
+// (32 million) and two for a Large one (24 million), never more.
+TEST_F(Builder, AStandardSheetMakesMoreCellsAtOnceThanALargeOne) {
+  if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "fewer than three cores";
+  for (std::size_t f = 0; f < 24; ++f) faces[f] = static_cast<std::int16_t>(f % 12 + 1);
+  std::atomic<int> running = 0, most = 0;
+  SheetHost host{prompts, state, preview, document};
+  host.busy = &busy;
+  host.dataFolder = TestPath("data");
+  host.OpenInViewer = [](const QString&, const QString&) { return true; };
+  host.CellFor = [&](int slice, QSize) {
+    CellJob job;
+    job.pixels = 10'000'000;
+    job.make = [&, slice] {
+      const int now = ++running;
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      --running;
+      return testing::SolidCell(SliceColor(slice), 300, 300);
+    };
+    return job;
+  };
+  SheetBuilder sized(std::move(host));
+  for (const auto& [size, expected] : {std::pair{SheetSize::Standard, 3}, std::pair{SheetSize::Large, 2}}) {
+    most = 0;
+    ASSERT_TRUE(sized.PrintOrn_Click({size, true, true, {}}));
+    EXPECT_EQ(most.load(), expected) << "size " << static_cast<int>(size);
+  }
 }
 
 // A finished sheet's pages are memory the user pays for: they go when the keeping time's
