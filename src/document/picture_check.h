@@ -273,7 +273,7 @@ class PictureChecker {
     switch (job.keep) {
       case Keep::No: return imaging::ReducedSize(full, CheckSide(job, start, full));
       case Keep::Full: return imaging::ReducedToPixels(full, options_.currentPicturePixels);
-      case Keep::Texture:
+      case Keep::Texture: return imaging::ReducedForShowing(full, options_.textureSide);
       case Keep::KeyedTexture: return imaging::ReducedSize(full, options_.textureSide);
       case Keep::Thumb: return imaging::ReducedSize(full, ThumbStrip::kThumbSize);
       case Keep::Slice: return SlicePictureSize(full);

@@ -18,7 +18,9 @@ QImage Decode(const QString& path, int maxSide, bool keyed) {
   // refuses damaged files; its pictures are opaque, so transparency comes from the key alone.
   try {
     return keyed ? imaging::DecodePictureFileNearest(path, maxSide)
-                 : imaging::DecodePictureFile(path, maxSide);
+                 : imaging::DecodePictureFileScaled(path, [maxSide](QSize full) {
+                     return imaging::ReducedForShowing(full, maxSide);
+                   });
   } catch (const imaging::ImagingError&) {
     return {};
   } catch (const std::exception&) {  // memory ran out

@@ -514,7 +514,8 @@ QByteArray PhotoJpeg(int width, int height, bool damaged) {
 }
 
 TEST(OrnamentFile, DamagedPicturesAreStillRefusedWhenDecodedAtAReducedSize) {
-  // A face texture is decoded at the texture size, a JPEG the load does not show at an eighth
+  // A face texture is decoded at the texture size (here an eighth, the largest reduction
+  // libjpeg makes that keeps three quarters of it), a JPEG the load does not show at an eighth
   // of its size; both read every block, so damage anywhere in the data is found.
   struct Case {
     const char* what;
@@ -533,7 +534,7 @@ TEST(OrnamentFile, DamagedPicturesAreStillRefusedWhenDecodedAtAReducedSize) {
       const ReadError error = CheckOrnamentPictures(folder, *d, &kept, {.textureSide = 256});
       if (!damaged) {
         EXPECT_EQ(error.kind, ReadFailure::None) << error.message.toStdString();
-        EXPECT_EQ(kept.value("Texture1.jpg").size(), c.onFaces ? QSize(256, 192) : QSize(0, 0));
+        EXPECT_EQ(kept.value("Texture1.jpg").size(), c.onFaces ? QSize(200, 150) : QSize(0, 0));
         continue;
       }
       EXPECT_EQ(error.kind, ReadFailure::Damaged);

@@ -418,6 +418,18 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
 
 QImage DecodePictureFile(const QString& path) { return Decode(path, {}, true); }
 
+QSize ReducedForShowing(QSize full, int side) {
+  const int longer = std::max(full.width(), full.height());
+  if (side <= 0 || longer <= side) return full;
+  for (int d = 8; d >= 2; d /= 2) {
+    // Rounded down: asked for no more than the picture divided by d, libjpeg reads at 1/d.
+    const int reduced = longer / d;
+    if (reduced <= side && 4 * reduced >= 3 * side)
+      return {std::max(1, full.width() / d), std::max(1, full.height() / d)};
+  }
+  return ReducedSize(full, side);
+}
+
 namespace {
 std::function<QSize(QSize)> AtMost(int maxSide) {
   if (maxSide <= 0) return {};

@@ -70,6 +70,11 @@ void CheckPictureFile(const QString& path, int maxSide = 0);
 std::optional<QSize> ProbePictureStart(const QByteArray& start);
 // The size DecodePictureFile(path, maxSide) gives a picture of that size.
 QSize ReducedSize(QSize size, int maxSide);
+// The size a picture of size full is best decoded at to be shown at most side pixels on its
+// longer side: divided by the largest of 8, 4 and 2 that leaves its longer side between three
+// quarters of side and side (the reductions the JPEG decoder makes as it reads, so nothing is
+// decoded larger and then scaled), else ReducedSize(full, side).
+QSize ReducedForShowing(QSize full, int side);
 
 // Whether the picture whose file begins with these bytes is decoded straight to a reduced size,
 // never held whole: a JPEG (libjpeg scales its blocks) and a PNG of any kind (read row by row

@@ -278,6 +278,31 @@ TEST(KitImageLoad, ReducedDecodesKeepProportionsAndStillFindDamage) {
     EXPECT_TRUE(ErrorOf([&] { CheckPictureFile(Fixture(name), 4); }).isEmpty()) << name;
 }
 
+// A picture to be shown at most 1024 pixels a side is read at the largest of libjpeg's
+// reductions that keeps three quarters of that, so nothing is decoded at twice the size and
+// then scaled; where none does, at the reduced size.
+TEST(KitImageLoad, PicturesToShowAreReadAtTheDecodersOwnReduction) {
+  const struct {
+    QSize full, shown;
+  } cases[] = {
+      {{4000, 3000}, {1000, 750}},   // a quarter, where the cap alone gives 1024 x 768
+      {{8000, 6000}, {1000, 750}},   // an eighth
+      {{3264, 2448}, {816, 612}},    // a quarter of a phone's photo
+      {{1600, 1200}, {800, 600}},    // a half
+      {{4001, 3001}, {1000, 750}},   // rounded down, so libjpeg still reads at a quarter
+      {{3000, 4000}, {750, 1000}},   // upright
+      {{4964, 4598}, {1024, 948}},   // a quarter is too large, an eighth too small
+      {{1100, 300}, {1024, 279}},    // a half is too small
+      {{1000, 800}, {1000, 800}},    // already within
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReducedForShowing(c.full, 1024), c.shown) << c.full.width();
+  // Decoded at that size, a JPEG has it.
+  const QString file = TestPath("show.jpg");
+  ASSERT_TRUE(QImage(1600, 1200, QImage::Format_RGB32).save(file, "JPEG"));
+  EXPECT_EQ(DecodePictureFileScaled(file, [](QSize full) { return ReducedForShowing(full, 1024); }).size(),
+            QSize(800, 600));
+}
+
 TEST(KitImageLoad, PngsOfEveryKindAreReadStraightToTheReducedSizeAndStillFindDamage) {
   // A 2400 x 1800 picture, red on the left and blue on the right, in each form; what a decode
   // to 64 x 48 holds at its peak follows from whether the decoder can scale while it reads.
