@@ -56,6 +56,7 @@
 
 #include "bench_documents.h"
 #include "bench_support.h"
+#include "common/large_blocks.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
 #include "editing/crop_square.h"
@@ -603,6 +604,7 @@ BENCHMARK(BM_LoadCommandWithEditor_Picture12000x10000JpegBytes)->Unit(benchmark:
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  trinkora::MapLargeBlocksApart();  // as the program does at start
   // The children of the peak figures: one load, or the yardstick, then out.
   if (argc == 3 && std::strcmp(argv[1], "--peak-yardstick") == 0) {
     QCoreApplication app(argc, argv);
