@@ -376,10 +376,10 @@ void SheetBuilder::DrawQuadrant(BuildRun& run, std::size_t i) {
 // (BuildSchedule): the cells start in the order of the slices while the work under way stays
 // within kCellPixelBudget (kStandardCellPixelBudget for a Standard sheet), and each quadrant
 // (about 2.25 times the piece's pixels: its two faces, the joined pair and its turn) as soon
-// as its two cells are made, so the pieces are
-// drawn while the last photos are still being decoded. A failure stops the starting of more;
-// the first failing slice in the order of the slices is the one reported. This thread works
-// in the pool too and, between its tasks, shows the captions and draws the title block.
+// as its two cells are made, so the pieces are drawn while the last photos are still being
+// decoded. A failure stops the starting of more; the first failing slice in the order of the
+// slices is the one reported. This thread works in the pool too and, between its tasks, shows
+// the captions and draws the title block.
 void SheetBuilder::MakeCellsAndPieces(const std::vector<int>& slices, QSize drawn,
                                       const SheetGeometry& size) {
   std::vector<CellTask> cells;

@@ -405,6 +405,12 @@ void PutPart(const QImage& reserved, const QImage& part, QPoint offset) {
 
 namespace {
 
+// Whether a window of a turned canvas of size turned covers the canvas's whole width, and so is
+// painted in Rotate's bands (PaintRowsAsRotateDoes) rather than alone.
+bool AcrossTheCanvas(QRect window, QSize turned) {
+  return window.intersected(QRect(QPoint(0, 0), turned)).width() == turned.width();
+}
+
 // The rows of window (as wide as the turned canvas) painted into result in the bands Rotate
 // paints them in, so every pixel is exactly the whole turn's: the painter samples a turned
 // picture at positions it steps along each row in fixed point from where the picture's outline
@@ -453,7 +459,7 @@ qint64 TurnedPartWindowPeakPixels(QSize part, QSize full, double degrees, QRect 
   // into the whole picture's reserved memory.
   if (QuarterTurns(angle) >= 0) return 2 * shown;
   const QSize turned = TurnedPictureSize(full, angle);
-  if (window.intersected(QRect(QPoint(0, 0), turned)).width() < turned.width()) return shown;
+  if (!AcrossTheCanvas(window, turned)) return shown;
   const qint64 copy = part == full ? 0 : qint64(part.width()) * part.height();
   return copy + qint64(turned.width()) * std::min(kTurnBandRows, turned.height()) + shown;
 }
@@ -490,7 +496,7 @@ QImage TurnedPartWindow(const QImage& source, QPoint offset, QSize full, double 
   QImage result = NewOpaqueImage(ww, wh, back);
   const QRect onCanvas = window.intersected(QRect(QPoint(0, 0), turned));
   if (onCanvas.isEmpty()) return result;
-  if (onCanvas.width() == turned.width()) {
+  if (AcrossTheCanvas(window, turned)) {
     PaintRowsAsRotateDoes(result, window, picture, offset, full, angle, back);
     return result;
   }
