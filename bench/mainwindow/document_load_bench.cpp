@@ -501,6 +501,9 @@ TRINKORA_KIND_BENCHMARKS(OwnPng, bench::PngWriter::Own);
 TRINKORA_KIND_BENCHMARKS(QtPng, bench::PngWriter::Qt);
 TRINKORA_KIND_BENCHMARKS(PlainZlibPng, bench::PngWriter::PlainZlib);
 TRINKORA_KIND_BENCHMARKS(ImageMagickPng, bench::PngWriter::ImageMagick);
+// The same ImageMagick PNGs, each with a camera's EXIF (orientation 1) in an eXIf chunk:
+// the twin of ImageMagickPng.
+TRINKORA_KIND_BENCHMARKS(ImageMagickExifPng, bench::PngWriter::ImageMagickExif);
 TRINKORA_KIND_BENCHMARKS(JpegBytes, bench::PngWriter::JpegBytes);
 
 // ---- hostile documents: 8 x 10000 x 12000 thumbnails, 8 x 10000 x 12000 face textures

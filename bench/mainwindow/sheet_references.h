@@ -3,6 +3,7 @@
 // ImageMagick doing the sheet's work from the same photos (bench/sheets/imagemagick_sheet.sh)
 // and the decode floor (the decodes the sheet's cells need, on all cores).
 
+#include "bench_documents.h"
 #include "common/parallel.h"
 #include "document/ornament_file.h"
 #include "document/slice_table.h"
@@ -33,18 +34,22 @@ namespace trinkora::bench {
 // How a document's pictures are written: as the program's own banded PNGs (the document as
 // made), or rewritten by ImageMagick's convert with these arguments into a PNG of its choices
 // or JPEG bytes under the .png name, the PNG's image data then put in IDAT chunks of idat
-// bytes (0: one chunk) where idat is not below 0.
+// bytes (0: one chunk) where idat is not below 0, and given a camera's EXIF (orientation 1)
+// as an eXIf chunk where exif.
 struct PictureKind {
   const char* name;
   QStringList convert;  // empty: the program's own PNGs
   const char* format = "png";
   int idat = -1;
+  bool exif = false;
 };
 
 inline const std::vector<PictureKind>& PictureKinds() {
   static const std::vector<PictureKind> kinds = {
       {"own_png", {}},
       {"im_png", {QStringLiteral("-quality"), QStringLiteral("75")}},
+      // The twin of im_png: the same PNGs with a camera's EXIF, as from a camera's JPEG.
+      {"im_png_exif", {QStringLiteral("-quality"), QStringLiteral("75")}, "png", -1, true},
       {"im_png_no_filter", {QStringLiteral("-define"), QStringLiteral("png:compression-filter=0"),
                             QStringLiteral("-define"), QStringLiteral("png:compression-level=6")}},
       {"im_png_paeth_one_idat", {QStringLiteral("-define"), QStringLiteral("png:compression-filter=4")}, "png", 0},
@@ -86,6 +91,7 @@ inline QString DocumentOfKind(const QString& source, const PictureKind& kind) {
     const QString picture = files.path() + QLatin1Char('/') + pictures[static_cast<qsizetype>(i)];
     ok = ok && RunProgram(ConvertProgram(), QStringList{picture} + kind.convert +
                                                 QStringList{QLatin1String(kind.format) + QLatin1Char(':') + picture});
+    if (kind.exif) ok = ok && AddCameraExif(picture);
     if (kind.idat >= 0)
       ok = ok && RunProgram(QStringLiteral("python3"), {QStringLiteral(TRINKORA_PNG_IDAT_SCRIPT), picture,
                                                         QString::number(kind.idat)});

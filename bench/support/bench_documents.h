@@ -26,8 +26,9 @@ namespace trinkora::bench {
 // with its band table; or the program's own with the band table taken out, so readers take
 // the same image data as one stream. Other programs' choices beside Qt's: a plain writer over
 // zlib (no row filters, image data in chunks of 8 KB), ImageMagick's `convert` (its own choice
-// of filters per row, one large chunk), and JPEG bytes under the .png name.
-enum class PngWriter { Qt, Own, OwnOneStream, PlainZlib, ImageMagick, JpegBytes };
+// of filters per row, one large chunk), and JPEG bytes under the .png name; and ImageMagick's
+// PNG carrying a camera's EXIF in an eXIf chunk, as `convert` leaves a camera photo's PNG.
+enum class PngWriter { Qt, Own, OwnOneStream, PlainZlib, ImageMagick, JpegBytes, ImageMagickExif };
 
 inline void WriteBytesOrAbort(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -71,17 +72,92 @@ inline QByteArray PlainZlibPng(const QImage& picture) {
   return png + chunk("IEND", {});
 }
 
+// A PNG chunk: length, type, body, checksum.
+inline QByteArray PngChunk(const char* type, const QByteArray& body) {
+  QByteArray out;
+  const quint32 size = static_cast<quint32>(body.size());
+  for (int shift = 24; shift >= 0; shift -= 8) out += char(size >> shift);
+  const QByteArray typed = QByteArray(type, 4) + body;
+  out += typed;
+  const auto crc = static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()),
+                                              static_cast<uInt>(typed.size())));
+  for (int shift = 24; shift >= 0; shift -= 8) out += char(crc >> shift);
+  return out;
+}
+
+// EXIF as a camera writes it (big-endian TIFF): make, model, software, date, the orientation
+// and about 24 KB of maker notes, the bulk of a real camera's block.
+inline QByteArray CameraExif(int orientation) {
+  const auto u16 = [](QByteArray& out, int v) { out += char(v >> 8), out += char(v & 0xff); };
+  const auto u32 = [](QByteArray& out, quint32 v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += char(v >> shift);
+  };
+  struct Entry {
+    int tag, type;
+    QByteArray value;  // ASCII (type 2) or UNDEFINED (type 7) bytes; SHORT (3) inline
+  };
+  QByteArray notes(24 * 1024, '\0');
+  for (qsizetype i = 0; i < notes.size(); ++i) notes[i] = char((i * 2654435761u) >> 13);
+  const std::vector<Entry> entries = {
+      {0x010F, 2, QByteArray("Trinkora Bench Camera", 22)},
+      {0x0110, 2, QByteArray("TB-12", 6)},
+      {0x0112, 3, {}},
+      {0x0131, 2, QByteArray("Firmware 1.02", 14)},
+      {0x0132, 2, QByteArray("2026:12:14 09:30:00", 20)},
+      {0x927C, 7, notes},
+  };
+  QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8), data;
+  const quint32 dataAt = 8 + 2 + 12 * static_cast<quint32>(entries.size()) + 4;
+  u16(tiff, static_cast<int>(entries.size()));
+  for (const Entry& e : entries) {
+    u16(tiff, e.tag);
+    u16(tiff, e.type);
+    if (e.type == 3) {
+      u32(tiff, 1);
+      u16(tiff, orientation);
+      u16(tiff, 0);
+      continue;
+    }
+    u32(tiff, static_cast<quint32>(e.value.size()));
+    if (e.value.size() <= 4) {
+      tiff += e.value + QByteArray(4 - e.value.size(), '\0');
+      continue;
+    }
+    u32(tiff, dataAt + static_cast<quint32>(data.size()));
+    data += e.value;
+    if (data.size() % 2) data += '\0';
+  }
+  u32(tiff, 0);  // no next IFD
+  return tiff + data;
+}
+
+// The PNG with an eXIf chunk of exif right behind its header, as ImageMagick places it.
+inline QByteArray PngWithExif(const QByteArray& png, const QByteArray& exif) {
+  constexpr qsizetype kAfterHeader = 8 + 25;
+  return png.left(kAfterHeader) + PngChunk("eXIf", exif) + png.mid(kAfterHeader);
+}
+
+// Puts a camera's EXIF (orientation 1) into the PNG file at path.
+inline bool AddCameraExif(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  const QByteArray png = PngWithExif(file.readAll(), CameraExif(1));
+  return file.seek(0) && file.write(png) == png.size();
+}
+
 inline void WriteSlicePng(const QImage& picture, const QString& path, PngWriter writer) {
   switch (writer) {
     case PngWriter::Qt: picture.save(path, "PNG"); return;
     case PngWriter::PlainZlib: WriteBytesOrAbort(path, PlainZlibPng(picture)); return;
     case PngWriter::JpegBytes: picture.save(path, "JPEG", 90); return;
-    case PngWriter::ImageMagick: {
+    case PngWriter::ImageMagick:
+    case PngWriter::ImageMagickExif: {
       const QString ppm = path + QStringLiteral(".ppm");
       if (!picture.save(ppm, "PPM") ||
           QProcess::execute(QStringLiteral("convert"), {ppm, QStringLiteral("png:") + path}) != 0)
         std::abort();
       QFile::remove(ppm);
+      if (writer == PngWriter::ImageMagickExif && !AddCameraExif(path)) std::abort();
       return;
     }
     case PngWriter::Own:
@@ -121,7 +197,7 @@ inline QString WriteLargeDocument(const QString& folder, int width, int height, 
   for (int k = 0; k < OrnamentFaces; ++k)
     d.TextureInfo[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k % slices + 1);
   d.CutLineColorIndex = 0;
-  const char* by[] = {"", "Own", "OwnOneStream", "PlainZlib", "ImageMagick", "JpegBytes"};
+  const char* by[] = {"", "Own", "OwnOneStream", "PlainZlib", "ImageMagick", "JpegBytes", "ImageMagickExif"};
   const QString path = folder + QStringLiteral("/Heavy%1x%2x%3%4.orn")
                                     .arg(slices)
                                     .arg(width)
