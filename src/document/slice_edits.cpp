@@ -4,6 +4,7 @@
 #include "document/file_dialogs.h"
 #include "document/slice_document.h"
 #include "platform/desktop/special_folders.h"
+#include "platform/imaging/clipboard_formats.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_store.h"
 
@@ -209,10 +210,13 @@ void SliceEdits::PasteOver() {
 
 void SliceEdits::CopyPicture() {
   // A picture the editor holds reduced goes onto the clipboard as a PNG written from its
-  // file's rows, never decoded whole.
+  // file's rows, never decoded whole, and is offered in the other formats made from the PNG's
+  // rows when asked.
   if (const QString file = editor_.ReducedPictureFile(); !file.isEmpty()) {
     try {
-      clipboard_.SetPictureFile(imaging::SavePictureToTemporaryPng(file));
+      const imaging::PictureInfo info = imaging::KitImage::FileInfo(file);
+      clipboard_.SetPictureFile(imaging::SavePictureToTemporaryPng(file),
+                                imaging::ClipboardFormats(QSize(info.width, info.height)));
       host_.Copied();
     } catch (const imaging::ImagingError&) {
       prompts_.Beep();  // the picture file went: nothing to copy

@@ -9,7 +9,7 @@ class QtClipboard final : public Clipboard {
  public:
   QImage Image() const override;
   void SetImage(const QImage& image) override;
-  void SetPictureFile(const QString& png) override;
+  void SetPictureFile(const QString& png, std::vector<PictureFileFormat> others = {}) override;
   QString Text() const override;
   void SetText(const QString& text) override;
 };

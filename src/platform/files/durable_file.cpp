@@ -128,46 +128,9 @@ WriteTarget ResolveWriteTarget(const QString& path) {
 // always flushes to the disk, which working files do not need, and a buffered write that
 // fails is not remembered by it.
 bool WriteWhole(const QString& path, const QByteArray& bytes, bool syncToDisk, QString* error) {
-  // A link is written through: the file it names (at the end of a chain of links) gets the
-  // new content; a link to nothing yet makes the file it names.
-  const WriteTarget resolved = ResolveWriteTarget(path);
-  if (!resolved.refusal.isEmpty()) {
-    if (error) *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, resolved.refusal);
-    return false;
-  }
-  const QString& target = resolved.path;
-  QByteArray temporary;
-  int fd = -1;
-  auto fail = [&](const QString& reason) {
-    if (fd >= 0) ::close(fd);
-    if (!temporary.isEmpty()) ::unlink(temporary.constData());
-    if (error) *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path, reason);
-    return false;
-  };
-  fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) {
-    temporary.clear();
-    return fail(SystemErrorText());
-  }
-  struct stat old {};
-  if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(fd, old.st_mode & 07777) != 0)
-    return fail(SystemErrorText());
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(n < 0 ? SystemErrorText() : QStringLiteral("nothing could be written."));
-    done += n;
-  }
-  if (syncToDisk && !SyncFile(fd)) return fail(SystemErrorText());
-  const int closing = ::close(fd);
-  fd = -1;
-  if (closing != 0) return fail(SystemErrorText());
-  if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
-    return fail(SystemErrorText());
-  if (syncToDisk) SyncFolder(QFileInfo(target).absolutePath());
-  return true;
+  ReplacingFile file(path, syncToDisk);
+  file.Append(bytes.constData(), bytes.size());
+  return file.Commit(error);  // reports a failure of the writing too
 }
 
 }  // namespace
@@ -178,6 +141,80 @@ bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error) 
 
 bool WriteChecked(const QString& path, const QByteArray& bytes, QString* error) {
   return WriteWhole(path, bytes, false, error);
+}
+
+ReplacingFile::ReplacingFile(const QString& path, bool syncToDisk)
+    : path_(path), sync_(syncToDisk) {
+  // A link is written through: the file it names (at the end of a chain of links) gets the
+  // new content; a link to nothing yet makes the file it names.
+  const WriteTarget resolved = ResolveWriteTarget(path);
+  if (!resolved.refusal.isEmpty()) {
+    failure_ = resolved.refusal;
+    return;
+  }
+  target_ = resolved.path;
+  fd_ = CreateTemporaryBeside(target_, temporary_);
+  if (fd_ < 0) {
+    temporary_.clear();
+    failure_ = SystemErrorText();
+    return;
+  }
+  struct stat old {};
+  if (::stat(QFile::encodeName(target_).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(fd_, old.st_mode & 07777) != 0)
+    Fail(SystemErrorText());
+}
+
+ReplacingFile::~ReplacingFile() { Fail(QStringLiteral("not completed.")); }
+
+bool ReplacingFile::Fail(const QString& reason) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
+  temporary_.clear();
+  if (failure_.isEmpty()) failure_ = reason;
+  return false;
+}
+
+bool ReplacingFile::Append(const char* data, qint64 size) {
+  if (!WriteBytes(written_, data, size)) return false;
+  written_ += size;
+  return true;
+}
+
+bool ReplacingFile::WriteAt(qint64 at, const char* data, qint64 size) {
+  if (fd_ >= 0 && (at < 0 || size < 0 || at + size > written_))
+    return Fail(QStringLiteral("a write beyond the bytes written."));
+  return WriteBytes(at, data, size);
+}
+
+bool ReplacingFile::WriteBytes(qint64 at, const char* data, qint64 size) {
+  if (fd_ < 0) return false;
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(fd_, data + done, static_cast<size_t>(size - done), at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail(n < 0 ? SystemErrorText() : QStringLiteral("nothing could be written."));
+    done += n;
+  }
+  return true;
+}
+
+bool ReplacingFile::Commit(QString* error) {
+  const auto failed = [&] {
+    if (error) *error = QStringLiteral("\"%1\" cannot be written: %2").arg(path_, failure_);
+    return false;
+  };
+  if (fd_ < 0) return failed();
+  if (sync_ && !SyncFile(fd_)) return Fail(SystemErrorText()), failed();
+  const int closing = ::close(fd_);
+  fd_ = -1;
+  if (closing != 0) return Fail(SystemErrorText()), failed();
+  if (::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0)
+    return Fail(SystemErrorText()), failed();
+  temporary_.clear();
+  if (sync_) SyncFolder(QFileInfo(target_).absolutePath());
+  return true;
 }
 
 }  // namespace trinkora::files

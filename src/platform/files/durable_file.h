@@ -23,6 +23,37 @@ bool WriteDurably(const QString& path, const QByteArray& bytes, QString* error =
 // (the open ornament's folder) whose durable form is the document archive packed from them.
 bool WriteChecked(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// A new content of path written piece by piece, as WriteChecked (or, with syncToDisk,
+// WriteDurably) writes it whole: the same checks, into a temporary file beside the target
+// that Commit renames over it once complete. A file not committed is removed when this goes,
+// and path keeps its old content. After the first failure every call is false.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const QString& path, bool syncToDisk = false);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Writes the bytes after those written so far.
+  bool Append(const char* data, qint64 size);
+  // Writes the bytes again over bytes already written (at + size at most the size so far).
+  bool WriteAt(qint64 at, const char* data, qint64 size);
+  qint64 Size() const { return written_; }
+  // Why the last call failed; empty while none has.
+  const QString& Failure() const { return failure_; }
+  // Puts the file in path's place. False, with the reason in error when given, on any failure.
+  bool Commit(QString* error = nullptr);
+
+ private:
+  bool Fail(const QString& reason);
+  bool WriteBytes(qint64 at, const char* data, qint64 size);
+  QString path_, target_, failure_;
+  QByteArray temporary_;
+  int fd_ = -1;
+  bool sync_ = false;
+  qint64 written_ = 0;
+};
+
 // Flushes an open file's data to the disk; false when the system reports a failure (a full disk
 // can show only now).
 bool SyncFile(int fd);

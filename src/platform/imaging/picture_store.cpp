@@ -115,8 +115,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 
 namespace {
 
+constexpr int kBandRows = 256;
+
 // The JPEG and the PNG of a picture of size size, either of them when its path is not empty,
-// fed the same bands of rows.
+// fed the same bands of rows (kBandRows each but the last). The PNG goes into its file band by
+// band as it is compressed, replacing the old file only once complete: a picture's PNG can be
+// hundreds of megabytes, and is never held whole. The JPEG, several times smaller, is.
 class TextureWriters {
  public:
   TextureWriters(QSize size, const QString& jpeg, const QString& png, int quality)
@@ -125,7 +129,10 @@ class TextureWriters {
     // KitImage::SaveFile records it.
     constexpr int kDotsPerMeter = 3780;
     if (!jpeg.isEmpty()) jpeg_.emplace(size.width(), size.height(), quality);
-    if (!png.isEmpty()) png_.emplace(size.width(), size.height(), kDotsPerMeter);
+    if (!png.isEmpty()) {
+      pngFile_.emplace(png);
+      png_.emplace(size.width(), size.height(), kDotsPerMeter, *pngFile_, kBandRows);
+    }
   }
   void WriteRows(const QImage& band) {
     if (jpeg_) jpeg_->WriteRows(band);
@@ -133,16 +140,20 @@ class TextureWriters {
   }
   void Finish() {
     if (jpeg_) WriteBytes(jpegPath_, jpeg_->Finish());
-    if (png_) WriteBytes(pngPath_, png_->Finish());
+    if (png_) {
+      png_->Finish();
+      QString reason;
+      if (!pngFile_->Commit(&reason))
+        throw ImagingError(QStringLiteral("The picture cannot be saved as \"%1\": %2").arg(pngPath_, reason));
+    }
   }
 
  private:
   QString jpegPath_, pngPath_;
   std::optional<JpegRowWriter> jpeg_;
+  std::optional<files::ReplacingFile> pngFile_;  // before the writer, which writes into it
   std::optional<PngRowWriter> png_;
 };
-
-constexpr int kBandRows = 256;
 
 // The encoders of a TextureWriters on a thread of their own, fed bands as they are made, so
 // reading or making the rows and encoding them run side by side rather than in turn (a

@@ -72,16 +72,12 @@ struct Layout {
 // Reads the header and asks for rows of 8-bit RGBA: the transparent colour becomes alpha (for
 // 16 bits compared before the rounding), grey and palette become RGB, 16-bit channels are
 // rounded to 8 bits, and a picture without alpha gets an opaque filler. With passes false the
-// rows of an interlaced picture come pass by pass as the file holds them. With orientation
-// false an orientation chunk is ignored, else the file is declined for it.
-PngRead StartRgba8(png_structp png, png_infop info, bool passes, Layout* layout,
-                   bool orientation = true) {
+// rows of an interlaced picture come pass by pass as the file holds them. An orientation
+// chunk (eXIf) is ignored, as the toolkit's decoder ignores it.
+PngRead StartRgba8(png_structp png, png_infop info, bool passes, Layout* layout) {
   if (setjmp(png_jmpbuf(png))) return PngRead::Damaged;
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
   png_read_info(png, info);
-  png_uint_32 exifBytes = 0;
-  png_bytep exif = nullptr;
-  if (orientation && png_get_eXIf_1(png, info, &exifBytes, &exif) != 0) return PngRead::Declined;
   const int type = png_get_color_type(png, info);
   layout->opaque = (type & PNG_COLOR_MASK_ALPHA) == 0 && png_get_valid(png, info, PNG_INFO_tRNS) == 0;
   layout->interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
@@ -331,7 +327,7 @@ PngRead ReadAnyPngRgba(const uchar* data, std::int64_t size, QImage* image) {
   ReadStruct read(data, size, none);
   if (!read.Made() || size < 8) return PngRead::Damaged;
   Layout layout;
-  if (const PngRead start = StartRgba8(read.Png(), read.Info(), true, &layout, false); start != PngRead::Read)
+  if (const PngRead start = StartRgba8(read.Png(), read.Info(), true, &layout); start != PngRead::Read)
     return start;
   // The rows go straight into the picture: RGBA bytes are the toolkit's RGBA8888.
   QImage made(layout.width, layout.height,

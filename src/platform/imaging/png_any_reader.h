@@ -14,8 +14,8 @@
 // last read goes through the whole file and checks it). A region's strips end at its last row,
 // so a region read holds no even rows below it.
 //
-// A file with an orientation chunk is not taken (false, as for a file that is not a PNG):
-// the toolkit's decoder applies the orientation.
+// An orientation chunk (eXIf) is ignored: the toolkit's PNG decoder does not turn a picture by
+// it either, so a photo's PNG gives the same pixels on every path.
 
 #include "platform/imaging/png_reader.h"
 
@@ -39,7 +39,7 @@ QSize AnyPngSize(const QByteArray& start);
 // What a read made of the file.
 enum class PngRead {
   Read,      // read in full (or down to the region's last row)
-  Declined,  // not a PNG, or one with an orientation: the toolkit's decoder must read it
+  Declined,  // not a PNG (or not wanted so): the toolkit's decoder must read it
   Damaged,   // libpng found it damaged or incomplete
 };
 

@@ -1,5 +1,6 @@
 #include "platform/imaging/png_encoder.h"
 
+#include "platform/files/durable_file.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/png_band_table.h"
 #include "platform/threads/parallel.h"
@@ -297,34 +298,9 @@ void PutChunk(QByteArray& out, const char (&type)[5], const char* data, qsizetyp
   AppendPngNumber(out, static_cast<std::uint32_t>(crc));
 }
 
-// The file of a picture of w x h pixels whose filtered rows bands holds compressed, in order:
-// a table naming where each band begins, for readers that inflate them side by side; each band
-// an IDAT chunk of its own; the stream's checksum, combined from the bands', closing it in a
-// last small one.
-QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
-  qsizetype size = 8 + 25 + 21 + 16 + 12;
-  uLong adler = 1;
-  std::vector<PngBand> table;
-  std::uint64_t offset = 0;
-  std::uint32_t row = 0;
-  for (const Band& band : bands) {
-    if (band.failed) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
-    size += static_cast<qsizetype>(band.deflated.size()) + 12;
-    const auto length = static_cast<z_off_t>(qint64(band.bottom - band.top) * (qint64(w) * 3 + 1));
-    adler = adler32_combine(adler, band.adler, length);
-    // The first band holds the stream's two header bytes; rows are counted band by band, as a
-    // band written by rows keeps only its own.
-    table.push_back({static_cast<std::uint32_t>(table.empty() ? 2 : offset), row});
-    offset += band.deflated.size();
-    row += static_cast<std::uint32_t>(band.bottom - band.top);
-  }
-  // One band gains nothing; a stream beyond the table's reach goes without it.
-  if (table.size() < 2 || offset > std::numeric_limits<std::uint32_t>::max()) table.clear();
-  const QByteArray bandTable = table.empty() ? QByteArray() : PngBandTableBody(table);
-  size += table.empty() ? 0 : bandTable.size() + 12;
-  QByteArray out;
-  out.reserve(size);
-  out.append("\x89PNG\r\n\x1a\n", 8);
+// The file's start: signature, header and resolution.
+QByteArray PngHead(int w, int h, int dotsPerMeter) {
+  QByteArray out("\x89PNG\r\n\x1a\n", 8);
   QByteArray header;
   AppendPngNumber(header, static_cast<std::uint32_t>(w));
   AppendPngNumber(header, static_cast<std::uint32_t>(h));
@@ -335,19 +311,71 @@ QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
   AppendPngNumber(resolution, static_cast<std::uint32_t>(std::max(0, dotsPerMeter)));
   resolution.append('\x01');  // per metre
   PutChunk(out, "pHYs", resolution.constData(), resolution.size());
-  if (!table.empty()) PutChunk(out, kPngBandTableType, bandTable.constData(), bandTable.size());
-  for (Band& band : bands) {
-    AppendPngNumber(out, static_cast<std::uint32_t>(band.deflated.size()));
-    out.append("IDAT", 4);
-    out.append(reinterpret_cast<const char*>(band.deflated.data()),
-               static_cast<qsizetype>(band.deflated.size()));
-    AppendPngNumber(out, static_cast<std::uint32_t>(band.crc));
-    band.deflated = {};
-  }
-  QByteArray checksum;
+  return out;
+}
+
+// A band's IDAT chunk, appended to out.
+void AppendBandChunk(QByteArray& out, const Band& band) {
+  AppendPngNumber(out, static_cast<std::uint32_t>(band.deflated.size()));
+  out.append("IDAT", 4);
+  out.append(reinterpret_cast<const char*>(band.deflated.data()),
+             static_cast<qsizetype>(band.deflated.size()));
+  AppendPngNumber(out, static_cast<std::uint32_t>(band.crc));
+}
+
+// The file's end: the stream's checksum in a last small IDAT chunk, and IEND.
+QByteArray PngTail(uLong adler) {
+  QByteArray out, checksum;
   AppendPngNumber(checksum, static_cast<std::uint32_t>(adler));
   PutChunk(out, "IDAT", checksum.constData(), checksum.size());
   PutChunk(out, "IEND", "", 0);
+  return out;
+}
+
+// The bands of a file as they are written, in order: the stream's checksum combined from
+// theirs and the band table naming where each begins.
+struct BandLedger {
+  uLong adler = 1;
+  std::vector<PngBand> table;
+  std::uint64_t offset = 0;
+  std::uint32_t row = 0;
+  void Add(const Band& band, int rows, int width) {
+    if (band.failed) throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
+    const auto length = static_cast<z_off_t>(qint64(rows) * (qint64(width) * 3 + 1));
+    adler = adler32_combine(adler, band.adler, length);
+    // The first band holds the stream's two header bytes.
+    table.push_back({static_cast<std::uint32_t>(table.empty() ? 2 : offset), row});
+    offset += band.deflated.size();
+    row += static_cast<std::uint32_t>(rows);
+  }
+  // The table, unless one band gains nothing or the stream lies beyond the table's reach.
+  bool TableUsable() const {
+    return table.size() >= 2 && offset <= std::numeric_limits<std::uint32_t>::max();
+  }
+};
+
+// The file of a picture of w x h pixels whose filtered rows bands holds compressed, in order:
+// a table naming where each band begins, for readers that inflate them side by side; each band
+// an IDAT chunk of its own; the stream's checksum, combined from the bands', closing it in a
+// last small one.
+QByteArray Assemble(int w, int h, int dotsPerMeter, std::vector<Band>& bands) {
+  BandLedger ledger;
+  qsizetype size = 8 + 25 + 21 + 16 + 12;
+  for (const Band& band : bands) {
+    ledger.Add(band, band.bottom - band.top, w);
+    size += static_cast<qsizetype>(band.deflated.size()) + 12;
+  }
+  const QByteArray bandTable = ledger.TableUsable() ? PngBandTableBody(ledger.table) : QByteArray();
+  size += bandTable.isEmpty() ? 0 : bandTable.size() + 12;
+  QByteArray out;
+  out.reserve(size);
+  out.append(PngHead(w, h, dotsPerMeter));
+  if (!bandTable.isEmpty()) PutChunk(out, kPngBandTableType, bandTable.constData(), bandTable.size());
+  for (Band& band : bands) {
+    AppendBandChunk(out, band);
+    band.deflated = {};
+  }
+  out.append(PngTail(ledger.adler));
   return out;
 }
 
@@ -383,6 +411,16 @@ struct PngRowWriter::State {
   int width = 0, height = 0, dotsPerMeter = 0, next = 0;
   QImage above;  // the last row written, which the next band's first row is filtered against
   std::vector<Band> bands;
+  // Written straight into a file: each band's chunk as it is made, the band table's place
+  // kept before the image data (-1: no table) and filled in by Finish.
+  files::ReplacingFile* out = nullptr;
+  int bandRows = 0;
+  qint64 tableAt = -1;
+  BandLedger ledger;
+  void Put(const QByteArray& bytes) {
+    if (!out->Append(bytes.constData(), bytes.size()))
+      throw ImagingError(QStringLiteral("The picture cannot be written: %1").arg(out->Failure()));
+  }
 };
 
 PngRowWriter::PngRowWriter(int width, int height, int dotsPerMeter) : state_(new State) {
@@ -392,6 +430,26 @@ PngRowWriter::PngRowWriter(int width, int height, int dotsPerMeter) : state_(new
   state_->dotsPerMeter = dotsPerMeter;
 }
 
+PngRowWriter::PngRowWriter(int width, int height, int dotsPerMeter, files::ReplacingFile& out,
+                           int bandRows)
+    : PngRowWriter(width, height, dotsPerMeter) {
+  State& s = *state_;
+  s.out = &out;
+  s.bandRows = std::max(1, bandRows);
+  s.Put(PngHead(width, height, dotsPerMeter));
+  // The table's place, kept for its bands when the stream surely stays within its reach: no
+  // band's code takes two bytes for one of its rows'.
+  const qint64 bands = (qint64(height) + s.bandRows - 1) / s.bandRows;
+  const qint64 rowBytes = qint64(width) * 3 + 1;
+  if (bands >= 2 && 2 * rowBytes * height < qint64(std::numeric_limits<std::uint32_t>::max())) {
+    s.tableAt = out.Size();
+    const QByteArray room(static_cast<qsizetype>(1 + bands * 8), '\0');
+    QByteArray chunk;
+    PutChunk(chunk, kPngBandTableType, room.constData(), room.size());
+    s.Put(chunk);
+  }
+}
+
 PngRowWriter::~PngRowWriter() = default;
 
 void PngRowWriter::WriteRows(const QImage& band) {
@@ -399,6 +457,8 @@ void PngRowWriter::WriteRows(const QImage& band) {
   if (band.width() != s.width || s.next + band.height() > s.height)
     throw ImagingError(QStringLiteral("The rows do not fit the picture being written."));
   if (band.isNull()) return;
+  if (s.out && band.height() != s.bandRows && s.next + band.height() != s.height)
+    throw ImagingError(QStringLiteral("The rows do not fit the bands of the picture being written."));
   // The band behind the row above it, as CompressBand takes a band of a picture from its top
   // row (each band's first row is filtered on its own); the picture's first band, at row 0,
   // starts the stream.
@@ -410,7 +470,7 @@ void PngRowWriter::WriteRows(const QImage& band) {
   if (!first) painter.drawImage(0, 0, s.above);
   painter.drawImage(0, first ? 0 : 1, band);
   painter.end();
-  Band& coded = s.bands.emplace_back();
+  Band coded;
   coded.top = first ? 0 : 1;
   coded.bottom = rows.height();
   s.next += band.height();
@@ -419,15 +479,34 @@ void PngRowWriter::WriteRows(const QImage& band) {
   } catch (const std::bad_alloc&) {
     throw ImagingError(QStringLiteral("There is not enough memory for the picture."));
   }
-  // Assemble counts the rows a band holds from its top and bottom.
-  if (!first) coded.top = 0, coded.bottom = band.height();
   s.above = rows.copy(0, rows.height() - 1, s.width, 1);
+  if (s.out) {
+    s.ledger.Add(coded, band.height(), s.width);
+    QByteArray chunk;
+    AppendBandChunk(chunk, coded);
+    s.Put(chunk);
+    return;
+  }
+  // Assemble counts the rows a band holds from its top and bottom.
+  coded.top = 0, coded.bottom = band.height();
+  s.bands.push_back(std::move(coded));
 }
 
 QByteArray PngRowWriter::Finish() {
   State& s = *state_;
   if (s.next != s.height) throw ImagingError(QStringLiteral("The picture being written lacks rows."));
-  return Assemble(s.width, s.height, s.dotsPerMeter, s.bands);
+  if (!s.out) return Assemble(s.width, s.height, s.dotsPerMeter, s.bands);
+  s.Put(PngTail(s.ledger.adler));
+  if (s.tableAt >= 0) {
+    if (!s.ledger.TableUsable())  // the room was kept only where the stream stays within reach
+      throw ImagingError(QStringLiteral("The picture's bands cannot be named."));
+    const QByteArray body = PngBandTableBody(s.ledger.table);
+    QByteArray chunk;
+    PutChunk(chunk, kPngBandTableType, body.constData(), body.size());
+    if (!s.out->WriteAt(s.tableAt, chunk.constData(), chunk.size()))
+      throw ImagingError(QStringLiteral("The picture cannot be written: %1").arg(s.out->Failure()));
+  }
+  return {};
 }
 
 }  // namespace trinkora::imaging

@@ -25,6 +25,10 @@
 
 #include <memory>
 
+namespace trinkora::files {
+class ReplacingFile;
+}
+
 namespace trinkora::imaging {
 
 // The PNG file of picture (any format; transparency is dropped, so give it an opaque one).
@@ -38,6 +42,12 @@ class PngRowWriter {
  public:
   // A picture of width x height pixels; raises ImagingError for an empty size.
   PngRowWriter(int width, int height, int dotsPerMeter);
+  // The same writer putting the file into out as it goes, each band's chunk as soon as it is
+  // compressed, so that not even the compressed file is held (a picture at the picture limits
+  // makes one of hundreds of megabytes). Every band but the last must be bandRows rows; the
+  // band table's place is kept before the image data and filled in by Finish, after which the
+  // caller commits out. Raises ImagingError when out fails.
+  PngRowWriter(int width, int height, int dotsPerMeter, files::ReplacingFile& out, int bandRows);
   ~PngRowWriter();
   PngRowWriter(const PngRowWriter&) = delete;
   PngRowWriter& operator=(const PngRowWriter&) = delete;
@@ -45,7 +55,8 @@ class PngRowWriter {
   // The next rows, top to bottom: a band as wide as the picture, opaque (Format_RGB32).
   // Raises for a band of another width or past the last row.
   void WriteRows(const QImage& band);
-  // The file's bytes once every row was written; raises when rows are missing.
+  // The file's bytes once every row was written (nothing when written into a file, which is
+  // then complete); raises when rows are missing.
   QByteArray Finish();
 
  private:

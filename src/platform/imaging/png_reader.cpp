@@ -60,11 +60,11 @@ struct Span {
 
 bool IsType(const uchar* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
-// Ancillary chunks that change what the general decoder makes of the pixels: a transparent
-// colour and an orientation. Any of them sends the file there.
-bool ChangesPixels(const uchar* type) {
-  return IsType(type, "tRNS") || IsType(type, "eXIf") || IsType(type, "exIf");
-}
+// Ancillary chunks that change what the general decoder makes of the pixels: only a
+// transparent colour, which sends the file there. An orientation (eXIf, which ImageMagick
+// keeps from a camera's photo) changes none: the toolkit's PNG decoder does not turn a PNG by
+// it, so neither does any reader here, and such a photo is read here like any other.
+bool ChangesPixels(const uchar* type) { return IsType(type, "tRNS"); }
 
 // Walks the chunks after the header: every CRC must hold; the image data comes in one run of
 // IDAT chunks; other chunks are ancillary ones that do not change the pixels; the file ends

@@ -13,9 +13,11 @@
 // is for any other PNG, which reads the picture or finds the damage as ever.
 //
 // It takes only files that are plainly sound and of that kind. Anything else (other kinds of
-// PNG, a chunk it does not know the meaning of, a transparent colour, an orientation, and any
-// damage) it leaves to libpng (png_any_reader.h) or the general decoder, which read every PNG
-// and judge damage as ever: a damaged file is refused exactly as before, only a little later.
+// PNG, a critical chunk it does not know, a transparent colour, and any damage) it leaves to
+// libpng (png_any_reader.h) or the general decoder, which read every PNG and judge damage as
+// ever: a damaged file is refused exactly as before, only a little later. Every other
+// ancillary chunk changes no pixel and is only checked, an orientation (eXIf) among them: the
+// toolkit's decoder does not turn a PNG by it, so the picture is the same either way.
 
 #include <QByteArray>
 #include <QImage>

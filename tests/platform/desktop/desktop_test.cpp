@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QMimeData>
@@ -221,8 +223,10 @@ TEST(InputState, TracksKeysHeldDown) {
 namespace trinkora::desktop {
 namespace {
 
-// A PNG file put on the clipboard is handed on as its own bytes and decoded for a paste here;
-// the clipboard removes the file once it holds something else.
+// A PNG file put on the clipboard is handed on as its own bytes, the other formats offered
+// as their makers make them when asked (none when a maker fails), and decoded for a paste
+// here; the toolkit's own picture format is not offered, so it offers no format of its own
+// making. The clipboard removes the file once it holds something else.
 TEST(QtClipboard, PictureFileIsHandedOnAsItsBytesAndRemovedWhenReplaced) {
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(qRgb(20, 140, 220));
@@ -234,15 +238,29 @@ TEST(QtClipboard, PictureFileIsHandedOnAsItsBytesAndRemovedWhenReplaced) {
   const QByteArray bytes = file.readAll();
   file.close();
   QtClipboard clipboard;
-  clipboard.SetPictureFile(path);
+  QStringList madeFrom;
+  clipboard.SetPictureFile(
+      path, {{QStringLiteral("image/jpeg"),
+              [&](const QString& png) {
+                madeFrom << png;
+                return QByteArray("jpeg bytes");
+              }},
+             {QStringLiteral("image/bmp"), [](const QString&) -> QByteArray { throw std::runtime_error("no"); }}});
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(data, nullptr);
-  EXPECT_TRUE(data->hasImage());
+  EXPECT_EQ(data->formats(), (QStringList{"image/png", "image/jpeg", "image/bmp"}));
+  EXPECT_FALSE(data->hasFormat(QStringLiteral("application/x-qt-image")));
   EXPECT_EQ(data->data(QStringLiteral("image/png")), bytes);
+  EXPECT_TRUE(madeFrom.isEmpty());  // made only when asked
+  EXPECT_EQ(data->data(QStringLiteral("image/jpeg")), QByteArray("jpeg bytes"));
+  EXPECT_EQ(madeFrom, QStringList{path});
+  EXPECT_EQ(data->data(QStringLiteral("image/bmp")), QByteArray());
+  EXPECT_EQ(data->data(QStringLiteral("image/gif")), QByteArray());
   EXPECT_EQ(clipboard.Image().convertToFormat(QImage::Format_RGB32), picture);
   EXPECT_TRUE(QFile::exists(path));
   clipboard.SetText(QStringLiteral("something else"));
   EXPECT_FALSE(QFile::exists(path));
+  EXPECT_TRUE(clipboard.Image().isNull());
 }
 
 }  // namespace

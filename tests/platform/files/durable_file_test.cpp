@@ -75,6 +75,39 @@ TEST(DurableFile, WritesAndReplacesWhenThereIsRoom) {
             QStringList{"WindowData.txt"});
 }
 
+// A file written piece by piece, a place already written written again, replaces the old one
+// only when committed; one that is not committed leaves the old file and no temporary one,
+// and a write past the bytes written fails it.
+TEST(DurableFile, AFileWrittenPieceByPieceReplacesTheOldOnlyWhenCommitted) {
+  const QString path = WriteFile(TestPath("pieces/Picture1.png"), "old");
+  {
+    files::ReplacingFile file(path);
+    EXPECT_TRUE(file.Append("head-", 5));
+    EXPECT_TRUE(file.Append("body", 4));
+    EXPECT_TRUE(file.WriteAt(0, "HEAD", 4));
+    EXPECT_EQ(file.Size(), 9);
+    EXPECT_EQ(ReadAll(path), QByteArray("old"));
+    EXPECT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadAll(path), QByteArray("HEAD-body"));
+  {
+    files::ReplacingFile file(path);
+    EXPECT_TRUE(file.Append("never", 5));
+  }
+  {
+    files::ReplacingFile file(path);
+    EXPECT_TRUE(file.Append("abc", 3));
+    EXPECT_FALSE(file.WriteAt(2, "xy", 2));
+    EXPECT_FALSE(file.Append("d", 1));
+    QString error;
+    EXPECT_FALSE(file.Commit(&error));
+    EXPECT_TRUE(error.contains("Picture1.png")) << error.toStdString();
+  }
+  EXPECT_EQ(ReadAll(path), QByteArray("HEAD-body"));
+  EXPECT_EQ(QDir(TestPath("pieces")).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"Picture1.png"});
+}
+
 // Both writes replace the file as QSaveFile did: an existing file keeps its permissions, a new
 // one gets the user's usual ones, and a link is written through, staying a link.
 TEST(DurableFile, KeepsPermissionsAndWritesThroughLinks) {

@@ -3,11 +3,16 @@
 
 #include "platform/imaging/png_encoder.h"
 
+#include "platform/files/durable_file.h"
+#include "test_home.h"
+
 #include "platform/imaging/imaging_error.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImage>
 #include <QImageWriter>
@@ -223,6 +228,55 @@ TEST(PngRowWriter, BandsReadBackAsThePicture) {
   EXPECT_THROW(writer.Finish(), ImagingError);
   EXPECT_THROW(writer.WriteRows(picture.copy(0, 0, 301, 8)), ImagingError);
   EXPECT_THROW(PngRowWriter(0, 5, 3780), ImagingError);
+}
+
+// Written into a file as it goes, the writer makes the very bytes it assembles in memory from
+// the same bands, band table and all (one band: no table; a last band shorter), and the file
+// takes its place only when complete: a band of another height, rows missing or a folder that
+// is not there leave the old file, or none, and no temporary file.
+TEST(PngRowWriter, WrittenIntoAFileAsItGoesTheSameBytesAsAssembled) {
+  const QImage picture = Noisy(301, 97);
+  const QString folder = trinkora::testing::TestPath(QStringLiteral("streamed"));
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/picture.png");
+  for (const int bandRows : {10, 32, 97, 200}) {
+    SCOPED_TRACE(bandRows);
+    PngRowWriter assembled(301, 97, 3780);
+    files::ReplacingFile file(path);
+    PngRowWriter streamed(301, 97, 3780, file, bandRows);
+    for (int top = 0; top < 97; top += bandRows) {
+      const QImage band = picture.copy(0, top, 301, std::min(bandRows, 97 - top));
+      assembled.WriteRows(band);
+      streamed.WriteRows(band);
+    }
+    const QByteArray bytes = assembled.Finish();
+    EXPECT_EQ(streamed.Finish(), QByteArray());
+    ASSERT_TRUE(file.Commit());
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), bytes);
+    EXPECT_EQ(bytes.contains("rsPT"), bandRows < 97);
+    EXPECT_EQ(DecodeHere(Chunks(bytes)), picture);
+  }
+  const QByteArray good = [&] {
+    QFile written(path);
+    return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+  }();
+  {
+    files::ReplacingFile file(path);
+    PngRowWriter streamed(301, 97, 3780, file, 32);
+    EXPECT_THROW(streamed.WriteRows(picture.copy(0, 0, 301, 31)), ImagingError);
+    streamed.WriteRows(picture.copy(0, 0, 301, 32));
+    EXPECT_THROW(streamed.Finish(), ImagingError);
+  }
+  {
+    files::ReplacingFile file(folder + QStringLiteral("/no-such-folder/picture.png"));
+    EXPECT_THROW(PngRowWriter(301, 97, 3780, file, 32), ImagingError);
+  }
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), good);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("picture.png")});
 }
 
 // The bytes the heap holds for live allocations (a sanitizer's allocator keeps freed blocks

@@ -6,12 +6,15 @@
 #include "kit_test_pictures.h"
 #include "platform/imaging/imaging_error.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/imaging/png_any_reader.h"
+#include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -223,7 +226,6 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
       {"cut in the image data", sound.left(data + 40)},
       {"data left after the stream", extraZlib},
       {"a transparent colour", FilteredPng(picture, false, Chunk("tRNS", QByteArray(6, '\0')))},
-      {"an orientation", FilteredPng(picture, false, Chunk("eXIf", "MM\0*"))},
       {"an unknown critical chunk", FilteredPng(picture, false, Chunk("ZZZZ", "x"))},
       {"a palette in a colour picture", FilteredPng(picture, false, Chunk("PLTE", QByteArray(3, '\0')))},
       {"an unknown row filter", badFilterPng(0)},
@@ -252,6 +254,76 @@ TEST(PngReader, LeavesEveryDoubtfulFileToTheToolkitWhichJudgesItAsBefore) {
       kitReads = false;
     }
     EXPECT_EQ(kitReads, toolkitReads);
+  }
+}
+
+// EXIF as a camera writes it, of either byte order: make, the orientation, then maker notes.
+QByteArray CameraExif(int orientation, bool bigEndian) {
+  const auto u16 = [bigEndian](int v) -> QByteArray {
+    return bigEndian ? QByteArray{char(v >> 8), char(v)} : QByteArray{char(v), char(v >> 8)};
+  };
+  const auto u32 = [&](quint32 v) -> QByteArray {
+    return bigEndian ? u16(int(v >> 16)) + u16(int(v & 0xffff)) : u16(int(v & 0xffff)) + u16(int(v >> 16));
+  };
+  const QByteArray make("Test Camera", 12), notes(300, '\x5a');
+  QByteArray tiff = QByteArray(bigEndian ? "MM" : "II", 2) + u16(42) + u32(8) + u16(3);
+  const quint32 data = 8 + 2 + 3 * 12 + 4;
+  tiff += u16(0x010F) + u16(2) + u32(quint32(make.size())) + u32(data);
+  tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);
+  tiff += u16(0x927C) + u16(7) + u32(quint32(notes.size())) + u32(data + quint32(make.size()));
+  return tiff + u32(0) + make + notes;
+}
+
+// A camera's photo converted to PNG keeps the camera's EXIF as an eXIf chunk. The toolkit's
+// decoder does not turn a PNG by its orientation, and nothing here does: such a PNG, of any
+// orientation, is read by our reader, and every path gives its twin's pixels without the
+// chunk, which are the toolkit's own.
+TEST(PngReader, ACameraPhotosPngWithItsExifIsReadByUsUnturned) {
+  // The fixtures, as ImageMagick leaves a camera's photo: upright, and turned 90 degrees.
+  for (const char* name : {"imaging/exif_camera_16x8.png", "imaging/exif_rotated_16x8.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = trinkora::testing::FixturePath(QString::fromLatin1(name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const auto own = OwnRead(bytes, {16, 8});
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->pixel(0, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(own->pixel(15, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(*own, ToolkitRead(bytes));
+    EXPECT_EQ(DecodePictureFile(path), *own);
+    const PictureInfo info = ProbePictureFile(path);
+    EXPECT_EQ(QSize(info.width, info.height), QSize(16, 8));
+  }
+  // A photo of three bands in our own PNG, with the EXIF at every turn and in both byte
+  // orders: read in its bands, whole, by rows, reduced and in part, as its twin is.
+  const QImage photo = Pattern(1200, 900).convertToFormat(QImage::Format_RGB32);
+  const QByteArray twin = EncodePng(photo, 3780);
+  const QString twinPath = WriteFile(TestPath("twin.png"), twin);
+  const QImage twinReduced = DecodePictureFile(twinPath, 300);
+  const QRect part(100, 200, 300, 100);
+  for (const int orientation : {1, 3, 6, 8}) {
+    for (const bool bigEndian : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "orientation " << orientation << " big-endian " << bigEndian);
+      const QByteArray png = twin.left(33) + Chunk("eXIf", CameraExif(orientation, bigEndian)) + twin.mid(33);
+      const QString path = WriteFile(TestPath("camera.png"), png);
+      const std::uint64_t banded = PngBandedReads();
+      EXPECT_EQ(DecodePictureFile(path), photo);
+      EXPECT_EQ(PngBandedReads(), banded + 1);  // by our reader, in its bands
+      QImage rows(photo.size(), QImage::Format_RGB32);
+      DecodePictureRows(path, [&](int y, const QRgb* row) {
+        std::copy_n(row, rows.width(), reinterpret_cast<QRgb*>(rows.scanLine(y)));
+      });
+      EXPECT_EQ(rows, photo);
+      EXPECT_EQ(DecodePictureFile(path, 300), twinReduced);
+      EXPECT_EQ(DecodePictureRegion(path, part), photo.copy(part));
+      // libpng's reader, which takes every other kind of PNG, ignores it likewise.
+      QImage any;
+      EXPECT_EQ(ReadAnyPng(reinterpret_cast<const uchar*>(png.constData()), png.size(), photo.size(),
+                           true, &any),
+                PngRead::Read);
+      EXPECT_EQ(any, photo);
+    }
   }
 }
 
