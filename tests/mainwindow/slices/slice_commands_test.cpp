@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace trinkora {
@@ -56,7 +57,15 @@ class FakeClipboard final : public desktop::Clipboard {
   void SetImage(const QImage& i) override { image = i; }
   QString Text() const override { return {}; }
   void SetText(const QString&) override {}
+  // A picture file: the formats offered besides PNG, each made from it at once, as another
+  // program would ask for them.
+  void SetPictureFile(const QString& png, std::vector<desktop::PictureFileFormat> others) override {
+    offered.clear();
+    for (const desktop::PictureFileFormat& format : others) offered[format.mimeType] = format.bytes(png);
+    Clipboard::SetPictureFile(png);
+  }
   QImage image;
+  std::map<QString, QByteArray> offered;
 };
 
 // An editor that records its recalculations and what the sheet flags were during each.
@@ -442,6 +451,11 @@ TEST_F(SliceCommandsTest, CopyOfAPictureHeldReducedComesFromItsFile) {
   const QStringList before = temporaries();
   commands.PicButB_Click(WindowCommand::CopyPicture);
   EXPECT_EQ(clipboard.image.convertToFormat(QImage::Format_RGB32), imaging::DecodePictureFile(file));
+  // Other programs are offered its JPEG and its BMP, both of the picture.
+  ASSERT_EQ(clipboard.offered.size(), 2u);
+  EXPECT_EQ(QImage::fromData(clipboard.offered[QStringLiteral("image/bmp")], "BMP").convertToFormat(QImage::Format_RGB32),
+            imaging::DecodePictureFile(file));
+  EXPECT_EQ(QImage::fromData(clipboard.offered[QStringLiteral("image/jpeg")], "JPEG").size(), QSize(300, 200));
   EXPECT_TRUE(commands.CopiedOff.isActive());
   EXPECT_EQ(temporaries(), before);  // the temporary PNG went with the copy
   QFile::remove(file);

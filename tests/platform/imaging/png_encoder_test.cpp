@@ -304,5 +304,25 @@ TEST(PngRowWriter, BandsOfAFlatPictureKeepOnlyTheirCompressedBytes) {
   EXPECT_EQ(QImageReader(&buffer, "png").size(), QSize(12000, 10240));
 }
 
+// Written into a file, a grainy picture's bands are not kept at all: 30 megapixels of noise,
+// some 80 MB compressed, leave the heap with less than a quarter of that while written.
+TEST(PngRowWriter, WrittenIntoAFileAGrainyPicturesBandsAreNotKept) {
+  const QImage band = Noisy(12000, 256);
+  const QString path = trinkora::testing::TestPath(QStringLiteral("grainy.png"));
+  files::ReplacingFile file(path);
+  PngRowWriter writer(12000, 2560, 3780, file, 256);
+  const std::size_t before = LiveHeapBytes();
+  std::size_t most = 0;
+  for (int top = 0; top < 2560; top += band.height()) {
+    writer.WriteRows(band);
+    most = std::max(most, LiveHeapBytes() - before);
+  }
+  writer.Finish();
+  ASSERT_TRUE(file.Commit());
+  EXPECT_GT(file.Size(), qint64(60) << 20);
+  EXPECT_LT(most, std::size_t(20) << 20);
+  EXPECT_EQ(QImageReader(path, "png").size(), QSize(12000, 2560));
+}
+
 }  // namespace
 }  // namespace trinkora::imaging
