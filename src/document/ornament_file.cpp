@@ -101,8 +101,8 @@ QImage ReadPictureByContent(const QString& path) {
   return reader.read();
 }
 
-QString NoOrnamentFileText(const QString& path, const QString& why) {
-  const QString reason = why.isEmpty() ? WhyNoUsableFile(path) : why;
+QString NoOrnamentFileText(const QString& path, const std::optional<QString>& why) {
+  const QString reason = why ? *why : WhyNoUsableFile(path);
   if (reason.isEmpty()) return path + QStringLiteral(" does not exist - Ornament load cancelled");
   return path + QStringLiteral(" cannot be opened: ") + reason +
          QStringLiteral("\r\nOrnament load cancelled");

@@ -295,8 +295,10 @@ QImage ReadPictureByContent(const QString& path);
 // What an open command says of a document name that holds no file to read: "<path> does not
 // exist - Ornament load cancelled" for a missing or empty file, else "<path> cannot be opened:
 // <why>" and "Ornament load cancelled" on the next line (a named pipe, a folder, a file
-// without read permission). why, when given, is the reason already known.
-QString NoOrnamentFileText(const QString& path, const QString& why = {});
+// without read permission). why, when given, is the reason already known (empty: missing);
+// else the file at path is looked at.
+QString NoOrnamentFileText(const QString& path,
+                           const std::optional<QString>& why = std::nullopt);
 
 // Reduces a title that may come from a document to one safe file name: no folder separators,
 // control characters or characters Windows forbids, no leading dots or blanks, at most 100

@@ -203,6 +203,12 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
   }
   plan.documentCopy.reset();
   plan.ornamentFileToLoad.clear();
+  const qsizetype slash = argument.lastIndexOf('/');
+  const QByteArray nameBytes = argument.mid(slash + 1);
+  const QString name = QByteArrayView(nameBytes).isValidUtf8() ? QString::fromUtf8(nameBytes)
+                                                                : FromWin1252(nameBytes);
+  // What the messages call it: the name as it is read, in its folder.
+  const QString shown = QFile::decodeName(argument.left(slash + 1)) + name;
   // Only a regular file with content, as FileExists asks of any other name; a FIFO of that
   // name cannot hold the start. What is wrong is told as the open command tells it.
   QFile source;
@@ -210,17 +216,15 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
   if (!files::OpenRegularFileNative(source, argument, &why) || source.size() == 0) {
     struct stat status {};
     const bool missing = ::stat(argument.constData(), &status) != 0 || source.isOpen();
-    prompts.Msg(NoOrnamentFileText(path, missing ? QString() : why));
+    // The reason is given: shown is what the messages call the file, not a path to look at.
+    prompts.Msg(NoOrnamentFileText(shown, missing ? QString() : why));
     return;
   }
   if (source.read(4) != QByteArray("PK\x03\x04", 4)) {
-    prompts.Msg(QLatin1String(kNoOrnamentText) + path, desktop::Buttons::OK,
+    prompts.Msg(QLatin1String(kNoOrnamentText) + shown, desktop::Buttons::OK,
                 QLatin1String(kOpenOrnamentTitle));
     return;
   }
-  const QByteArray nameBytes = argument.mid(argument.lastIndexOf('/') + 1);
-  const QString name = QByteArrayView(nameBytes).isValidUtf8() ? QString::fromUtf8(nameBytes)
-                                                                : FromWin1252(nameBytes);
   plan.commandLineTitle = ShorteerKeepCase(name);
   const QString copy =
       FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
@@ -235,10 +239,8 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
     return;
   }
   plan.commandLineTitle.clear();
-  prompts.Msg(NoOrnamentFileText(
-      path, QStringLiteral("it could not be copied into ") +
-                QDir::toNativeSeparators(plan.folders.OrnamentsFolder) + QStringLiteral(" (") +
-                copyError + QStringLiteral(").")));
+  // The copy's error names the copy and why: "its copy "…/Groß.orn" cannot be written: …".
+  prompts.Msg(NoOrnamentFileText(shown, QStringLiteral("its copy ") + copyError));
 }
 
 void ChooseLastOrnament(StartupPlan& plan) {

@@ -359,20 +359,23 @@ TEST(Startup, ANotUtf8NamedFileThatCannotBeOpenedIsReported) {
   const QByteArray inFolder = folder + QByteArray("/\xe9t\xe9-folder.orn");
   ASSERT_EQ(::mkdir(inFolder.constData(), 0700), 0);
   // Missing, empty, a FIFO (which must not hold the start) and a folder: told and passed over.
+  // The messages call each by its name as it is read (Windows-1252 here).
   const struct {
     QByteArray path;
+    const char* shown;
     const char* says;
-  } cases[] = {{folder + QByteArray("/\xe9-missing.orn"), " does not exist"},
-               {folder + QByteArray("/\xe9mpty.orn"), " does not exist"},
-               {fifo, " cannot be opened: it is a named pipe"},
-               {inFolder, " cannot be opened: it is a folder"}};
+  } cases[] = {{folder + QByteArray("/\xe9-missing.orn"), "\u00e9-missing.orn", " does not exist"},
+               {folder + QByteArray("/\xe9mpty.orn"), "\u00e9mpty.orn", " does not exist"},
+               {fifo, "\u00e9t\u00e9-fifo.orn", " cannot be opened: it is a named pipe"},
+               {inFolder, "\u00e9t\u00e9-folder.orn", " cannot be opened: it is a folder"}};
   for (const auto& c : cases) {
     prompts.shown.clear();
     TakeCommandLineDocument(*plan, c.path, prompts);
     EXPECT_EQ(plan->ornamentFileToLoad, QString()) << c.path.toStdString();
     EXPECT_EQ(plan->commandLineTitle, QString());
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
-    EXPECT_TRUE(prompts.MessageTexts()[0].startsWith(QFile::decodeName(c.path) + c.says))
+    const QString shown = TestPath("Downloads") + "/" + QString::fromUtf8(c.shown);
+    EXPECT_TRUE(prompts.MessageTexts()[0].startsWith(shown + c.says))
         << prompts.MessageTexts()[0].toStdString();
     EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("Ornament load cancelled"));
   }
@@ -393,7 +396,10 @@ TEST(Startup, ANotUtf8NamedFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(plan->ornamentFileToLoad, QString());
   EXPECT_EQ(plan->commandLineTitle, QString());
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
-  EXPECT_TRUE(prompts.MessageTexts()[0].contains(" cannot be opened: it could not be copied into "))
+  const QString copy = plan->folders.OrnamentsFolder + QString::fromUtf8("/f\u00eate.orn");
+  const QString shown = TestPath("Mail") + QString::fromUtf8("/f\u00eate.orn");
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith(shown + " cannot be opened: its copy \"" +
+                                                   copy + "\" cannot be written: "))
       << prompts.MessageTexts()[0].toStdString();
 }
 

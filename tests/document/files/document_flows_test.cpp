@@ -698,8 +698,9 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
     const QString c = Copy(refused, "C.orn");
     EXPECT_FALSE(document.LoadOrnament(c)) << refused;
     // Only an archive that cannot be unpacked is refused for its pictures.
-    if (QLatin1String(refused) != QLatin1String("bad_type.orn"))
+    if (QLatin1String(refused) != QLatin1String("bad_type.orn")) {
       EXPECT_FALSE(document.LoadOrnament(AddMode::Yes, c)) << refused;
+    }
     EXPECT_EQ(document.Recent().List(), (QStringList{b, a})) << refused;
   }
   ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, a));
