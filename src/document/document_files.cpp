@@ -163,22 +163,6 @@ bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOr
   return loaded;
 }
 
-void DocumentFiles::ReadTitleAndAuthor(const QString& path) {
-  // Title and author are the document's own, or none: the previous ornament's would name this
-  // one (and offer its file to be saved over). A loaded autosave by "Anon" takes the default
-  // author.
-  const QString instance = folders_.InstanceFolder + QLatin1Char('/');
-  titles_.OrnamentTitle =
-      ReadFirstLine(instance + QLatin1String(OrnTitleFile), true).value_or(QString());
-  titles_.OrnamentAuthor =
-      ReadFirstLine(instance + QLatin1String(OrnAuthorFile), true).value_or(QString());
-  // The command-line file's title stands for the document start-up opens, no later one.
-  if (!StartingUp()) titles_.CommandLineTitle.clear();
-  if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
-    if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
-      titles_.OrnamentAuthor = *fallback;
-}
-
 void DocumentFiles::AfterLoad(const QString&) {
   const bool startingUp = StartingUp();
   // While starting up, start-up selects the slice next (ShowCurrentSlice), with the picture.
@@ -470,21 +454,6 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   return true;
 }
 
-int DocumentFiles::AddStockSlice() {
-  ForgetTitleAndAuthor();
-  return slices_.AddStockSlice();
-}
-
-void DocumentFiles::ForgetTitleAndAuthor() {
-  titles_.OrnamentTitle.clear();
-  titles_.OrnamentAuthor.clear();
-  titles_.CommandLineTitle.clear();
-  // Nor does the document folder speak for an earlier ornament's title.
-  if (folders_.InstanceFolder.isEmpty()) return;
-  for (const char* member : {OrnTitleFile, OrnAuthorFile})
-    QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Saving and document state
 
@@ -599,19 +568,6 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
   SetupCurrentOrnamentControls(target);
   recent_.Add(target);
   return true;
-}
-
-QStringList DocumentFiles::TellOvertakenMembers(const QString& target) {
-  const QStringList overtaken = OtherMembersOvertaken(folders_.InstanceFolder);
-  if (!overtaken.isEmpty())
-    prompts_.Msg(QStringLiteral("The ornament brought files it did not use, and slices added since "
-                                "have taken their names:") +
-                     kCrLf + overtaken.join(QStringLiteral(", ")) + kCrLf + kCrLf +
-                     QStringLiteral("The ornament is saved as") + kCrLf + target + kCrLf +
-                     QStringLiteral("with the slices' files under those names; the files it "
-                                    "brought are left out."),
-                 desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
-  return overtaken;
 }
 
 bool DocumentFiles::SaveLastOrnament() {
