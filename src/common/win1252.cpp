@@ -34,11 +34,17 @@ constexpr Plain kStroked[] = {
     {0x0197, u'I'}, {0x01B5, u'Z'}, {0x01B6, u'z'}, {0x01E4, u'G'}, {0x01E5, u'g'},
     {0x0268, u'i'}};
 
+// Text from some systems comes decomposed (e and a combining acute): composed, it is the é
+// the code page holds.
+QList<uint> Composed(const QString& text) {
+  return text.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
 }  // namespace
 
 QStringList Win1252Missing(const QString& text) {
   QStringList missing;
-  for (char32_t c : text.toUcs4()) {
+  for (char32_t c : Composed(text)) {
     if (Holds(c)) continue;
     const QString one = QString::fromUcs4(&c, 1);
     if (!missing.contains(one)) missing.append(one);
@@ -66,7 +72,7 @@ QString NearestWin1252(char32_t c) {
 QString ToNearestWin1252(const QString& text) {
   QString out;
   bool dropped = false;  // a character was just left out
-  for (char32_t c : text.toUcs4()) {
+  for (char32_t c : Composed(text)) {
     if (Holds(c)) {
       const bool blank = c == U' ';
       if (!(dropped && blank && (out.isEmpty() || out.back() == QLatin1Char(' '))))
@@ -86,7 +92,7 @@ QString ToNearestWin1252(const QString& text) {
 QByteArray ToWin1252(const QString& text) {
   QByteArray bytes;
   bytes.reserve(text.size());
-  for (char32_t c : text.toUcs4()) bytes.append(ByteOf(c));
+  for (char32_t c : Composed(text)) bytes.append(ByteOf(c));
   return bytes;
 }
 

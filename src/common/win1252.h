@@ -1,5 +1,7 @@
 #pragma once
-// Windows-1252 text, the code page of the document records' fixed-length strings.
+// Windows-1252 text, the code page of the document records' fixed-length strings. Text is
+// composed first (Unicode form C), so a letter written as a base letter and combining marks
+// counts as the one character the code page may hold.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -82,20 +82,13 @@ bool DocumentFiles::LoadOrnament(AddMode addMode, const QString& given) {
   if (!FileExists(path)) {
     // Something that is there but is no file to read (a named pipe, a folder, a file without
     // read permission) is told as what it is, as the picture commands tell it.
-    const QString why = WhyNoUsableFile(path);
-    prompts_.Msg(why.isEmpty()
-                     ? QString(path + QStringLiteral(" does not exist - Ornament load cancelled"))
-                     : QString(path + QStringLiteral(" cannot be opened: ") + why + kCrLf +
-                               QStringLiteral("Ornament load cancelled")));
+    prompts_.Msg(NoOrnamentFileText(path));
     return false;
   }
   // Only now, with a document to open, is the open one's fate asked.
   if (addMode == AddMode::No && !SaveChangesFirst()) return false;
 
   BusyScope busy(busy_);
-  // Every document the user opened is listed, whether or not it then loads, and also when only
-  // its pictures are taken.
-  recent_.Add(path);
   bool loaded = false;
   if (addMode == AddMode::Yes) {
     // Only the pictures are wanted: the archive is unpacked, with every safety check, into
@@ -113,7 +106,10 @@ bool DocumentFiles::LoadOrnament(AddMode addMode, const QString& given) {
     loaded = TakeStaged(path, staged, error);
     if (loaded && SamePath(path, LastOrnamentPath())) TakeOverAutosave();
   }
-  if (loaded) ReadTitleAndAuthor(path);
+  // Only a document that opened is listed (also when only its pictures were taken): one that
+  // was refused would only fail again from the menu.
+  if (loaded) recent_.Add(path);
+  if (loaded && addMode == AddMode::No) ReadTitleAndAuthor(path);
   AfterLoad(path);
   return loaded;
 }
@@ -137,8 +133,8 @@ bool DocumentFiles::LoadCopiedOrnament(PendingDocumentCopy& copy) {
   // Only a complete copy is named (the recent list, the messages, the document's path); when
   // the copy failed the document is the one where it lies, as when it could not be copied.
   const QString path = copy.Wait() ? copy.Target() : copy.Source();
-  recent_.Add(path);
   const bool loaded = TakeStaged(path, staged, error);
+  if (loaded) recent_.Add(path);
   if (loaded) ReadTitleAndAuthor(path);
   AfterLoad(path);
   return loaded;
@@ -165,19 +161,6 @@ bool DocumentFiles::TakeStaged(const QString& path, const std::optional<StagedOr
   }
   QDir(StagingFolder()).removeRecursively();
   return loaded;
-}
-
-void DocumentFiles::ReadTitleAndAuthor(const QString& path) {
-  // Title and author come with the document when it has them; a loaded autosave by "Anon"
-  // takes the default author.
-  const QString instance = folders_.InstanceFolder + QLatin1Char('/');
-  if (auto title = ReadFirstLine(instance + QLatin1String(OrnTitleFile), true))
-    titles_.OrnamentTitle = *title;
-  if (auto author = ReadFirstLine(instance + QLatin1String(OrnAuthorFile), true))
-    titles_.OrnamentAuthor = *author;
-  if (SamePath(path, LastOrnamentPath()) && titles_.OrnamentAuthor == QLatin1String("Anon"))
-    if (auto fallback = ReadFirstLine(titles_.DefaultAuthorFile(), false))
-      titles_.OrnamentAuthor = *fallback;
 }
 
 void DocumentFiles::AfterLoad(const QString&) {
@@ -461,6 +444,7 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
   if (host_) host_->SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
+  ForgetTitleAndAuthor();
   ornamentName_.clear();
   // The open ornament's changes were saved or given up at the question: the new one has none,
   // but no document holds it yet.
@@ -563,7 +547,13 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
     error = CheckDocumentLimits(folders_.InstanceFolder, d);
     saved = error.isEmpty();
   }
+  const QStringList overtaken = saved ? TellOvertakenMembers(target) : QStringList();
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
+  // Told once: the saved document holds the slices' files under those names now.
+  if (saved)
+    for (const QString& name : overtaken)
+      QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(OtherMembersFolder) +
+                    QLatin1Char('/') + name);
   // The side picture beside the document changes only once the new document is in place, so a
   // failed save leaves both old files as they were.
   if (saved && model) WriteSidePicture(*model, target);

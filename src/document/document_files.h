@@ -24,7 +24,9 @@
 // remembers the changed mark beside LastOrnament.orn, so the changes count again once it is
 // loaded, and it never saves over another copy's unsaved autosave (document/last_ornament.h).
 //
-// A title that came from a document is reduced to one safe file name before it names a file.
+// Title and author are the open ornament's: a load takes the document's own or none, a new
+// ornament starts with none. A title that came from a document is reduced to one safe file
+// name before it names a file.
 
 #include "document/app_folders.h"
 #include "document/busy_state.h"
@@ -135,7 +137,8 @@ class DocumentFiles final : public DocumentServices {
   void mnuRec_Click(int index);
 
   // ---- DocumentServices
-  int AddStockSlice() override { return slices_.AddStockSlice(); }
+  // The stock picture as a new ornament: like every new ornament, without a title or author.
+  int AddStockSlice() override;
   int CurrentSlice() const override { return slices_.CurrentSlice(); }
   int ThumbCount() const override { return slices_.ThumbCount(); }
   // Without a picture given, the current slice's picture as the load has just decoded it.
@@ -175,7 +178,11 @@ class DocumentFiles final : public DocumentServices {
   // staging folder goes. True when it was loaded.
   bool TakeStaged(const QString& path, const std::optional<StagedOrnament>& staged,
                   const ReadError& error);
+  // After a load: the title and author the document holds, or none.
   void ReadTitleAndAuthor(const QString& path);
+  // A new ornament has no title or author yet: the dialog offers "Untitled" and the default
+  // author.
+  void ForgetTitleAndAuthor();
   // After LastOrnament.orn was loaded: its mark's changes and never-saved state are the open
   // ornament's, and its work this copy's to save over.
   void TakeOverAutosave();
@@ -205,6 +212,10 @@ class DocumentFiles final : public DocumentServices {
   std::optional<imaging::KitImage> WriteModelPicture();
   // The side picture of the document at path (Tree.jpg beside Tree.orn).
   void WriteSidePicture(const imaging::KitImage& model, const QString& path);
+  // Before a save to target packs the document: the files the loaded document brought without
+  // using them whose names slices added since have taken are told of, as the save leaves
+  // them out. Their names.
+  QStringList TellOvertakenMembers(const QString& target);
   // A document with a name of its own: neither a new ornament nor the autosave.
   bool Named() const;
   // Tells the window of the document's state, with its caption when showCaption.

@@ -1,5 +1,7 @@
 #include "document/ornament_file.h"
 
+#include "common/file_utils.h"
+
 #include "platform/imaging/kit_image.h"
 
 #include <QImageReader>
@@ -97,6 +99,13 @@ QImage ReadPictureByContent(const QString& path) {
   const QSize size = reader.size();
   if (!size.isValid() || !imaging::FitsPictureLimits(size)) return {};
   return reader.read();
+}
+
+QString NoOrnamentFileText(const QString& path, const std::optional<QString>& why) {
+  const QString reason = why ? *why : WhyNoUsableFile(path);
+  if (reason.isEmpty()) return path + QStringLiteral(" does not exist - Ornament load cancelled");
+  return path + QStringLiteral(" cannot be opened: ") + reason +
+         QStringLiteral("\r\nOrnament load cancelled");
 }
 
 QString SafeFileTitle(const QString& title) {

@@ -240,22 +240,45 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document
 // These are the document's members; any other file in its folder is none of the document's.
 bool IsOrnamentMember(const QString& fileName);
 
+// The slice files a document uses: the pictures and textures of its slices 0 to sliceCount,
+// and the thumbnails of the slices its strip shows. A slice file of any other number (a
+// Picture77.png in a document of two slices) is one the document brought but does not use; the
+// old single-picture layout (sliceCount -1) uses none.
+struct UsedSliceFiles {
+  int sliceCount = -1;
+  std::vector<std::int16_t> thumbs;
+
+  static UsedSliceFiles Of(const OrnamentDocument& document) {
+    return {document.SliceCount, document.Thumb2Slice};
+  }
+  // True for a member the document uses: every member that is no slice file, and the slice
+  // files above.
+  bool Uses(const QString& memberName) const;
+};
+
 // The folder, inside a document's folder, that holds the files the document brought which are
 // none of its members (IsOrnamentMember false: a Notes.txt beside the ornament's own, a file of
-// another program): the load sets them aside there (SetOtherMembersAside), where nothing the
-// program writes, replaces or cleans up in the document's folder can meet them, and every save
-// packs them again under their own names. A folder, so no member's name can take its place.
+// another program) or slice files it does not use (named like the program's own, which the
+// save's clean-up would otherwise take for stale ones): the load sets them aside there
+// (SetOtherMembersAside), where nothing the program writes, replaces or cleans up in the
+// document's folder can meet them, and every save packs them again under their own names. A
+// folder, so no member's name can take its place.
 inline constexpr char OtherMembersFolder[] = "OtherMembers";
 
 // Moves every file lying directly in folder, fresh from unpacking, that is none of the
-// document's members into folder/OtherMembersFolder (a file of that very name included).
-// False with the reason when a move fails.
-bool SetOtherMembersAside(const QString& folder, QString* errorText = nullptr);
+// document's members, or a member it does not use (used), into folder/OtherMembersFolder (a
+// file of that very name included). False with the reason when a move fails.
+bool SetOtherMembersAside(const QString& folder, const UsedSliceFiles& used,
+                          QString* errorText = nullptr);
 
 // The files a save of the document lying in folder packs, each under its file name: the
 // document's members lying in folder (IsOrnamentMember) and the other members it brought,
-// lying in OtherMembersFolder (only names that are not members).
+// lying in OtherMembersFolder, but for one whose name a member in folder now has (a slice
+// added since the load took the number of a picture the document brought).
 QFileInfoList FilesASavePacks(const QString& folder);
+// The files set aside in OtherMembersFolder that a save of folder leaves out because a member
+// in folder has their name now (FilesASavePacks); empty almost always.
+QStringList OtherMembersOvertaken(const QString& folder);
 
 // Packs FilesASavePacks(folder) into the archive at path, replacing it only when the new
 // archive is complete. Any other file in the folder stays out (a picture on its way in, the
@@ -268,6 +291,14 @@ bool WriteThumbPicture(const QString& folder, int slice, const QImage& picture);
 // Loads a picture by its content, whatever its name says (a .jpg may hold BMP data); a null
 // image when the file is no picture or too large to decode.
 QImage ReadPictureByContent(const QString& path);
+
+// What an open command says of a document name that holds no file to read: "<path> does not
+// exist - Ornament load cancelled" for a missing or empty file, else "<path> cannot be opened:
+// <why>" and "Ornament load cancelled" on the next line (a named pipe, a folder, a file
+// without read permission). why, when given, is the reason already known (empty: missing);
+// else the file at path is looked at.
+QString NoOrnamentFileText(const QString& path,
+                           const std::optional<QString>& why = std::nullopt);
 
 // Reduces a title that may come from a document to one safe file name: no folder separators,
 // control characters or characters Windows forbids, no leading dots or blanks, at most 100

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace trinkora::ornament_io {
 
 namespace {
@@ -116,18 +118,42 @@ QString CanonicalName(const QString& name) {
 
 namespace trinkora {
 
-bool IsOrnamentMember(const QString& fileName) {
-  const QString name = ornament_io::CanonicalName(fileName);
-  for (const char* fixed : ornament_io::kFixedMembers)
-    if (name == QLatin1String(fixed)) return true;
+namespace {
+
+// The slice number of a slice file, as the reader spells the names (no leading zero, within
+// the slices a document holds); -1 for any other name. name is in the document's spelling.
+int SliceFileNumber(const QString& name) {
   static const QRegularExpression kSliceNumber(QStringLiteral("^[A-Za-z]+([0-9]{1,2})\\.[a-z]+$"));
   const auto m = kSliceNumber.match(name);
-  if (!m.hasMatch()) return false;
-  // The number as the reader spells it (no leading zero), within the slices a document holds.
+  if (!m.hasMatch()) return -1;
   const int n = m.captured(1).toInt();
-  if (n > MaxSlices || QString::number(n) != m.captured(1)) return false;
-  return name == SlicePictureName(n) || name == SliceTextureName(n) ||
-         name == SliceTexturePngName(n) || name == ThumbPictureName(n);
+  if (n > MaxSlices || QString::number(n) != m.captured(1)) return -1;
+  const bool sliceFile = name == SlicePictureName(n) || name == SliceTextureName(n) ||
+                         name == SliceTexturePngName(n) || name == ThumbPictureName(n);
+  return sliceFile ? n : -1;
+}
+
+bool IsFixedMember(const QString& name) {
+  for (const char* fixed : ornament_io::kFixedMembers)
+    if (name == QLatin1String(fixed)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsOrnamentMember(const QString& fileName) {
+  const QString name = ornament_io::CanonicalName(fileName);
+  return IsFixedMember(name) || SliceFileNumber(name) >= 0;
+}
+
+bool UsedSliceFiles::Uses(const QString& memberName) const {
+  const QString name = ornament_io::CanonicalName(memberName);
+  if (IsFixedMember(name)) return true;
+  const int n = SliceFileNumber(name);
+  if (n < 0) return false;  // none of the document's members
+  if (name == ThumbPictureName(n))
+    return std::find(thumbs.begin(), thumbs.end(), n) != thumbs.end();
+  return n <= sliceCount;
 }
 
 }  // namespace trinkora

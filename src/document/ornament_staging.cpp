@@ -52,7 +52,9 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
     if (outcome.kind == ReadFailure::Damaged)
       return Fail(error, outcome.kind, Damaged(checker.Problem(0)));
     if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
-    if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
+    // The old layout has no slices: a slice file it brought is none of its own.
+    if (!SetOtherMembersAside(staging, UsedSliceFiles{}, &text))
+      return Fail(error, ReadFailure::Damaged, text);
     staged.pictures = checker.TakeKept();
     return staged;
   }
@@ -95,7 +97,8 @@ std::optional<StagedOrnament> StageOrnamentFile(const QString& path, const QStri
   if (outcome.kind != ReadFailure::None) return Fail(error, outcome.kind, outcome.message);
   if (!checker->WriteTextures(&staged, &text)) return Fail(error, ReadFailure::Damaged, text);
   // What the document brought besides its members goes through the load and every save.
-  if (!SetOtherMembersAside(staging, &text)) return Fail(error, ReadFailure::Damaged, text);
+  if (!SetOtherMembersAside(staging, UsedSliceFiles::Of(*staged.document), &text))
+    return Fail(error, ReadFailure::Damaged, text);
   staged.pictures = checker->TakeKept();
   return staged;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSet>
 
 #include <vector>
 
@@ -91,15 +92,24 @@ QString OtherMembersPath(const QString& folder) {
   return folder + QLatin1Char('/') + QLatin1String(OtherMembersFolder);
 }
 
-bool IsOtherMember(const QString& fileName) { return !IsOrnamentMember(fileName); }
+// The members a save packs from folder itself, in the document's spelling, case folded: the
+// names a file set aside may not take again.
+QSet<QString> PackedMemberNames(const QString& folder) {
+  QSet<QString> names;
+  const QStringList files =
+      QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : files)
+    if (IsOrnamentMember(name)) names.insert(ornament_io::CanonicalName(name).toCaseFolded());
+  return names;
+}
 
 }  // namespace
 
-bool SetOtherMembersAside(const QString& folder, QString* errorText) {
+bool SetOtherMembersAside(const QString& folder, const UsedSliceFiles& used, QString* errorText) {
   const QDir dir(folder);
   const QString aside = OtherMembersPath(folder);
   QStringList others = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-  others.removeIf([](const QString& name) { return IsOrnamentMember(name); });
+  others.removeIf([&used](const QString& name) { return used.Uses(name); });
   if (others.isEmpty()) return true;
   // Gathered under a name nothing has, then named: the document may bring a file called
   // OtherMembersFolder itself.
@@ -120,9 +130,24 @@ QFileInfoList FilesASavePacks(const QString& folder) {
   const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
   QFileInfoList files = QDir(folder).entryInfoList(kinds, QDir::Name);
   files.removeIf([](const QFileInfo& file) { return !IsOrnamentMember(file.fileName()); });
+  const QSet<QString> taken = PackedMemberNames(folder);
   QFileInfoList others = QDir(OtherMembersPath(folder)).entryInfoList(kinds, QDir::Name);
-  others.removeIf([](const QFileInfo& file) { return !IsOtherMember(file.fileName()); });
+  others.removeIf([&taken](const QFileInfo& file) {
+    return taken.contains(ornament_io::CanonicalName(file.fileName()).toCaseFolded());
+  });
   return files + others;
+}
+
+QStringList OtherMembersOvertaken(const QString& folder) {
+  const QString others = OtherMembersPath(folder);
+  if (!QFileInfo(others).isDir()) return {};
+  const QSet<QString> taken = PackedMemberNames(folder);
+  QStringList overtaken =
+      QDir(others).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+  overtaken.removeIf([&taken](const QString& name) {
+    return !taken.contains(ornament_io::CanonicalName(name).toCaseFolded());
+  });
+  return overtaken;
 }
 
 bool PackOrnament(const QString& folder, const QString& path, QString* errorText) {
@@ -130,8 +155,13 @@ bool PackOrnament(const QString& folder, const QString& path, QString* errorText
   RememberSavePlace(QFileInfo(path).absolutePath());
   archive::ZipWriter writer;
   const QString others = OtherMembersPath(folder);
+  // A file set aside goes under its own name, unless a member of the document has that name.
+  const QSet<QString> taken = PackedMemberNames(folder);
+  const auto notTaken = [&taken](const QString& name) {
+    return !taken.contains(ornament_io::CanonicalName(name).toCaseFolded());
+  };
   const bool packed = writer.CreateArchive(path) && writer.AddFiles(folder, IsOrnamentMember) &&
-                      (!QFileInfo(others).isDir() || writer.AddFiles(others, IsOtherMember)) &&
+                      (!QFileInfo(others).isDir() || writer.AddFiles(others, notTaken)) &&
                       writer.WriteAndClose();
   if (!packed && errorText) *errorText = writer.ErrorText();
   return packed;

@@ -2,6 +2,7 @@
 
 #include "common/file_utils.h"
 #include "common/win1252.h"
+#include "document/ornament_file.h"
 #include "document/save_places.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/files/file_copy.h"
@@ -164,9 +165,13 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
                              desktop::Prompts& prompts) {
   plan.documentCopy.reset();  // an earlier copy ends first
   plan.ornamentFileToLoad.clear();
-  // A file that is not there (or empty, or a folder) is passed over in silence: the
-  // document falls to LastOrnament.orn or the stock picture.
-  if (argument.isEmpty() || !FileExists(argument)) return;
+  if (argument.isEmpty()) return;
+  // A file that is not there (or empty, or no file to read) is told as the open command tells
+  // it; the document then falls to LastOrnament.orn or the stock picture.
+  if (!FileExists(argument)) {
+    prompts.Msg(NoOrnamentFileText(argument));
+    return;
+  }
   if (!LooksLikeDocument(argument)) {
     prompts.Msg(QLatin1String(kNoOrnamentText) + argument, desktop::Buttons::OK,
                 QLatin1String(kOpenOrnamentTitle));
@@ -198,27 +203,44 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
   }
   plan.documentCopy.reset();
   plan.ornamentFileToLoad.clear();
+  const qsizetype slash = argument.lastIndexOf('/');
+  const QByteArray nameBytes = argument.mid(slash + 1);
+  const QString name = QByteArrayView(nameBytes).isValidUtf8() ? QString::fromUtf8(nameBytes)
+                                                                : FromWin1252(nameBytes);
+  // What the messages call it: the name as it is read, in its folder.
+  const QString shown = QFile::decodeName(argument.left(slash + 1)) + name;
   // Only a regular file with content, as FileExists asks of any other name; a FIFO of that
-  // name cannot hold the start.
+  // name cannot hold the start. What is wrong is told as the open command tells it.
   QFile source;
-  if (!files::OpenRegularFileNative(source, argument) || source.size() == 0) return;
+  QString why;
+  if (!files::OpenRegularFileNative(source, argument, &why) || source.size() == 0) {
+    struct stat status {};
+    const bool missing = ::stat(argument.constData(), &status) != 0 || source.isOpen();
+    // The reason is given: shown is what the messages call the file, not a path to look at.
+    prompts.Msg(NoOrnamentFileText(shown, missing ? QString() : why));
+    return;
+  }
   if (source.read(4) != QByteArray("PK\x03\x04", 4)) {
-    prompts.Msg(QLatin1String(kNoOrnamentText) + path, desktop::Buttons::OK,
+    prompts.Msg(QLatin1String(kNoOrnamentText) + shown, desktop::Buttons::OK,
                 QLatin1String(kOpenOrnamentTitle));
     return;
   }
-  const QByteArray nameBytes = argument.mid(argument.lastIndexOf('/') + 1);
-  const QString name = QByteArrayView(nameBytes).isValidUtf8() ? QString::fromUtf8(nameBytes)
-                                                                : FromWin1252(nameBytes);
   plan.commandLineTitle = ShorteerKeepCase(name);
   const QString copy =
       FreeDocumentPath(plan.folders.OrnamentsFolder, plan.commandLineTitle, source);
   // A free name, or the same document, copied in before. The copy lies under a temporary name
   // of the program's own until it is complete, as the copy of a document named as text does.
+  // Such a name can be opened only through its copy, so a copy that fails is told.
+  QString copyError;
   if (!NameIsFree(copy) ||
-      files::CopyToNewFile(source.handle(), copy, nullptr,
-                           archive::TemporaryCopyStem(QFileInfo(copy).fileName())))
+      files::CopyToNewFile(source.handle(), copy, &copyError,
+                           archive::TemporaryCopyStem(QFileInfo(copy).fileName()))) {
     plan.ornamentFileToLoad = copy;
+    return;
+  }
+  plan.commandLineTitle.clear();
+  // The copy's error names the copy and why: "its copy "…/Groß.orn" cannot be written: …".
+  prompts.Msg(NoOrnamentFileText(shown, QStringLiteral("its copy ") + copyError));
 }
 
 void ChooseLastOrnament(StartupPlan& plan) {

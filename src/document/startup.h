@@ -62,14 +62,16 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
 // program's own (archive::TemporaryCopyStem), which RemoveLeftoverSaves knows, so a start
 // killed while it copies leaves nothing the next start keeps. A copy that cannot begin leaves
 // the document to open where it lies. A path that is
-// missing (or empty, or a folder) is skipped without a word; a file that is no document is
-// reported and skipped.
+// missing (or empty, or no file to read: a folder, a named pipe) is told as the open command
+// tells it ("... does not exist - Ornament load cancelled") and skipped; a file that is no
+// document is reported and skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
                              desktop::Prompts& prompts);
 // The same for the argument's bytes. A name that is not valid in the file system's encoding
 // (UTF-8) cannot be held as a path the program opens by, so that document is read through its
 // bytes and always copied into the ornaments folder, under its name read as UTF-8 where it can
-// be and else as Windows-1252 (what old names mostly are); the copy is opened.
+// be and else as Windows-1252 (what old names mostly are); the copy is opened. A copy that
+// cannot be made (a full disk) is told, and the document skipped.
 void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
                              desktop::Prompts& prompts);
 

@@ -100,6 +100,19 @@ TEST(Win1252, MapsTheCodePageBothWays) {
             QByteArray("\x81\x8d\x8f\x90\x9d"));
 }
 
+// Text as some systems give it, a base letter followed by combining marks, is the composed
+// letter the code page holds; a combination it does not hold is named as the one letter.
+TEST(Win1252, DecomposedLettersAreTheComposedOnes) {
+  const QString ete = QString::fromUtf8("e\u0301te\u0301 E\u0300");  // été È, decomposed
+  EXPECT_TRUE(Win1252Missing(ete).isEmpty());
+  EXPECT_EQ(ToWin1252(ete), QByteArray("\xe9t\xe9 \xc8"));
+  EXPECT_EQ(ToNearestWin1252(ete), QString::fromUtf8("\u00e9t\u00e9 \u00c8"));
+  EXPECT_EQ(ToFixedWin1252(ete, 6), QByteArray("\xe9t\xe9 \xc8 "));
+  const QString lodz = QString::fromUtf8("Lo\u0301dz\u0301");  // Lódź, decomposed
+  EXPECT_EQ(Win1252Missing(lodz), QStringList{QString::fromUtf8("\u017a")});
+  EXPECT_EQ(ToNearestWin1252(lodz), QString::fromUtf8("L\u00f3dz"));
+}
+
 TEST(Win1252, FixedLengthStringsArePaddedAndCut) {
   EXPECT_EQ(ToFixedWin1252("Tree", 8), QByteArray("Tree    "));
   EXPECT_EQ(ToFixedWin1252("Christmas Tree", 9), QByteArray("Christmas"));

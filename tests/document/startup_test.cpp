@@ -206,21 +206,40 @@ TEST(Startup, ALargeCommandLineDocumentIsCopiedWholeEvenWhenTheProgramEndsAtOnce
             QStringList{"Big Tree.orn"});
 }
 
-TEST(Startup, MissingCommandLineFilesAreSkippedSilentlyAndForeignOnesReported) {
+// A command-line document that cannot be opened is told as "Load Ornament..." tells it, and
+// start-up goes on without it.
+TEST(Startup, CommandLineFilesThatCannotBeOpenedAreToldAndSkipped) {
   Home home;
   testing::ScriptedPrompts prompts;
   QString error;
   auto plan = PrepareFolders(home.data, home.documents, prompts, error);
   ASSERT_TRUE(plan);
   QDir().mkpath(TestPath("Downloads"));
-  const QString missing[] = {TestPath("nowhere/Tree.orn"), WriteFile(TestPath("Empty.orn"), {}),
-                             TestPath("Downloads")};  // no file, an empty one, a folder
-  for (const QString& path : missing) {
-    TakeCommandLineDocument(*plan, path, prompts);
-    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << path.toStdString();
+  testing::NamedPipe pipe(TestPath("Pipe.orn"));
+  ASSERT_TRUE(pipe.Made());
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {TestPath("nowhere/Tree.orn"),
+       TestPath("nowhere/Tree.orn") + " does not exist - Ornament load cancelled"},
+      {WriteFile(TestPath("Empty.orn"), {}),
+       TestPath("Empty.orn") + " does not exist - Ornament load cancelled"},
+      {TestPath("Downloads"), TestPath("Downloads") +
+                                  " cannot be opened: it is a folder, not a file.\r\n"
+                                  "Ornament load cancelled"},
+      {TestPath("Pipe.orn"), TestPath("Pipe.orn") +
+                                 " cannot be opened: it is a named pipe, not a regular file.\r\n"
+                                 "Ornament load cancelled"},
+  };
+  for (const auto& c : cases) {
+    prompts.shown.clear();
+    EXPECT_TRUE(pipe.ReturnsAtOnce([&] { TakeCommandLineDocument(*plan, c.path, prompts); }));
+    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << c.path.toStdString();
     EXPECT_EQ(plan->commandLineTitle, QString());
+    EXPECT_EQ(prompts.MessageTexts(), QStringList{c.message});
   }
-  EXPECT_TRUE(prompts.shown.empty());
+  prompts.shown.clear();
   // The document falls to the last ornament.
   WriteFile(home.data + "/LastOrnament.orn", kZipA);
   ChooseLastOrnament(*plan);
@@ -329,7 +348,7 @@ TEST(Startup, ADocumentWhoseNameIsNotUtf8IsCopiedInAndOpened) {
   EXPECT_EQ(plan->ornamentFileToLoad, star);
 }
 
-TEST(Startup, ANotUtf8NamedFileThatIsNoDocumentIsSkippedOrReported) {
+TEST(Startup, ANotUtf8NamedFileThatCannotBeOpenedIsReported) {
   testing::ScriptedPrompts prompts;
   auto plan = FirstStart(prompts);
   ASSERT_TRUE(plan);
@@ -339,15 +358,28 @@ TEST(Startup, ANotUtf8NamedFileThatIsNoDocumentIsSkippedOrReported) {
   ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
   const QByteArray inFolder = folder + QByteArray("/\xe9t\xe9-folder.orn");
   ASSERT_EQ(::mkdir(inFolder.constData(), 0700), 0);
-  // Missing, empty, a FIFO (which must not hold the start) and a folder: passed over in silence.
-  const QByteArray paths[] = {folder + QByteArray("/\xe9-missing.orn"),
-                              folder + QByteArray("/\xe9mpty.orn"), fifo, inFolder};
-  for (const QByteArray& path : paths) {
-    TakeCommandLineDocument(*plan, path, prompts);
-    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << path.toStdString();
+  // Missing, empty, a FIFO (which must not hold the start) and a folder: told and passed over.
+  // The messages call each by its name as it is read (Windows-1252 here).
+  const struct {
+    QByteArray path;
+    const char* shown;
+    const char* says;
+  } cases[] = {{folder + QByteArray("/\xe9-missing.orn"), "\u00e9-missing.orn", " does not exist"},
+               {folder + QByteArray("/\xe9mpty.orn"), "\u00e9mpty.orn", " does not exist"},
+               {fifo, "\u00e9t\u00e9-fifo.orn", " cannot be opened: it is a named pipe"},
+               {inFolder, "\u00e9t\u00e9-folder.orn", " cannot be opened: it is a folder"}};
+  for (const auto& c : cases) {
+    prompts.shown.clear();
+    TakeCommandLineDocument(*plan, c.path, prompts);
+    EXPECT_EQ(plan->ornamentFileToLoad, QString()) << c.path.toStdString();
     EXPECT_EQ(plan->commandLineTitle, QString());
+    ASSERT_EQ(prompts.MessageTexts().size(), 1);
+    const QString shown = TestPath("Downloads") + "/" + QString::fromUtf8(c.shown);
+    EXPECT_TRUE(prompts.MessageTexts()[0].startsWith(shown + c.says))
+        << prompts.MessageTexts()[0].toStdString();
+    EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("Ornament load cancelled"));
   }
-  EXPECT_TRUE(prompts.shown.empty());
+  prompts.shown.clear();
   const QByteArray text = WriteRawNamed(Raw(TestPath("Downloads")), "n\xf6tes.orn", "just text");
   TakeCommandLineDocument(*plan, text, prompts);
   EXPECT_EQ(plan->ornamentFileToLoad, QString());
@@ -355,6 +387,20 @@ TEST(Startup, ANotUtf8NamedFileThatIsNoDocumentIsSkippedOrReported) {
   EXPECT_TRUE(prompts.MessageTexts()[0].startsWith("This file is not a Trinkora ornament:\r\n"));
   EXPECT_EQ(prompts.shown[0].title, "Open Ornament");
   EXPECT_TRUE(QDir(plan->folders.OrnamentsFolder).isEmpty());
+
+  // Such a name opens only through its copy: a copy that cannot be made is told too.
+  ASSERT_TRUE(QDir(plan->folders.OrnamentsFolder).removeRecursively());
+  prompts.shown.clear();
+  const QByteArray good = WriteRawNamed(Raw(TestPath("Mail")), "f\xeate.orn", kZipA);
+  TakeCommandLineDocument(*plan, good, prompts);
+  EXPECT_EQ(plan->ornamentFileToLoad, QString());
+  EXPECT_EQ(plan->commandLineTitle, QString());
+  ASSERT_EQ(prompts.MessageTexts().size(), 1);
+  const QString copy = plan->folders.OrnamentsFolder + QString::fromUtf8("/f\u00eate.orn");
+  const QString shown = TestPath("Mail") + QString::fromUtf8("/f\u00eate.orn");
+  EXPECT_TRUE(prompts.MessageTexts()[0].startsWith(shown + " cannot be opened: its copy \"" +
+                                                   copy + "\" cannot be written: "))
+      << prompts.MessageTexts()[0].toStdString();
 }
 
 // Whatever holds the name the copy would take and is not a regular file (a named pipe, a

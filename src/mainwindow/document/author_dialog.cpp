@@ -138,8 +138,9 @@ bool AuthorDialog::Keepable(const QString& title, const QString& author) {
 void AuthorDialog::But_Click(int index) {
   if (index == 0) {
     if (!Keepable(title_->text(), author_->text())) return;
-    OrnamentTitle = title_->text();
-    OrnamentAuthor = author_->text();
+    // Composed, so that the title offered as a file name is the one stored in the document.
+    OrnamentTitle = title_->text().normalized(QString::NormalizationForm_C);
+    OrnamentAuthor = author_->text().normalized(QString::NormalizationForm_C);
     TookTexts = true;
     done(QDialog::Accepted);
   } else {

@@ -110,7 +110,7 @@ TEST_F(CopiedDocumentTest, ARefusedDocumentIsReportedUnderItsCopysNameAndChanges
   const DocState before = State();
   EXPECT_FALSE(document.LoadCopiedOrnament(copy));
   EXPECT_EQ(copy.waits > 0, true);
-  EXPECT_EQ(State(), before.Listed(copy.Target()));
+  EXPECT_EQ(State(), before);
   ASSERT_EQ(prompts.MessageTexts().size(), 1);
   EXPECT_TRUE(prompts.MessageTexts()[0].contains(copy.Target()));
   EXPECT_EQ(ReadAll(copy.Target()), copy.bytes);  // kept, as any copy made

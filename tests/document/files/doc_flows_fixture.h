@@ -51,14 +51,6 @@ struct DocState {
   bool changed = false;
   QStringList recent;
   bool operator==(const DocState&) const = default;
-
-  // The same state after a load of path was tried: that path heads the recent list.
-  DocState Listed(const QString& path) const {
-    DocState s = *this;
-    s.recent.removeAll(path);
-    s.recent.prepend(path);
-    return s;
-  }
 };
 
 class DocFlowsTest : public ::testing::Test {

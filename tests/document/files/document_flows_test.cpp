@@ -134,7 +134,7 @@ TEST_F(DocFlowsTest, DamagedForeignAndHostileFilesLeaveTheOpenDocumentExactlyAsI
     prompts.Answer(desktop::Answer::Discard);
     EXPECT_FALSE(document.LoadOrnament(path));
     EXPECT_EQ(prompts.MessageTexts().size(), 2);  // the question, then the refusal
-    EXPECT_EQ(State(), before.Listed(path));
+    EXPECT_EQ(State(), before);
     EXPECT_FALSE(busy.BusyFlag());
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -217,7 +217,7 @@ TEST_F(DocFlowsTest, ADocumentWithADamagedPictureIsRefusedBeforeItReplacesTheOpe
         << message.toStdString();
     EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
     EXPECT_TRUE(message.endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before.Listed(path));
+    EXPECT_EQ(State(), before);
     EXPECT_FALSE(QFileInfo::exists(folders.WorkFolder + "/Staging"));
   }
   EXPECT_EQ(caption, "Tree Ornament - Changed");
@@ -243,7 +243,7 @@ TEST_F(DocFlowsTest, AGoodDocumentThatCannotReplaceTheInstanceFolderChangesNothi
     EXPECT_FALSE(document.LoadOrnament(path));
     ASSERT_EQ(prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(prompts.MessageTexts()[0].endsWith("The open ornament is unchanged."));
-    EXPECT_EQ(State(), before.Listed(path));
+    EXPECT_EQ(State(), before);
   }
 }
 
@@ -692,12 +692,19 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   const QString b = Copy("v10_pairs.orn", "B.orn");
   ASSERT_TRUE(document.LoadOrnament(a));
   ASSERT_TRUE(document.LoadOrnament(b));
-  // A load that fails still lists its document; an add-mode load lists its document too.
-  const QString c = Copy("bad_type.orn", "C.orn");
-  EXPECT_FALSE(document.LoadOrnament(c));
-  EXPECT_EQ(document.Recent().List(), (QStringList{c, b, a}));
+  // Only a document that opened is listed: not one that was refused, as an open document or
+  // for its pictures; one whose pictures were taken is.
+  for (const char* refused : {"bad_type.orn", "not_a_zip.orn", "hostile_traversal.orn"}) {
+    const QString c = Copy(refused, "C.orn");
+    EXPECT_FALSE(document.LoadOrnament(c)) << refused;
+    // Only an archive that cannot be unpacked is refused for its pictures.
+    if (QLatin1String(refused) != QLatin1String("bad_type.orn")) {
+      EXPECT_FALSE(document.LoadOrnament(AddMode::Yes, c)) << refused;
+    }
+    EXPECT_EQ(document.Recent().List(), (QStringList{b, a})) << refused;
+  }
   ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, a));
-  EXPECT_EQ(document.Recent().List(), (QStringList{a, c, b}));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, b}));
   ASSERT_TRUE(document.LoadOrnament(AddMode::Yes, b));
   EXPECT_EQ(document.OrnamentName(), "B");  // the open document is still B
 
@@ -705,7 +712,7 @@ TEST_F(DocFlowsTest, RecentItemsReopenTheirDocumentAndADeletedOneOnlyBeeps) {
   document.mnuRec_Click(1);
   EXPECT_FALSE(sheet.TitleAuthorConfirmed);
   EXPECT_EQ(document.OrnamentName(), "A");
-  EXPECT_EQ(document.Recent().List(), (QStringList{a, b, c}));
+  EXPECT_EQ(document.Recent().List(), (QStringList{a, b}));
 
   QFile::remove(b);
   const DocState before = State();

@@ -294,6 +294,37 @@ TEST_F(TitleAuthorTest, CharactersTheDocumentCannotKeepAreNamedBeforeOkTakesThem
   EXPECT_EQ(prompts.shown.size(), 2u);
 }
 
+// Letters typed or pasted decomposed (e and a combining acute) are taken as the composed
+// letters the document keeps: not named as lone accents, and not offered without them.
+TEST_F(TitleAuthorTest, DecomposedLettersAreKeptComposed) {
+  answer = [](AuthorDialog& d) {
+    d.Title()->setText(QString::fromUtf8("E\u0301te\u0301 a\u0300 Lo\u0301dz\u0301"));
+    d.Author()->setText(QString::fromUtf8("Rene\u0301e"));
+    d.But(0)->click();  // names ź, the one letter the document cannot keep; Yes
+    d.But(0)->click();
+  };
+  prompts.Answer(desktop::Answer::Yes);
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_TRUE(prompts.shown[0].text.startsWith(QString::fromUtf8(
+      "The ornament file cannot keep these characters of the title or author: \u017a\n\n")))
+      << prompts.shown[0].text.toStdString();
+  EXPECT_EQ(titles.OrnamentTitle, QString::fromUtf8("\u00c9t\u00e9 \u00e0 L\u00f3dz"));
+  EXPECT_EQ(titles.OrnamentAuthor, QString::fromUtf8("Ren\u00e9e"));
+  EXPECT_EQ(titles.SaveAuthorAndTitle(true, false, false),
+            QString::fromUtf8("\u00c9t\u00e9 \u00e0 L\u00f3dz"));
+  EXPECT_EQ(ReadAll(instance + "/OrnTitle.txt"), QByteArray("\xc9t\xe9 \xe0 L\xf3" "dz\r\n"));
+
+  // Decomposed and nothing the document cannot keep: OK takes it at once, composed.
+  answer = [](AuthorDialog& d) {
+    d.Title()->setText(QString::fromUtf8("E\u0301te\u0301"));
+    d.But(0)->click();
+  };
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_EQ(prompts.shown.size(), 1u);
+  EXPECT_EQ(titles.OrnamentTitle, QString::fromUtf8("\u00c9t\u00e9"));
+}
+
 // Esc keeps the texts the dialog opened with; where those came from outside the document (a
 // command-line file's name, the default author) and cannot be kept, it asks the same way.
 TEST_F(TitleAuthorTest, EscWithTextsTheDocumentCannotKeepAsksToo) {
