@@ -188,11 +188,16 @@ bool JpegWarningMeansDamage(const QString& text) {
 
 namespace {
 
-JpegRead ReadFileRows(const uchar* data, std::int64_t size, const RowsOut& rows) {
+JpegRead ReadFileRows(const uchar* data, std::int64_t size, const RowsOut& rows,
+                      const BytesDone& done = {}) {
   Decompress d(data, size);
-  if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
+  if (const JpegRead start = Start(d, Layout::Rgb32, 8, &done); start != JpegRead::Read)
+    return start;
   std::vector<QRgb> line(d.Info().output_width);
-  auto onRow = [&rows](int y, const QRgb* pixels) { rows(y, pixels); };
+  auto onRow = [&](int y, const QRgb* pixels) {
+    rows(y, pixels);
+    if (done) done(d.Info().src->next_input_byte);
+  };
   return ReadLines(d, static_cast<int>(d.Info().output_height) - 1, line, onRow) ? JpegRead::Read
                                                                                   : JpegRead::Damaged;
 }
@@ -305,8 +310,9 @@ JpegRead ReadTurnedRegion(const uchar* data, std::int64_t size, QRect region, QI
 }  // namespace
 
 JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows,
-                      QImageIOHandler::Transformations orientation) {
-  if (orientation == QImageIOHandler::TransformationNone) return ReadFileRows(data, size, rows);
+                      QImageIOHandler::Transformations orientation, const BytesDone& done) {
+  if (orientation == QImageIOHandler::TransformationNone)
+    return ReadFileRows(data, size, rows, done);
   // Turned or mirrored: the rows a strip at a time (some 64 MB of pixels), each strip read from
   // the file's pixels under it. The last strip's read checks the file to its end only where it
   // reaches the file's last row; a whole read first finds any damage.

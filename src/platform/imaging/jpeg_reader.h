@@ -30,8 +30,10 @@ enum class JpegRead {
 
 // Every row of the picture as orientation shows it, opaque, in order (rows may have been handed
 // on before damage is found).
+// done hears how far the file was read (ReadSimplePng's).
 JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows,
-                      QImageIOHandler::Transformations orientation = {});
+                      QImageIOHandler::Transformations orientation = {},
+                      const BytesDone& done = {});
 // Only the pixels of region (inside the picture as orientation shows it); damage below the
 // part of the file it lies on goes unseen.
 JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,

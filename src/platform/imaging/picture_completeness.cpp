@@ -9,7 +9,9 @@
 
 namespace trinkora::imaging {
 
-bool JpegLooksComplete(const uchar* d, qint64 n) {
+bool JpegLooksComplete(const uchar* d, qint64 n) { return JpegLooksComplete(d, n, BytesDone()); }
+
+bool JpegLooksComplete(const uchar* d, qint64 n, const BytesDone& done) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
   qint64 i = 2;
   while (i < n) {
@@ -27,6 +29,7 @@ bool JpegLooksComplete(const uchar* d, qint64 n) {
     if (marker != 0xDA) continue;
     // Entropy-coded data runs to the next marker; FF 00 is a data byte, FF D0-D7 a restart.
     for (;;) {
+      if (done) done(d + i);
       const void* found = std::memchr(d + i, 0xFF, static_cast<size_t>(n - i));
       if (found == nullptr) return false;
       i = static_cast<const uchar*>(found) - d;

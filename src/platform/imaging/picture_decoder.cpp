@@ -388,21 +388,23 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
     start = open.file->read(64);
     open.file->seek(position);
   }
-  bool (*complete)(const uchar*, qint64) = nullptr;
+  // The JPEG scan goes over the whole file: its pages are given back as it goes.
+  bool (*complete)(const uchar*, qint64, const BytesDone&) = nullptr;
   if (open.info.format == "jpeg") complete = JpegLooksComplete;
-  if (open.info.format == "bmp") complete = BmpLooksComplete;
+  if (open.info.format == "bmp")
+    complete = [](const uchar* d, qint64 n, const BytesDone&) { return BmpLooksComplete(d, n); };
   if (complete != nullptr) {
     bool whole = true;
     const qint64 size = open.file->size();
     if (const uchar* mapped = open.file->map(0, size)) {
-      whole = complete(mapped, size);
+      whole = complete(mapped, size, PagesGivenBack(mapped));
       open.file->unmap(const_cast<uchar*>(mapped));
     } else {
       const qint64 position = open.file->pos();
       open.file->seek(0);
       const QByteArray bytes = open.file->readAll();
       open.file->seek(position);
-      whole = complete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+      whole = complete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), {});
     }
     if (!whole) throw ImagingError(damaged);
   }
@@ -547,9 +549,9 @@ void DecodePictureRows(const QString& path,
         }
       } else if (IsJpeg(start)) {
         const QImageIOHandler::Transformations orientation = Orientation(path);
-        const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone&) {
-          return JpegLooksComplete(data, size) ? ReadJpegRows(data, size, row, orientation)
-                                               : JpegRead::Damaged;
+        const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+          return JpegLooksComplete(data, size, done) ? ReadJpegRows(data, size, row, orientation, done)
+                                                     : JpegRead::Damaged;
         });
         if (read == JpegRead::Damaged) throw ImagingError(damaged);
         if (read == JpegRead::Read) return;
