@@ -7,8 +7,9 @@
 // (offscreen), in a process of its own:
 //   slice_commands_bench --peak ENTRY PICTURE
 // ENTRY is loadpic (Load Picture as New Ornament), addpic (Add Pic File), paste (Paste Picture
-// as New Ornament) or addpaste (Add Pic Paste); for the paste commands the clipboard holds the
-// picture decoded, as the desktop's clipboard hands it over. It prints the peak resident size
+// as New Ornament) or addpaste (Add Pic Paste); the paste commands read the desktop's own
+// clipboard (run it under a display whose clipboard another program holds the picture on,
+// e.g. `xclip -selection clipboard -t image/png -i PICTURE`). It prints the peak resident size
 // (VmHWM, MB) once the window has started, after the command, and the command's milliseconds.
 
 #include "bench_support.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/clipboard.h"
+#include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
 #include "started_window.h"
@@ -117,12 +119,12 @@ int PeakImport(const QString& entry, const QString& picture) {
   Window w;
   w.prompts.photo = picture;
   const bool paste = entry == QLatin1String("paste") || entry == QLatin1String("addpaste");
+  desktop::QtClipboard desktopClipboard;
   MainWindowServices services{w.prompts, w.input};
-  services.clipboard = &w.clipboard;
+  services.clipboard = paste ? static_cast<desktop::Clipboard*>(&desktopClipboard) : &w.clipboard;
   w.window = bench::StartWindowIn(w.home.path(), services);
   if (!w.window) return 1;
   QApplication::processEvents();
-  if (paste) w.clipboard.image = QImage(picture);
   const double started = PeakResidentMB();
   QElapsedTimer timer;
   timer.start();

@@ -13,6 +13,24 @@ QImage QtClipboard::Image() const {
   return qvariant_cast<QImage>(data->imageData());
 }
 
+bool QtClipboard::SavePictureFile(const QString& path) const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasImage()) return false;
+  // The encoded bytes the owner offers, as they came: a picture of any size is then read
+  // reduced from the file, never decoded whole here.
+  for (const char* type : {"image/png", "image/jpeg", "image/bmp"}) {
+    const QString mime = QLatin1String(type);
+    if (!data->hasFormat(mime)) continue;
+    const QByteArray bytes = data->data(mime);
+    if (bytes.isEmpty()) continue;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+  }
+  const QImage picture = Image();
+  return !picture.isNull() && picture.save(path, "PNG");
+}
+
 void QtClipboard::SetImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
 namespace {
