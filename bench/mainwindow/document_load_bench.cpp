@@ -626,6 +626,14 @@ int main(int argc, char** argv) {
                                                             std::atoi(argv[5]))));
     return 0;
   }
+  // --write-picture-document FOLDER PICTURE: a document of one slice of that picture file's
+  // bytes (any kind), for the program to open.
+  if (argc == 4 && std::strcmp(argv[1], "--write-picture-document") == 0) {
+    QGuiApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(trinkora::bench::WritePictureFileDocument(
+                             QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))));
+    return 0;
+  }
   QApplication app(argc, argv);
   // --peak-load-editor-turn: the load, then a turn of 17 degrees of the current slice, as a
   // rotate step makes it (the turned picture, its faces and its texture file).

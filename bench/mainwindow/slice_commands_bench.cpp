@@ -2,12 +2,22 @@
 // new slice (from the command to the new thumbnail selected and the 3D faces redrawn), and
 // pasting a 4000 x 3000 clipboard picture over the current slice.
 // Measure in a Release build:  build/rel/bench/mainwindow/slice_commands_bench
+//
+// The memory and time of one import of a picture of any size and kind, through the real window
+// (offscreen), in a process of its own:
+//   slice_commands_bench --peak ENTRY PICTURE
+// ENTRY is loadpic (Load Picture as New Ornament), addpic (Add Pic File), paste (Paste Picture
+// as New Ornament) or addpaste (Add Pic Paste); the paste commands read the desktop's own
+// clipboard (run it under a display whose clipboard another program holds the picture on,
+// e.g. `xclip -selection clipboard -t image/png -i PICTURE`). It prints the peak resident size
+// (VmHWM, MB) once the window has started, after the command, and the command's milliseconds.
 
 #include "bench_support.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/desktop/clipboard.h"
+#include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
 #include "started_window.h"
@@ -17,7 +27,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
 
 namespace trinkora {
 namespace {
@@ -92,7 +107,50 @@ BENCHMARK(BM_PasteClipboard4000x3000OverTheSlice)
     ->UseRealTime()
     ->Iterations(20);
 
+double PeakResidentMB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  return -1;
+}
+
+int PeakImport(const QString& entry, const QString& picture) {
+  Window w;
+  w.prompts.photo = picture;
+  const bool paste = entry == QLatin1String("paste") || entry == QLatin1String("addpaste");
+  desktop::QtClipboard desktopClipboard;
+  MainWindowServices services{w.prompts, w.input};
+  services.clipboard = paste ? static_cast<desktop::Clipboard*>(&desktopClipboard) : &w.clipboard;
+  w.window = bench::StartWindowIn(w.home.path(), services);
+  if (!w.window) return 1;
+  QApplication::processEvents();
+  const double started = PeakResidentMB();
+  QElapsedTimer timer;
+  timer.start();
+  const int before = Inside(w.window).Strip().ThumbCount();
+  if (entry == QLatin1String("loadpic")) w.window->RunCommand(WindowCommand::LoadPic);
+  if (entry == QLatin1String("addpic")) w.window->RunCommand(WindowCommand::AddPicFile);
+  if (entry == QLatin1String("paste")) w.window->RunCommand(WindowCommand::PastePic);
+  if (entry == QLatin1String("addpaste")) w.window->RunCommand(WindowCommand::AddPicPaste);
+  QApplication::processEvents();
+  const qint64 ms = timer.elapsed();
+  std::printf("%s started %.0f MB, peak %.0f MB, %lld ms, thumbs %d -> %d\n", qPrintable(entry),
+              started, PeakResidentMB(), static_cast<long long>(ms), before,
+              Inside(w.window).Strip().ThumbCount());
+  w.window->close();
+  return 0;
+}
+
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) { return trinkora::bench::RunWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--peak") {
+    const trinkora::desktop::FontWarmUp fonts;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return trinkora::PeakImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
+  return trinkora::bench::RunWidgetBenchmarks(argc, argv);
+}

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 
@@ -238,6 +240,38 @@ inline QString WriteJpegPictureDocument(const QString& folder, int width, int he
   for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = 1;
   d.CutLineColorIndex = 0;
   const QString path = folder + QStringLiteral("/JpegPicture%1x%2.orn").arg(width).arg(height);
+  if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
+  QDir(files).removeRecursively();
+  return path;
+}
+
+// Writes into folder a document of one slice whose picture and texture are the bytes of the
+// picture file (of any kind, under the slices' names), shown on every face, with a small
+// thumbnail: a document from outside whose pictures are of that kind at their full size. Its
+// path.
+inline QString WritePictureFileDocument(const QString& folder, const QString& pictureFile) {
+  const QString files = folder + QStringLiteral("/picture-file-files");
+  QDir().mkpath(files);
+  QImageReader::setAllocationLimit(0);  // a tool run: the thumbnail from the whole picture
+  QImageReader reader(pictureFile);
+  const QSize size = reader.size();
+  reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio));
+  const QImage header = reader.read();
+  for (const QString& name : {SlicePictureName(1), SliceTextureName(1)})
+    if (!QFile::copy(pictureFile, files + QLatin1Char('/') + name)) std::abort();
+  OrnamentDocument d;
+  d.SliceCount = 1;
+  d.CurrentSlice = 1;
+  d.Info.InfoName = QStringLiteral("Kind");
+  d.Slices.resize(2);
+  d.Slices[1] = {static_cast<float>(size.width()), static_cast<float>(size.height()), 0.5f, 0.5f, 0, 1,
+                 800, 0, 0, 0, 0, 0};
+  d.Thumb2Slice.push_back(1);
+  WriteThumbPicture(files, 1, header);
+  for (int k = 0; k < OrnamentFaces; ++k) d.TextureInfo[static_cast<std::size_t>(k)] = 1;
+  d.CutLineColorIndex = 0;
+  const QString path = folder + QLatin1Char('/') + QFileInfo(pictureFile).completeBaseName() +
+                       QStringLiteral(".orn");
   if (!WriteOrnamentFolder(files, d) || !PackOrnament(files, path)) std::abort();
   QDir(files).removeRecursively();
   return path;

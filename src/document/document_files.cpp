@@ -397,13 +397,13 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
 
 bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   // The whole picture is decoded before anything is asked or changed: a picture whose header
-  // is good but whose data is damaged or cut short leaves the open ornament as it was.
+  // is good but whose data is damaged or cut short leaves the open ornament as it was. It is
+  // decoded at the size the slice keeps (SlicePictureSize), reduced as its rows come, so a
+  // large picture is never held whole.
   QImage decoded;
   if (path != QLatin1String(kStockPicturePath)) {
     try {
-      imaging::KitImage picture;
-      picture.LoadFile(path);
-      decoded = picture.Picture();
+      decoded = DecodeSlicePicture(path);
     } catch (const imaging::ImagingError& error) {
       prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
       return false;

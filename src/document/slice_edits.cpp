@@ -6,6 +6,7 @@
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/clipboard_formats.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/picture_store.h"
 
 #include <QDir>
@@ -123,27 +124,29 @@ void SliceEdits::AddPictureFile(bool fromOrnament) {
 }
 
 void SliceEdits::AddClipboardPicture() {
-  if (clipboard_.Image().isNull()) {
-    prompts_.Beep();
-    return;
-  }
+  // The clipboard's picture goes into Temp.png as the bytes it was offered in, and the new
+  // slice decodes it from there at its own size: a large picture is never held whole.
   const QString temp = document_.Table().InstanceFolder() + QStringLiteral("/Temp.png");
-  imaging::KitImage image;
-  try {
-    image.LoadClipboard(clipboard_);
-  } catch (const imaging::ImagingError& error) {  // beyond what the imaging kit decodes
-    prompts_.Beep();
-    prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
-    return;
-  }
-  try {
-    image.SaveFile(temp, imaging::SaveFormat::Png);
-    imaging::KitImage::FileInfo(temp);
-  } catch (const imaging::ImagingError&) {
+  if (!clipboard_.SavePictureFile(temp)) {
     QFile::remove(temp);
     prompts_.Beep();
-    prompts_.Msg(QStringLiteral("Picture could not be Added"), desktop::Buttons::OK,
-                 QStringLiteral("Trinkora"));
+    return;
+  }
+  try {
+    imaging::KitImage::FileInfo(temp);
+  } catch (const imaging::ImagingError& error) {
+    // A picture beyond what the imaging kit decodes says so; any other is no picture to add.
+    QFile file(temp);
+    const std::optional<QSize> size = imaging::ProbePictureStart(
+        file.open(QIODevice::ReadOnly) ? file.read(64 * 1024) : QByteArray());
+    file.close();
+    QFile::remove(temp);
+    prompts_.Beep();
+    if (size && !imaging::FitsPictureLimits(*size))
+      prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+    else
+      prompts_.Msg(QStringLiteral("Picture could not be Added"), desktop::Buttons::OK,
+                   QStringLiteral("Trinkora"));
     return;
   }
   if (document_.AddSliceAfterCurrent(temp) != 0) Changed();

@@ -1,6 +1,7 @@
 #include "document/slice_files.h"
 
 #include "common/rounding.h"
+#include "platform/imaging/picture_decoder.h"
 
 #include <algorithm>
 
@@ -34,13 +35,14 @@ void MakeThumbnail(imaging::KitImage& image, int side, QSize shape) {
   }
 }
 
+QImage DecodeSlicePicture(const QString& path) {
+  return imaging::DecodePictureFileScaled(path, SlicePictureSize);
+}
+
 QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QString& textureFile,
                      const QString& thumbFile, const QImage& decoded, QImage* made) {
   imaging::KitImage image;
-  if (decoded.isNull())
-    image.LoadFile(source);
-  else
-    image.LoadPicture(decoded);
+  image.LoadPicture(decoded.isNull() ? DecodeSlicePicture(source) : decoded);
   if (image.Width() > kMaxSlicePictureWidth) {
     const QSize size = SlicePictureSize({image.Width(), image.Height()});
     image.Resample(size.width(), size.height());

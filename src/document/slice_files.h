@@ -20,6 +20,11 @@ inline constexpr int kThumbnailSide = 64;
 // kMaxSlicePictureWidth, it is scaled down to that width, proportions kept.
 QSize SlicePictureSize(QSize picture);
 
+// The picture at path decoded at the size a new slice keeps it at (SlicePictureSize), reduced as
+// it is decoded where the decoder can (a JPEG, a PNG, a plain BMP): every row is still decoded,
+// so damage is found as in a whole decode. Raises ImagingError as the kit's decode does.
+QImage DecodeSlicePicture(const QString& path);
+
 // Turns the picture in image into a side x side thumbnail: scaled to fit, centred on black.
 // shape, when given, is the picture's own size where image holds it reduced: its proportions
 // place the thumbnail, as they would from the picture itself.

@@ -2,6 +2,7 @@
 
 #include "common/at_scope_end.h"
 #include "common/file_utils.h"
+#include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
 #include "platform/imaging/kit_image.h"
 
@@ -54,11 +55,12 @@ void PictureImport::mnuPaste_Click() {
   ImportPictureFile = folder + QStringLiteral("/Temp.png");
   const QString temp = ImportPictureFile;
   const AtScopeEnd removeTemp([&temp] { QFile::remove(temp); });
+  // The clipboard's picture goes into Temp.png as the bytes it was offered in, and the new
+  // ornament decodes it from there at the slice's size: a large picture is never held whole.
   try {
-    imaging::KitImage picture;
-    picture.LoadClipboard(clipboard_);
     QDir().mkpath(folder);
-    picture.SaveFile(temp, imaging::SaveFormat::Png);
+    if (!clipboard_.SavePictureFile(temp)) throw imaging::ImagingError(QString());
+    imaging::KitImage::FileInfo(temp);
     document_.LoadPictureAsNewOrnament(temp);
   } catch (const std::exception&) {
     prompts_.Beep();

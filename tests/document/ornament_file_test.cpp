@@ -647,19 +647,20 @@ TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDe
 TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatALoadHolds) {
   // The strip shows thumbnails of at most 64 pixels, so a load keeps no more of them, whatever
   // their files hold. The memory budget counts what the load keeps and what a decode holds
-  // beside it: a PNG thumbnail is read row by row at 64 pixels, a BMP one is held whole while
-  // it is scaled, and the current slice's picture is kept whole.
-  auto picture = [](int width, int height, const char* format) {
+  // beside it: a PNG thumbnail and a 24-bit BMP one are read row by row at 64 pixels, a BMP
+  // of a palette is held whole while it is scaled, and the current slice's picture is kept whole.
+  auto picture = [](int width, int height, const char* format, bool palette = false) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
+    if (palette) image = image.convertToFormat(QImage::Format_Indexed8);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format));
     return bytes;
   };
-  const QByteArray wide = picture(4000, 3000, "PNG"), tall = picture(1500, 2000, "BMP"),
-                   current = picture(2000, 1000, "PNG");
+  const QByteArray wide = picture(4000, 3000, "PNG"), tall = picture(1500, 2000, "BMP", true),
+                   tallPlain = picture(1500, 2000, "BMP"), current = picture(2000, 1000, "PNG");
   struct Case {
     const char* what;
     QByteArray thumb1, thumb2, picture2;  // empty: the fixture's own
@@ -668,7 +669,8 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
   } cases[] = {
       {"big thumbnails, default budget", wide, tall, {}, kMaxLoadPixels, ""},
       {"a PNG thumbnail read at 64 pixels fits a small budget", wide, {}, {}, 1'000'000, ""},
-      {"a BMP thumbnail held whole while it is scaled does not", {}, tall, {}, 1'000'000,
+      {"a 24-bit BMP thumbnail read at 64 pixels fits too", {}, tallPlain, {}, 1'000'000, ""},
+      {"a palette BMP thumbnail held whole while it is scaled does not", {}, tall, {}, 1'000'000,
        "holds pictures that need more memory than can be loaded: loading them would hold 4 "
        "million pixels at once, and at most 1 million are accepted for one ornament."},
       {"the current slice's picture is kept whole", {}, {}, current, 1'000'000,
@@ -696,7 +698,10 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
               c.thumb1.isEmpty() ? QSize(8, 8) : QSize(64, 48));
     EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").size(),
               c.thumb2.isEmpty() ? QSize(2, 2) : QSize(48, 64));
-    EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").pixelColor(30, 20), QColor(Qt::darkGreen));
+    if (!c.thumb1.isEmpty())
+      EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").pixelColor(30, 20), QColor(Qt::darkGreen));
+    if (!c.thumb2.isEmpty())
+      EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").pixelColor(20, 30), QColor(Qt::darkGreen));
   }
 }
 

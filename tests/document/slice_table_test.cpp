@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
 
 namespace trinkora {
@@ -156,6 +157,51 @@ TEST_F(SliceTableTest, APictureDecodedAlreadyMakesTheSliceAndComesBackAsWritten)
   QImage stock;
   ASSERT_EQ(table.AddASlice(QString::fromLatin1(kStockPicturePath), false, 0, QImage(), &stock), 2);
   EXPECT_TRUE(stock.isNull());
+  EXPECT_TRUE(prompts.shown.empty());
+}
+
+// A large picture of each kind is read at the slice's size as it is decoded, never whole: the
+// picture file holds what the slice was made from (it reads back the same), and it is the
+// whole picture scaled down, to within the rounding of reducing while reading.
+TEST_F(SliceTableTest, ALargePictureOfEveryKindIsReadAtTheSliceSizeAndReadsBack) {
+  QImage photo(2400, 1800, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) {
+      const unsigned grain = (unsigned(x * 7919 + y * 104729) * 2654435761u) >> 27;
+      photo.setPixel(x, y, qRgb(x / 10 % 256, y / 8 % 256, int((x + y) / 20 % 200 + grain)));
+    }
+  const QImage expected = photo.scaled(1000, 750, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QDir().mkpath(TestPath(QStringLiteral("kinds")));
+  struct Kind {
+    const char* name;
+    const char* format;
+    bool progressive;
+  } kinds[] = {{"photo.png", "PNG", false}, {"photo.jpg", "JPEG", false},
+               {"progressive.jpg", "JPEG", true}, {"photo.bmp", "BMP", false}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const QString path = TestPath(QStringLiteral("kinds/") + QLatin1String(k.name));
+    QImageWriter writer(path, k.format);
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(k.progressive);
+    ASSERT_TRUE(writer.write(photo));
+    QImage made;
+    const int n = table.AddASlice(path, false, 0, QImage(), &made);
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(QSize(int(table.Slices[n].Width), int(table.Slices[n].Height)), QSize(1000, 750));
+    ASSERT_EQ(made.size(), QSize(1000, 750));
+    EXPECT_EQ(QImage(SlicePictureFile(folder, n)).convertToFormat(QImage::Format_RGB32),
+              made.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(KitImage::FileInfo(SliceTextureFile(folder, n)).width, 1000);
+    double sum = 0;
+    for (int y = 0; y < 750; ++y)
+      for (int x = 0; x < 1000; ++x) {
+        const QRgb a = made.pixel(x, y), b = expected.pixel(x, y);
+        sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b));
+      }
+    EXPECT_LT(sum / (1000.0 * 750 * 3), 3.0);
+  }
   EXPECT_TRUE(prompts.shown.empty());
 }
 

@@ -34,6 +34,15 @@ class Clipboard {
     SetImage(QImage(png, "PNG"));
     QFile::remove(png);
   }
+  // Writes the clipboard's picture into the file path without decoding it where the clipboard
+  // offers it as a file's bytes (PNG, JPEG or BMP, as they came, whatever path's extension),
+  // else as a PNG of its picture: a paste that keeps the picture reduced reads it from there,
+  // never holding it whole. False when the clipboard holds no picture or the file cannot be
+  // written.
+  virtual bool SavePictureFile(const QString& path) const {
+    const QImage picture = Image();
+    return !picture.isNull() && picture.save(path, "PNG");
+  }
   virtual QString Text() const = 0;
   virtual void SetText(const QString& text) = 0;
 };

@@ -29,6 +29,11 @@ class PngFileData final : public QMimeData {
   }
   bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
   QImage Picture() const { return QImage(path_, "PNG"); }
+  bool CopyTo(const QString& path) const {
+    if (path == path_) return true;
+    QFile::remove(path);
+    return QFile::copy(path_, path);
+  }
 
  protected:
   QVariant retrieveData(const QString& mimeType, QMetaType) const override {
@@ -63,6 +68,26 @@ QImage QtClipboard::Image() const {
   if (const auto* file = dynamic_cast<const PngFileData*>(data)) return file->Picture();
   if (!data->hasImage()) return {};
   return qvariant_cast<QImage>(data->imageData());
+}
+
+bool QtClipboard::SavePictureFile(const QString& path) const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr) return false;
+  // Our own picture file, while this program holds the clipboard: its bytes as they are.
+  if (const auto* own = dynamic_cast<const PngFileData*>(data)) return own->CopyTo(path);
+  // The encoded bytes the owner offers, as they came: a picture of any size is then read
+  // reduced from the file, never decoded whole here.
+  for (const char* type : {"image/png", "image/jpeg", "image/bmp"}) {
+    const QString mime = QLatin1String(type);
+    if (!data->hasFormat(mime)) continue;
+    const QByteArray bytes = data->data(mime);
+    if (bytes.isEmpty()) continue;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
+  }
+  const QImage picture = Image();
+  return !picture.isNull() && picture.save(path, "PNG");
 }
 
 void QtClipboard::SetImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }

@@ -10,6 +10,7 @@ class QtClipboard final : public Clipboard {
   QImage Image() const override;
   void SetImage(const QImage& image) override;
   void SetPictureFile(const QString& png, std::vector<PictureFileFormat> others = {}) override;
+  bool SavePictureFile(const QString& path) const override;
   QString Text() const override;
   void SetText(const QString& text) override;
 };

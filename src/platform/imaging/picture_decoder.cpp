@@ -2,6 +2,7 @@
 
 #include "platform/files/regular_file.h"
 #include "platform/imaging/bmp_pixels.h"
+#include "platform/imaging/bmp_reader.h"
 #include "platform/imaging/jpeg_reader.h"
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/png_any_reader.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -207,7 +209,14 @@ bool IsInterlacedPng(const QByteArray& start) { return IsPng(start) && start.siz
 
 }  // namespace
 
-bool ReadsScaled(const QByteArray& start) { return IsJpeg(start) || PngReadsScaled(start); }
+// An uncompressed 24-bit BMP, read row by row (bmp_reader.h).
+bool IsPlainBmp(const QByteArray& start) {
+  return !PlainBmpSize(reinterpret_cast<const uchar*>(start.constData()), start.size()).isEmpty();
+}
+
+bool ReadsScaled(const QByteArray& start) {
+  return IsJpeg(start) || PngReadsScaled(start) || IsPlainBmp(start);
+}
 
 qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   const qint64 whole = qint64(full.width()) * full.height();
@@ -231,7 +240,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   // Row by row: the picture's rows go through a few buffers of its width (an interlaced one
   // through a strip of rows), and the blocks are averaged into a picture of up to twice the
   // target's sides before it is scaled to it.
-  if (PngReadsScaled(start)) {
+  if (PngReadsScaled(start) || IsPlainBmp(start)) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
@@ -342,6 +351,29 @@ bool MendBmp(QFile& file, QImage* image) {
   });
 }
 
+// A JPEG or plain BMP read at target (or only checked) by its row reader; nothing when the
+// reader leaves it to the toolkit's decoder.
+std::optional<QImage> ReadReducedRows(QFile& file, const QByteArray& start, const QString& path,
+                                      QSize target, bool keep, const QString& damaged) {
+  QImage image;
+  if (IsJpeg(start)) {
+    const QImageIOHandler::Transformations orientation = Orientation(path);
+    const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+      return ReadJpegReduced(data, size, target, keep, &image, orientation, done);
+    });
+    if (read == JpegRead::Damaged) throw ImagingError(damaged);
+    if (read == JpegRead::Read) return image;
+  } else if (start.startsWith("BM")) {
+    const qint64 size = file.size();
+    if (const uchar* mapped = file.map(0, size)) {
+      const bool read = ReadPlainBmpReduced(mapped, size, target, keep, &image, true);
+      file.unmap(const_cast<uchar*>(mapped));
+      if (read) return image;
+    }
+  }
+  return std::nullopt;
+}
+
 QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, bool keep) {
   WatchedDecode watch;  // from the header on: the decoder reads it when asked for the size
   OpenReader open = OpenPicture(path);
@@ -356,21 +388,23 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
     start = open.file->read(64);
     open.file->seek(position);
   }
-  bool (*complete)(const uchar*, qint64) = nullptr;
+  // The JPEG scan goes over the whole file: its pages are given back as it goes.
+  bool (*complete)(const uchar*, qint64, const BytesDone&) = nullptr;
   if (open.info.format == "jpeg") complete = JpegLooksComplete;
-  if (open.info.format == "bmp") complete = BmpLooksComplete;
+  if (open.info.format == "bmp")
+    complete = [](const uchar* d, qint64 n, const BytesDone&) { return BmpLooksComplete(d, n); };
   if (complete != nullptr) {
     bool whole = true;
     const qint64 size = open.file->size();
     if (const uchar* mapped = open.file->map(0, size)) {
-      whole = complete(mapped, size);
+      whole = complete(mapped, size, PagesGivenBack(mapped));
       open.file->unmap(const_cast<uchar*>(mapped));
     } else {
       const qint64 position = open.file->pos();
       open.file->seek(0);
       const QByteArray bytes = open.file->readAll();
       open.file->seek(position);
-      whole = complete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+      whole = complete(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), {});
     }
     if (!whole) throw ImagingError(damaged);
   }
@@ -385,6 +419,12 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   // only when it is wanted whole.
   if (IsPng(start) && down && (target != full || !keep)) {
     if (std::optional<QImage> image = ReadOtherPng(*open.file, target, keep, false, damaged))
+      return *image;
+  }
+  // A JPEG of any kind (CMYK and progressive ones too) and a plain BMP wanted smaller, or only
+  // checked, are reduced as their rows come, never held whole.
+  if (down && (target != full || !keep)) {
+    if (std::optional<QImage> image = ReadReducedRows(*open.file, start, path, target, keep, damaged))
       return *image;
   }
   // libjpeg scales while it decodes, and so does the PNG decoder for 8-bit RGB and RGBA
@@ -495,11 +535,23 @@ void DecodePictureRows(const QString& path,
         });
         if (read == PngRead::Damaged) throw ImagingError(damaged);
         if (read == PngRead::Read) return;
+      } else if (IsPlainBmp(start)) {
+        const qint64 size = file.size();
+        if (const uchar* mapped = file.map(0, size)) {
+          std::vector<QRgb> line(static_cast<std::size_t>(PlainBmpSize(mapped, size).width()));
+          const bool read = ReadPlainBmpRows(mapped, size, [&](int y, const uchar* rgb) {
+            for (std::size_t x = 0; x < line.size(); ++x)
+              line[x] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+            row(y, line.data());
+          }, true);
+          file.unmap(const_cast<uchar*>(mapped));
+          if (read) return;
+        }
       } else if (IsJpeg(start)) {
         const QImageIOHandler::Transformations orientation = Orientation(path);
-        const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone&) {
-          return JpegLooksComplete(data, size) ? ReadJpegRows(data, size, row, orientation)
-                                               : JpegRead::Damaged;
+        const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+          return JpegLooksComplete(data, size, done) ? ReadJpegRows(data, size, row, orientation, done)
+                                                     : JpegRead::Damaged;
         });
         if (read == JpegRead::Damaged) throw ImagingError(damaged);
         if (read == JpegRead::Read) return;
@@ -582,112 +634,6 @@ qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {
   const qint64 d = JpegRegionReduction(region, scaled);
   return ((region.width() + d - 1) / d) * ((region.height() + d - 1) / d) +
          qint64(scaled.width()) * scaled.height() + fullWidth;
-}
-
-bool JpegLooksComplete(const uchar* d, qint64 n) {
-  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return true;
-  qint64 i = 2;
-  while (i < n) {
-    if (d[i] != 0xFF) return true;  // not a marker where one belongs: the decoder judges
-    while (i < n && d[i] == 0xFF) ++i;
-    if (i >= n) return false;
-    const uchar marker = d[i++];
-    if (marker == 0xD9) return true;                                     // end of image
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
-    if (i + 2 > n) return false;
-    const int length = (d[i] << 8) | d[i + 1];
-    if (length < 2) return true;
-    i += length;
-    if (i > n) return false;
-    if (marker != 0xDA) continue;
-    // Entropy-coded data runs to the next marker; FF 00 is a data byte, FF D0-D7 a restart.
-    for (;;) {
-      const void* found = std::memchr(d + i, 0xFF, static_cast<size_t>(n - i));
-      if (found == nullptr) return false;
-      i = static_cast<const uchar*>(found) - d;
-      if (i + 1 >= n) return false;
-      const uchar next = d[i + 1];
-      if (next == 0xFF) {
-        ++i;
-      } else if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
-        i += 2;
-      } else {
-        break;
-      }
-    }
-  }
-  return false;
-}
-
-namespace {
-
-// Follows the runs of an RLE8 or RLE4 picture (bits 8 or 4) from `at`: the data is complete when
-// it reaches the end-of-bitmap code or has ended its last row. Data cut before either is damage;
-// the pixels a whole bitmap's runs leave out take palette index 0 (bmp_pixels.h).
-bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows) {
-  qint64 row = 0;
-  while (row < rows) {
-    if (at + 2 > n) return false;
-    const uchar count = d[at], code = d[at + 1];
-    at += 2;
-    if (count != 0) continue;    // a run of one value
-    if (code == 1) return true;  // end of bitmap
-    if (code == 0) {             // end of line
-      ++row;
-    } else if (code == 2) {  // move right and down
-      if (at + 2 > n) return false;
-      row += d[at + 1];
-      at += 2;
-    } else {  // `code` pixels stored as they are, padded to an even number of bytes
-      const qint64 bytes = (code * bits + 7) / 8;
-      at += bytes + bytes % 2;
-      if (at > n) return false;
-    }
-  }
-  return true;
-}
-
-// Where a BMP's header, colour masks and palette end, as the decoder reads them: the masks of
-// a 40-byte header follow it (three, four with alpha), and a picture of up to 8 bits has a
-// palette of the colours it says it uses, or of all its bits can tell (3 bytes a colour in the
-// old OS/2 header, else 4).
-qint64 BmpHeaderEnd(qint64 headerSize, qint64 bits, qint64 compression, qint64 colours) {
-  qint64 end = 14 + headerSize;
-  if (headerSize == 40 && (bits == 16 || bits == 32)) {
-    if (compression == 3) end += 12;
-    if (compression == 6) end += 16;
-  }
-  if (bits >= 1 && bits <= 8) {
-    const qint64 count = colours != 0 ? colours : qint64{1} << bits;
-    end += count * (headerSize == 12 ? 3 : 4);
-  }
-  return end;
-}
-
-}  // namespace
-
-bool BmpLooksComplete(const uchar* d, qint64 n) {
-  const std::optional<BmpFields> fields = ReadBmpFields(d, n);
-  if (!fields) return true;
-  const auto [dataOffset, headerSize, width, height, bits, compression, colours] = *fields;
-  // The decoder reads the header, its colour masks and palette, and seeks forward to the
-  // pixel data only: from an offset inside them it would read rows from after the palette and
-  // leave the last ones unfilled, however long the file. Such an offset is damage.
-  if (dataOffset < BmpHeaderEnd(headerSize, bits, compression, colours)) return false;
-  if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4))
-    return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height));
-  // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields. The
-  // header's fields are anyone's numbers: a size that does not fit in 64 bits is far beyond
-  // any file, so it is incomplete.
-  if (compression != 0 && compression != 3 && compression != 6) return true;
-  qint64 rowBits = 0, pixelBytes = 0, needed = 0;
-  if (__builtin_mul_overflow(std::abs(width), bits, &rowBits) ||
-      __builtin_add_overflow(rowBits, qint64{31}, &rowBits) ||
-      __builtin_mul_overflow(rowBits / 32, qint64{4}, &rowBits) ||
-      __builtin_mul_overflow(rowBits, std::abs(height), &pixelBytes) ||
-      __builtin_add_overflow(dataOffset, pixelBytes, &needed))
-    return false;
-  return n >= needed;
 }
 
 }  // namespace trinkora::imaging

@@ -99,6 +99,8 @@ qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled);
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).
 bool JpegLooksComplete(const uchar* data, qint64 size);
+// The same, telling done as it goes how far it has scanned (ReadSimplePng's).
+bool JpegLooksComplete(const uchar* data, qint64 size, const BytesDone& done);
 // True unless a BMP file is shorter than its header says or, for a run-length compressed one,
 // its runs stop before the last row, or its pixel data would begin inside its header, colour
 // masks or palette (the decoder only seeks forward, so it would read the rows from after them).

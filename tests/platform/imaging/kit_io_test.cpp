@@ -327,7 +327,8 @@ TEST(KitImageLoad, PngsOfEveryKindAreReadStraightToTheReducedSizeAndStillFindDam
        2 * whole},
       {"deep.png", picture.convertToFormat(QImage::Format_RGBA64), "PNG", true, kept + 65 * 49 + 4 * 2400,
        2 * whole},
-      {"plain.bmp", picture, "BMP", false, whole + kept, whole},
+      // A plain 24-bit BMP is read row by row from its bytes and averaged as the PNGs are.
+      {"plain.bmp", picture, "BMP", true, kept + 65 * 49 + 4 * 2400, whole},
       {"photo.jpg", picture, "JPEG", true, 300 * 225 + kept, whole},  // libjpeg's eighth first
   };
   for (const Case& c : cases) {
