@@ -535,7 +535,9 @@ void DocumentFiles::WriteSidePicture(const imaging::KitImage& model, const QStri
   }
 }
 
-bool DocumentFiles::SaveOrnament(const QString& path) {
+bool DocumentFiles::SaveOrnament(const QString& path) { return SaveOrnament(path, {}); }
+
+bool DocumentFiles::SaveOrnament(const QString& path, const std::function<bool()>& beforePack) {
   const bool autosave = path.isEmpty();
   const QString target = autosave ? LastOrnamentPath() : path;
   if (lastOrnamentHeld_ && SamePath(target, LastOrnamentPath())) return false;
@@ -563,6 +565,10 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
     error = CheckDocumentLimits(folders_.InstanceFolder, d);
     saved = error.isEmpty();
   }
+  if (saved && beforePack && !beforePack()) {
+    saved = false;
+    error = QStringLiteral("Its mark cannot be written beside it.");
+  }
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
   // The side picture beside the document changes only once the new document is in place, so a
   // failed save leaves both old files as they were.
@@ -584,15 +590,30 @@ bool DocumentFiles::SaveLastOrnament() {
   if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
   // Another running copy may be replacing the autosave at the same moment: they take turns.
   const AutosaveTurn turn(folders_.DataFolder);
-  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) return false;
   const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
                           .id = NewAutosaveId()};
+  // Unsaved work is noted in the instance folder until the archive and its mark are in place,
+  // and the note says once the document is complete there: an exit killed on the way leaves
+  // the next start the document (or the complete temporary archive, or at least the files) to
+  // keep.
+  if (mark.Unsaved() && !WriteExitNote(folders_, mark, false)) return false;
+  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) {
+    RemoveExitNote(folders_);
+    return false;
+  }
   // A mark that guards work goes first, so no moment has this work in the file unguarded; one
   // that guards nothing follows the archive, so a failed save leaves the old mark with the old
   // archive.
-  if (mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) return false;
-  if (!SaveOrnament(QString())) return false;
+  const auto noteAndMark = [&] {
+    return !mark.Unsaved() ||
+           (WriteExitNote(folders_, mark, true) && WriteAutosaveMark(folders_, mark));
+  };
+  if (!SaveOrnament(QString(), noteAndMark)) {
+    RemoveExitNote(folders_);
+    return false;
+  }
   if (!mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) RemoveAutosaveMark(folders_);
+  RemoveExitNote(folders_);
   takenOverAutosave_ = mark.id;
   return true;
 }
@@ -603,7 +624,8 @@ void DocumentFiles::TakeOverAutosave() {
   const AutosaveMark mark = ReadAutosaveMark(folders_).value_or(AutosaveMark{});
   takenOverAutosave_ = mark.id;
   neverSaved_ = mark.neverSaved;
-  if (mark.changed) MarkChanged();
+  // A mark that cannot be read may guard changes: they count until saved or given up.
+  if (mark.changed || mark.damaged) MarkChanged();
 }
 
 bool DocumentFiles::mnuSaveOrnament_Click() {
