@@ -113,9 +113,5 @@ void RemoveExitNote(const AppFolders& folders);
 // it is on screen (a Yes then is the window's to load). True once done (at once when there is
 // nothing to do), and from then on it does nothing.
 bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts);
-// The old name of the offer alone (the settling does it all).
-inline void OfferKeptOrnament(StartupPlan& plan, desktop::Prompts& prompts) {
-  SettleAutosaveAtStart(plan, prompts);
-}
 
 }  // namespace trinkora

@@ -180,7 +180,7 @@ TEST(LastOrnament, TheStartOffersEachKeptOrnamentOnce) {
     plan.ornamentFileToLoad = LastOrnamentFile(f);
     testing::ScriptedPrompts prompts;
     prompts.Answer(answer);
-    OfferKeptOrnament(plan, prompts);
+    SettleAutosaveAtStart(plan, prompts);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, "Load Kept Ornament?");
     const QString offered = answer == desktop::Answer::Yes ? first : second;
@@ -199,7 +199,7 @@ TEST(LastOrnament, TheStartOffersEachKeptOrnamentOnce) {
   plan.folders = f;
   plan.ornamentFileToLoad = TestPath("Tree.orn");
   testing::ScriptedPrompts prompts;
-  OfferKeptOrnament(plan, prompts);
+  SettleAutosaveAtStart(plan, prompts);
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(KeptOrnaments(f), QStringList{first});
 }
