@@ -588,32 +588,12 @@ bool DocumentFiles::SaveOrnament(const QString& path, const std::function<bool()
 
 bool DocumentFiles::SaveLastOrnament() {
   if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
-  // Another running copy may be replacing the autosave at the same moment: they take turns.
-  const AutosaveTurn turn(folders_.DataFolder);
   const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
                           .id = NewAutosaveId()};
-  // Unsaved work is noted in the instance folder until the archive and its mark are in place,
-  // and the note says once the document is complete there: an exit killed on the way leaves
-  // the next start the document (or the complete temporary archive, or at least the files) to
-  // keep.
-  if (mark.Unsaved() && !WriteExitNote(folders_, mark, false)) return false;
-  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) {
-    RemoveExitNote(folders_);
-    return false;
-  }
-  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
-  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
-  // archive.
-  const auto noteAndMark = [&] {
-    return !mark.Unsaved() ||
-           (WriteExitNote(folders_, mark, true) && WriteAutosaveMark(folders_, mark));
+  const auto save = [this](const std::function<bool()>& beforePack) {
+    return SaveOrnament(QString(), beforePack);
   };
-  if (!SaveOrnament(QString(), noteAndMark)) {
-    RemoveExitNote(folders_);
-    return false;
-  }
-  if (!mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) RemoveAutosaveMark(folders_);
-  RemoveExitNote(folders_);
+  if (!SaveAutosave(folders_, takenOverAutosave_, mark, save)) return false;
   takenOverAutosave_ = mark.id;
   return true;
 }

@@ -272,6 +272,29 @@ bool KeepUnsavedAutosave(const AppFolders& folders, const QString& takenOver, QS
   return true;
 }
 
+bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
+                  const std::function<bool(const std::function<bool()>& beforePack)>& save) {
+  const AutosaveTurn turn(folders.DataFolder);
+  // Unsaved work is noted in the instance folder until the archive and its mark are in place,
+  // and the note says once the document is complete there: an exit killed on the way leaves
+  // the next start the document (or the complete temporary archive, or at least the files).
+  if (mark.Unsaved() && !WriteExitNote(folders, mark, false)) return false;
+  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
+  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
+  // archive.
+  const auto noteAndMark = [&] {
+    return !mark.Unsaved() ||
+           (WriteExitNote(folders, mark, true) && WriteAutosaveMark(folders, mark));
+  };
+  if (!KeepUnsavedAutosave(folders, takenOver) || !save(noteAndMark)) {
+    RemoveExitNote(folders);
+    return false;
+  }
+  if (!mark.Unsaved() && !WriteAutosaveMark(folders, mark)) RemoveAutosaveMark(folders);
+  RemoveExitNote(folders);
+  return true;
+}
+
 QStringList KeptOrnaments(const AppFolders& folders) {
   QStringList kept;
   for (const QString& file : ReadKeptList(folders))

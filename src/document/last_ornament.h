@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace trinkora {
@@ -83,6 +84,15 @@ bool MoveFileWhole(const QString& file, const QString& target);
 
 // A free "Unsaved Ornament <date time>.orn" (or "... (2).orn") in folder.
 QString FreeKeptName(const QString& folder);
+
+// The exit's autosave, in the autosave's turn (another running copy may be replacing it at the
+// same moment): keeps what KeepUnsavedAutosave keeps, then save(beforePack) writes
+// LastOrnament.orn, running beforePack once the document is complete in the instance folder
+// and before the archive is written. The mark goes with it: before the archive when it guards
+// work, after it otherwise. Unsaved work is noted in the instance folder meanwhile
+// (WriteExitNote). False, with the old autosave and mark as they were, when it was not saved.
+bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
+                  const std::function<bool(const std::function<bool()>& beforePack)>& save);
 
 // The kept autosaves the starts have not offered yet, oldest first: only regular files lying
 // in the ornaments or the data folder (a list that names anything else is not followed).
