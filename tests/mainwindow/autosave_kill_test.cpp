@@ -143,6 +143,9 @@ bool IsOtherWindows(const Held& h) { return h.pictures == 3; }
 // once, and there whatever the answer), and what was kept as working files.
 struct Found {
   bool killed = false, other = false;
+  bool killedLoaded = false;  // the start opened it
+  bool killedListed = false;  // a later start offers it
+  bool killedFolder = false;  // kept as working files, and the user told where
 };
 
 Found Look(const AppFolders& folders, const QString& loaded) {
@@ -157,11 +160,15 @@ Found Look(const AppFolders& folders, const QString& loaded) {
     found.killed = found.killed || IsKilledWindows(h);
     found.other = found.other || IsOtherWindows(h);
   }
+  found.killedLoaded = IsKilledWindows(Holds(loaded));
+  for (const QString& orn : KeptOrnaments(folders))
+    found.killedListed = found.killedListed || IsKilledWindows(Holds(orn));
   for (const QString& parent : {folders.OrnamentsFolder, folders.DataFolder}) {
     for (const QString& dir : QDir(parent).entryList({"Unsaved Ornament *"}, QDir::Dirs))
-      found.killed = found.killed ||
-                     QImage(parent + "/" + dir + "/Picture1.png").size() == QSize(300, 200);
+      found.killedFolder = found.killedFolder ||
+                           QImage(parent + "/" + dir + "/Picture1.png").size() == QSize(300, 200);
   }
+  found.killed = found.killed || found.killedFolder;
   return found;
 }
 
@@ -223,6 +230,14 @@ TEST(KilledExit, NoStepOfTheExitLosesEitherWindowsWork) {
       const Found found = Look(folders, loaded);
       EXPECT_TRUE(found.killed) << "the killed window's picture ornament";
       EXPECT_TRUE(found.other) << "the other window's changed ornament";
+      // And it is offered: Yes (or a start that had nothing to ask) opens it; No leaves it for
+      // a later start. Files of a document not yet complete are kept, and the user told.
+      const bool asked = prompts.titles.contains("Load Last Ornament?");
+      if (reload == Answer::Yes || !asked)
+        EXPECT_TRUE(found.killedLoaded || found.killedFolder);
+      else
+        EXPECT_TRUE(found.killedListed || found.killedFolder);
+      EXPECT_EQ(found.killedFolder, prompts.titles.contains("Exit"));
     }
   }
 }
