@@ -519,7 +519,9 @@ void DocumentFiles::WriteSidePicture(const imaging::KitImage& model, const QStri
   }
 }
 
-bool DocumentFiles::SaveOrnament(const QString& path) {
+bool DocumentFiles::SaveOrnament(const QString& path) { return SaveOrnament(path, {}); }
+
+bool DocumentFiles::SaveOrnament(const QString& path, const std::function<bool()>& beforePack) {
   const bool autosave = path.isEmpty();
   const QString target = autosave ? LastOrnamentPath() : path;
   if (lastOrnamentHeld_ && SamePath(target, LastOrnamentPath())) return false;
@@ -548,6 +550,10 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
     saved = error.isEmpty();
   }
   const QStringList overtaken = saved ? TellOvertakenMembers(target) : QStringList();
+  if (saved && beforePack && !beforePack()) {
+    saved = false;
+    error = QStringLiteral("Its mark cannot be written beside it.");
+  }
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
   // Told once: the saved document holds the slices' files under those names now.
   if (saved)
@@ -572,17 +578,12 @@ bool DocumentFiles::SaveOrnament(const QString& path) {
 
 bool DocumentFiles::SaveLastOrnament() {
   if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
-  // Another running copy may be replacing the autosave at the same moment: they take turns.
-  const AutosaveTurn turn(folders_.DataFolder);
-  if (!KeepUnsavedAutosave(folders_, takenOverAutosave_)) return false;
   const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
                           .id = NewAutosaveId()};
-  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
-  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
-  // archive.
-  if (mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) return false;
-  if (!SaveOrnament(QString())) return false;
-  if (!mark.Unsaved() && !WriteAutosaveMark(folders_, mark)) RemoveAutosaveMark(folders_);
+  const auto save = [this](const std::function<bool()>& beforePack) {
+    return SaveOrnament(QString(), beforePack);
+  };
+  if (!SaveAutosave(folders_, takenOverAutosave_, mark, save)) return false;
   takenOverAutosave_ = mark.id;
   return true;
 }
@@ -593,7 +594,8 @@ void DocumentFiles::TakeOverAutosave() {
   const AutosaveMark mark = ReadAutosaveMark(folders_).value_or(AutosaveMark{});
   takenOverAutosave_ = mark.id;
   neverSaved_ = mark.neverSaved;
-  if (mark.changed) MarkChanged();
+  // A mark that cannot be read may guard changes: they count until saved or given up.
+  if (mark.changed || mark.damaged) MarkChanged();
 }
 
 bool DocumentFiles::mnuSaveOrnament_Click() {

@@ -47,6 +47,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace trinkora {
@@ -109,6 +111,9 @@ class DocumentFiles final : public DocumentServices {
   // Saves to path; an empty path is the autosave LastOrnament.orn. True when the file is
   // complete on disk.
   bool SaveOrnament(const QString& path);
+  // The same, with beforePack run once the document folder is complete and before the archive
+  // is written; its false fails the save.
+  bool SaveOrnament(const QString& path, const std::function<bool()>& beforePack);
   // "Save Ornament...".
   bool mnuSaveOrnament_Click();
   // Before the open ornament is replaced: when it has changes, asks whether to save them

@@ -9,7 +9,9 @@
 //   NeverSaved=1   a new ornament made from a picture, never saved as a document
 //   Autosave=<id>  this autosave's own name, new at every exit
 //
-// An autosave without the mark (one written before the mark existed) holds nothing unsaved.
+// An autosave without the mark (one written before the mark existed) holds nothing unsaved; a
+// mark that is there but cannot be read (empty, damaged, too large, no file) guards it all the
+// same, since the work it may guard cannot be told from none.
 //
 // Every running copy of the program shares the one LastOrnament.orn. An exit replaces it only
 // when the work in it is held elsewhere too, or is the very autosave this copy opened (this
@@ -24,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace trinkora {
@@ -36,12 +39,14 @@ struct AutosaveMark {
   bool changed = false;
   bool neverSaved = false;
   QString id;
-  // Work that only the autosave holds.
-  bool Unsaved() const { return changed || neverSaved; }
+  bool damaged = false;  // a mark is there, but cannot be read
+  // Work that only the autosave holds (as far as anyone can tell).
+  bool Unsaved() const { return changed || neverSaved || damaged; }
 };
 
 QString LastOrnamentFile(const AppFolders& folders);
-// The mark beside LastOrnament.orn; nullopt when there is none.
+// The mark beside LastOrnament.orn; nullopt when there is none (nothing of that name). One that
+// cannot be read, or lacks a line it always has, comes back damaged.
 std::optional<AutosaveMark> ReadAutosaveMark(const AppFolders& folders);
 bool WriteAutosaveMark(const AppFolders& folders, const AutosaveMark& mark);
 void RemoveAutosaveMark(const AppFolders& folders);
@@ -55,6 +60,8 @@ class AutosaveTurn {
  public:
   explicit AutosaveTurn(const QString& dataFolder, int waitMs = 30000);
   ~AutosaveTurn();
+  // Whether the turn was had (false after the wait, or without a data folder).
+  bool Held() const { return fd_ >= 0; }
   AutosaveTurn(const AutosaveTurn&) = delete;
   AutosaveTurn& operator=(const AutosaveTurn&) = delete;
 
@@ -70,13 +77,51 @@ class AutosaveTurn {
 bool KeepUnsavedAutosave(const AppFolders& folders, const QString& takenOver,
                          QString* keptAs = nullptr);
 
-// The kept autosaves the starts have not offered yet, oldest first.
+// Moves file to target, a free name, so that the name never holds part of it: a rename within
+// one file system, else a whole copy that takes the name only once complete and flushed (and
+// only if still free), after which the original goes. False when it was not moved.
+bool MoveFileWhole(const QString& file, const QString& target);
+
+// A free "Unsaved Ornament <date time>.orn" (or "... (2).orn") in folder.
+QString FreeKeptName(const QString& folder);
+
+// The exit's autosave, in the autosave's turn (another running copy may be replacing it at the
+// same moment): keeps what KeepUnsavedAutosave keeps, then save(beforePack) writes
+// LastOrnament.orn, running beforePack once the document is complete in the instance folder
+// and before the archive is written. The mark goes with it: before the archive when it guards
+// work, after it otherwise. Unsaved work is noted in the instance folder meanwhile
+// (WriteExitNote). False, with the old autosave and mark as they were, when it was not saved.
+bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
+                  const std::function<bool(const std::function<bool()>& beforePack)>& save);
+
+// The kept autosaves the starts have not offered yet, oldest first: only regular files lying
+// in the ornaments or the data folder (a list that names anything else is not followed).
 QStringList KeptOrnaments(const AppFolders& folders);
 
-// Start-up, after the last ornament was chosen: unless the document to open came from the
-// command line, offers the oldest kept autosave that is still there ("Load Kept Ornament?");
-// Yes makes it the document to open in place of LastOrnament.orn, which stays as it is. Either
-// answer takes it off the list; the file stays where it was kept.
-void OfferKeptOrnament(StartupPlan& plan, desktop::Prompts& prompts);
+// Start-up, after a left instance folder was found: when the exit of the copy that had it was
+// under way with unsaved work (WriteExitNote), keeps what that exit had as an "Unsaved
+// Ornament" in the ornaments folder (else the data folder): its complete temporary archive of
+// LastOrnament.orn when there is one, else the document packed from the instance folder once
+// it was complete there. Not listed yet (the start does that in its turn). Where it went;
+// empty when no exit was under way or no document could be kept (then the folder's files are
+// moved aside under the kept-work name, and the user is told where).
+QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts);
+
+// The note an exit with unsaved work leaves in its instance folder from its start until
+// LastOrnament.orn and its mark are in place; complete once the document is whole there.
+bool WriteExitNote(const AppFolders& folders, const AutosaveMark& mark, bool complete);
+void RemoveExitNote(const AppFolders& folders);
+
+// Start-up, after the last ornament was chosen, in the autosave's turn: "No" to the reload
+// question keeps LastOrnament.orn as an exit does when it holds unsaved work (else deletes
+// it); what KeepKilledExit kept and was not opened is listed; then, unless the document to
+// open came from the command line, offers the oldest kept autosave still there, other than
+// one kept in this start ("Load Kept Ornament?"); Yes makes it the document to open in place
+// of LastOrnament.orn, which stays as it is. Either answer takes it off the list; the file
+// stays where it was kept. It never waits for the turn: while another copy holds it, it does
+// nothing and returns false, so the start goes on without it and the window tries again once
+// it is on screen (a Yes then is the window's to load). True once done (at once when there is
+// nothing to do), and from then on it does nothing.
+bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts);
 
 }  // namespace trinkora

@@ -13,12 +13,7 @@
 
 namespace trinkora {
 
-namespace {
-
-// Moves the instance folder to a name that no start-up or clean-up deletes: into the ornaments
-// folder when possible, else beside it in the data folder. Returns where the files are; the
-// instance folder itself when neither move works.
-QString KeepUnsavedWork(const AppFolders& folders) {
+QString KeepInstanceFolder(const AppFolders& folders) {
   const QString name =
       QLatin1String(kUnsavedWorkPrefix) +
       QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
@@ -31,8 +26,6 @@ QString KeepUnsavedWork(const AppFolders& folders) {
   }
   return folders.InstanceFolder;
 }
-
-}  // namespace
 
 ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
                            DocumentServices& document, PreviewServices& preview,
@@ -49,7 +42,7 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
 
   if (saveFailed) {
     result.instanceFolderKept = true;
-    result.keptFolder = KeepUnsavedWork(folders);
+    result.keptFolder = KeepInstanceFolder(folders);
     prompts.Msg(QStringLiteral("Your ornament could not be saved as LastOrnament.orn.\r\n"
                                "Its working files are kept in:\r\n") +
                     QDir::toNativeSeparators(result.keptFolder),
@@ -69,7 +62,15 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
 
   // From here on nothing may stop the program from ending.
   if (FolderExists(folders.WorkFolder)) DeleteFolder(folders.WorkFolder, false, prompts);
-  if (options.resetOnExit) ResetDataFolder(folders, options.displayScale);
+  if (options.resetOnExit) {
+    // The reset gives up this window's work, not another's: an autosave holding unsaved work
+    // that this exit did not just write (another window's, or one this start left alone) is
+    // kept and listed as an exit keeps it, whatever this window held.
+    const AutosaveTurn turn(folders.DataFolder);
+    const auto own = ReadAutosaveMark(folders);
+    KeepUnsavedAutosave(folders, result.lastOrnamentSaved && own ? own->id : QString());
+    ResetDataFolder(folders, options.displayScale);
+  }
   return result;
 }
 

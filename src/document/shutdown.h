@@ -26,13 +26,19 @@ struct ShutdownResult {
 // Folders of work kept after a failed last save are named with this, then a date and time.
 inline constexpr const char* kUnsavedWorkPrefix = "Unsaved Ornament ";
 
-// Runs the shut-down in its order. When the last ornament cannot be saved the instance folder
+// Runs the shut-down in its order; the program reset keeps every autosave holding unsaved work
+// but the one this exit wrote. When the last ornament cannot be saved the instance folder
 // is kept, and the user is told where, so the only copy of the work is never deleted. It is
 // moved out of the instance folder's name first (into the ornaments folder when it can be),
 // because the next start clears a left-over instance folder.
 ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& options,
                            DocumentServices& document, PreviewServices& preview,
                            desktop::Prompts& prompts);
+
+// Moves the instance folder to a name that no start-up or clean-up deletes ("Unsaved Ornament
+// <date time>"): into the ornaments folder when possible, else beside it in the data folder.
+// Returns where the files are; the instance folder itself when neither move works.
+QString KeepInstanceFolder(const AppFolders& folders);
 
 // Empties the data folder back to its just-installed state, leaving only a default
 // WindowData.txt, and never touching the instance and work folders of another running copy,

@@ -2,6 +2,7 @@
 
 #include "common/file_utils.h"
 #include "common/win1252.h"
+#include "document/last_ornament.h"
 #include "document/ornament_file.h"
 #include "document/save_places.h"
 #include "platform/archive/zip_archive.h"
@@ -142,12 +143,15 @@ std::optional<StartupPlan> PrepareFolders(const QString& userDataFolder,
   const AppFolders& f = plan.folders;
 
   // The lock of this number was free, so a folder of it was left by a run that did not end.
+  // When that run was killed in its exit, what the exit had is kept first (and is then the last
+  // ornament the question offers).
   if (FolderExists(f.InstanceFolder)) {
+    KeepKilledExit(plan, prompts);
     const auto answer =
         prompts.Msg(QStringLiteral("Do you want to reload then last ornament you were working on?"),
                     desktop::Buttons::YesNo, QStringLiteral("Load Last Ornament?"));
     if (answer == desktop::Answer::No) plan.loadLast = false;
-    DeleteFolder(f.InstanceFolder, false, prompts);
+    if (FolderExists(f.InstanceFolder)) DeleteFolder(f.InstanceFolder, false, prompts);
   }
   QDir().mkpath(f.InstanceFolder);
   QDir().mkpath(f.OrnamentsFolder);
@@ -244,10 +248,12 @@ void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
 }
 
 void ChooseLastOrnament(StartupPlan& plan) {
-  if (!plan.ornamentFileToLoad.isEmpty()) return;
-  const QString last = plan.folders.DataFile(QStringLiteral("LastOrnament.orn"));
-  if (!plan.loadLast) QFile::remove(last);
-  if (FileExists(last)) plan.ornamentFileToLoad = last;
+  if (!plan.ornamentFileToLoad.isEmpty() || !plan.loadLast) return;
+  const QString last = LastOrnamentFile(plan.folders);
+  if (!plan.keptAtStart.isEmpty() && FileExists(plan.keptAtStart))
+    plan.ornamentFileToLoad = plan.keptAtStart;
+  else if (FileExists(last))
+    plan.ornamentFileToLoad = last;
 }
 
 QString SetAsideUnopenedDocument(const QString& path, const QString& folder) {

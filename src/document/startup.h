@@ -19,6 +19,14 @@ struct StartupPlan {
   AppFolders folders;
   std::optional<InstanceSlot> slot;  // held for the whole run
   bool loadLast = true;              // false after "No" to the reload question
+  // What a killed exit of the left instance folder had, kept by the start (KeepKilledExit),
+  // and the mark of the data folder that guarded it; the autosave's settling (in its turn)
+  // lists it unless it is the document to open.
+  QString keptAtStart;
+  QString keptAtStartMark;
+  // Kept in this start, so not offered in it: the user just said not now.
+  QStringList notOfferedNow;
+  bool autosaveSettled = false;  // the start's work in the autosave's turn is done
   QString ornamentFileToLoad;        // empty: start with the stock picture
   QString commandLineTitle;          // file title of the command-line document
   // The copy of the command-line document into the ornaments folder while it is being made:
@@ -75,8 +83,9 @@ void TakeCommandLineDocument(StartupPlan& plan, const QString& argument,
 void TakeCommandLineDocument(StartupPlan& plan, const QByteArray& argument,
                              desktop::Prompts& prompts);
 
-// Without a document to open: "No" to the reload question deletes LastOrnament.orn; an
-// existing LastOrnament.orn becomes the document to open.
+// Without a document to open: after "Yes" to the reload question what a killed exit had
+// (keptAtStart), else an existing LastOrnament.orn, becomes the document to open; after "No",
+// none (what becomes of LastOrnament.orn is settled in the autosave's turn).
 void ChooseLastOrnament(StartupPlan& plan);
 
 // A name in folder for title with ".orn" that is free, or holds a regular file with exactly

@@ -42,6 +42,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace trinkora {
 
@@ -99,6 +100,9 @@ void TrinkoraMain::WireTimersAndFilters() {
   hideSplashRaft_.setSingleShot(true);
   hideSplashRaft_.setInterval(2500);
   connect(&hideSplashRaft_, &QTimer::timeout, this, &TrinkoraMain::HideSplashRaft_Timer);
+  settleAutosave_.setObjectName(QStringLiteral("SettleAutosave"));
+  settleAutosave_.setInterval(500);
+  connect(&settleAutosave_, &QTimer::timeout, this, &TrinkoraMain::SettleAutosave_Timer);
 }
 
 void TrinkoraMain::BuildLayout() {
@@ -191,8 +195,10 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   TakeCommandLineDocument(*plan_, UnquotedArgument(document), services_.prompts);
   parts_->document->SetCommandLineTitle(plan_->commandLineTitle);
   ChooseLastOrnament(*plan_);
-  // An autosave kept from being saved over at another window's exit is offered in its place.
-  OfferKeptOrnament(*plan_, services_.prompts);
+  // "No" keeps unsaved work aside, what a killed exit had is listed, and an autosave kept from
+  // being saved over at another window's exit is offered in its place; while another copy
+  // holds the autosave's turn, this waits until the window is on screen.
+  SettleAutosaveAtStart(*plan_, services_.prompts);
 
   scale_ = DetectLargeFonts(services_.screens());
   if (scale_.largeFonts) controls_->DrawIcons(scale_.displayScale);
@@ -357,6 +363,18 @@ void TrinkoraMain::HideSplashRaft_Timer() {
   startOuterSize_ = QSize();  // from now on the size is the user's
   for (QMenu* menu : barMenus_.hiddenAtStart) menu->menuAction()->setVisible(true);
   UpdateCaption();
+  if (plan_ && !plan_->autosaveSettled && !unloading_) settleAutosave_.start();
+}
+
+void TrinkoraMain::SettleAutosave_Timer() {
+  // Not over a dialog or a load; the next tick comes back.
+  if (!plan_ || unloading_ || busy_.BusyFlag() || QApplication::activeModalWidget()) return;
+  if (!SettleAutosaveAtStart(*plan_, services_.prompts)) return;  // the turn is still held
+  settleAutosave_.stop();
+  const QString kept = std::exchange(plan_->ornamentFileToLoad, QString());
+  if (kept.isEmpty()) return;
+  QuitGate::Scope working(*quitGate_);
+  if (parts_->document->LoadOrnament(kept)) AfterDocumentChange();
 }
 
 // A sheet's build and a cell's copy both want the editor to make the print cell.
@@ -634,6 +652,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
   unloading_ = true;
   startStuff_.stop();
   hideSplashRaft_.stop();
+  settleAutosave_.stop();
   resizer_->Apply(ResizeTimerAction::Stop);
   if (!shutDown_ && plan_) {
     shutDown_ = true;

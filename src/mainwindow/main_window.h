@@ -98,6 +98,9 @@ class TrinkoraMain final : public QMainWindow,
   // The second stage, about a millisecond after the window shows.
   void StartStuff_Timer();
   void HideSplashRaft_Timer();
+  // Takes the autosave's turn that another copy held as this one started, once it is free:
+  // the start's work on the kept autosaves, and their offer, which a Yes loads.
+  void SettleAutosave_Timer();
 
   // Runs a command of the window's table (command_table.h) as its menu item, icon or key
   // does: through the window's one runner, behind its guard, so a command refused while busy
@@ -278,6 +281,7 @@ class TrinkoraMain final : public QMainWindow,
   QTimer startStuff_;
   StockPicturePrefetch stockPicture_;  // decoding while the window is built
   QTimer hideSplashRaft_;
+  QTimer settleAutosave_;  // runs while the start's autosave work waits for its turn
   QWidget* client_ = nullptr;
   QWidget* splashRaft_ = nullptr;
   QLabel* ornaImage_ = nullptr;

@@ -3,6 +3,8 @@
 
 #include "document/last_ornament.h"
 
+#include "disk_full.h"
+#include "named_pipe.h"
 #include "read_only_folder.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -15,6 +17,8 @@
 #include <QFileInfo>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace trinkora {
 namespace {
@@ -47,6 +51,50 @@ TEST(LastOrnament, TheMarkReadsBackAsWritten) {
   EXPECT_NE(NewAutosaveId(), NewAutosaveId());
   RemoveAutosaveMark(f);
   EXPECT_FALSE(ReadAutosaveMark(f));
+}
+
+// A mark that is there but cannot be read may guard work as well as any: it comes back
+// damaged, and an exit keeps the autosave beside it rather than saving over it.
+TEST(LastOrnament, AMarkThatCannotBeReadGuardsTheAutosave) {
+  struct Case {
+    const char* what;
+    QByteArray text;  // the mark file's bytes
+    bool folder;      // a folder of that name instead
+  } cases[] = {
+      {"empty", "", false},
+      {"damaged", "Chan\x01\xffged", false},
+      {"without its name", "Changed=0\nNeverSaved=0\n", false},
+      {"a value it never has", "Changed=2\nNeverSaved=0\nAutosave=a\n", false},
+      {"a line twice", "Changed=1\nChanged=0\nNeverSaved=0\nAutosave=a\n", false},
+      {"over 4 KB", "Changed=0\nNeverSaved=0\nAutosave=" + QByteArray(5000, 'a') + "\n", false},
+      {"not a file", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(TestPath("")).removeRecursively();
+    const AppFolders f = Folders();
+    WriteFile(LastOrnamentFile(f), "the work");
+    const QString markFile = f.DataFile(kAutosaveMarkFile);
+    if (c.folder) ASSERT_TRUE(QDir().mkpath(markFile));
+    else WriteFile(markFile, c.text);
+    const auto mark = ReadAutosaveMark(f);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->damaged);
+    EXPECT_TRUE(mark->Unsaved());
+    QString keptAs;
+    ASSERT_TRUE(KeepUnsavedAutosave(f, QString(), &keptAs));
+    EXPECT_FALSE(keptAs.isEmpty());
+    EXPECT_EQ(testing::ReadAll(keptAs), "the work");
+  }
+  // A named pipe of that name is refused at once, and counts as damaged too.
+  QDir(TestPath("")).removeRecursively();
+  const AppFolders f = Folders();
+  QDir().mkpath(f.DataFolder);
+  testing::NamedPipe pipe(f.DataFile(kAutosaveMarkFile));
+  ASSERT_TRUE(pipe.Made());
+  const auto mark = ReadAutosaveMark(f);
+  ASSERT_TRUE(mark);
+  EXPECT_TRUE(mark->damaged);
 }
 
 // An exit saves over the autosave only when it holds nothing unsaved or is the one this copy
@@ -132,7 +180,7 @@ TEST(LastOrnament, TheStartOffersEachKeptOrnamentOnce) {
     plan.ornamentFileToLoad = LastOrnamentFile(f);
     testing::ScriptedPrompts prompts;
     prompts.Answer(answer);
-    OfferKeptOrnament(plan, prompts);
+    SettleAutosaveAtStart(plan, prompts);
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].title, "Load Kept Ornament?");
     const QString offered = answer == desktop::Answer::Yes ? first : second;
@@ -151,9 +199,101 @@ TEST(LastOrnament, TheStartOffersEachKeptOrnamentOnce) {
   plan.folders = f;
   plan.ornamentFileToLoad = TestPath("Tree.orn");
   testing::ScriptedPrompts prompts;
-  OfferKeptOrnament(plan, prompts);
+  SettleAutosaveAtStart(plan, prompts);
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(KeptOrnaments(f), QStringList{first});
+}
+
+// The list offers only regular files lying in the program's own ornaments and data folders:
+// a list that names a file elsewhere, a link or a named pipe is passed over, and they leave it.
+TEST(LastOrnament, TheListOffersOnlyFilesInTheProgramsFolders) {
+  const AppFolders f = Folders();
+  const QString elsewhere = WriteFile(TestPath("Elsewhere/Unsaved Ornament 1.orn"), "not ours");
+  const QString link = f.OrnamentsFolder + "/Unsaved Ornament link.orn";
+  QDir().mkpath(f.OrnamentsFolder);
+  ASSERT_TRUE(QFile::link(elsewhere, link));
+  const QString pipePath = f.OrnamentsFolder + "/Unsaved Ornament pipe.orn";
+  testing::NamedPipe pipe(pipePath);
+  const QString inData = WriteFile(f.DataFile("Unsaved Ornament 2.orn"), "2");
+  const QString ours = WriteFile(f.OrnamentsFolder + "/Unsaved Ornament 3.orn", "3");
+  const QString relative = "Unsaved Ornament 3.orn";
+  WriteFile(f.DataFile(kKeptOrnamentsFile),
+            QStringList{elsewhere, link, pipePath, relative, "/etc/passwd", inData, ours}
+                    .join("\n").toUtf8() + "\n");
+  EXPECT_EQ(KeptOrnaments(f), (QStringList{inData, ours}));
+  StartupPlan plan;
+  plan.folders = f;
+  testing::ScriptedPrompts prompts;
+  prompts.Answer(desktop::Answer::No);
+  ASSERT_TRUE(SettleAutosaveAtStart(plan, prompts));
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_TRUE(prompts.shown[0].text.contains(QDir::toNativeSeparators(inData)));
+  EXPECT_EQ(testing::ReadAll(f.DataFile(kKeptOrnamentsFile)), (ours + "\n").toUtf8());
+}
+
+// A move to the kept name across file systems copies: when the copy fails half-way (a full
+// disk) nothing is left under that name, and the autosave stays where it was.
+TEST(LastOrnament, AMoveThatFailsHalfWayLeavesNoPartUnderTheKeptName) {
+  // The data folder on another file system than the ornaments folder, where the machine has one.
+  const QString other = "/dev/shm";
+  struct stat a {}, b {};
+  QDir().mkpath(TestPath("Documents"));
+  if (::stat(other.toUtf8().constData(), &a) != 0 ||
+      ::stat(TestPath("Documents").toUtf8().constData(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system";
+  const QString data = QDir(other).filePath("trinkora-test-" + QString::number(::getpid()) + "/Trinkora");
+  struct Gone {
+    QString folder;
+    ~Gone() { QDir(folder).removeRecursively(); }
+  } gone{QFileInfo(data).absolutePath()};
+  AppFolders f = MakeAppFolders(data, TestPath("Documents"), 1);
+  const QByteArray work(4 << 20, 'w');
+  WriteFile(LastOrnamentFile(f), work);
+  ASSERT_TRUE(WriteAutosaveMark(f, {true, false, "a"}));
+  {
+    testing::DiskFull full(1 << 20);  // the copy into the ornaments folder stops at 1 MB
+    QString keptAs;
+    ASSERT_TRUE(KeepUnsavedAutosave(f, QString(), &keptAs));
+    EXPECT_EQ(QFileInfo(keptAs).absolutePath(), f.DataFolder) << "the data folder took it";
+  }
+  EXPECT_TRUE(KeptFiles(f.OrnamentsFolder).isEmpty()) << "no part of it under a kept name";
+  EXPECT_TRUE(QDir(f.OrnamentsFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  ASSERT_EQ(KeptOrnaments(f).size(), 1);
+  EXPECT_EQ(testing::ReadAll(KeptOrnaments(f)[0]), work);
+
+  // Across the file systems when the disk has room: whole, and the original gone.
+  WriteFile(LastOrnamentFile(f), work);
+  ASSERT_TRUE(WriteAutosaveMark(f, {true, false, "b"}));
+  QString keptAs;
+  ASSERT_TRUE(KeepUnsavedAutosave(f, QString(), &keptAs));
+  EXPECT_EQ(QFileInfo(keptAs).absolutePath(), f.OrnamentsFolder);
+  EXPECT_EQ(testing::ReadAll(keptAs), work);
+  EXPECT_FALSE(QFileInfo::exists(LastOrnamentFile(f)));
+}
+
+// A start never waits for the autosave's turn: while another copy holds it, the start's work
+// on the kept autosaves waits (nothing asked, nothing changed), and is done once it is free.
+TEST(LastOrnament, TheStartDoesNotWaitForAnotherCopysTurn) {
+  const AppFolders f = Folders();
+  const QString kept = WriteFile(f.OrnamentsFolder + "/Unsaved Ornament 1.orn", "1");
+  WriteFile(f.DataFile(kKeptOrnamentsFile), (kept + "\n").toUtf8());
+  StartupPlan plan;
+  plan.folders = f;
+  testing::ScriptedPrompts prompts;
+  {
+    const AutosaveTurn other(f.DataFolder);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(SettleAutosaveAtStart(plan, prompts));
+    EXPECT_LT(waited.elapsed(), 1000);
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(KeptOrnaments(f), QStringList{kept});
+  }
+  prompts.Answer(desktop::Answer::Yes);
+  EXPECT_TRUE(SettleAutosaveAtStart(plan, prompts));
+  EXPECT_EQ(plan.ornamentFileToLoad, kept);
+  EXPECT_TRUE(SettleAutosaveAtStart(plan, prompts)) << "done once";
+  EXPECT_EQ(prompts.shown.size(), 1u);
 }
 
 // Two copies' exits take turns: while one holds its turn the other waits; it goes on without

@@ -1,5 +1,6 @@
 #include "document/startup.h"
 
+#include "document/last_ornament.h"
 #include "document/ornament_file.h"
 #include "document/save_places.h"
 
@@ -91,8 +92,67 @@ TEST(Startup, LeftOverInstanceAsksAndNoDeletesTheLastOrnament) {
     EXPECT_TRUE(QFileInfo(home.data + "/Instance1").isDir());
     ChooseLastOrnament(*plan);
     EXPECT_EQ(plan->ornamentFileToLoad, yes ? home.data + "/LastOrnament.orn" : QString());
-    EXPECT_EQ(QFile::exists(home.data + "/LastOrnament.orn"), yes);
+    ASSERT_TRUE(SettleAutosaveAtStart(*plan, prompts));
+    EXPECT_EQ(QFile::exists(home.data + "/LastOrnament.orn"), yes)
+        << "an autosave without the mark holds nothing unsaved";
+    EXPECT_EQ(prompts.shown.size(), 1u);
     plan.reset();
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+// "No" to the reload question means not now: an autosave whose mark says it holds unsaved
+// work (or whose mark cannot be read) is kept as an exit keeps it, listed and offered by a
+// later start, not by this one; one that holds nothing unsaved goes as before.
+TEST(Startup, NoKeepsAnAutosaveThatHoldsUnsavedWork) {
+  struct Case {
+    const char* what;
+    QByteArray mark;
+    bool kept;
+  } cases[] = {
+      {"a picture ornament never saved", "Changed=0\nNeverSaved=1\nAutosave=a\n", true},
+      {"changes", "Changed=1\nNeverSaved=0\nAutosave=a\n", true},
+      {"a mark that cannot be read", "", true},
+      {"saved work", "Changed=0\nNeverSaved=0\nAutosave=a\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Home home;
+    WriteFile(home.data + "/Instance1/Picture1.png", "left over");
+    WriteFile(home.data + "/LastOrnament.orn", kZipA);
+    WriteFile(home.data + "/LastOrnamentMark.txt", c.mark);
+    {
+      testing::ScriptedPrompts prompts;
+      prompts.Answer(desktop::Answer::No);
+      QString error;
+      auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+      ASSERT_TRUE(plan);
+      ChooseLastOrnament(*plan);
+      ASSERT_TRUE(SettleAutosaveAtStart(*plan, prompts));
+      EXPECT_EQ(plan->ornamentFileToLoad, QString());
+      EXPECT_EQ(prompts.shown.size(), 1u) << "what was just declined is not offered again now";
+      EXPECT_FALSE(QFile::exists(home.data + "/LastOrnament.orn"));
+      const QStringList kept = KeptOrnaments(plan->folders);
+      ASSERT_EQ(kept.size(), c.kept ? 1 : 0);
+      if (c.kept) {
+        EXPECT_EQ(Read(kept[0]), kZipA);
+        EXPECT_TRUE(QFileInfo(kept[0]).fileName().startsWith("Unsaved Ornament "));
+        EXPECT_FALSE(QFile::exists(home.data + "/LastOrnamentMark.txt"));
+      }
+    }
+    QDir(home.data + "/Instance1").removeRecursively();  // that run ended normally
+    if (c.kept) {  // the next start offers it
+      testing::ScriptedPrompts prompts;
+      prompts.Answer(desktop::Answer::Yes);
+      QString error;
+      auto plan = PrepareFolders(home.data, home.documents, prompts, error);
+      ASSERT_TRUE(plan);
+      ChooseLastOrnament(*plan);
+      ASSERT_TRUE(SettleAutosaveAtStart(*plan, prompts));
+      ASSERT_EQ(prompts.shown.size(), 1u);
+      EXPECT_EQ(prompts.shown[0].title, "Load Kept Ornament?");
+      EXPECT_EQ(Read(plan->ornamentFileToLoad), kZipA);
+    }
     QDir(TestPath("")).removeRecursively();
   }
 }

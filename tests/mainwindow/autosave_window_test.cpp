@@ -4,14 +4,20 @@
 // next start.
 
 #include "document/document_files.h"
+#include "document/last_ornament.h"
+#include "document/slice_edits.h"
+#include "mainwindow/slices/slice_commands.h"
 #include "test_home.h"
 #include "window_program.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
 #include <vector>
 
 namespace trinkora {
@@ -217,6 +223,129 @@ TEST(Autosave, TwoWindowsNeverSaveOverEachOthersWork) {
     last.window->mnuExit2_Click();
     QDir(TestPath("")).removeRecursively();
   }
+}
+
+// Window B, then window A. A makes a new ornament from a picture, never saved, and ends: the
+// autosave holds it. B is killed. The next start finds B's folder and asks; No means not now:
+// the autosave is kept as an exit keeps it, offered by a later start, never deleted. The same
+// when the killed window had itself restored that autosave.
+TEST(Autosave, NoAfterACrashKeepsTheAutosavesUnsavedWork) {
+  for (bool killedRestoredIt : {false, true}) {
+    SCOPED_TRACE(killedRestoredIt ? "the killed window had restored it" : "another window's");
+    {
+      Program b;
+      b.Start();
+      {
+        Program a;
+        a.Start();
+        a.prompts.Text(Picture());
+        Trigger(a, "mnuLoadPic");
+        ASSERT_EQ(Thumbs(a), 1);
+        Trigger(a, "mnuExit");
+      }
+      if (killedRestoredIt) b.window->mnuExit2_Click();
+      b.window.reset();  // killed, unless it ended above
+    }
+    if (killedRestoredIt) {
+      Program restored;
+      restored.Start();
+      ASSERT_EQ(Thumbs(restored), 1);
+      restored.window.reset();  // killed
+    }
+    ASSERT_TRUE(QFileInfo(TestPath(".local/share/Trinkora/Instance1")).isDir());
+    {
+      Program next;
+      next.prompts.Answer(Answer::No);
+      next.Start();
+      EXPECT_EQ(Titles(next), QStringList{"Load Last Ornament?"});
+      EXPECT_EQ(Thumbs(next), 1) << "the stock picture";
+      EXPECT_TRUE(Doc(next).OrnamentPath().isEmpty());
+      EXPECT_FALSE(QFileInfo::exists(TestPath(".local/share/Trinkora/LastOrnament.orn")));
+      ASSERT_EQ(Kept().size(), 1) << "the picture ornament, kept";
+      next.window->mnuExit2_Click();
+    }
+    Program later;
+    later.prompts.Answer(Answer::Yes);
+    later.Start();
+    EXPECT_EQ(Titles(later), QStringList{"Load Kept Ornament?"});
+    EXPECT_EQ(Doc(later).OrnamentPath(), Kept().value(0));
+    EXPECT_EQ(Thumbs(later), 1);
+    later.window->mnuExit2_Click();
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+// Two windows. Window one changes its ornament and ends: the autosave holds the changes.
+// Window two resets the program. Whether window two still has a slice (so that its own exit
+// saves, keeping one's autosave first) or none (so that it saves nothing), one's work is kept
+// and offered by the next start.
+TEST(Autosave, TheResetKeepsAnotherWindowsUnsavedWork) {
+  for (bool sliceLeft : {true, false}) {
+    SCOPED_TRACE(sliceLeft ? "a slice left in the resetting window" : "no slice left");
+    {
+      Program one, two;
+      one.Start();
+      two.Start();
+      if (!sliceLeft) {
+        two.prompts.Answer(Answer::Yes);  // "Are you sure you want to delete this slice ..."
+        Inside(two.window).Commands().Edits().DeleteSlice();
+      }
+      ASSERT_EQ(Thumbs(two), sliceLeft ? 1 : 0);
+      ASSERT_TRUE(Doc(one).LoadOrnament(ThreeSlices("Three.orn")));
+      Trigger(one, "mnuModelReset");
+      Trigger(one, "mnuExit");
+      Trigger(two, "mnuModelReset");
+      if (Doc(two).OrnamentChanged()) two.prompts.Answer(Answer::Discard);
+      two.prompts.Answer(Answer::OK);
+      two.window->mnuResetProg_Click();
+      ASSERT_FALSE(two.window->isVisible());
+      EXPECT_TRUE(Titles(two).contains("Reset the Program?"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(TestPath(".local/share/Trinkora/LastOrnament.orn")));
+    ASSERT_EQ(Kept().size(), 1) << "window one's changed ornament";
+    Program next;
+    next.prompts.Answer(Answer::Yes);
+    next.Start();
+    EXPECT_EQ(Titles(next), QStringList{"Load Kept Ornament?"});
+    EXPECT_EQ(Thumbs(next), 3);
+    next.window->mnuExit2_Click();
+    QDir(TestPath("")).removeRecursively();
+  }
+}
+
+// While another copy holds the autosave's turn (its exit under way, or stuck), a start does not
+// wait for it without a window: the window comes up with its ornament, and the kept ornament is
+// offered once the turn is free; Yes loads it then.
+TEST(Autosave, AStartShowsTheWindowAndTakesTheTurnLater) {
+  const QString ornaments = TestPath("Documents/Trinkora Files/Ornaments");
+  QDir().mkpath(ornaments);
+  const QString kept = ornaments + "/Unsaved Ornament 1.orn";
+  ASSERT_TRUE(QFile::copy(testing::FixturePath("document/three_slices.orn"), kept));
+  const QString data = TestPath(".local/share/Trinkora");
+  testing::WriteFile(data + "/KeptOrnaments.txt", (kept + "\n").toUtf8());
+  Program p;
+  auto other = std::make_unique<AutosaveTurn>(data);
+  QElapsedTimer started;
+  started.start();
+  p.Start();
+  EXPECT_LT(started.elapsed(), 10000);
+  EXPECT_TRUE(p.window->isVisible());
+  EXPECT_TRUE(p.prompts.shown.empty());
+  EXPECT_EQ(Thumbs(p), 1) << "the stock picture meanwhile";
+  p.prompts.Answer(Answer::Yes);
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(p.prompts.shown.empty()) << "not while the turn is held";
+  other.reset();
+  waited.restart();
+  while (p.prompts.shown.empty() && waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(Titles(p), QStringList{"Load Kept Ornament?"});
+  EXPECT_EQ(Thumbs(p), 3);
+  EXPECT_EQ(Doc(p).OrnamentPath(), kept);
+  EXPECT_TRUE(KeptOrnaments(Inside(p.window).Folders()).isEmpty());
+  p.window->mnuExit2_Click();
 }
 
 }  // namespace
