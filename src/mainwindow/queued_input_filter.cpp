@@ -68,7 +68,9 @@ bool QueuedInputFilter::MadeWhileBusy(std::uint32_t timestamp) const {
 }
 
 bool QueuedInputFilter::Refused(std::uint32_t timestamp, WindowCommand command) const {
-  return MadeWhileBusy(timestamp) && RefusesPressMadeWhileBusy(command);
+  // Input that reaches the window while a command still runs (an event loop inside its work)
+  // is made in its spell too: no command starts from input in the middle of another.
+  return (commandRunning_ || MadeWhileBusy(timestamp)) && RefusesPressMadeWhileBusy(command);
 }
 
 bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -246,6 +246,34 @@ TEST_P(CommandSpell, InputMadeDuringTheWorkIsRefusedOnceAndTheNextActs) {
   p.window->close();
 }
 
+// Input that reaches the window while a command still runs (an event loop inside its work)
+// starts no command in the middle of it: a click on "Move<" and Ctrl+A handed to the window
+// while "Delete" asks its question are refused with a beep each, and act once it is over.
+TEST(CommandSpellInside, InputReachingTheWindowDuringACommandStartsNoOther) {
+  Program p;
+  p.Start();
+  const QString picture = TestPath("second.png");
+  ASSERT_TRUE(testing::GrainyPicture(160, 120, 3).save(picture, "PNG"));
+  p.prompts.Text(picture);
+  Click(Label(p, 0), Later());  // a second slice, current
+  ASSERT_EQ(Inside(p.window).Strip().CurrentThumb(), 2);
+  const bool advanced = Inside(p.window).Document()->Settings().ShowAdvancedControls();
+  p.prompts.onPrompt = [&p] {
+    Click(Label(p, 9), Now());
+    CtrlKey(p, Qt::Key_A, Now());
+  };
+  p.prompts.Answer(desktop::Answer::No);
+  Click(Label(p, 7), Later());
+  p.prompts.onPrompt = nullptr;
+  EXPECT_EQ(p.prompts.beeps, 2);
+  EXPECT_EQ(Inside(p.window).Strip().CurrentThumb(), 2);
+  EXPECT_EQ(Inside(p.window).Document()->Settings().ShowAdvancedControls(), advanced);
+  Click(Label(p, 9), Later());
+  EXPECT_EQ(Inside(p.window).Strip().CurrentThumb(), 1);
+  EXPECT_EQ(p.prompts.beeps, 2);
+  p.window->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(LongCommands, CommandSpell, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return std::string(info.param.id);
