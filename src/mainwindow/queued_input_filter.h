@@ -23,7 +23,9 @@
 // is judged as a press, on the widget under it: a run of wheel steps made during a spell is
 // refused with one beep. A repeat of a key whose press acted, made during a spell, is dropped
 // without a beep (the key was held before the work began and still is): it does not pile up
-// behind the work, and the repeats after the spell act.
+// behind the work, and the repeats after the spell act. Input that reaches the window while a
+// command still runs (an event loop inside its work) is judged as made in its spell, so no
+// command starts in the middle of another.
 //
 // Window systems stamp input events with the monotonic clock in milliseconds (X servers and
 // Wayland compositors on Linux), wrapping at 32 bits; the spell is measured with the same clock,
