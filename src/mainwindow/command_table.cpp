@@ -315,10 +315,33 @@ bool CommandRunner::Allows(WindowCommand command) const {
   return true;
 }
 
+class CommandRunner::Spell {
+ public:
+  explicit Spell(const CommandRunner& runner) : runner_(runner) {
+    if (runner_.depth_++ == 0 && runner_.guards_.spell) runner_.guards_.spell(true);
+  }
+  ~Spell() {
+    if (--runner_.depth_ == 0 && runner_.guards_.spell) runner_.guards_.spell(false);
+  }
+  Spell(const Spell&) = delete;
+  Spell& operator=(const Spell&) = delete;
+
+ private:
+  const CommandRunner& runner_;
+};
+
 bool CommandRunner::Run(WindowCommand command, int arg) const {
   const auto& handler = handlers_[static_cast<std::size_t>(command)];
   if (!handler || !Allows(command)) return false;
+  const Spell spell(*this);
   handler(arg);
+  return true;
+}
+
+bool CommandRunner::RunPress(WindowCommand command, const std::function<void()>& work) const {
+  if (!Allows(command)) return false;
+  const Spell spell(*this);
+  work();
   return true;
 }
 

@@ -160,12 +160,21 @@ WindowCommand KeyCommand(int qtKey, bool ctrl);
 
 // Runs commands by id: each command's one handler, behind its guard. The window has one; the
 // subsystems that own commands bind their handlers into it.
+//
+// Every command it runs is one spell of work, from its start to its end, whatever the command
+// and whatever it is given (a picture of any size): the window takes no input while a handler
+// runs, so input made meanwhile waits in the window system's queue, and the spell is what the
+// queued-input filter judges it by when it arrives. The runner holds it, so no command can
+// forget it. A command run inside another is part of the outer one's spell.
 class CommandRunner {
  public:
   struct Guards {
     std::function<bool()> busy;
     std::function<void()> beep;
     std::function<bool()> hasCurrentSlice;
+    // spell(true) as the outermost command starts, spell(false) as it ends (also when it
+    // ends by an exception).
+    std::function<void(bool running)> spell = {};
   };
   explicit CommandRunner(Guards guards);
 
@@ -178,10 +187,16 @@ class CommandRunner {
   // Runs command's handler when its guard allows it; an unbound command does nothing. True
   // when the handler ran.
   bool Run(WindowCommand command, int arg = 0) const;
+  // The work of a press whose command has no bound handler (the presses on the views and the
+  // face map, which carry a position): behind command's guard and inside a spell, as Run.
+  bool RunPress(WindowCommand command, const std::function<void()>& work) const;
 
  private:
+  // Holds the spell for the work of one command; a nested one adds nothing.
+  class Spell;
   Guards guards_;
   std::array<std::function<void(int)>, kWindowCommandCount> handlers_;
+  mutable int depth_ = 0;
 };
 
 // Builds menus from the rows: items run through the runner (connected in context),

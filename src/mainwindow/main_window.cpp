@@ -52,7 +52,10 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
       busy_([this](bool busy) { ShowBusy(busy); }),
       commands_({.busy = [this] { return busy_.BusyFlag(); },
                  .beep = [this] { services_.prompts.Beep(); },
-                 .hasCurrentSlice = [this] { return parts_->sliceCommands->HasCurrentThumb(); }}),
+                 .hasCurrentSlice = [this] { return parts_->sliceCommands->HasCurrentThumb(); },
+                 .spell = [this](bool running) {
+                   if (queuedInput_) queuedInput_->CommandRunning(running);
+                 }}),
       parts_(std::make_unique<WindowParts>(services_.prompts, busy_, services_.shell,
                                            services_.clipboard)) {
   stockPicture_.Start();  // a new ornament's first frame waits for it at the end of start-up

@@ -44,12 +44,13 @@ void TrinkoraMain::WireModelMouse() {
   pic->setCursor(Qt::CrossCursor);
   MarkPressTarget(*pic, WindowCommand::ModelView);
   pic->OnMouseDown = [this](int button, QPointF pos) {
-    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_MouseDown(button, pos);
+    commands_.RunPress(WindowCommand::ModelView,
+                       [&] { parts_->modelMouse->Pic_MouseDown(button, pos); });
   };
   pic->OnMouseMove = [this](bool down, QPointF pos) { parts_->modelMouse->Pic_MouseMove(down, pos); };
   pic->OnMouseUp = [this](QPointF pos) { parts_->modelMouse->Pic_MouseUp(pos); };
   pic->OnDoubleClick = [this](bool ctrl) {
-    if (commands_.Allows(WindowCommand::ModelView)) parts_->modelMouse->Pic_DblClick(ctrl);
+    commands_.RunPress(WindowCommand::ModelView, [&] { parts_->modelMouse->Pic_DblClick(ctrl); });
   };
   // Moves over the bare window reach it without a button held.
   client_->setMouseTracking(true);
@@ -81,17 +82,18 @@ void TrinkoraMain::FacesChanged() {
 }
 
 void TrinkoraMain::FaceMapPressed(QPoint at, bool doubleClick) {
-  if (!commands_.Allows(WindowCommand::FaceMap)) return;
-  parts_->preview->StopSpin();
-  parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
-  faceMapView_->SetPicture(parts_->faceMap->Picture());
-  if (doubleClick && DocumentSettings().FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
-      parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false))
-    FacesChanged();
-  if (parts_->faceMap->Selected.view != 0) {
-    parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
-    ShowOrientBut();  // the turn sets a tilted model upright first
-  }
+  commands_.RunPress(WindowCommand::FaceMap, [&] {
+    parts_->preview->StopSpin();
+    parts_->faceMap->Decode(at, 0, 0, kMarkClicked);
+    faceMapView_->SetPicture(parts_->faceMap->Picture());
+    if (doubleClick && DocumentSettings().FaceAssignMode() && parts_->faceMap->SelectedFace >= 0 &&
+        parts_->preview->AssignFace(parts_->faceMap->SelectedFace, LiveSliceTextureFile(), false))
+      FacesChanged();
+    if (parts_->faceMap->Selected.view != 0) {
+      parts_->preview->RotateToSquareStart(parts_->faceMap->Selected.view);
+      ShowOrientBut();  // the turn sets a tilted model upright first
+    }
+  });
 }
 
 void TrinkoraMain::Thumb_MouseMove(int index) {

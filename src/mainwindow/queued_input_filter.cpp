@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,15 +21,43 @@ QueuedInputFilter::QueuedInputFilter(QWidget* window, const desktop::Clock& cloc
                                      QObject* parent)
     : QObject(parent), window_(window), clock_(clock), busy_(busy), prompts_(prompts) {}
 
+namespace {
+// The input that starts a command is taken a moment before the command's work begins. An input
+// taken longer ago than this, or stamped on another clock, did not start it: the spell then
+// begins when its work does.
+constexpr std::uint32_t kStartingInputAge = 2000;  // ms
+}  // namespace
+
 void QueuedInputFilter::BusyChanged(bool busy) {
-  if (busy) {
-    if (!spellKnown_ || inputSinceSpell_) spellStart_ = InputStamp(clock_);
+  busyNow_ = busy;
+  SpellChanged();
+}
+
+void QueuedInputFilter::CommandRunning(bool running) {
+  commandRunning_ = running;
+  SpellChanged();
+}
+
+void QueuedInputFilter::SpellChanged() {
+  const bool spell = busyNow_ || commandRunning_;
+  if (spell == inSpell_) return;
+  inSpell_ = spell;
+  if (spell) {
+    if (!spellKnown_ || inputSinceSpell_) spellStart_ = SpellStart();
     spellKnown_ = false;
   } else {
     spellEnd_ = InputStamp(clock_);
     spellKnown_ = true;
     inputSinceSpell_ = false;
+    refusingWheel_ = false;  // wheel steps made in this spell are a run of their own
   }
+}
+
+std::uint32_t QueuedInputFilter::SpellStart() const {
+  const std::uint32_t now = InputStamp(clock_);
+  if (tookInput_ && static_cast<std::uint32_t>(now - lastTaken_) <= kStartingInputAge)
+    return lastTaken_;
+  return now;
 }
 
 bool QueuedInputFilter::MadeWhileBusy(std::uint32_t timestamp) const {
@@ -39,7 +68,9 @@ bool QueuedInputFilter::MadeWhileBusy(std::uint32_t timestamp) const {
 }
 
 bool QueuedInputFilter::Refused(std::uint32_t timestamp, WindowCommand command) const {
-  return MadeWhileBusy(timestamp) && RefusesPressMadeWhileBusy(command);
+  // Input that reaches the window while a command still runs (an event loop inside its work)
+  // is made in its spell too: no command starts from input in the middle of another.
+  return (commandRunning_ || MadeWhileBusy(timestamp)) && RefusesPressMadeWhileBusy(command);
 }
 
 bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -51,22 +82,58 @@ bool QueuedInputFilter::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
       break;
     default:
       return false;
   }
-  if (busy_.BusyFlag()) return false;
+  const auto stamp = static_cast<std::uint32_t>(static_cast<QInputEvent*>(event)->timestamp());
+  const auto took = [this, stamp] {
+    tookInput_ = true;
+    lastTaken_ = stamp;
+    return false;
+  };
+  if (busy_.BusyFlag()) return took();
   inputSinceSpell_ = true;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || widget->window() != window_) return false;
-  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                   event->type() == QEvent::ShortcutOverride;
-  const bool refused = key ? JudgeKey(static_cast<QKeyEvent&>(*event))
-                           : JudgeMouse(watched, static_cast<QMouseEvent&>(*event));
+  // Input to another window (a menu's item, a dialog) is taken as it comes; a menu item's
+  // release is what starts its command.
+  if (!widget || widget->window() != window_) return took();
+  bool refused = false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+      refused = JudgeKey(static_cast<QKeyEvent&>(*event));
+      break;
+    case QEvent::Wheel:
+      refused = JudgeWheel(watched, static_cast<QWheelEvent&>(*event));
+      break;
+    default:
+      refused = JudgeMouse(watched, static_cast<QMouseEvent&>(*event));
+      break;
+  }
+  if (!refused) return took();
   // Accepted, a refused event goes no further: neither to the widget's parents nor, for a key,
   // to the shortcuts.
-  if (refused) event->accept();
-  return refused;
+  event->accept();
+  return true;
+}
+
+bool QueuedInputFilter::JudgeWheel(QObject* watched, QWheelEvent& wheel) {
+  // Qt hands a wheel step its widget ignores on to the widget's parents, as the same event.
+  const bool passedOn = &wheel == passedPress_ && wheel.type() == passedType_;
+  passedPress_ = nullptr;
+  if (passedOn) return false;
+  if (!Refused(static_cast<std::uint32_t>(wheel.timestamp()), PressCommandOf(watched))) {
+    refusingWheel_ = false;
+    passedPress_ = &wheel;
+    passedType_ = wheel.type();
+    return false;
+  }
+  if (!refusingWheel_) prompts_.Beep();  // one beep for the steps of one turn
+  refusingWheel_ = true;
+  return true;
 }
 
 bool QueuedInputFilter::JudgeMouse(QObject* watched, QMouseEvent& mouse) {
@@ -142,6 +209,9 @@ bool QueuedInputFilter::JudgeKey(QKeyEvent& key) {
     if (key.type() == QEvent::KeyPress) refusedKey_ = 0;
     return false;
   }
+  // A repeat of a key pressed before the spell, held through it: dropped without a beep, and
+  // the key stays live, so the repeats made after the spell act.
+  if (!repeat && key.isAutoRepeat()) return true;
   // The override, accepted, keeps the key from acting as a shortcut; the key press that follows
   // is refused here, with the beep unless it only repeats a key already refused.
   if (key.type() == QEvent::ShortcutOverride) return true;

@@ -15,6 +15,18 @@
 // acts as usual, also when the window system counts it as the second half of a double click
 // whose first half was refused: the widget then gets the plain press it is.
 //
+// A spell is any stretch in which the window takes no input: a busy spell (a load, a save, a
+// sheet) and the run of every command (the command runner reports each), the two joined where
+// they overlap. It begins with the input that started it: the last input the program took, when
+// that was made just before (the press, release or key whose handler runs the command), so
+// input made between that press and the start of the command's work is judged too. A wheel
+// is judged as a press, on the widget under it: a run of wheel steps made during a spell is
+// refused with one beep. A repeat of a key whose press acted, made during a spell, is dropped
+// without a beep (the key was held before the work began and still is): it does not pile up
+// behind the work, and the repeats after the spell act. Input that reaches the window while a
+// command still runs (an event loop inside its work) is judged as made in its spell, so no
+// command starts in the middle of another.
+//
 // Window systems stamp input events with the monotonic clock in milliseconds (X servers and
 // Wayland compositors on Linux), wrapping at 32 bits; the spell is measured with the same clock,
 // the program's (desktop::SteadyClock, which is that monotonic clock; tests hand in their own).
@@ -32,6 +44,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 class QWidget;
 
 namespace trinkora {
@@ -51,6 +64,8 @@ class QueuedInputFilter final : public QObject {
   // processed between them (a save before a load) count as one: input made in the first
   // waits through the second as well.
   void BusyChanged(bool busy);
+  // A command started (true) or ended (false): its run is a spell too.
+  void CommandRunning(bool running);
 
   // True when an input event stamped at timestamp was made during the last busy spell.
   bool MadeWhileBusy(std::uint32_t timestamp) const;
@@ -63,11 +78,22 @@ class QueuedInputFilter final : public QObject {
   bool Refused(std::uint32_t timestamp, WindowCommand command) const;
   bool JudgeMouse(QObject* watched, QMouseEvent& mouse);
   bool JudgeKey(QKeyEvent& key);
+  bool JudgeWheel(QObject* watched, QWheelEvent& wheel);
+  // Starts or ends a spell when the busy state or a command's run changed.
+  void SpellChanged();
+  // Where a spell that begins now begins: the last input taken, when made just before.
+  std::uint32_t SpellStart() const;
 
   QWidget* window_;
   const desktop::Clock& clock_;
   const BusyState& busy_;
   desktop::Prompts& prompts_;
+  bool busyNow_ = false;
+  bool commandRunning_ = false;
+  bool inSpell_ = false;
+  // The time stamp of the last input event the program took (none before the first).
+  bool tookInput_ = false;
+  std::uint32_t lastTaken_ = 0;
   bool spellKnown_ = false;
   std::uint32_t spellStart_ = 0;
   std::uint32_t spellEnd_ = 0;
@@ -82,6 +108,8 @@ class QueuedInputFilter final : public QObject {
   QEvent::Type passedType_ = QEvent::None;
   // The key whose press was refused, until it is released (0: none): its repeats go with it.
   int refusedKey_ = 0;
+  // The wheel steps are being refused: the run had its beep.
+  bool refusingWheel_ = false;
 };
 
 }  // namespace trinkora

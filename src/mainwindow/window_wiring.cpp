@@ -192,9 +192,10 @@ void TrinkoraMain::WireControls() {
     MarkPressTarget(*view, WindowCommand::EditorView);
     view->OnPress = [this, triangle = view == c.rotPic, press = view->OnPress](
                         Qt::MouseButton b, QPointF p, bool ctrl) {
-      if (!commands_.Allows(WindowCommand::EditorView)) return;
-      if (triangle) parts_->animation->Stop();
-      if (press) press(b, p, ctrl);
+      commands_.RunPress(WindowCommand::EditorView, [&] {
+        if (triangle) parts_->animation->Stop();
+        if (press) press(b, p, ctrl);
+      });
     };
   }
   c.OText->installEventFilter(this);

@@ -284,6 +284,27 @@ TEST(BusyInput, AKeyHeldThroughASpellIsRefusedWithItsRepeats) {
   p.window->close();
 }
 
+// An arrow held down from before a spell: its repeats made during the spell pile up in the
+// queue and are dropped when they arrive, without a beep; the key stays live, so its repeats
+// made after the spell nudge again.
+TEST(BusyInput, RepeatsOfAKeyHeldSinceBeforeASpellAreDroppedSilently) {
+  Program p(testing::kProgramClock);
+  TwoSlices(p);
+  const float y0 = Inside(p.window).Slices().Slice(2)->Y;
+  Key(p, QEvent::KeyPress, Qt::Key_Up, StampNow(p));
+  const float y1 = Inside(p.window).Slices().Slice(2)->Y;
+  EXPECT_NE(y1, y0);
+  const std::uint32_t held = StampInsideASpell(p);
+  for (int i = 0; i < 3; ++i) Key(p, QEvent::KeyPress, Qt::Key_Up, held, true);
+  EXPECT_EQ(Inside(p.window).Slices().Slice(2)->Y, y1);
+  EXPECT_EQ(p.prompts.beeps, 0);
+  Key(p, QEvent::KeyPress, Qt::Key_Up, StampNow(p), true);
+  EXPECT_NE(Inside(p.window).Slices().Slice(2)->Y, y1);
+  Key(p, QEvent::KeyRelease, Qt::Key_Up, StampNow(p));
+  EXPECT_EQ(p.prompts.beeps, 0);
+  p.window->close();
+}
+
 // A save and then a load with nothing processed between them are one spell to the user: a
 // click made during the save arrives after the load and is refused too.
 TEST(BusyInput, AClickMadeInTheFirstOfTwoSpellsInARowIsRefused) {

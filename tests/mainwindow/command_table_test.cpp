@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSet>
 
+#include <stdexcept>
 #include <vector>
 
 namespace trinkora {
@@ -64,6 +65,38 @@ TEST(CommandRunner, TheGuardsRefuseBeforeTheHandlerRuns) {
   EXPECT_FALSE(runner.Run(C::Publish));
   EXPECT_EQ(beeps, 3);
   EXPECT_FALSE(runner.Bound(C::Publish));
+}
+
+// Every command the runner runs is one spell from its start to its end: a command run inside
+// another adds none, an exception still ends it, a refused command opens none, and a press's
+// work handed over with RunPress is a spell behind its guard too.
+TEST(CommandRunner, EachRunIsOneSpellFromItsStartToItsEnd) {
+  bool busy = false;
+  std::vector<bool> spells;
+  CommandRunner runner({.busy = [&] { return busy; },
+                        .beep = [] {},
+                        .hasCurrentSlice = [] { return true; },
+                        .spell = [&](bool running) { spells.push_back(running); }});
+  std::size_t open = 0;
+  runner.Bind(C::NudgeUp, [&] { open = spells.size(); });
+  runner.Bind(C::ShowPicIcon, [&] { runner.Run(C::NudgeUp); });
+  runner.Bind(C::RotateSet, [] { throw std::runtime_error("failed"); });
+
+  runner.Run(C::ShowPicIcon);
+  EXPECT_EQ(spells, (std::vector<bool>{true, false}));
+  EXPECT_EQ(open, 1u) << "the nested command ran inside the outer spell";
+  EXPECT_THROW(runner.Run(C::RotateSet), std::runtime_error);
+  EXPECT_EQ(spells, (std::vector<bool>{true, false, true, false}));
+
+  bool worked = false;
+  EXPECT_TRUE(runner.RunPress(C::ModelView, [&] { worked = spells.size() == 5; }));
+  EXPECT_TRUE(worked);
+  EXPECT_EQ(spells.size(), 6u);
+  busy = true;
+  EXPECT_FALSE(runner.Run(C::ShowPicIcon));
+  EXPECT_FALSE(runner.RunPress(C::ModelView, [&] { worked = false; }));
+  EXPECT_TRUE(worked);
+  EXPECT_EQ(spells.size(), 6u) << "a refused command opens no spell";
 }
 
 // A fill's item runs its command with its index through the runner; a checkable item whose

@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -22,12 +23,17 @@ class FakeClock final : public desktop::Clock {
 
 class FakeClipboard final : public desktop::Clipboard {
  public:
-  QImage Image() const override { return image; }
+  QImage Image() const override {
+    if (onRead) onRead();
+    return image;
+  }
   void SetImage(const QImage& i) override { image = i; }
   QString Text() const override { return text; }
   void SetText(const QString& t) override { text = t; }
   QImage image;
   QString text;
+  // Called as the picture is read: a test's look inside the command that reads it.
+  std::function<void()> onRead;
 };
 
 class FakeShellOpener final : public desktop::ShellOpener {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace trinkora::testing {
@@ -88,6 +89,9 @@ class ScriptedPrompts final : public desktop::Prompts {
   std::vector<PromptRecord> shown;
   desktop::FileDialogRequest lastFileRequest;
   int beeps = 0;
+  // Called as each prompt is shown, before it is answered: a test's look inside the command
+  // that asks.
+  std::function<void()> onPrompt;
 
  private:
   struct Reply {
@@ -104,7 +108,10 @@ class ScriptedPrompts final : public desktop::Prompts {
     replies_.emplace_back(kind);
     return replies_.back();
   }
-  void Record(PromptRecord record) { shown.push_back(std::move(record)); }
+  void Record(PromptRecord record) {
+    shown.push_back(std::move(record));
+    if (onPrompt) onPrompt();
+  }
   // The next scripted reply, which must be of the kind the prompt takes; null (after a test
   // failure) when the script has none or the wrong kind.
   const Reply* Next(Reply::Kind kind) {
