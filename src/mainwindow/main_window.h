@@ -120,21 +120,12 @@ class TrinkoraMain final : public QMainWindow,
   // "Preferences" > "Window Size": index into kStandardWindowSizes; the last is "Special".
   void mnuWindowSize_Click(int index);
 
-  void ShowPicIcon_Click(int index);
-  void RotateSet_Click(int index);
-  void SelectHelp_Click(int index);
-  void ZoomIcon_Click(int index);
-  void SpinIcon_Click(int index);
-  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
-  void PrintBut_Click(int index);
   // "Flickr" > "Publish Ornament...": the ornament by e-mail to the photo-sharing service.
   void mnuPublish_Click();
   // The developer dumps (the Developer menu, shown in developer mode only).
   void DumpToPDF();
   void PrintVerts();
   void mnuCutLineColor_Click(int index);
-  // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
-  void OrientBut_Click(int index);
   // The Model commands of the File and Preferences menus (model_wiring.cpp).
   void mnuModel2Clip_Click();
   void mnuTransparent_Click();
@@ -151,6 +142,18 @@ class TrinkoraMain final : public QMainWindow,
  private:
   // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
   friend struct TrinkoraMainProbe;
+
+  // The tool icons' handlers: refused while busy by their commands' guards only, so they are
+  // reached only through the runner (RunCommand).
+  void ShowPicIcon_Click(int index);
+  void RotateSet_Click(int index);
+  void SelectHelp_Click(int index);
+  void ZoomIcon_Click(int index);
+  void SpinIcon_Click(int index);
+  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
+  void PrintBut_Click(int index);
+  // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
+  void OrientBut_Click(int index);
 
   // PreviewHost (TransparentMode also serves the editor)
   void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }

@@ -133,7 +133,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(orient->State(), 0);
     EXPECT_NE(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
 
-    p.window->OrientBut_Click(0);
+    p.window->RunCommand(WindowCommand::OrientBut, 0);
     EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
     EXPECT_EQ(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
@@ -144,14 +144,14 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(p.prompts.beeps, 1);
     EXPECT_FALSE(preview.Model().ModelTilted);
 
-    p.window->OrientBut_Click(1);
+    p.window->RunCommand(WindowCommand::OrientBut, 1);
     FaceMapWidget* map = p.window->findChild<FaceMapWidget*>("Button_Pic");
     Mouse(map, QEvent::MouseButtonPress, FaceMapEntryOfCode(1)->mark);
     EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
     EXPECT_TRUE(preview.RotateToSquareTimer().isActive());
 
-    p.window->OrientBut_Click(1);
+    p.window->RunCommand(WindowCommand::OrientBut, 1);
     p.window->close();
   }
   EXPECT_TRUE(QFileInfo::exists(data + "/RotateModel.txt"));
