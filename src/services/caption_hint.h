@@ -10,7 +10,8 @@ namespace trinkora {
 class CaptionHint {
  public:
   virtual ~CaptionHint() = default;
-  // Shows hint as the window's caption; the caption it replaces comes back at EndHint.
+  // Shows hint as the window's caption; the caption it replaces comes back at EndHint. A hint
+  // shown over another replaces it, and EndHint still brings back the caption.
   virtual void ShowHint(const QString& hint) = 0;
   // Puts back the caption the hint replaced; nothing when no hint shows.
   virtual void EndHint() = 0;

@@ -206,6 +206,20 @@ TEST(ModelWindow, CaptionHintsGiveTheCaptionBack) {
   Mouse(pic, QEvent::MouseButtonRelease, {20, 20});
   EXPECT_EQ(p.window->windowTitle(), caption);
 
+  // A second button pressed during the drag shows its own hint; the caption still comes back.
+  auto button = [&](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(20, 20), pic->mapToGlobal(QPointF(20, 20)), which, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(pic, &event);
+  };
+  button(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  button(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  EXPECT_EQ(p.window->windowTitle(), "Drag every way to tumble");
+  button(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton);
+  EXPECT_EQ(p.window->windowTitle(), caption);
+  button(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(p.window->windowTitle(), caption);
+
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(p.c().OText, &enter);
   ASSERT_NE(p.window->windowTitle(), caption);
