@@ -29,8 +29,9 @@ PACKAGES=(
   shared-mime-info xdg-utils desktop-file-utils libglib2.0-bin
   # test tools: PDF inspection, a real SMTP server for the mail tests, a virtual display
   poppler-utils python3-aiosmtpd xvfb xauth
-  # driving the program by hand on the virtual display: keys and clicks, the clipboard
-  xdotool xclip
+  # driving the program by hand on the virtual display: keys and clicks, the clipboard, and a
+  # window manager that draws the window's caption into screenshots
+  xdotool xclip twm
   # the certificates the mail tests make for their TLS server
   openssl
   # the outside references of the sheet and load benchmarks

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000, kView = 800;
 
-class Host final : public PreviewHost, public SliceSource, public EditorHost {
+class Host final : public PreviewHost, public SliceSource, public EditorHost, public CaptionHint {
  public:
   // PreviewHost and SliceSource
   void PressSpinIcon(int) override {}
@@ -40,13 +40,10 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   void UnloadMainWindow() override {}
   std::int16_t CurrentSlice() const override { return 1; }
   QString CurrentTexturePNG() const override { return {}; }
-  // EditorHost (Beep and the captions serve the preview too): the layout's part of a turn is
-  // the triangle view's new picture.
+  // EditorHost and CaptionHint: the layout's part of a turn is the triangle view's new picture.
   void Beep() override {}
-  QString Caption() const override { return caption; }
-  void SetCaption(const QString& c) override { caption = c; }
-  QString SavedCaption() const override { return saved; }
-  void SetSavedCaption(const QString& c) override { saved = c; }
+  void ShowHint(const QString&) override {}
+  void EndHint() override {}
   void SetAdjustIcon(int) override {}
   void SetTriIcon(int) override {}
   void LayoutScreen(bool) override {
@@ -57,7 +54,6 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost {
   void CloseDirectionPanel() override {}
 
   EditorServices* editor = nullptr;
-  QString caption, saved;
   QImage triangleView;
 };
 
@@ -135,7 +131,7 @@ struct Rig {
   OrnamentPreview preview{{host, host, prompts, clock, nullptr, {}}, &view};
   SliceTable table{dir.path(), prompts};
   EditorState state;
-  SliceEditor editor{{table, host, preview, cursor, views, state}};
+  SliceEditor editor{{table, host, host, preview, cursor, views, state}};
 
   explicit Rig(bool zoomed) {
     views.zoomed = zoomed;

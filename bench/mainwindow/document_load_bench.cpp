@@ -125,12 +125,10 @@ class View final : public RenderView {
 
 // The slice editor as the window has it, with views of the window's sizes: the triangle
 // view takes the turned picture at its size, as the window's layout does.
-struct RealEditor final : EditorHost, EditorViews, desktop::InputState {
+struct RealEditor final : EditorHost, CaptionHint, EditorViews, desktop::InputState {
   void Beep() override {}
-  QString Caption() const override { return {}; }
-  void SetCaption(const QString&) override {}
-  QString SavedCaption() const override { return {}; }
-  void SetSavedCaption(const QString&) override {}
+  void ShowHint(const QString&) override {}
+  void EndHint() override {}
   void SetAdjustIcon(int) override {}
   void SetTriIcon(int) override {}
   void LayoutScreen(bool) override {
@@ -187,8 +185,8 @@ struct Rig {
 
   explicit Rig(bool withEditor = false)
       : sliceEditor(withEditor ? std::make_unique<SliceEditor>(SliceEditor::Services{
-                                     table, realEditor, preview, realEditor, realEditor,
-                                     realEditor.state})
+                                     table, realEditor, realEditor, preview, realEditor,
+                                     realEditor, realEditor.state})
                                : nullptr),
         editor(sliceEditor ? static_cast<EditorServices&>(*sliceEditor) : noEditor) {
     realEditor.editor = sliceEditor.get();

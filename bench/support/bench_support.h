@@ -60,11 +60,6 @@ class IdleHost final : public PreviewHost {
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}
-  void Beep() override {}
-  QString Caption() const override { return {}; }
-  void SetCaption(const QString&) override {}
-  QString SavedCaption() const override { return {}; }
-  void SetSavedCaption(const QString&) override {}
 };
 
 // A slice editor that does nothing, for measurements that leave it out.

@@ -20,11 +20,6 @@ void SetSavePlacesRecord(const QString& recordPath) {
   gRecordPath = recordPath;
 }
 
-QString SavePlacesRecord() {
-  const std::lock_guard lock(gRecordLock);
-  return gRecordPath;
-}
-
 QStringList ReadSavePlaces(const QString& recordPath) {
   QStringList folders;
   const auto text = ReadTextFile(recordPath, 256 * 1024);

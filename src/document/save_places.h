@@ -18,7 +18,6 @@ inline constexpr int kMaxSavePlaces = 64;
 // The record this run keeps (start-up sets it once the data folder is known); empty: saves
 // are noted nowhere (a program part that runs without start-up, a test).
 void SetSavePlacesRecord(const QString& recordPath);
-QString SavePlacesRecord();
 
 // Notes folder in the record before a save into it starts; a folder noted already costs only
 // the record's reading.

@@ -74,10 +74,7 @@ void SliceEditor::View_MouseDown(EditorViewId view, Qt::MouseButton button, QPoi
   DragAnchorY = EditorMouseEvent.Y;
   SliceManagement_Click();
   s_.views.ShowDragCursor(view, true);
-  if (triangle) {
-    s_.host.SetSavedCaption(s_.host.Caption());
-    s_.host.SetCaption(DragHint(DragMode));
-  }
+  if (triangle) s_.caption.ShowHint(DragHint(DragMode));
 }
 
 void SliceEditor::View_MouseMove(EditorViewId view, Qt::MouseButtons buttons, QPointF pos) {
@@ -90,12 +87,7 @@ void SliceEditor::View_MouseMove(EditorViewId view, Qt::MouseButtons buttons, QP
 
 void SliceEditor::View_MouseUp(EditorViewId view, Qt::MouseButton button, QPointF pos) {
   if (!DragOn(view) || button != dragButton_) return;
-  const bool triangle = view == EditorViewId::Triangle;
-  if (triangle) {
-    const QString saved = s_.host.SavedCaption();
-    if (!saved.isEmpty()) s_.host.SetCaption(saved);
-    s_.host.SetSavedCaption(QString());
-  }
+  if (view == EditorViewId::Triangle) s_.caption.EndHint();
   if (button == Qt::RightButton) DragMode = SavedDragMode;
   s_.host.SetAdjustIcon(DragMode);
   EditorMouseEvent = {ButtonCode(button), static_cast<float>(pos.x()),

@@ -41,6 +41,7 @@
 #include "editing/slice_geometry.h"
 #include "platform/desktop/input_state.h"
 #include "platform/imaging/picture_store.h"
+#include "services/caption_hint.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -88,6 +89,7 @@ class SliceEditor final : public EditorServices {
   struct Services {
     SliceTable& slices;
     EditorHost& host;
+    CaptionHint& caption;  // where a drag on the triangle view shows its hint
     PreviewServices& preview;
     desktop::InputState& input;
     EditorViews& views;

@@ -66,7 +66,6 @@ constexpr std::array<CommandGuardRow, kWindowCommandCount> kCommandGuards = {{
     {C::ExitWithoutSaving, kRefusedWhileBusy},
     {C::ResetProg, kRefusedWhileBusy},
     {C::SaveGif, kRefusedWhileBusy},
-    {C::ReloadOrnament, kRefusedWhileBusy},
     {C::Publish, kRefusedWhileBusy},
     // The Developer menu stays on while busy.
     {C::DumpToPDF, kRunsAlways},
@@ -185,8 +184,8 @@ const std::vector<CommandRow> kCommandRows = {
     Item(CommandPlace::File, C::LoadPhoto, "mnuLoadPhoto", "Load Photo of Ornament...", kHidden),
     Item(CommandPlace::File, C::PastePhoto, "mnuPastePhoto", "Paste Photo of Ornament...", kHidden),
     Filled(CommandPlace::File, Fill::RecentItems),
-    // Never shown, and nothing runs it.
-    Item(CommandPlace::File, C::ReloadOrnament, "mnuReload", "Reload Ornament", kHidden),
+    // Kept in the File menu, hidden: it is never shown and runs no command.
+    Item(CommandPlace::File, C::None, "mnuReload", "Reload Ornament", kHidden),
     Separator(CommandPlace::File),
     Item(CommandPlace::File, C::CopyPicture, "mnuCopyPic2", "Copy Picture to Clipboard (Ctrl+C)"),
     Item(CommandPlace::File, C::PasteOver, "mnuPaste2", "Paste Picture from Clipboard (Ctrl+V)", 0,

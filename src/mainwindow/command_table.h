@@ -38,7 +38,6 @@ enum class WindowCommand : std::uint8_t {
   // The File menu
   LoadOrnament, SaveOrnament, LoadPic, PastePic, LoadPhoto, PastePhoto, CopyModelPicture,
   DefAuthor, FancyModel, Transparent, Exit, ExitWithoutSaving, ResetProg, SaveGif,
-  ReloadOrnament,
   // The Flickr, Developer, Help and Model menus
   Publish, DumpToPDF, PrintVerts, About, ModelSetAll, ModelReset,
   // The slice commands: the command bar, its pop-ups and the keys

@@ -431,14 +431,10 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::MouseMove)
     Form_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
   // Over the picture title the caption shows its hint; moving on puts the caption back.
-  if (watched == controls_->OText && event->type() == QEvent::Enter && savedCaption_.isEmpty()) {
-    savedCaption_ = windowTitle();
-    setWindowTitle(QLatin1String(kPictureTitleHint));
-  } else if (watched == controls_->OText && event->type() == QEvent::Leave &&
-             !savedCaption_.isEmpty()) {
-    setWindowTitle(savedCaption_);
-    savedCaption_.clear();
-  }
+  if (watched == controls_->OText && event->type() == QEvent::Enter && !captionHint_.Showing())
+    captionHint_.ShowHint(QLatin1String(kPictureTitleHint));
+  else if (watched == controls_->OText && event->type() == QEvent::Leave)
+    captionHint_.EndHint();
   if (event->type() == QEvent::MouseButtonPress) {
     const auto& labels = controls_->NewDirLab;
     const auto it = std::find(labels.begin(), labels.end(), watched);

@@ -9,6 +9,7 @@
 #include "document/startup.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/sheet_menus.h"
+#include "mainwindow/window_caption_hint.h"
 #include "preview/stock_picture_prefetch.h"
 #include "mainwindow/window_parts.h"
 #include "platform/desktop/prompts.h"
@@ -119,21 +120,12 @@ class TrinkoraMain final : public QMainWindow,
   // "Preferences" > "Window Size": index into kStandardWindowSizes; the last is "Special".
   void mnuWindowSize_Click(int index);
 
-  void ShowPicIcon_Click(int index);
-  void RotateSet_Click(int index);
-  void SelectHelp_Click(int index);
-  void ZoomIcon_Click(int index);
-  void SpinIcon_Click(int index);
-  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
-  void PrintBut_Click(int index);
   // "Flickr" > "Publish Ornament...": the ornament by e-mail to the photo-sharing service.
   void mnuPublish_Click();
   // The developer dumps (the Developer menu, shown in developer mode only).
   void DumpToPDF();
   void PrintVerts();
   void mnuCutLineColor_Click(int index);
-  // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
-  void OrientBut_Click(int index);
   // The Model commands of the File and Preferences menus (model_wiring.cpp).
   void mnuModel2Clip_Click();
   void mnuTransparent_Click();
@@ -151,7 +143,19 @@ class TrinkoraMain final : public QMainWindow,
   // The tests' and benchmarks' reach inside (tests/support/trinkora_main_probe.h).
   friend struct TrinkoraMainProbe;
 
-  // PreviewHost (TransparentMode, Beep and the captions also serve the editor)
+  // The tool icons' handlers: refused while busy by their commands' guards only, so they are
+  // reached only through the runner (RunCommand).
+  void ShowPicIcon_Click(int index);
+  void RotateSet_Click(int index);
+  void SelectHelp_Click(int index);
+  void ZoomIcon_Click(int index);
+  void SpinIcon_Click(int index);
+  // The print icon: 0 prints, 1 opens the Print menu at the pointer.
+  void PrintBut_Click(int index);
+  // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
+  void OrientBut_Click(int index);
+
+  // PreviewHost (TransparentMode also serves the editor)
   void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }
   bool StartingUp() const override { return startingUp_; }
   bool TransparentMode() const override;
@@ -162,12 +166,8 @@ class TrinkoraMain final : public QMainWindow,
   // SliceSource
   std::int16_t CurrentSlice() const override;
   QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
-  // EditorHost (Beep and the captions also serve the preview's mouse)
+  // EditorHost (Beep also serves the preview's mouse)
   void Beep() override { services_.prompts.Beep(); }
-  QString Caption() const override { return windowTitle(); }
-  void SetCaption(const QString& caption) override { setWindowTitle(caption); }
-  QString SavedCaption() const override { return savedCaption_; }
-  void SetSavedCaption(const QString& caption) override { savedCaption_ = caption; }
   void SetAdjustIcon(int mode) override;
   void SetTriIcon(int shape) override;
   bool PrintingSheet() const override;
@@ -291,7 +291,8 @@ class TrinkoraMain final : public QMainWindow,
   QAction* mnuFancyModel_ = nullptr;
 
   std::unique_ptr<WindowControls> controls_;
-  QString savedCaption_;
+  // The hint in the caption: the drags' on the 3D view and the editor, the picture title's.
+  WindowCaptionHint captionHint_{*this};
 
   // The subsystems (window_parts.h).
   std::unique_ptr<WindowParts> parts_;

@@ -24,7 +24,7 @@
 namespace trinkora {
 
 void TrinkoraMain::WireModelMouse() {
-  parts_->BuildModelMouse({.window = *this, .clock = services_.clock});
+  parts_->BuildModelMouse({.window = *this, .caption = captionHint_, .clock = services_.clock});
   faceMapView_ = new FaceMapWidget(controls_->OButRaft);
   faceMapView_->move(0, 5);
   faceMapView_->SetPicture(parts_->faceMap->Picture());
@@ -119,9 +119,7 @@ void TrinkoraMain::PicRaft_MouseMove() {
 
 void TrinkoraMain::Form_MouseMove(QPoint at) {
   // Only the window itself: a move over a control that passes it on is not the bare window.
-  if (savedCaption_.isEmpty() || client_->childAt(at)) return;
-  setWindowTitle(savedCaption_);
-  savedCaption_.clear();
+  if (captionHint_.Showing() && !client_->childAt(at)) captionHint_.EndHint();
 }
 
 void TrinkoraMain::OrientBut_Click(int index) {

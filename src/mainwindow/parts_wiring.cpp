@@ -21,8 +21,8 @@ namespace trinkora {
 void TrinkoraMain::BuildParts() {
   parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
                         services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
-  parts_->BuildEditor({*this, controls_->rotPic, controls_->DisplayPic, services_.input,
-                       services_.prompts, this});
+  parts_->BuildEditor({*this, captionHint_, controls_->rotPic, controls_->DisplayPic,
+                       services_.input, services_.prompts, this});
   BuildDocumentParts();
   parts_->BuildAnimation({.showRunning = [this](bool running) {
     controls_->AnimateIcon->SetState(running ? 1 : 0);

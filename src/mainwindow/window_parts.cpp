@@ -53,14 +53,15 @@ void WindowParts::BuildPreview(PreviewWiring wiring) {
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
   modelMouse = std::make_unique<ModelMouse>(
-      *preview, wiring.window, wiring.clock ? *wiring.clock : steadyClock);
+      *preview, wiring.window, wiring.caption, wiring.clock ? *wiring.clock : steadyClock);
   faceMap = std::make_unique<FaceMap>();
 }
 
 void WindowParts::BuildEditor(const EditorWiring& wiring) {
   editorViews = std::make_unique<EditorViewPair>(wiring.triangleView, wiring.zoomedView);
   editor = std::make_unique<SliceEditor>(
-      SliceEditor::Services{slices, wiring.host, *preview, wiring.input, *editorViews, editorState});
+      SliceEditor::Services{slices, wiring.host, wiring.caption, *preview, wiring.input,
+                            *editorViews, editorState});
   editor->RunCropDialog = [&prompts = wiring.prompts, parent = wiring.dialogParent](
                                  CropEditHandOver& handOver) {
     return RunCropEditDialog(handOver, prompts, parent);

@@ -40,6 +40,7 @@ class DocumentFiles;
 struct AppFolders;
 struct BrowseRequest;
 struct CropEditHandOver;
+class CaptionHint;
 class EditorHost;
 class EditorView;
 class PreviewHost;
@@ -83,17 +84,19 @@ struct PreviewWiring {
   std::function<bool()> smallWindow;
 };
 
-// What the 3D view's mouse reaches in the window: the window as its host and the clock as the
-// window was given.
+// What the 3D view's mouse reaches in the window: the window as its host, the caption's hint
+// and the clock as the window was given.
 struct ModelMouseWiring {
   ModelMouseHost& window;
+  CaptionHint& caption;
   const desktop::Clock* clock;  // null: the steady clock
 };
 
-// What the slice editor reaches in the window: its host, its two views, the input state and
-// the crop dialog's parent.
+// What the slice editor reaches in the window: its host, the caption's hint, its two views,
+// the input state and the crop dialog's parent.
 struct EditorWiring {
   EditorHost& host;
+  CaptionHint& caption;
   EditorView* triangleView;
   EditorView* zoomedView;
   desktop::InputState& input;

@@ -8,8 +8,7 @@ namespace trinkora {
 
 void ModelMouse::Pic_MouseDown(int button, QPointF pos) {
   if (!preview_.Model().ModelMesh) return;  // the model is not ready yet
-  window_.SetSavedCaption(window_.Caption());
-  window_.SetCaption(button == 1 ? QStringLiteral("Drag left and right to spin")
+  caption_.ShowHint(button == 1 ? QStringLiteral("Drag left and right to spin")
                                  : QStringLiteral("Drag every way to tumble"));
   window_.HidePointer(true);
   pressTime_ = clock_.Seconds();
@@ -28,9 +27,7 @@ void ModelMouse::Pic_MouseMove(bool buttonDown, QPointF pos) {
 
 void ModelMouse::Pic_MouseUp(QPointF pos) {
   last_ = pos;
-  const QString saved = window_.SavedCaption();
-  if (!saved.isEmpty()) window_.SetCaption(saved);
-  window_.SetSavedCaption(QString());
+  caption_.EndHint();
   if (!preview_.EndDrag()) return;
   window_.HidePointer(false);
   if (clock_.Seconds() - pressTime_ < kStopPress) {

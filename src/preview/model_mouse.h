@@ -10,6 +10,7 @@
 
 #include "platform/desktop/clock.h"
 #include "preview/face_picking.h"
+#include "services/caption_hint.h"
 
 #include <QPointF>
 #include <QString>
@@ -24,12 +25,6 @@ class ModelMouseHost {
   virtual ~ModelMouseHost() = default;
   // The warning sound of a refused press.
   virtual void Beep() = 0;
-  // The window's caption, which a drag's hint replaces for the drag, and the caption the hint
-  // replaced (empty when none is saved).
-  virtual QString Caption() const = 0;
-  virtual void SetCaption(const QString& caption) = 0;
-  virtual QString SavedCaption() const = 0;
-  virtual void SetSavedCaption(const QString& caption) = 0;
   // The pointer over the view: true hidden (during a drag), false the cross.
   virtual void HidePointer(bool hidden) = 0;
   virtual bool FaceAssignMode() const = 0;
@@ -46,8 +41,10 @@ class ModelMouse {
  public:
   static constexpr double kStopPress = 0.25;  // seconds
 
-  ModelMouse(OrnamentPreview& preview, ModelMouseHost& window, const desktop::Clock& clock)
-      : preview_(preview), window_(window), clock_(clock) {}
+  // A drag shows its hint in the window's caption (caption) for as long as it lasts.
+  ModelMouse(OrnamentPreview& preview, ModelMouseHost& window, CaptionHint& caption,
+             const desktop::Clock& clock)
+      : preview_(preview), window_(window), caption_(caption), clock_(clock) {}
 
   // button: 1 left, 2 right, 4 middle.
   void Pic_MouseDown(int button, QPointF pos);
@@ -59,6 +56,7 @@ class ModelMouse {
  private:
   OrnamentPreview& preview_;
   ModelMouseHost& window_;
+  CaptionHint& caption_;
   const desktop::Clock& clock_;
   QPointF last_;
   QPointF dragFrom_;

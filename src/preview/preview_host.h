@@ -29,14 +29,6 @@ class PreviewHost {
   virtual void RedrawEditor() = 0;
   // Closes the main window the normal way, with its full shut-down.
   virtual void UnloadMainWindow() = 0;
-  // The warning sound of a refused press.
-  virtual void Beep() = 0;
-  // The window's caption, which a drag's hint replaces for the drag, and the caption the hint
-  // replaced (empty when none is saved).
-  virtual QString Caption() const = 0;
-  virtual void SetCaption(const QString& caption) = 0;
-  virtual QString SavedCaption() const = 0;
-  virtual void SetSavedCaption(const QString& caption) = 0;
 };
 
 class SliceSource {

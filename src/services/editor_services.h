@@ -26,16 +26,11 @@ struct EditorState {
 };
 
 // What the slice editor asks of the window it sits in (the open document's changed mark it
-// sets through DocumentServices).
+// sets through DocumentServices, the drag's hint it shows through CaptionHint).
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
   virtual void Beep() = 0;
-  virtual QString Caption() const = 0;
-  virtual void SetCaption(const QString& caption) = 0;
-  // The caption a drag hint replaced (empty when none is saved).
-  virtual QString SavedCaption() const = 0;
-  virtual void SetSavedCaption(const QString& caption) = 0;
   // Lights the icon of drag mode 0 move, 1 rotate, 2 scale, and of triangle shape 0 to 7.
   virtual void SetAdjustIcon(int mode) = 0;
   virtual void SetTriIcon(int shape) = 0;

@@ -18,10 +18,6 @@ namespace trinkora::testing {
 class FakeEditorHost final : public EditorHost {
  public:
   void Beep() override { ++beeps; }
-  QString Caption() const override { return caption; }
-  void SetCaption(const QString& c) override { caption = c; }
-  QString SavedCaption() const override { return savedCaption; }
-  void SetSavedCaption(const QString& c) override { savedCaption = c; }
   void SetAdjustIcon(int mode) override { adjustIcons.push_back(mode); }
   void SetTriIcon(int shape) override { triIcons.push_back(shape); }
   void LayoutScreen(bool) override { ++layouts; }
@@ -32,7 +28,6 @@ class FakeEditorHost final : public EditorHost {
 
   bool transparent = false, printing = false, zoomed = false;
   int beeps = 0, layouts = 0, panelCloses = 0;
-  QString caption = QStringLiteral("Trinkora"), savedCaption;
   std::vector<int> adjustIcons, triIcons;
 };
 
@@ -108,13 +103,14 @@ struct EditorRig {
   ScriptedPrompts prompts;
   SliceTable table{TestPath(QStringLiteral("inst")), prompts};
   FakeEditorHost host;
+  FakeCaptionHint caption;
   QStringList documentLog;
   FakeDocumentServices document{documentLog};  // counts the changed marks
   FakeEditorPreview preview;
   FakeEditorViews views;
   FakeCursor cursor;
   EditorState state;
-  SliceEditor editor{{table, host, preview, cursor, views, state}};
+  SliceEditor editor{{table, host, caption, preview, cursor, views, state}};
 
   explicit EditorRig(int w = 1000, int h = 800) {
     QDir().mkpath(table.InstanceFolder());

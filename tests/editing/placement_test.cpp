@@ -198,13 +198,12 @@ TEST(PlacementStep, PressOnlySetsTheAnchorAndSpinLoopDefersTheRedraw) {
 // command_table_test.cpp): the moves and the release that follow it find no drag armed.
 TEST(DragInput, RefusedPressArmsNoDrag) {
   EditorRig rig;
-  rig.host.savedCaption = QString();
   rig.editor.DragMode = 1;
   rig.editor.View_MouseMove(kTri, Qt::RightButton, {10, 30});
   rig.editor.View_MouseUp(kTri, Qt::RightButton, {10, 30});
   EXPECT_FLOAT_EQ(rig.Slice().Zoom, 1);
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 0);
-  EXPECT_EQ(rig.host.caption, QStringLiteral("Trinkora"));
+  EXPECT_EQ(rig.caption.shown + rig.caption.ended, 0);
   EXPECT_EQ(rig.editor.DragMode, 1);
   EXPECT_EQ(rig.document.marks, 0);
 }
@@ -214,13 +213,14 @@ TEST(DragInput, RightDragScalesForItsLengthAndRestoresTheCaptionOnce) {
   rig.editor.View_MouseDown(kTri, Qt::RightButton, {10, 10}, false);
   EXPECT_EQ(rig.editor.DragMode, 2);
   EXPECT_EQ(rig.host.adjustIcons.back(), 2);
-  EXPECT_EQ(rig.host.caption, QStringLiteral("Drag up and down to scale"));
+  EXPECT_EQ(rig.caption.hint, QStringLiteral("Drag up and down to scale"));
   EXPECT_TRUE(rig.views.dragCursor);
   rig.editor.View_MouseUp(kTri, Qt::RightButton, {10, 10});
   EXPECT_EQ(rig.editor.DragMode, 0);
   EXPECT_EQ(rig.host.adjustIcons.back(), 0);
-  EXPECT_EQ(rig.host.caption, QStringLiteral("Trinkora"));
-  EXPECT_TRUE(rig.host.savedCaption.isEmpty());
+  EXPECT_TRUE(rig.caption.hint.isEmpty());
+  EXPECT_EQ(rig.caption.shown, 1);
+  EXPECT_EQ(rig.caption.ended, 1);
   EXPECT_FALSE(rig.views.dragCursor);
 }
 
@@ -232,7 +232,7 @@ TEST(DragInput, CtrlLeftOnTheZoomedViewLeavesRotateChosen) {
   rig.editor.View_MouseUp(kZoomed, Qt::LeftButton, {10, 12});
   EXPECT_EQ(rig.editor.DragMode, 1);
   EXPECT_FLOAT_EQ(rig.Slice().Rot, 0.5f);
-  EXPECT_EQ(rig.host.caption, QStringLiteral("Trinkora"));  // the zoomed view shows no hint
+  EXPECT_EQ(rig.caption.shown, 0);  // the zoomed view shows no hint
 }
 
 TEST(DragRoutine, MoveReturnsTheLargerSumAndTiesGoToY) {

@@ -122,9 +122,7 @@ TEST(CommandRunner, AFillItemRunsItsCommandWithItsIndexBehindTheGuard) {
   EXPECT_TRUE(red->isChecked());
 }
 
-TEST(CommandTable, EveryCommandHasItsGuardAndEveryRowIsWhole) {
-  for (std::size_t i = 0; i < kCommandGuards.size(); ++i)
-    EXPECT_EQ(static_cast<std::size_t>(kCommandGuards[i].command), i) << "guard row " << i;
+TEST(CommandTable, EveryRowIsWhole) {
   QSet<QString> names;
   QSet<int> keys;
   for (const CommandRow& row : kCommandRows) {
@@ -132,7 +130,8 @@ TEST(CommandTable, EveryCommandHasItsGuardAndEveryRowIsWhole) {
     SCOPED_TRACE(name.toStdString());
     switch (row.kind) {
       case RowKind::Item:
-        EXPECT_NE(row.command, C::None);
+        // Only an item never shown may run no command.
+        EXPECT_TRUE(row.command != C::None || (row.flags & kHidden));
         if (row.place == CommandPlace::Key) {
           EXPECT_FALSE(keys.contains(row.key)) << "key twice: " << row.key;
           keys.insert(row.key);

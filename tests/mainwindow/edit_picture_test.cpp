@@ -69,7 +69,7 @@ TEST(EditPicture, CropAndOkChangeTheSlicePictureItsThumbnailAndItsFaces) {
     dialog.CropBut_Click(0);
     dialog.CropBut_Click(1);  // OK
   });
-  p.window->SelectHelp_Click(0);  // the Edit Picture icon
+  p.window->RunCommand(WindowCommand::SelectHelp, 0);  // the Edit Picture icon
   ASSERT_TRUE(ran);
   EXPECT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join('|').toStdString();
 
@@ -115,7 +115,7 @@ TEST(EditPicture, TheDialogEditsTheCurrentPictureAndCancelKeepsTheThumbnail) {
     edited = QSize(dialog.ImgX.Width(), dialog.ImgX.Height());
     dialog.CropBut_Click(2);  // Cancel
   });
-  p.window->SelectHelp_Click(0);
+  p.window->RunCommand(WindowCommand::SelectHelp, 0);
   EXPECT_EQ(edited, picture.size());  // the dialog was handed the current slice's picture
   EXPECT_EQ(Bytes(pictureFile), pictureBefore);
   EXPECT_EQ(Inside(p.window).Strip().Thumb(thumb)->pixmap().toImage(), thumbBefore);
@@ -158,7 +158,7 @@ TEST(EditPicture, CancelKeepsTheTurnThePlacementAndTheChangedMark) {
   // An unchanged ornament stays unchanged.
   ASSERT_FALSE(document.OrnamentChanged());
   cancel();
-  p.window->SelectHelp_Click(0);
+  p.window->RunCommand(WindowCommand::SelectHelp, 0);
   EXPECT_FALSE(document.OrnamentChanged());
 
   p.window->RunCommand(WindowCommand::NewDirLab, 1);  // 45 degrees
@@ -170,7 +170,7 @@ TEST(EditPicture, CancelKeepsTheTurnThePlacementAndTheChangedMark) {
   const QImage turned = editor->ImgX_Rotate;
   const int turns = editor->TurnCount;
   cancel();
-  p.window->SelectHelp_Click(0);
+  p.window->RunCommand(WindowCommand::SelectHelp, 0);
   EXPECT_FLOAT_EQ(record.Rot, 45);
   EXPECT_EQ(record.X, placed.X);
   EXPECT_EQ(record.Y, placed.Y);

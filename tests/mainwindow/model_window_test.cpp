@@ -133,7 +133,7 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(orient->State(), 0);
     EXPECT_NE(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
 
-    p.window->OrientBut_Click(0);
+    p.window->RunCommand(WindowCommand::OrientBut, 0);
     EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
     EXPECT_EQ(preview.Model().ModelMesh->GetVertices()[1].y, upright[1].y);
@@ -144,14 +144,14 @@ TEST(ModelWindow, TheTiltIconTiltsAndAFaceMapTurnSetsTheModelUpright) {
     EXPECT_EQ(p.prompts.beeps, 1);
     EXPECT_FALSE(preview.Model().ModelTilted);
 
-    p.window->OrientBut_Click(1);
+    p.window->RunCommand(WindowCommand::OrientBut, 1);
     FaceMapWidget* map = p.window->findChild<FaceMapWidget*>("Button_Pic");
     Mouse(map, QEvent::MouseButtonPress, FaceMapEntryOfCode(1)->mark);
     EXPECT_FALSE(preview.Model().ModelTilted);
     EXPECT_EQ(orient->State(), 1);
     EXPECT_TRUE(preview.RotateToSquareTimer().isActive());
 
-    p.window->OrientBut_Click(1);
+    p.window->RunCommand(WindowCommand::OrientBut, 1);
     p.window->close();
   }
   EXPECT_TRUE(QFileInfo::exists(data + "/RotateModel.txt"));
@@ -204,6 +204,20 @@ TEST(ModelWindow, CaptionHintsGiveTheCaptionBack) {
   Mouse(pic, QEvent::MouseButtonPress, {20, 20});
   EXPECT_EQ(p.window->windowTitle(), "Drag left and right to spin");
   Mouse(pic, QEvent::MouseButtonRelease, {20, 20});
+  EXPECT_EQ(p.window->windowTitle(), caption);
+
+  // A second button pressed during the drag shows its own hint; the caption still comes back.
+  auto button = [&](QEvent::Type type, Qt::MouseButton which, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(20, 20), pic->mapToGlobal(QPointF(20, 20)), which, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(pic, &event);
+  };
+  button(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  button(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  EXPECT_EQ(p.window->windowTitle(), "Drag every way to tumble");
+  button(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton);
+  EXPECT_EQ(p.window->windowTitle(), caption);
+  button(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(p.window->windowTitle(), caption);
 
   QEvent enter(QEvent::Enter);

@@ -88,7 +88,7 @@ TEST(ReadBack, EditPictureRefusesAPictureThatCouldNotBeOpenedAgain) {
     stayedOpen = dialog.isVisible() && dialog.result() == 0;
     dialog.CropBut_Click(2);  // Cancel
   });
-  p.window->SelectHelp_Click(0);  // the Edit Picture icon
+  p.window->RunCommand(WindowCommand::SelectHelp, 0);  // the Edit Picture icon
   EXPECT_TRUE(stayedOpen);
   const QStringList messages = p.prompts.MessageTexts();
   ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();

@@ -122,7 +122,7 @@ TEST_F(SheetWindow, LargePdfAndPngOfAThreeSliceDocument) {
 }
 
 TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
-  p.window->PrintBut_Click(0);
+  p.window->RunCommand(WindowCommand::PrintBut, 0);
   ASSERT_EQ(p.shell.opened.size(), 1u);
   EXPECT_EQ(p.shell.opened[0].toLocalFile(),
             Inside(p.window).Folders().DataFolder + "/Ornament.pdf");
@@ -138,14 +138,14 @@ TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
 // The desktop's answer about its PDF viewer (xdg-mime: a script of some forty processes) is
 // asked for on another thread as the sheet's build starts, and its answer is the one used.
 TEST_F(SheetWindow, TheViewerIsLookedUpWhileTheSheetIsBuilt) {
-  p.window->PrintBut_Click(0);
+  p.window->RunCommand(WindowCommand::PrintBut, 0);
   ASSERT_EQ(p.shell.opened.size(), 1u);
   EXPECT_EQ(p.shell.askedTypes, std::vector<QString>({"application/pdf"}));
   ASSERT_EQ(p.shell.askedOn.size(), 1u);
   EXPECT_NE(p.shell.askedOn[0], std::this_thread::get_id());
   // Asked anew for every sheet: a viewer gone since is missed.
   p.shell.hasDefault = false;
-  p.window->PrintBut_Click(0);
+  p.window->RunCommand(WindowCommand::PrintBut, 0);
   EXPECT_EQ(p.shell.opened.size(), 1u);
   ASSERT_EQ(p.prompts.shown.size(), 1u);
   EXPECT_EQ(p.prompts.shown[0].title, "PDF Viewer not found.");

@@ -259,7 +259,7 @@ bool WaitForShutDown(TrinkoraMain& window) {
 TEST(ProgramStart, CloseWhileSpinningWaitsForTheLoop) {
   Program p;
   ASSERT_TRUE(p.Start());
-  p.window->SpinIcon_Click(0);
+  p.window->RunCommand(WindowCommand::SpinIcon, 0);
   p.Preview().StartShowPolyRunning_Timer();  // the starter timer the click armed
   ASSERT_TRUE(p.Preview().LoopActive());
   QFile::remove(Data("LastOrnament.orn"));

@@ -124,7 +124,7 @@ TEST(ViewsWindow, ATapStopsTheSpinningModelAndStartsNothingOnAStillOne) {
   EXPECT_FALSE(preview.LoopActive());
   EXPECT_FALSE(preview.Spin().RenderLoopRunning);
 
-  p.window->SpinIcon_Click(0);
+  p.window->RunCommand(WindowCommand::SpinIcon, 0);
   ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
   RunFor(p, 0.1);
   Tap(p.c().Pic, OverAFace(p));
@@ -145,11 +145,11 @@ void DoubleClickAfterASpin(bool stillAfterPreset) {
   AdvancedControlsOn(p);
   AddRedSlice(p);
   OrnamentPreview& preview = Inside(p.window).Preview();
-  p.window->SpinIcon_Click(0);
+  p.window->RunCommand(WindowCommand::SpinIcon, 0);
   ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
   RunFor(p, 0.1);
   if (stillAfterPreset) {
-    p.window->SpinIcon_Click(1);
+    p.window->RunCommand(WindowCommand::SpinIcon, 1);
     ASSERT_TRUE(RunUntil(p, [&] { return !preview.LoopActive(); }));
     Tap(p.window->findChild<FaceMapWidget*>("Button_Pic"), FaceMapEntryOfCode(1)->mark);
     ASSERT_TRUE(RunUntil(p, [&] { return !preview.RotateToSquareTimer().isActive(); }, 30));
@@ -186,15 +186,15 @@ TEST(ViewsWindow, TheModelKeepsItsBackgroundAfterTheSpinIconStopsIt) {
   OrnamentPreview& preview = Inside(p.window).Preview();
   const QRgb background = p.c().Pic->palette().color(QPalette::Window).rgb();
   ASSERT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
-  p.window->SpinIcon_Click(0);
+  p.window->RunCommand(WindowCommand::SpinIcon, 0);
   ASSERT_TRUE(RunUntil(p, [&] { return preview.LoopActive(); }));
   RunFor(p, 0.1);
-  p.window->SpinIcon_Click(1);
+  p.window->RunCommand(WindowCommand::SpinIcon, 1);
   ASSERT_TRUE(RunUntil(p, [&] { return !preview.LoopActive(); }));
   preview.UpdateScreen_Click();  // the redraw a paint asks for when a dialog closes
   EXPECT_EQ(p.c().Pic->Frame().pixel(1, 1), background);
   for (const int index : {0, 1}) {
-    p.window->ShowPicIcon_Click(index);
+    p.window->RunCommand(WindowCommand::ShowPicIcon, index);
     p.finishResize.Tick();
     p.settle.Tick();
     QApplication::processEvents();

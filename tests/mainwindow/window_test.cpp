@@ -373,12 +373,12 @@ TEST(MainWindow, TheEditorToggleGivesTheViewTheWholeWidth) {
   Program p;
   p.Start();
   p.SetClientSize(800, 600);
-  p.window->ShowPicIcon_Click(0);
+  p.window->RunCommand(WindowCommand::ShowPicIcon, 0);
   EXPECT_TRUE(p.c().ShowPicIcon->Shows(1));
   EXPECT_FALSE(p.c().rotPic->isVisible());
   EXPECT_FALSE(p.c().SelectionShapeRaft->isVisible());
   EXPECT_EQ(p.c().Pic->geometry(), QRect(100, 38, 600, 600));  // ((800 - 600) / 2, T, SH, SH)
-  p.window->ShowPicIcon_Click(1);
+  p.window->RunCommand(WindowCommand::ShowPicIcon, 1);
   EXPECT_TRUE(p.c().rotPic->isVisible());
 }
 
@@ -398,7 +398,7 @@ TEST(MainWindow, BusyRefusesTheToolIconsAndTurnsTheMenusOff) {
     EXPECT_FALSE(Inside(p.window).Preview().Spin().StartShowPolyRunning.isActive());
   }
   EXPECT_TRUE(file->isEnabled());
-  p.window->RotateSet_Click(0);
+  p.window->RunCommand(WindowCommand::RotateSet, 0);
   EXPECT_TRUE(p.c().DirRaft->isVisible());
   EXPECT_EQ(p.c().RotateSet->State(), 1);
 }
@@ -445,11 +445,11 @@ TEST(MainWindow, PressesMadeWhileBusyAreRefusedWhenTheyArriveAfterwards) {
 TEST(MainWindow, TheSpinIconStartsAndStopsTheSpin) {
   Program p;
   p.Start();
-  p.window->SpinIcon_Click(0);
+  p.window->RunCommand(WindowCommand::SpinIcon, 0);
   EXPECT_EQ(p.c().SpinIcon->State(), 1);
   Inside(p.window).Preview().StartShowPolyRunning_Timer();
   EXPECT_TRUE(Inside(p.window).Preview().LoopActive());
-  p.window->SpinIcon_Click(1);
+  p.window->RunCommand(WindowCommand::SpinIcon, 1);
   Inside(p.window).Preview().ShowPolyPass();
   EXPECT_FALSE(Inside(p.window).Preview().LoopActive());
   EXPECT_EQ(p.c().SpinIcon->State(), 0);
@@ -606,7 +606,7 @@ TEST(MainWindow, ShapeAdjustAndDirectionControlsReachTheEditor) {
   EXPECT_EQ(Inside(p.window).Editor()->DragMode, 1);
   EXPECT_TRUE(p.c().AdjustIcon[1]->Shows(1));
 
-  p.window->RotateSet_Click(0);
+  p.window->RunCommand(WindowCommand::RotateSet, 0);
   ASSERT_TRUE(p.c().DirRaft->isVisible());
   QLabel* south = p.c().NewDirLab[4];
   SendMouse(south, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
@@ -619,7 +619,7 @@ TEST(MainWindow, ShapeAdjustAndDirectionControlsReachTheEditor) {
 TEST(MainWindow, TheZoomIconSwitchesToTheMaskedZoomedView) {
   Program p;
   p.Start();
-  p.window->ZoomIcon_Click(0);
+  p.window->RunCommand(WindowCommand::ZoomIcon, 0);
   EXPECT_TRUE(p.c().DisplayPic->isVisible());
   EXPECT_FALSE(p.c().rotPic->isVisible());
   EXPECT_TRUE(p.c().ZoomIcon->Shows(1));
@@ -628,7 +628,7 @@ TEST(MainWindow, TheZoomIconSwitchesToTheMaskedZoomedView) {
   EXPECT_EQ(zoomed.pixel(2, 2) | 0xFF000000u, qRgb(0x33, 0x28, 0x25));  // shape 0: masked corner
   EXPECT_EQ(p.c().SelectionShapeRaft->x(),
             p.c().DisplayPic->x() + p.c().DisplayPic->width() + 2);
-  p.window->ZoomIcon_Click(1);
+  p.window->RunCommand(WindowCommand::ZoomIcon, 1);
   EXPECT_TRUE(p.c().rotPic->isVisible());
   EXPECT_FALSE(p.c().DisplayPic->isVisible());
 }

@@ -3,6 +3,7 @@
 #include "preview/face_map.h"
 #include "preview/face_picking.h"
 #include "preview/model_mouse.h"
+#include "fake_services.h"
 #include "preview_fakes.h"
 #include "test_home.h"
 
@@ -211,7 +212,7 @@ namespace trinkora::testing {
 namespace {
 
 struct MouseRig : PickRig, ModelMouseHost {
-  MouseRig() : mouse(preview, *this, clock) {
+  MouseRig() : mouse(preview, *this, caption, clock) {
     file = TestPath("slice.png");
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::blue);
@@ -221,12 +222,8 @@ struct MouseRig : PickRig, ModelMouseHost {
     mouse.Pic_MouseDown(1, at);
     mouse.Pic_MouseUp(at);
   }
-  // The beeps and the captions are the preview's host's (host).
-  void Beep() override { host.Beep(); }
-  QString Caption() const override { return host.Caption(); }
-  void SetCaption(const QString& c) override { host.SetCaption(c); }
-  QString SavedCaption() const override { return host.SavedCaption(); }
-  void SetSavedCaption(const QString& c) override { host.SetSavedCaption(c); }
+  // The beeps are the preview's host's (host).
+  void Beep() override { ++host.beeps; }
   void HidePointer(bool h) override { hidden = h; }
   bool FaceAssignMode() const override { return assign; }
   QString LiveSliceTextureFile() const override { return file; }
@@ -236,13 +233,14 @@ struct MouseRig : PickRig, ModelMouseHost {
   bool assign = false, hidden = false;
   int recalcs = 0, picks = 0;
   QString file;
+  FakeCaptionHint caption;
   ModelMouse mouse;
 };
 
 TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   MouseRig rig;
   rig.mouse.Pic_MouseDown(1, {50, 50});
-  EXPECT_EQ(rig.host.caption, "Drag left and right to spin");
+  EXPECT_EQ(rig.caption.hint, "Drag left and right to spin");
   EXPECT_TRUE(rig.hidden);
   EXPECT_EQ(rig.preview.Spin().MotionMode, 1);
   rig.mouse.Pic_MouseMove(true, {60, 45});
@@ -253,11 +251,12 @@ TEST(ModelMouse, ADragShowsItsHintAndAShortPressStopsTheSpin) {
   rig.clock.Advance(0.1);
   rig.mouse.Pic_MouseUp({63, 45});
   EXPECT_FALSE(rig.preview.Spin().RenderLoopRunning);
-  EXPECT_EQ(rig.host.caption, "Trinkora");
+  EXPECT_TRUE(rig.caption.hint.isEmpty());
+  EXPECT_EQ(rig.caption.ended, 1);
   EXPECT_FALSE(rig.hidden);
 
   rig.mouse.Pic_MouseDown(2, {50, 50});
-  EXPECT_EQ(rig.host.caption, "Drag every way to tumble");
+  EXPECT_EQ(rig.caption.hint, "Drag every way to tumble");
   rig.preview.StartShowPolyRunning_Timer();  // the loop the press armed runs
   rig.clock.Advance(0.3);
   rig.mouse.Pic_MouseUp({50, 50});

@@ -27,11 +27,6 @@ class FakeHost final : public PreviewHost {
   void ShowSpinIcon(int index) override { spinIcon = index; }
   void RedrawEditor() override { ++editorRedraws; }
   void UnloadMainWindow() override { ++unloads; }
-  void Beep() override { ++beeps; }
-  QString Caption() const override { return caption; }
-  void SetCaption(const QString& c) override { caption = c; }
-  QString SavedCaption() const override { return saved; }
-  void SetSavedCaption(const QString& c) override { saved = c; }
 
   OrnamentPreview* preview = nullptr;  // the preview the spin icon stops
   bool busy = false;
@@ -43,7 +38,6 @@ class FakeHost final : public PreviewHost {
   int editorRedraws = 0;
   int unloads = 0;
   int beeps = 0;
-  QString caption = "Trinkora", saved;
 };
 
 class FakeSlices final : public SliceSource {

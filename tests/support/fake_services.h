@@ -1,6 +1,7 @@
 #pragma once
 // Recording fakes of the subsystems' services, for tests of the code that calls them.
 
+#include "services/caption_hint.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "still_preview.h"
@@ -216,6 +217,23 @@ class FakeEditorServices final : public EditorServices {
 
  private:
   QStringList& log_;
+};
+
+// The hint a drag shows in the caption: the one showing (empty when none) and the hints shown
+// and ended so far.
+class FakeCaptionHint final : public CaptionHint {
+ public:
+  void ShowHint(const QString& h) override {
+    hint = h;
+    ++shown;
+  }
+  void EndHint() override {
+    hint.clear();
+    ++ended;
+  }
+
+  QString hint;
+  int shown = 0, ended = 0;
 };
 
 }  // namespace trinkora::testing

@@ -16,7 +16,6 @@ QString Writable(QStandardPaths::StandardLocation location) {
 QString DesktopFolder() { return Writable(QStandardPaths::DesktopLocation); }
 QString DocumentsFolder() { return Writable(QStandardPaths::DocumentsLocation); }
 QString GenericDataFolder() { return Writable(QStandardPaths::GenericDataLocation); }
-QString TempFolder() { return QDir::cleanPath(QDir::tempPath()); }
 
 QStringList SystemDataFolders() {
   QStringList all = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);

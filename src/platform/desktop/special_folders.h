@@ -10,7 +10,6 @@ namespace trinkora::desktop {
 QString DesktopFolder();       // the user's desktop
 QString DocumentsFolder();     // the user's documents
 QString GenericDataFolder();   // per-user application data root (~/.local/share)
-QString TempFolder();          // the system's temporary folder
 QStringList SystemDataFolders();  // read-only shared data roots (/usr/share …), most specific first
 
 }  // namespace trinkora::desktop

@@ -60,11 +60,6 @@ QStringList RequiredSettingKeys() {
           QStringLiteral("upload_address"), QStringLiteral("service_domain")};
 }
 
-QStringList OptionalSettingKeys() {
-  return {QStringLiteral("port"), QStringLiteral("ca_file"), QStringLiteral("connect_timeout"),
-          QStringLiteral("total_timeout")};
-}
-
 QString MailSettingsPath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
          QStringLiteral("/Trinkora/publishing.ini");

@@ -26,9 +26,6 @@ namespace trinkora::mail {
 // The keys a complete file needs, in the order the "not set up" message lists them.
 QStringList RequiredSettingKeys();
 
-// The keys a file may add, with the defaults above.
-QStringList OptionalSettingKeys();
-
 // The settings file's path: <config folder>/Trinkora/publishing.ini.
 QString MailSettingsPath();
 

@@ -169,16 +169,4 @@ Vector3 Vec3Project(const Vector3& v, const Viewport& vp, const Matrix& projecti
           vp.minZ + ndc.z * (vp.maxZ - vp.minZ)};
 }
 
-std::optional<Vector3> Vec3Unproject(const Vector3& v, const Viewport& vp,
-                                     const Matrix& projection, const Matrix& view,
-                                     const Matrix& world) {
-  if (vp.width <= 0 || vp.height <= 0 || vp.maxZ == vp.minZ) return std::nullopt;
-  const auto inv = MatrixInverse(MatrixMultiply(MatrixMultiply(world, view), projection));
-  if (!inv) return std::nullopt;
-  const Vector3 ndc{2.0f * (v.x - vp.x) / vp.width - 1.0f,
-                    1.0f - 2.0f * (v.y - vp.y) / vp.height,
-                    (v.z - vp.minZ) / (vp.maxZ - vp.minZ)};
-  return Vec3TransformCoord(ndc, *inv);
-}
-
 }  // namespace trinkora::render3d

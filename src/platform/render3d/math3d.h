@@ -39,10 +39,5 @@ Vector3 Vec3TransformNormal(const Vector3& v, const Matrix& m);
 // Object space to screen: x, y in the viewport's pixels (y downwards), z in minZ..maxZ.
 Vector3 Vec3Project(const Vector3& v, const Viewport& viewport, const Matrix& projection,
                     const Matrix& view, const Matrix& world);
-// Screen back to object space; the inverse of Vec3Project. Nothing when the matrices cannot be
-// inverted.
-std::optional<Vector3> Vec3Unproject(const Vector3& v, const Viewport& viewport,
-                                     const Matrix& projection, const Matrix& view,
-                                     const Matrix& world);
 
 }  // namespace trinkora::render3d

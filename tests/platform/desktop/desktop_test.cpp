@@ -180,7 +180,6 @@ TEST(SpecialFolders, LieInTheTestHome) {
   EXPECT_TRUE(DesktopFolder().startsWith(home));
   EXPECT_EQ(GenericDataFolder(), home + "/.local/share");
   EXPECT_FALSE(SystemDataFolders().contains(GenericDataFolder()));
-  EXPECT_FALSE(TempFolder().isEmpty());
 }
 
 TEST(Processes, ReadsNamesFromAProcFolder) {

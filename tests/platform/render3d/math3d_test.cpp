@@ -77,7 +77,7 @@ TEST(Math3d, CrossNormalizeAndZeroVector) {
   ExpectNear(Vec3Normalize({0, 0, 0}), {0, 0, 0});
 }
 
-TEST(Math3d, ProjectAndUnprojectAreInverse) {
+TEST(Math3d, ProjectPutsTheTargetAtTheCentreWithYDownwards) {
   const Viewport vp{0, 0, 200, 100, 0, 1};
   const Matrix proj = MatrixPerspectiveFovLH(0.785399f, 2.0f, 1.0f, 15000.0f);
   const Matrix view = MatrixLookAtLH({-27, 27, -27}, {0, 0, 0}, {0, 1, 0});
@@ -87,12 +87,6 @@ TEST(Math3d, ProjectAndUnprojectAreInverse) {
   EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
   EXPECT_NEAR(centre.y, 50.0f, 1e-3f);
   EXPECT_LT(Vec3Project({0, 5, 0}, vp, proj, view, world).y, 50.0f);
-  const Vector3 p{3, -4, 7};
-  const Vector3 s = Vec3Project(p, vp, proj, view, world);
-  const auto back = Vec3Unproject(s, vp, proj, view, world);
-  ASSERT_TRUE(back);
-  ExpectNear(*back, p, 2e-2f);
-  EXPECT_FALSE(Vec3Unproject(s, Viewport{}, proj, view, world));
 }
 
 }  // namespace
