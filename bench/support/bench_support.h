@@ -83,7 +83,7 @@ class NoEditor final : public EditorServices {
   void BeginPictureLoad(const QImage&) override {}
   void EndPictureLoad() override {}
   void FlushTextureFiles() override {}
-  void RecalcSlice() override { SliceManagement_Click(); }
+  void RecalcSlice(bool = false) override { SliceManagement_Click(); }
   QImage BasePicture() const override { return {}; }
   QImage FullPicture() const override { return BasePicture(); }
   QString ReducedPictureFile() const override { return {}; }

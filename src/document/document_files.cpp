@@ -598,10 +598,10 @@ void DocumentFiles::TakeOverAutosave() {
   if (mark.changed || mark.damaged) MarkChanged();
 }
 
-bool DocumentFiles::mnuSaveOrnament_Click() {
+bool DocumentFiles::mnuSaveOrnament_Click(bool silentSave) {
   const bool unloading = host_ && host_->Unloading();
   bool writeFailed = false;
-  QString name = titles_.SaveAuthorAndTitle(sheet_.TitleAuthorConfirmed, sheet_.SilentSave,
+  QString name = titles_.SaveAuthorAndTitle(sheet_.TitleAuthorConfirmed, silentSave,
                                             unloading, &writeFailed);
   if (writeFailed) {
     prompts_.Msg(QStringLiteral("The title and author cannot be written into ") +
@@ -615,7 +615,7 @@ bool DocumentFiles::mnuSaveOrnament_Click() {
   for (;;) {
     QString chosen;
     const QString silentPath = folders_.OrnamentsFolder + QLatin1Char('/') + name + QStringLiteral(".orn");
-    if (sheet_.SilentSave && !name.isEmpty() && !QFileInfo::exists(silentPath)) {
+    if (silentSave && !name.isEmpty() && !QFileInfo::exists(silentPath)) {
       chosen = silentPath;
     } else {
       desktop::FileDialogRequest request;

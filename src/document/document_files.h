@@ -33,6 +33,7 @@
 #include "document/ornament_file.h"
 #include "document/ornament_settings.h"
 #include "document/recent_ornaments.h"
+#include "document/sheet_state.h"
 #include "document/slice_document.h"
 #include "document/title_author.h"
 #include "platform/desktop/prompts.h"
@@ -41,7 +42,6 @@
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
-#include "services/sheet_services.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -114,8 +114,9 @@ class DocumentFiles final : public DocumentServices {
   // The same, with beforePack run once the document folder is complete and before the archive
   // is written; its false fails the save.
   bool SaveOrnament(const QString& path, const std::function<bool()>& beforePack);
-  // "Save Ornament...".
-  bool mnuSaveOrnament_Click();
+  // "Save Ornament...". silentSave (a sheet's save before its build) saves without a dialog
+  // under the document's title in the ornaments folder, unless a file there has that name.
+  bool mnuSaveOrnament_Click(bool silentSave = false);
   // Before the open ornament is replaced: when it has changes, asks whether to save them
   // (Save runs "Save Ornament..."). True when the replacement may go on: saved, or the changes
   // given up; false after Cancel or a save that was cancelled or failed.

@@ -46,18 +46,16 @@ QString QtFilterFromPipeFilter(const QString& pipeFilter) {
   return filters.join(QStringLiteral(";;"));
 }
 
-QString FileBrowser::BrowseForFile(const BrowseRequest& request) {
+QString FileBrowser::BrowseForFile(const BrowseRequest& request, bool browseWorkFolderOnce) {
   const QString keyFile = folders_.DataFile(request.key + QStringLiteral(".txt"));
   if (!FileExists(keyFile)) WriteTextFileAtomic(keyFile, request.defaultFolder + QLatin1Char('\n'));
-  const bool workOnce = BrowseWorkFolderOnce;
-  BrowseWorkFolderOnce = false;
 
   QString start = request.defaultFolder;
   if (const auto text = ReadTextFile(keyFile)) {
     const QStringList lines = SplitLines(*text);
     if (!lines.isEmpty() && !lines.constFirst().isEmpty()) start = lines.constFirst();
   }
-  if (workOnce) start = folders_.WorkFolder;
+  if (browseWorkFolderOnce) start = folders_.WorkFolder;
 
   desktop::FileDialogRequest dialog;
   dialog.title = request.title;
@@ -67,7 +65,7 @@ QString FileBrowser::BrowseForFile(const BrowseRequest& request) {
   const auto chosen =
       request.isSave ? prompts_.SaveFileDialog(dialog) : prompts_.OpenFileDialog(dialog);
   if (!chosen || chosen->isEmpty()) return {};
-  if (!workOnce)
+  if (!browseWorkFolderOnce)
     WriteTextFileAtomic(keyFile, QFileInfo(*chosen).absolutePath() + QLatin1Char('\n'));
   return *chosen;
 }

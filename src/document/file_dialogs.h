@@ -24,11 +24,9 @@ class FileBrowser {
       : prompts_(prompts), folders_(folders) {}
 
   // The chosen path, or empty on Cancel. The next dialog of the same purpose opens in the
-  // folder of this choice.
-  QString BrowseForFile(const BrowseRequest& request);
-
-  // The next dialog opens in the work folder and remembers nothing.
-  bool BrowseWorkFolderOnce = false;
+  // folder of this choice. browseWorkFolderOnce: this dialog opens in the work folder and
+  // remembers nothing.
+  QString BrowseForFile(const BrowseRequest& request, bool browseWorkFolderOnce = false);
 
  private:
   desktop::Prompts& prompts_;

@@ -19,22 +19,6 @@
 
 namespace trinkora {
 
-namespace {
-
-// Raises a flag for its lifetime and lowers it however the scope ends.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
-}  // namespace
-
 QImage CellForClipboard(const QImage& cell, QRgb color) {
   if (cell.isNull()) return {};
   const int w = cell.width() * 2;
@@ -86,7 +70,6 @@ void SliceEdits::StepThumb(int step) {
 }
 
 void SliceEdits::AddPictureFile(bool fromOrnament) {
-  FileBrowser browser(prompts_, folders_);
   BrowseRequest request{.title = QStringLiteral("Select and Open a Picture"),
                         .filter = QStringLiteral("Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|"),
                         .key = QStringLiteral("LastPicImportLoc"),
@@ -97,10 +80,10 @@ void SliceEdits::AddPictureFile(bool fromOrnament) {
       prompts_.Beep();
       return;
     }
-    browser.BrowseWorkFolderOnce = true;
     request.filter = QStringLiteral("Picture Files (Picture*.png)|Picture*.png|");
   }
-  const QString file = browser.BrowseForFile(request);
+  // Another ornament's pictures lie unpacked in the work folder.
+  const QString file = FileBrowser(prompts_, folders_).BrowseForFile(request, fromOrnament);
   QString refusal;  // why the imaging kit will not take the picture
   bool usable = !file.isEmpty();
   if (usable) {
@@ -179,12 +162,8 @@ void SliceEdits::DeleteSlice() {
 
 void SliceEdits::CopyCell() {
   host_.Copied();
-  QImage cell;
-  {
-    FlagScope request(CellCopyRequest);
-    editor_.RecalcSlice();
-    cell = editor_.CellPicture();
-  }
+  editor_.RecalcSlice(/*cellCopyRequest=*/true);
+  const QImage cell = editor_.CellPicture();
   editor_.RecalcSlice();
   if (cell.isNull()) {
     prompts_.Beep();

@@ -70,9 +70,6 @@ class SliceEdits {
   void CopyPicture();
   void Nudge(float dx, float dy);
 
-  // True only while CopyCell has the editor draw the current slice's cut-out cell.
-  bool CellCopyRequest = false;
-
  private:
   void Changed() { openDocument_.MarkChanged(); }
 

@@ -2,7 +2,7 @@
 // The print cells a sheet asks for, made the editor's way straight from each slice's picture
 // file and a copy of its record: no slice is selected and nothing of the window is read.
 
-#include "services/editor_services.h"
+#include "editing/editor_state.h"
 #include "services/sheet_services.h"
 
 #include <QSize>

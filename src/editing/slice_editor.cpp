@@ -218,7 +218,9 @@ bool SliceEditor::ApplyMouseEvent(SliceRecord& slice) {
   }
 }
 
-void SliceEditor::SliceManagement_Click() {
+void SliceEditor::SliceManagement_Click() { ManageSlice(false); }
+
+void SliceEditor::ManageSlice(bool cellCopyRequest) {
   SliceRecord* slice = Current();
   if (!slice) return;
   // A refresh falls back to the last placement that was good for this slice: its caller has
@@ -232,7 +234,7 @@ void SliceEditor::SliceManagement_Click() {
   }
   Recalculate(*slice, fallback);
   if (s_.preview.RenderLoopRunning()) s_.preview.SetEditorRedrawPending();
-  else DrawCRTPicture_Click();
+  else Redraw(cellCopyRequest);
 }
 
 void SliceEditor::Recalculate(SliceRecord& slice, const Placement& fallback) {
@@ -280,9 +282,9 @@ QSize SliceEditor::TurnedFullSize() const {
   return imaging::TurnedPictureSize(FullPictureSize, LastRotationAngle.value_or(0.0f));
 }
 
-void SliceEditor::RecalcSlice() {
+void SliceEditor::RecalcSlice(bool cellCopyRequest) {
   SliceRecalcOnly = true;
-  SliceManagement_Click();
+  ManageSlice(cellCopyRequest);
 }
 
 }  // namespace trinkora

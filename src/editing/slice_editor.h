@@ -38,6 +38,7 @@
 
 #include "document/slice_table.h"
 #include "editing/crop_edit_dialog.h"
+#include "editing/editor_state.h"
 #include "editing/slice_geometry.h"
 #include "platform/desktop/input_state.h"
 #include "platform/imaging/picture_store.h"
@@ -114,7 +115,7 @@ class SliceEditor final : public EditorServices {
   bool WritesTextureFiles() const override { return true; }
   void TextureWrittenFrom(const QImage& picture, const QString& file) override;
   void EndPictureLoad() override { PictureLoading = false; }
-  void RecalcSlice() override;
+  void RecalcSlice(bool cellCopyRequest = false) override;
   // No picture while no live slice is current (its last one deleted, or a document opened
   // with none): the views show nothing of the picture the editor held before.
   QImage RotatedPicture() const override { return HasSlice() ? ImgX_Rotate : QImage(); }
@@ -202,6 +203,12 @@ class SliceEditor final : public EditorServices {
   // position becomes the point the next move is measured from.
   void ResetCursor();
   void Recalculate(SliceRecord& slice, const Placement& fallback);
+  // SliceManagement_Click, DrawCRTPicture_Click and DrawTriangle with the cell copy's request
+  // (RecalcSlice's): the redraw makes the print cell and the triangle view shows no outline,
+  // as while a sheet is built.
+  void ManageSlice(bool cellCopyRequest);
+  void Redraw(bool cellCopyRequest);
+  void DrawOutline(bool cellCopyRequest);
   // RotateSliceTexture for the editor's own steps, which run from events: a texture file that
   // cannot be written beeps and stays pending instead of raising.
   void TurnTo(float& angle);

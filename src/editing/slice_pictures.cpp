@@ -279,7 +279,9 @@ void SliceEditor::FlushTextureFiles() {
   }
 }
 
-void SliceEditor::DrawCRTPicture_Click() {
+void SliceEditor::DrawCRTPicture_Click() { Redraw(false); }
+
+void SliceEditor::Redraw(bool cellCopyRequest) {
   const SliceRecord* slice = Current();
   if (!slice || ImgX_Rotate.isNull()) return;
   if (s_.views.ZoomedViewShown() && PictureReduced())
@@ -291,17 +293,19 @@ void SliceEditor::DrawCRTPicture_Click() {
     s_.views.ShowZoomedPicture(ZoomedViewPicture(ImgX_Rotate, Geometry, slice->Type,
                                                  s_.views.ZoomedViewSize(), BackColor()));
   else
-    DrawTriangle();
+    DrawOutline(cellCopyRequest);
   s_.preview.ModifyOrnamentSelection(Geometry.TriangleTexCoords);
-  if (s_.host.PrintingSheet() || TestCellMode) {
+  if (cellCopyRequest || s_.host.PrintingSheet() || TestCellMode) {
     ImgX_Cell = PictureReduced() ? PrintCellFromStore(slice->Type)
                                  : BuildPrintCell(ImgX_Rotate, Geometry, slice->Type, BackColor());
     if (!s_.preview.RenderLoopRunning()) s_.preview.UpdateScreen_Click();
   }
 }
 
-void SliceEditor::DrawTriangle() {
-  if (PictureLoading || s_.host.PrintingSheet() || NoPlacement) {
+void SliceEditor::DrawTriangle() { DrawOutline(false); }
+
+void SliceEditor::DrawOutline(bool cellCopyRequest) {
+  if (PictureLoading || cellCopyRequest || s_.host.PrintingSheet() || NoPlacement) {
     s_.views.ShowOutline(std::nullopt);
     return;
   }

@@ -380,9 +380,10 @@ void TrinkoraMain::SettleAutosave_Timer() {
   if (parts_->document->LoadOrnament(kept)) AfterDocumentChange();
 }
 
-// A sheet's build and a cell's copy both want the editor to make the print cell.
+// A sheet's build wants the editor to make the print cell (a cell's copy asks for it with its
+// redraw, SliceEdits::CopyCell).
 bool TrinkoraMain::PrintingSheet() const {
-  return busy_.BuildingSheet() || parts_->sliceCommands->Edits().CellCopyRequest;
+  return busy_.BuildingSheet();
 }
 
 void TrinkoraMain::UpdateCaption() { setWindowTitle(parts_->document->Caption()); }
@@ -526,7 +527,6 @@ void TrinkoraMain::RotateSet_Click(int) {
 
 void TrinkoraMain::SelectHelp_Click(int) {
   parts_->animation->Stop();
-  parts_->editorState.EditPictureFile = parts_->slices.CurrentPictureFile;
   try {
     parts_->editor->mnuEditPic_Click();
     // An accepted edit made the slice a new thumbnail.
@@ -579,9 +579,9 @@ void TrinkoraMain::mnuLoadOrnament_Click() {
   if (parts_->document->LoadOrnament(AddMode::No)) AfterDocumentChange();
 }
 
-void TrinkoraMain::mnuSaveOrnament_Click() {
+void TrinkoraMain::mnuSaveOrnament_Click(bool silentSave) {
   QuitGate::Scope working(*quitGate_);
-  parts_->document->mnuSaveOrnament_Click();
+  parts_->document->mnuSaveOrnament_Click(silentSave);
 }
 
 void TrinkoraMain::mnuDefAuthor_Click() {

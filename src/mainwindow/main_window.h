@@ -115,7 +115,8 @@ class TrinkoraMain final : public QMainWindow,
   void mnuFancyModel_Click();
   // The File menu's document commands (the window's own document only).
   void mnuLoadOrnament_Click();
-  void mnuSaveOrnament_Click();
+  // silentSave: a sheet's save before its build, without a dialog where the title's name is free.
+  void mnuSaveOrnament_Click(bool silentSave = false);
   void mnuDefAuthor_Click();
   // "Preferences" > "Window Size": index into kStandardWindowSizes; the last is "Special".
   void mnuWindowSize_Click(int index);

@@ -67,7 +67,8 @@ void TrinkoraMain::BuildDocumentParts() {
            [this] {
              return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
            }});
-  parts_->BuildSheets({.saveOrnament = [this] { mnuSaveOrnament_Click(); },
+  parts_->BuildSheets({.saveOrnament =
+                           [this](bool silentSave) { mnuSaveOrnament_Click(silentSave); },
                        .caption = [this] { return windowTitle(); },
                        .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
   parts_->BuildSliceCommands(

@@ -148,15 +148,16 @@ void WindowParts::BuildPublishing(PublishWiring wiring) {
   auto transport = std::move(wiring.mailTransport);
   if (!transport) transport = mail::MakeSmtpTransport;
   publish = std::make_unique<publishing::PublishCommand>(publishing::PublishHost{
-      prompts_, sheet, *sheetBuilder, *document,
+      prompts_, *sheetBuilder, *document,
       [this] { return folders_.WorkFolder; }, std::move(loadSettings),
       [this, transport = std::move(transport),
-       parent = wiring.dialogParent](const mail::MailSettings& settings) {
+       parent = wiring.dialogParent](const mail::MailSettings& settings,
+                                     const QString& publishPrefix) {
         const QString name = document->OrnamentName();
         publishing::MailIt dialog(
             publishing::MailItHost{
                 prompts_,
-                publishing::PublishFilesFor(sheet.PublishPrefix, folders_.OrnamentsFolder, name),
+                publishing::PublishFilesFor(publishPrefix, folders_.OrnamentsFolder, name),
                 folders_.DataFolder, document->Titles().OrnamentTitle, settings, transport,
                 [this] { return import->mnuLoadPhoto_Click(); },
                 [this] { return import->mnuPastePhoto_Click(); }},

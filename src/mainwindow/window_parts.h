@@ -13,6 +13,7 @@
 #include "platform/desktop/shell_opener.h"
 #include "platform/desktop/viewer_lookup.h"
 #include "document/document_files.h"
+#include "editing/editor_state.h"
 #include "mainwindow/document/author_dialog.h"
 #include "mainwindow/document/recent_menu_items.h"
 #include "mainwindow/slices/thumbnail_strip.h"
@@ -143,7 +144,7 @@ struct MenuCommandWiring {
 
 // What the sheet builder reaches in the window: its Save command and its caption.
 struct SheetWiring {
-  std::function<void()> saveOrnament;
+  std::function<void(bool silentSave)> saveOrnament;
   std::function<QString()> caption;
   std::function<void(const QString&)> setCaption;
 };
@@ -202,8 +203,8 @@ struct WindowParts {
   // A sheet asks the desktop about its viewer ahead, as its build starts (viewer_lookup.h).
   bool OpenInViewer(const QString& path, const QString& mimeType);
 
-  // The state the subsystems share, first so that it outlives them: the sheet's (printing,
-  // title and author confirmed) and the editor's fields.
+  // The state the subsystems share, first so that it outlives them: the title and author a
+  // sheet confirmed (the document's) and the editor's background colour.
   SheetState sheet;
   EditorState editorState;
 

@@ -30,12 +30,11 @@ void PublishCommand::mnuPublish_Click() {
   }
 
   const QString work = host_.WorkFolder();
-  SheetState& sheet = host_.sheet;
-  sheet.PublishPrefix = work + QLatin1Char('/') +
-                        GetDateTimeString(host_.Now ? host_.Now() : QDateTime::currentDateTime());
-  // However publishing ends, the sheets behave normally again and its pictures are gone.
+  const QString publishPrefix =
+      work + QLatin1Char('/') +
+      GetDateTimeString(host_.Now ? host_.Now() : QDateTime::currentDateTime());
+  // However publishing ends, its pictures are gone.
   const AtScopeEnd done([&] {
-    sheet.PublishPrefix.clear();
     if (FolderExists(work)) ClearOrCreateFolder(work);
   });
   if (!FolderExists(work)) QDir().mkpath(work);
@@ -43,12 +42,12 @@ void PublishCommand::mnuPublish_Click() {
   // The first page as a picture, which the output makes the mail's small P.png while
   // publishing.
   const bool built = host_.builder.PrintOrn_Click(
-      {SheetSize::Standard, false, false, QStringLiteral("jpg")});
-  const bool pictures = QFileInfo(sheet.PublishPrefix + QStringLiteral("O.png")).isFile() ||
-                        QFileInfo(sheet.PublishPrefix + QStringLiteral("P.png")).isFile();
+      {SheetSize::Standard, false, false, QStringLiteral("jpg")}, publishPrefix);
+  const bool pictures = QFileInfo(publishPrefix + QStringLiteral("O.png")).isFile() ||
+                        QFileInfo(publishPrefix + QStringLiteral("P.png")).isFile();
   if (!built || !pictures) return;
 
-  host_.ShowMailIt(setup.settings);
+  host_.ShowMailIt(setup.settings, publishPrefix);
 }
 
 }  // namespace trinkora::publishing

@@ -8,8 +8,9 @@
 //   and names the file and its keys; nothing is built or sent.
 // - When the build made no pictures (the author dialog was cancelled, or the build failed and
 //   said why) the dialog does not open.
-// - PublishPrefix is cleared and the work folder emptied however the command ends, so a later
-//   sheet save shows its dialog again.
+// - The sheet is asked for with the base path of publishing's work files (publishPrefix); the
+//   work folder is emptied however the command ends. A later sheet is asked for with none, so
+//   its save shows its dialog as ever.
 
 #include "platform/mail/mail_settings.h"
 #include "services/document_services.h"
@@ -29,15 +30,14 @@ namespace trinkora::publishing {
 
 struct PublishHost {
   desktop::Prompts& prompts;
-  SheetState& sheet;
   SheetServices& builder;
   // The open document: only a saved ornament without changes is published.
   DocumentServices& document;
   std::function<QString()> WorkFolder;
   // The publishing settings (mail::LoadMailSettings of the settings file in the program).
   std::function<mail::MailSettingsLoad()> LoadSettings;
-  // Shows the MailIt dialog modally for the pictures of sheet.PublishPrefix.
-  std::function<void(const mail::MailSettings&)> ShowMailIt;
+  // Shows the MailIt dialog modally for the pictures the sheet wrote under publishPrefix.
+  std::function<void(const mail::MailSettings&, const QString& publishPrefix)> ShowMailIt;
   // The time the work files are stamped with; empty: now.
   std::function<QDateTime()> Now = {};
 };

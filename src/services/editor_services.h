@@ -16,15 +16,6 @@ namespace trinkora {
 // holds it (imaging::ReducedToPixels).
 inline constexpr qint64 kEditorPicturePixels = 16'000'000;
 
-// Editor fields that other code reads or sets.
-struct EditorState {
-  // Background of turned pictures and of crop padding, blue-green-red.
-  std::int32_t RotateBackColor = 0xFFFFFF;
-  // The picture "Edit Picture..." works on. After an edit that made the slice a new thumbnail,
-  // the thumbnail's path (its name contains "ThumbPic"); otherwise the picture's path.
-  QString EditPictureFile;
-};
-
 // What the slice editor asks of the window it sits in (the open document's changed mark it
 // sets through DocumentServices, the drag's hint it shows through CaptionHint).
 class EditorHost {
@@ -38,8 +29,7 @@ class EditorHost {
   virtual void LayoutScreen(bool redraw) = 0;
   // "Pure Green is Transparent" is checked.
   virtual bool TransparentMode() const = 0;
-  // A sheet is being built (the busy state's) or a cell copied: the editor makes the print
-  // cell on redraw.
+  // A sheet is being built (the busy state's): the editor makes the print cell on redraw.
   virtual bool PrintingSheet() const = 0;
   // Shows the zoomed view (true) or the triangle view, with the zoom icon and the shape
   // panel beside the view that shows.
@@ -108,8 +98,10 @@ class EditorServices {
   // Writes texture files a turn drag has put off, before anything reads the slice files.
   virtual void FlushTextureFiles() = 0;
   // Recomputes and redraws the current slice without a mouse event (SliceRecalcOnly, then
-  // SliceManagement_Click).
-  virtual void RecalcSlice() = 0;
+  // SliceManagement_Click). cellCopyRequest (the Copy cell command's) has that redraw make the
+  // print cell (CellPicture) with no outline in the triangle view, as a sheet's redraw does;
+  // a redraw left to the spin loop makes none.
+  virtual void RecalcSlice(bool cellCopyRequest = false) = 0;
 
   // The current slice's picture as its selection loaded it; null before a load. A picture
   // larger than kEditorPicturePixels comes reduced.
@@ -121,7 +113,7 @@ class EditorServices {
   // whole: Copy Picture writes the full picture from it row by row instead. Empty when the
   // picture is held whole (or there is none).
   virtual QString ReducedPictureFile() const = 0;
-  // The print cell the last redraw made while a sheet was being built (or a cell copied).
+  // The print cell the last redraw made while a sheet was being built (or for a cell copy).
   virtual QImage CellPicture() const = 0;
   // The current slice's turned picture, which the triangle view shows (reduced as
   // BasePicture is); null before a load.

@@ -22,21 +22,15 @@ struct CellJob {
   std::function<imaging::KitImage()> make = {};
 };
 
-// Sheet fields that other code reads or sets.
-struct SheetState {
-  bool TitleAuthorConfirmed = false;  // title and author confirmed since the last change
-  bool SilentSave = false;            // the Save command saves without a dialog
-  std::int16_t SheetPiecePixels = 1200;
-  QString PublishPrefix;              // base path of publishing work files while publishing
-};
-
 class SheetServices {
  public:
   virtual ~SheetServices() = default;
   // Builds, then prints or saves, the sheet request asks for. True when the sheet was
   // made and handed to its output; false when the user cancelled or the build failed (the
-  // user has been told why).
-  virtual bool PrintOrn_Click(const SheetRequest& request) = 0;
+  // user has been told why). publishPrefix is publishing's: the base path of its work files,
+  // which the build writes beside its output (the model snapshot as publishPrefix + "O.png",
+  // the first page small as + "P.png"); empty for every other sheet.
+  virtual bool PrintOrn_Click(const SheetRequest& request, const QString& publishPrefix = {}) = 0;
   // Draws the model snapshot for a sheet's title block into Pic3D.bmp in the data folder.
   virtual void AddTitleBlock() = 0;
   // The cut-line colour (blue-green-red) of the chosen cut-line colour index.

@@ -80,24 +80,22 @@ void SheetBuilder::AddTitleBlock() {
 
 TitleBlockInput SheetBuilder::TitleInput() const {
   return {host_.document.OrnamentTitle(), host_.document.OrnamentAuthor(),
-          host_.workFolder + "/Pic3D.bmp", host_.state.PublishPrefix,
+          host_.workFolder + "/Pic3D.bmp", publishPrefix_,
           [&preview = host_.preview](const QString& file) {
             return preview.SaveSheetSnapshot(file);
           },
           host_.measure};
 }
 
-bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
-  SheetState& state = host_.state;
+bool SheetBuilder::PrintOrn_Click(const SheetRequest& request, const QString& publishPrefix) {
   if (host_.busy->BuildingSheet()) return false;  // a build is under way
   request_ = request;
+  publishPrefix_ = publishPrefix;
   if (!host_.document.GetTitleAndAuthor()) return false;
   const QFileInfo autoSave(host_.autoSaveFile);
   if (!host_.autoSaveFile.isEmpty() && autoSave.isFile() && autoSave.size() > 0 &&
       host_.SaveOrnament) {
-    state.SilentSave = true;
-    AtScopeEnd clearSilent([&] { state.SilentSave = false; });
-    host_.SaveOrnament();
+    host_.SaveOrnament(/*silentSave=*/true);
   }
 
   const QString viewerType = ViewerType(request_);
@@ -133,7 +131,6 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request) {
 
 void SheetBuilder::Build() {
   const SheetGeometry size = GeometryFor(request_.SheetSize);
-  host_.state.SheetPiecePixels = size.piecePixels;
   pages_.clear();
   cutColor_ = GetCutLineColor();
   const std::vector<int> slices = GatherSlices();
@@ -164,8 +161,8 @@ void SheetBuilder::Build() {
     for (const KitImage& piece : pieces_) pages.push_back(&piece);
   }
   pages_ = pages;
-  OutputHost output{host_.prompts,     host_.OpenInViewer,        host_.dataFolder,
-                    host_.filesFolder, host_.state.PublishPrefix, host_.workFolder};
+  OutputHost output{host_.prompts,     host_.OpenInViewer, host_.dataFolder,
+                    host_.filesFolder, publishPrefix_,      host_.workFolder};
   std::vector<QByteArray> encoded;
   if (encodeEarly_) encoded.assign(encoded_.begin(), encoded_.end());
   for (QByteArray& jpeg : encoded_) jpeg = QByteArray();

@@ -6,6 +6,7 @@
 // runs and is tested without a window; the 3D preview through its services.
 
 #include "document/busy_state.h"
+#include "document/sheet_state.h"
 #include "platform/imaging/kit_image.h"
 #include "services/document_services.h"
 #include "services/preview_services.h"
@@ -53,8 +54,9 @@ struct SheetHost {
   // The open document: its title dialog before a build, the title and author the title block
   // prints and the cut-line colour.
   DocumentServices& document;
-  // The document's Save command (runs without a dialog while state.SilentSave is set).
-  std::function<void()> SaveOrnament = {};
+  // The document's Save command; silentSave saves without a dialog where the title's name is
+  // free (the builder's save before a build always is).
+  std::function<void(bool silentSave)> SaveOrnament = {};
   // The maker of a slice's print cell for drawing at drawn (the pieces draw every cell at
   // that size, so a cell made larger is shrunk to it as soon as it is made; the maker may
   // decode the picture no larger than that needs). Called on the builder's thread once per
@@ -93,7 +95,7 @@ class SheetBuilder final : public SheetServices {
   void SetFolders(const QString& dataFolder, const QString& workFolder, const QString& filesFolder,
                   const QString& autoSaveFile);
 
-  bool PrintOrn_Click(const SheetRequest& request) override;
+  bool PrintOrn_Click(const SheetRequest& request, const QString& publishPrefix = {}) override;
   void AddTitleBlock() override;
   std::int32_t GetCutLineColor() const override;
   void DrawJPGLine(imaging::KitImage& image, int x1, int y1, int x2, int y2) override;
@@ -148,6 +150,7 @@ class SheetBuilder final : public SheetServices {
   SheetHost host_;
   BusyState ownBusy_;  // when the host gives none
   SheetRequest request_;  // the build's, from the call that started it
+  QString publishPrefix_;  // the same
   std::array<imaging::KitImage, kMaxSlices + 1> CellImageCache;
   std::array<bool, kMaxSlices + 1> CellCached{};
   std::array<std::int16_t, kMaxSlices + 1> FacesPerSlice{};

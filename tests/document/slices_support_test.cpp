@@ -172,12 +172,11 @@ TEST(FileDialogs, RemembersTheFolderPerPurpose) {
   EXPECT_EQ(prompts.lastFileRequest.folder, "/media/photos/2026");
 
   // Once in the work folder, remembering nothing.
-  browser.BrowseWorkFolderOnce = true;
   prompts.Text(QString("/tmp/w/Picture3.png"));
   browser.BrowseForFile({false, "Pick", "Picture Files (Picture*.png)|Picture*.png|",
-                         "LastPicImportLoc", "/home/u/Desktop", ""});
+                         "LastPicImportLoc", "/home/u/Desktop", ""},
+                        /*browseWorkFolderOnce=*/true);
   EXPECT_EQ(prompts.lastFileRequest.folder, folders.WorkFolder);
-  EXPECT_FALSE(browser.BrowseWorkFolderOnce);
   prompts.Text(std::nullopt);
   browser.BrowseForFile(request);
   EXPECT_EQ(prompts.lastFileRequest.folder, "/x");

@@ -243,6 +243,34 @@ TEST(DrawCRTPicture, ZoomedViewShowsTheMaskedSquareAndDoTestMakesOneCell) {
   EXPECT_EQ(rig.editor.ImgX_Cell.size(), QSize(300, 150));
 }
 
+// The Copy cell command asks for the print cell with the redraw itself: the cell a sheet's
+// redraw makes, no outline while it is made, and the next redraw as before. A redraw left to
+// the spin loop makes none.
+TEST(DrawCRTPicture, ACellCopyRedrawMakesTheCellASheetRedrawMakes) {
+  EditorRig rig;
+  rig.Place(60, -40, 30, 1.2f);
+  const int frames = rig.preview.frames;
+  rig.editor.RecalcSlice(/*cellCopyRequest=*/true);
+  const QImage copied = rig.editor.ImgX_Cell;
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_FALSE(rig.views.outline);
+  EXPECT_EQ(rig.preview.frames, frames + 1);
+  rig.editor.RecalcSlice();
+  EXPECT_TRUE(rig.views.outline);
+
+  rig.editor.ImgX_Cell = QImage();
+  rig.host.printing = true;
+  rig.editor.RecalcSlice();
+  EXPECT_EQ(rig.editor.ImgX_Cell, copied);
+
+  rig.host.printing = false;
+  rig.editor.ImgX_Cell = QImage();
+  rig.preview.loopRunning = true;
+  rig.editor.RecalcSlice(/*cellCopyRequest=*/true);
+  EXPECT_TRUE(rig.preview.redrawPending);
+  EXPECT_TRUE(rig.editor.ImgX_Cell.isNull());
+}
+
 TEST(Switches, ShapeFourSpansThePictureHeightOthersKeepThePlacement) {
   EditorRig rig(1000, 600);
   rig.Place(20, 10, 0, 1);

@@ -95,7 +95,6 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   bool shown = false;
   AnswerMailIt([&](publishing::MailIt& d) {
     shown = true;
-    EXPECT_FALSE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
     EXPECT_FALSE(d.ModelPic->pixmap().isNull());
     EXPECT_EQ(d.PatternPic->pixmap().width(), 100);
     EXPECT_FALSE(d.Check2->isEnabled());  // no photo of this ornament yet
@@ -118,9 +117,7 @@ TEST_F(PublishWindow, PublishesTheSheetPicturesAndEmptiesTheWorkFolder) {
   EXPECT_TRUE(m.attachments[1].endsWith("P.png"));
   EXPECT_TRUE(m.attachments[0].startsWith(Inside(p.window).Folders().WorkFolder + "/"));
   for (const qint64 size : transport.attachmentSizes) EXPECT_GT(size, 0);
-  // Afterwards: no prefix, no work files, the designer remembered; the sheet was the standard
-  // picture.
-  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
+  // Afterwards: no work files, the designer remembered; the sheet was the standard picture.
   EXPECT_TRUE(WorkFiles().isEmpty()) << WorkFiles().join(" ").toStdString();
   EXPECT_EQ(testing::ReadAll(Inside(p.window).Folders().DataFolder + "/Nickname.txt"), "Ann\n");
   EXPECT_EQ(Inside(p.window).LastSheetRequest().SheetSize, SheetSize::Standard);
@@ -159,7 +156,6 @@ TEST_F(PublishWindow, ACancelledAuthorDialogStopsPublishing) {
   AnswerMailIt([](publishing::MailIt&) { ADD_FAILURE() << "dialog shown"; });
   Run("mnuPublish");
   EXPECT_EQ(authorDialogs, 1);
-  EXPECT_TRUE(Inside(p.window).Sheet().PublishPrefix.isEmpty());
   EXPECT_TRUE(WorkFiles().isEmpty());
   EXPECT_EQ(transport.made, 0);
 }

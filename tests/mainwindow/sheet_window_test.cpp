@@ -135,6 +135,25 @@ TEST_F(SheetWindow, PrintIconPrintsViaPdfToTheViewerAndItsArrowOpensTheMenu) {
   EXPECT_FALSE(QImage(Inside(p.window).Folders().DataFolder + "/Ornament.jpg").isNull());
 }
 
+// With the automatic save on, a sheet saves the ornament first without a dialog, under its
+// title in the ornaments folder; the Save command itself still asks where.
+TEST_F(SheetWindow, WithTheAutomaticSaveOnASheetSavesTheOrnamentSilentlyFirst) {
+  const AppFolders& folders = Inside(p.window).Folders();
+  p.prompts.Text(std::nullopt).Text(std::nullopt);
+  Run("mnuSaveOrnament");
+  ASSERT_EQ(p.prompts.shown.size(), 2u);
+  EXPECT_EQ(p.prompts.shown[0].kind, testing::PromptRecord::Kind::SaveFile);
+  p.prompts.shown.clear();
+
+  testing::WriteFile(folders.AutoSaveFile, " 1\r\n");
+  Inside(p.window).Document()->Titles().OrnamentTitle = "Three Bells";
+  p.window->PrintBut_Click(0);
+  EXPECT_TRUE(p.prompts.shown.empty()) << p.prompts.MessageTexts().join("|").toStdString();
+  EXPECT_TRUE(QFileInfo(folders.OrnamentsFolder + "/Three Bells.orn").isFile());
+  EXPECT_EQ(Inside(p.window).Document()->OrnamentName(), "Three Bells");
+  EXPECT_EQ(p.shell.opened.size(), 1u);  // and the sheet was made after it
+}
+
 // The desktop's answer about its PDF viewer (xdg-mime: a script of some forty processes) is
 // asked for on another thread as the sheet's build starts, and its answer is the one used.
 TEST_F(SheetWindow, TheViewerIsLookedUpWhileTheSheetIsBuilt) {

@@ -1,6 +1,6 @@
 // The publish command with a stand-in sheet builder and dialog: its preconditions and their
-// texts, the settings check before any build, PublishPrefix while and after publishing, the
-// sheet settings it leaves, and the work folder emptied however it ends.
+// texts, the settings check before any build, the PublishPrefix its sheet request and its
+// dialog are given, and the work folder emptied however it ends.
 
 #include "publishing/publish_command.h"
 
@@ -22,14 +22,13 @@ using testing::TestPath;
 
 class StubBuilder final : public SheetServices {
  public:
-  explicit StubBuilder(SheetState& state) : state_(state) {}
-  bool PrintOrn_Click(const SheetRequest& request) override {
+  bool PrintOrn_Click(const SheetRequest& request, const QString& publishPrefix = {}) override {
     ++builds;
     requests.push_back(request);
-    prefixDuringBuild = state_.PublishPrefix;
+    prefixes.push_back(publishPrefix);
     if (!cancel && writePictures) {
-      testing::WriteFile(state_.PublishPrefix + "O.png", "model");
-      testing::WriteFile(state_.PublishPrefix + "P.png", "pattern");
+      testing::WriteFile(publishPrefix + "O.png", "model");
+      testing::WriteFile(publishPrefix + "P.png", "pattern");
     }
     return !cancel;
   }
@@ -39,35 +38,33 @@ class StubBuilder final : public SheetServices {
 
   int builds = 0;
   std::vector<SheetRequest> requests;
+  QStringList prefixes;
   bool cancel = false;
   bool writePictures = true;
-  QString prefixDuringBuild;
-
- private:
-  SheetState& state_;
 };
 
 struct CommandRig {
   testing::ScriptedPrompts prompts;
-  SheetState sheet;
-  StubBuilder builder{sheet};
+  StubBuilder builder;
   QStringList log;
   testing::FakeDocumentServices document{log};
   mail::MailSettingsLoad setup;
   int loads = 0, dialogs = 0;
   QStringList workFilesInDialog;
+  QString dialogPrefix;  // the PublishPrefix the dialog was given
   std::function<void()> inDialog;
   PublishCommand command{PublishHost{
-      prompts, sheet, builder, document,
+      prompts, builder, document,
       [] { return TestPath("data/Work1"); },
       [this] {
         ++loads;
         return setup;
       },
-      [this](const mail::MailSettings&) {
+      [this](const mail::MailSettings&, const QString& publishPrefix) {
         ++dialogs;
+        dialogPrefix = publishPrefix;
         // The dialog's own work files: the photo as sent and the photo work copy.
-        testing::WriteFile(sheet.PublishPrefix + "M.png", "photo");
+        testing::WriteFile(publishPrefix + "M.png", "photo");
         testing::WriteFile(TestPath("data/Work1/Star.png"), "work copy");
         workFilesInDialog = QDir(TestPath("data/Work1")).entryList(QDir::Files, QDir::Name);
         if (inDialog) inDialog();
@@ -122,7 +119,6 @@ TEST(PublishCommand, WithoutSettingsItSaysWhatToSetUpAndBuildsNothing) {
   EXPECT_EQ(rig.prompts.shown[0].title, "Cannot Publish");
   EXPECT_EQ(rig.builder.builds, 0);
   EXPECT_EQ(rig.dialogs, 0);
-  EXPECT_TRUE(rig.sheet.PublishPrefix.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(TestPath("data/Work1")));
 }
 
@@ -130,10 +126,9 @@ TEST(PublishCommand, BuildsTheStandardPicturesIntoTheWorkFolderThenEmptiesIt) {
   CommandRig rig;
   testing::WriteFile(TestPath("data/Work1/left over.txt"), "x");
   QDir().mkpath(TestPath("data/Work1/kept folder"));
-  rig.inDialog = [&] { EXPECT_EQ(rig.sheet.PublishPrefix, TestPath("data/Work1/2026-03-05-07-09")); };
   rig.command.mnuPublish_Click();
-  EXPECT_EQ(rig.builder.prefixDuringBuild, TestPath("data/Work1/2026-03-05-07-09"));
   EXPECT_EQ(rig.dialogs, 1);
+  EXPECT_EQ(rig.dialogPrefix, TestPath("data/Work1/2026-03-05-07-09"));
   EXPECT_EQ(rig.workFilesInDialog,
             QStringList({"2026-03-05-07-09M.png", "2026-03-05-07-09O.png",
                          "2026-03-05-07-09P.png", "Star.png", "left over.txt"}));
@@ -143,7 +138,7 @@ TEST(PublishCommand, BuildsTheStandardPicturesIntoTheWorkFolderThenEmptiesIt) {
   EXPECT_FALSE(rig.builder.requests[0].SheetAsPDF);
   EXPECT_FALSE(rig.builder.requests[0].SheetToViewer);
   EXPECT_EQ(rig.builder.requests[0].SheetImageExt, "jpg");
-  EXPECT_TRUE(rig.sheet.PublishPrefix.isEmpty());
+  EXPECT_EQ(rig.builder.prefixes, QStringList({TestPath("data/Work1/2026-03-05-07-09")}));
   EXPECT_TRUE(rig.WorkFiles().isEmpty());
   EXPECT_TRUE(QFileInfo(TestPath("data/Work1/kept folder")).isDir());
   EXPECT_TRUE(rig.prompts.shown.empty());
@@ -165,16 +160,14 @@ TEST(PublishCommand, NoDialogWhenTheBuildMadeNoPictures) {
     rig.command.mnuPublish_Click();
     EXPECT_EQ(rig.builder.builds, 1);
     EXPECT_EQ(rig.dialogs, 0);
-    EXPECT_TRUE(rig.sheet.PublishPrefix.isEmpty());
     EXPECT_TRUE(rig.WorkFiles().isEmpty());
   }
 }
 
-TEST(PublishCommand, PrefixIsClearedEvenWhenTheDialogFails) {
+TEST(PublishCommand, TheWorkFolderIsEmptiedEvenWhenTheDialogFails) {
   CommandRig rig;
   rig.inDialog = [] { throw std::runtime_error("dialog broke"); };
   EXPECT_THROW(rig.command.mnuPublish_Click(), std::runtime_error);
-  EXPECT_TRUE(rig.sheet.PublishPrefix.isEmpty());
   EXPECT_TRUE(rig.WorkFiles().isEmpty());
 }
 

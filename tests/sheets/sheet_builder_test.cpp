@@ -69,7 +69,7 @@ class Builder : public ::testing::Test {
     SheetHost host{prompts, state, preview, document};
     host.parallel = parallel;
     host.pagesKeptMs = pagesKeptMs;
-    host.SaveOrnament = [this] { log << (state.SilentSave ? "silent save" : "save"); };
+    host.SaveOrnament = [this](bool silentSave) { log << (silentSave ? "silent save" : "save"); };
     host.CellFor = [this](int slice, QSize drawn) {
       log << QStringLiteral("cell %1").arg(slice);
       drawnSizes << drawn;
@@ -139,7 +139,6 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   // selected, before or after.
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor", "ask application/pdf", "stop spin", "cell 2",
                               "cell 1"}));
-  EXPECT_EQ(state.SheetPiecePixels, 2100);
   EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(hourglass);
   EXPECT_TRUE(state.TitleAuthorConfirmed);
@@ -492,7 +491,6 @@ TEST_F(Builder, CancelledAuthorDialogChangesNothing) {
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), "1\r\n");
   EXPECT_FALSE(Print(SheetSize::Large, true, true));
   EXPECT_EQ(log, QStringList({"GetTitleAndAuthor"}));
-  EXPECT_EQ(state.SheetPiecePixels, 1200);
   EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -505,12 +503,10 @@ TEST_F(Builder, AutomaticSaveOnlyWithANonEmptyAutoSaveFile) {
   trinkora::testing::WriteFile(TestPath("data/AutoSave.txt"), " 1\r\n");
   Print(SheetSize::Standard, false, true);
   EXPECT_EQ(log.indexOf("silent save"), log.lastIndexOf("GetTitleAndAuthor") + 1);
-  EXPECT_FALSE(state.SilentSave);
 }
 
 TEST_F(Builder, PublishingWritesTheModelAndThePagePngs) {
-  state.PublishPrefix = TestPath("work/pub");
-  EXPECT_TRUE(Print(SheetSize::Standard, false, false, "png"));
+  EXPECT_TRUE(builder->PrintOrn_Click({SheetSize::Standard, false, false, "png"}, TestPath("work/pub")));
   EXPECT_TRUE(prompts.shown.empty());
   EXPECT_EQ(QImage(TestPath("work/pubP.png")).width(), 600);
   EXPECT_FALSE(state.TitleAuthorConfirmed);

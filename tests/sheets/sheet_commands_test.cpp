@@ -11,7 +11,8 @@ namespace {
 constexpr SheetSize S = SheetSize::Standard, M = SheetSize::Medium, L = SheetSize::Large;
 
 struct StubBuilder final : SheetServices {
-  bool PrintOrn_Click(const SheetRequest& request) override {
+  bool PrintOrn_Click(const SheetRequest& request, const QString& publishPrefix = {}) override {
+    EXPECT_TRUE(publishPrefix.isEmpty());  // only publishing's sheet writes its work files
     built.push_back(request);
     return true;
   }

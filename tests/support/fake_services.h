@@ -157,7 +157,7 @@ class StubEditorServices : public EditorServices {
   void BeginPictureLoad(const QImage&) override {}
   void EndPictureLoad() override {}
   void FlushTextureFiles() override {}
-  void RecalcSlice() override { SliceManagement_Click(); }
+  void RecalcSlice(bool = false) override { SliceManagement_Click(); }
   QImage BasePicture() const override { return {}; }
   QImage FullPicture() const override { return BasePicture(); }
   QString ReducedPictureFile() const override { return {}; }
@@ -205,7 +205,7 @@ class FakeEditorServices final : public EditorServices {
     log_ << (decoded.isNull() ? "BeginPictureLoad" : "BeginPictureLoad decoded");
   }
   void EndPictureLoad() override { log_ << "EndPictureLoad"; }
-  void RecalcSlice() override { log_ << "RecalcSlice"; }
+  void RecalcSlice(bool = false) override { log_ << "RecalcSlice"; }
   void LoadNewSlicePicture(const QImage&) override { LoadCurrentPicture(false); }
   void FlushTextureFiles() override {}
   QImage BasePicture() const override { return {}; }

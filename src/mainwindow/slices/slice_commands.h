@@ -19,6 +19,7 @@
 // window loses focus, so a plain V never pastes because a Ctrl was released in another window.
 
 #include "document/app_folders.h"
+#include "document/sheet_state.h"
 #include "document/slice_edits.h"
 #include "mainwindow/command_table.h"
 #include "platform/desktop/clipboard.h"

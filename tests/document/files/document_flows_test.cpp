@@ -672,8 +672,7 @@ TEST_F(DocFlowsTest, TheSaveCommandUsesASafeTitleSilentlyAndReopensTheDialogOnCa
   document.Titles().OrnamentTitle = "../Snow/Tree";
   document.Titles().OrnamentAuthor = "Me";
   sheet.TitleAuthorConfirmed = true;
-  sheet.SilentSave = true;
-  ASSERT_TRUE(document.mnuSaveOrnament_Click());
+  ASSERT_TRUE(document.mnuSaveOrnament_Click(/*silentSave=*/true));
   EXPECT_TRUE(prompts.shown.empty());
   const QString expected = folders.OrnamentsFolder + "/_Snow_Tree.orn";
   EXPECT_TRUE(QFile::exists(expected)) << QDir(folders.OrnamentsFolder).entryList().join(' ').toStdString();
@@ -681,7 +680,7 @@ TEST_F(DocFlowsTest, TheSaveCommandUsesASafeTitleSilentlyAndReopensTheDialogOnCa
 
   // The file exists now: the dialog shows with the name; two cancels end with a beep.
   prompts.Text(std::nullopt).Text(std::nullopt);
-  EXPECT_FALSE(document.mnuSaveOrnament_Click());
+  EXPECT_FALSE(document.mnuSaveOrnament_Click(/*silentSave=*/true));
   ASSERT_EQ(prompts.shown.size(), 2u);
   EXPECT_EQ(prompts.lastFileRequest.fileName, QString());
   EXPECT_EQ(prompts.beeps, 1);

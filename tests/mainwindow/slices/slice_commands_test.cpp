@@ -35,7 +35,7 @@ using testing::TestPath;
 // Sheets whose cut lines are red; nothing else of them is used.
 class RedCutLines final : public SheetServices {
  public:
-  bool PrintOrn_Click(const SheetRequest&) override { return false; }
+  bool PrintOrn_Click(const SheetRequest&, const QString& = {}) override { return false; }
   void AddTitleBlock() override {}
   std::int32_t GetCutLineColor() const override { return 0xFF; }
   void DrawJPGLine(KitImage&, int, int, int, int) override {}
@@ -68,12 +68,12 @@ class FakeClipboard final : public desktop::Clipboard {
   std::map<QString, QByteArray> offered;
 };
 
-// An editor that records its recalculations and what the sheet flags were during each.
+// An editor that records its recalculations and whether each asked for the print cell.
 class CellEditor final : public testing::StubEditorServices {
  public:
-  void RecalcSlice() override {
-    recalcs.push_back(printing ? printing() : false);
-    if (printing && printing()) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
+  void RecalcSlice(bool cellCopyRequest = false) override {
+    recalcs.push_back(cellCopyRequest);
+    if (cellCopyRequest) cell = QImage(320, 160, QImage::Format_RGB32), cell.fill(Qt::white);
   }
   // Writes no texture files, so a load leaves the document's own.
   bool WritesTextureFiles() const override { return false; }
@@ -90,7 +90,6 @@ class CellEditor final : public testing::StubEditorServices {
   QString ReducedPictureFile() const override { return reducedFile; }
   QImage CellPicture() const override { return cell; }
 
-  std::function<bool()> printing;
   std::vector<bool> recalcs;
   QStringList loads;  // how each selection loaded the picture
   QImage base, cell;
@@ -106,7 +105,6 @@ class SliceCommandsTest : public ::testing::Test {
     bar.resize(400, 21);
     document.SetInstanceFolder(folder);
     strip.SetStripMetrics(72, 5);
-    editor.printing = [this] { return commands.Edits().CellCopyRequest; };
     commands.SetFolders(folders);
     // The window's own command: Ctrl+A reaches it as a key press.
     runner.Bind(WindowCommand::FancyModel, [this](int arg) {
@@ -483,7 +481,6 @@ TEST_F(SliceCommandsTest, CopiesBlinkAndTheCellGoesOutDoubledWithItsCutLines) {
   commands.PicButB_Click(WindowCommand::CopySlice);
   // Drawn once with the cell asked for, then redrawn normally.
   EXPECT_EQ(editor.recalcs, (std::vector<bool>{true, false}));
-  EXPECT_FALSE(commands.Edits().CellCopyRequest);
   ASSERT_EQ(clipboard.image.size(), QSize(640, 320));
   EXPECT_EQ(commands.PicButB(6)->text(), QStringLiteral(" "));
 }
