@@ -147,7 +147,7 @@ TEST_F(SheetWindow, WithTheAutomaticSaveOnASheetSavesTheOrnamentSilentlyFirst) {
 
   testing::WriteFile(folders.AutoSaveFile, " 1\r\n");
   Inside(p.window).Document()->Titles().OrnamentTitle = "Three Bells";
-  p.window->PrintBut_Click(0);
+  p.window->RunCommand(WindowCommand::PrintBut, 0);
   EXPECT_TRUE(p.prompts.shown.empty()) << p.prompts.MessageTexts().join("|").toStdString();
   EXPECT_TRUE(QFileInfo(folders.OrnamentsFolder + "/Three Bells.orn").isFile());
   EXPECT_EQ(Inside(p.window).Document()->OrnamentName(), "Three Bells");
