@@ -202,9 +202,12 @@ JpegRead ReadFileRows(const uchar* data, std::int64_t size, const RowsOut& rows,
                                                                                   : JpegRead::Damaged;
 }
 
-JpegRead ReadFileRegion(const uchar* data, std::int64_t size, QRect region, QImage* image) {
+// region lies on the picture decoded at scale/8 of its size.
+JpegRead ReadFileRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
+                        int scale = 8, const BytesDone& done = {}) {
   Decompress d(data, size);
-  if (const JpegRead start = Start(d); start != JpegRead::Read) return start;
+  if (const JpegRead start = Start(d, Layout::Rgb32, scale, &done); start != JpegRead::Read)
+    return start;
   const QRect whole(0, 0, static_cast<int>(d.Info().output_width),
                     static_cast<int>(d.Info().output_height));
   if (region.isEmpty() || !whole.contains(region)) return JpegRead::Declined;
@@ -338,6 +341,12 @@ JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QIma
   if (orientation == QImageIOHandler::TransformationNone)
     return ReadFileRegion(data, size, region, image);
   return ReadTurnedRegion(data, size, region, image, orientation);
+}
+
+JpegRead ReadJpegRegionAtScale(const uchar* data, std::int64_t size, QRect region, int scale,
+                               QImage* image, const BytesDone& done) {
+  if (scale < 1 || scale > 8) return JpegRead::Declined;
+  return ReadFileRegion(data, size, region, image, scale, done);
 }
 
 }  // namespace trinkora::imaging

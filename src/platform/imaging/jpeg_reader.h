@@ -38,6 +38,13 @@ JpegRead ReadJpegRows(const uchar* data, std::int64_t size, const RowsOut& rows,
 // part of the file it lies on goes unseen.
 JpegRead ReadJpegRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
                         QImageIOHandler::Transformations orientation = {});
+// The same for a picture whose orientation leaves its pixels as stored, decoded at scale/8 of
+// its size (libjpeg's own reduction), region lying on the picture at that size: only the
+// region's part of the reduced picture is made, and only down to its last row (a progressive
+// picture's coefficients wait in a temporary file, as for every read here). done hears how far
+// a multi-scan file's scans were read (ReadSimplePng's).
+JpegRead ReadJpegRegionAtScale(const uchar* data, std::int64_t size, QRect region, int scale,
+                               QImage* image, const BytesDone& done = {});
 
 // The picture at the smaller size target (as orientation shows it), reduced as it is decoded:
 // libjpeg decodes at scale/8 of its size, the smallest of its reductions that keeps it at least

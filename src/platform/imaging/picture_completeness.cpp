@@ -1,6 +1,7 @@
 #include "platform/imaging/bmp_pixels.h"
 #include "platform/imaging/picture_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,9 +53,11 @@ namespace {
 // Follows the runs of an RLE8 or RLE4 picture (bits 8 or 4) from `at`: the data is complete when
 // it reaches the end-of-bitmap code or has ended its last row. Data cut before either is damage;
 // the pixels a whole bitmap's runs leave out take palette index 0 (bmp_pixels.h).
-bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows) {
+bool RunLengthDataLooksComplete(const uchar* d, qint64 n, qint64 at, qint64 bits, qint64 rows,
+                                const BytesDone& done) {
   qint64 row = 0;
   while (row < rows) {
+    if (done) done(d + std::min(at, n));
     if (at + 2 > n) return false;
     const uchar count = d[at], code = d[at + 1];
     at += 2;
@@ -94,7 +97,7 @@ qint64 BmpHeaderEnd(qint64 headerSize, qint64 bits, qint64 compression, qint64 c
 
 }  // namespace
 
-bool BmpLooksComplete(const uchar* d, qint64 n) {
+bool BmpLooksComplete(const uchar* d, qint64 n, const BytesDone& done) {
   const std::optional<BmpFields> fields = ReadBmpFields(d, n);
   if (!fields) return true;
   const auto [dataOffset, headerSize, width, height, bits, compression, colours] = *fields;
@@ -103,7 +106,7 @@ bool BmpLooksComplete(const uchar* d, qint64 n) {
   // leave the last ones unfilled, however long the file. Such an offset is damage.
   if (dataOffset < BmpHeaderEnd(headerSize, bits, compression, colours)) return false;
   if ((compression == 1 && bits == 8) || (compression == 2 && bits == 4))
-    return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height));
+    return RunLengthDataLooksComplete(d, n, dataOffset, bits, std::abs(height), done);
   // Uncompressed rows have a size known in advance: 0 plain, 3 and 6 with bit fields. The
   // header's fields are anyone's numbers: a size that does not fit in 64 bits is far beyond
   // any file, so it is incomplete.

@@ -7,6 +7,7 @@
 #include "platform/imaging/kit_pixels.h"
 #include "platform/imaging/png_any_reader.h"
 #include "platform/imaging/png_reader.h"
+#include "platform/imaging/png_row_sinks.h"
 #include "platform/imaging/png_wide_reader.h"
 
 #include <QBuffer>
@@ -209,13 +210,13 @@ bool IsInterlacedPng(const QByteArray& start) { return IsPng(start) && start.siz
 
 }  // namespace
 
-// An uncompressed 24-bit BMP, read row by row (bmp_reader.h).
-bool IsPlainBmp(const QByteArray& start) {
-  return !PlainBmpSize(reinterpret_cast<const uchar*>(start.constData()), start.size()).isEmpty();
+// A BMP of the kinds read row by row (bmp_reader.h).
+bool IsRowBmp(const QByteArray& start) {
+  return !RowBmpSize(reinterpret_cast<const uchar*>(start.constData()), start.size()).isEmpty();
 }
 
 bool ReadsScaled(const QByteArray& start) {
-  return IsJpeg(start) || PngReadsScaled(start) || IsPlainBmp(start);
+  return IsJpeg(start) || PngReadsScaled(start) || IsRowBmp(start);
 }
 
 qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
@@ -240,7 +241,7 @@ qint64 DecodePeakPixels(const QByteArray& start, QSize full, QSize target) {
   // Row by row: the picture's rows go through a few buffers of its width (an interlaced one
   // through a strip of rows), and the blocks are averaged into a picture of up to twice the
   // target's sides before it is scaled to it.
-  if (PngReadsScaled(start) || IsPlainBmp(start)) {
+  if (PngReadsScaled(start) || IsRowBmp(start)) {
     const int factor = SimplePngBlockFactor(full, target);
     const qint64 blocks = qint64((full.width() + factor - 1) / factor) *
                           ((full.height() + factor - 1) / factor);
@@ -351,7 +352,7 @@ bool MendBmp(QFile& file, QImage* image) {
   });
 }
 
-// A JPEG or plain BMP read at target (or only checked) by its row reader; nothing when the
+// A JPEG or BMP read at target (or only checked) by its row reader; nothing when the
 // reader leaves it to the toolkit's decoder.
 std::optional<QImage> ReadReducedRows(QFile& file, const QByteArray& start, const QString& path,
                                       QSize target, bool keep, const QString& damaged) {
@@ -366,7 +367,7 @@ std::optional<QImage> ReadReducedRows(QFile& file, const QByteArray& start, cons
   } else if (start.startsWith("BM")) {
     const qint64 size = file.size();
     if (const uchar* mapped = file.map(0, size)) {
-      const bool read = ReadPlainBmpReduced(mapped, size, target, keep, &image, true);
+      const bool read = ReadBmpReduced(mapped, size, target, keep, &image, true);
       file.unmap(const_cast<uchar*>(mapped));
       if (read) return image;
     }
@@ -392,7 +393,7 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   bool (*complete)(const uchar*, qint64, const BytesDone&) = nullptr;
   if (open.info.format == "jpeg") complete = JpegLooksComplete;
   if (open.info.format == "bmp")
-    complete = [](const uchar* d, qint64 n, const BytesDone&) { return BmpLooksComplete(d, n); };
+    complete = [](const uchar* d, qint64 n, const BytesDone& done) { return BmpLooksComplete(d, n, done); };
   if (complete != nullptr) {
     bool whole = true;
     const qint64 size = open.file->size();
@@ -421,7 +422,8 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
     if (std::optional<QImage> image = ReadOtherPng(*open.file, target, keep, false, damaged))
       return *image;
   }
-  // A JPEG of any kind (CMYK and progressive ones too) and a plain BMP wanted smaller, or only
+  // A JPEG of any kind (CMYK and progressive ones too) and a BMP of the kinds read by rows
+  // wanted smaller, or only
   // checked, are reduced as their rows come, never held whole.
   if (down && (target != full || !keep)) {
     if (std::optional<QImage> image = ReadReducedRows(*open.file, start, path, target, keep, damaged))
@@ -535,13 +537,15 @@ void DecodePictureRows(const QString& path,
         });
         if (read == PngRead::Damaged) throw ImagingError(damaged);
         if (read == PngRead::Read) return;
-      } else if (IsPlainBmp(start)) {
+      } else if (IsRowBmp(start)) {
         const qint64 size = file.size();
         if (const uchar* mapped = file.map(0, size)) {
-          std::vector<QRgb> line(static_cast<std::size_t>(PlainBmpSize(mapped, size).width()));
-          const bool read = ReadPlainBmpRows(mapped, size, [&](int y, const uchar* rgb) {
-            for (std::size_t x = 0; x < line.size(); ++x)
-              line[x] = qRgb(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2]);
+          const int width = RowBmpSize(mapped, size).width();
+          const int channels = BmpRowChannels(mapped, size);
+          std::vector<QRgb> line(static_cast<std::size_t>(width));
+          const bool read = channels != 0 && BmpLooksComplete(mapped, size, PagesGivenBack(mapped)) &&
+                            ReadBmpRows(mapped, size, [&](int y, const uchar* pixels) {
+            png_rows::OpaqueRow(pixels, width, channels, line.data());
             row(y, line.data());
           }, true);
           file.unmap(const_cast<uchar*>(mapped));
@@ -612,22 +616,26 @@ std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, 
   QFile file(path);
   QString reason;
   if (!files::OpenRegularFile(file, path, &reason) || !IsJpeg(file.read(64))) return std::nullopt;
-  file.seek(0);
-  WatchedDecode watch;
-  QImageReader reader(&file, "jpeg");
-  reader.setAutoTransform(true);
-  const QSize size = HeaderSize(reader);
-  if (reader.transformation() != QImageIOHandler::TransformationNone ||
-      !QRect(QPoint(0, 0), size).contains(region))
-    return std::nullopt;
-  // The toolkit's handler clips in the file's pixels, reads at the reduction and stops below
-  // the clip, then scales the clip alone.
-  reader.setClipRect(region);
-  reader.setScaledSize(scaled);
-  QImage image;
-  if (!reader.read(&image) || image.isNull() || watch.Damaged() || image.size() != scaled)
-    return std::nullopt;
-  return MakeOpaque(image);
+  {
+    file.seek(0);
+    QImageReader reader(&file, "jpeg");
+    reader.setAutoTransform(true);
+    if (reader.transformation() != QImageIOHandler::TransformationNone ||
+        !QRect(QPoint(0, 0), HeaderSize(reader)).contains(region))
+      return std::nullopt;
+  }
+  // Our own reader, not the toolkit's: the toolkit's decoder holds a progressive picture's
+  // coefficients in memory (six bytes a pixel), ours in a temporary file.
+  const int d = JpegRegionReduction(region, scaled);
+  const QRect onReduced(region.x() / d, region.y() / d, region.width() / d, region.height() / d);
+  QImage part;
+  const JpegRead read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+    return ReadJpegRegionAtScale(data, size, onReduced, 8 / d, &part, done);
+  });
+  if (read != JpegRead::Read || part.size() != onReduced.size()) return std::nullopt;
+  if (part.size() != scaled) part = part.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (part.isNull()) return std::nullopt;
+  return part;
 }
 
 qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {

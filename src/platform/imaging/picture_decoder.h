@@ -45,7 +45,7 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // scaled (no larger than the region): libjpeg decodes at the smallest of its reductions (1/2,
 // 1/4, 1/8) that is not below scaled, only down to the region's last row, and only the
 // region's part of that is scaled, so neither the picture nor its reduction is ever held
-// whole. For pictures already checked whole, as DecodePictureRegion; nothing for any other
+// whole (nor a progressive picture's coefficients: jpeg_reader.h keeps them in a file). For pictures already checked whole, as DecodePictureRegion; nothing for any other
 // picture or where anything is amiss.
 std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled);
 // The reduction (1, 2, 4 or 8) libjpeg decodes at when DecodeJpegRegionScaled reads region
@@ -104,6 +104,8 @@ bool JpegLooksComplete(const uchar* data, qint64 size, const BytesDone& done);
 // True unless a BMP file is shorter than its header says or, for a run-length compressed one,
 // its runs stop before the last row, or its pixel data would begin inside its header, colour
 // masks or palette (the decoder only seeks forward, so it would read the rows from after them).
-bool BmpLooksComplete(const uchar* data, qint64 size);
+// done hears how far a run-length one's runs were followed.
+bool BmpLooksComplete(const uchar* data, qint64 size,
+                      const BytesDone& done = {});
 
 }  // namespace trinkora::imaging
