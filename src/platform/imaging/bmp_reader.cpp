@@ -324,4 +324,20 @@ bool ReadBmpReduced(const uchar* data, std::int64_t size, QSize target, bool kee
   return true;
 }
 
+bool ReadBmpNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
+                    bool mapped) {
+  const QSize full = RowBmpSize(data, size);
+  const int channels = BmpRowChannels(data, size);
+  if (full.isEmpty() || channels == 0 || target.isEmpty() || target.width() > full.width() ||
+      target.height() > full.height())
+    return false;
+  QImage made(target, QImage::Format_RGB32);
+  if (made.isNull()) return false;
+  png_rows::NearestRows sink(&made, full, channels);
+  if (!ReadBmpRows(data, size, [&](int y, const uchar* pixels) { sink.Row(y, pixels); }, mapped))
+    return false;
+  *image = std::move(made);
+  return true;
+}
+
 }  // namespace trinkora::imaging

@@ -45,4 +45,9 @@ bool ReadBmpRows(const uchar* data, std::int64_t size,
 bool ReadBmpReduced(const uchar* data, std::int64_t size, QSize target, bool keep,
                     QImage* image, bool mapped);
 
+// The same reduction with each pixel of the smaller picture the picture's pixel nearest its
+// centre, no colours mixed (DecodePictureFileNearest's).
+bool ReadBmpNearest(const uchar* data, std::int64_t size, QSize target, QImage* image,
+                    bool mapped);
+
 }  // namespace trinkora::imaging

@@ -505,6 +505,18 @@ QImage DecodePictureFileNearest(const QString& path, int maxSide) {
           if (std::optional<QImage> image = ReadOtherPng(file, target, true, true, damaged))
             return *image;
         }
+      } else if (const QSize bmp =
+                     RowBmpSize(reinterpret_cast<const uchar*>(start.constData()), start.size());
+                 !bmp.isEmpty() && ReducedSize(bmp, maxSide) != bmp) {
+        // A BMP read by rows, its whole file checked first as every decode checks it.
+        const qint64 size = file.size();
+        if (const uchar* mapped = file.map(0, size)) {
+          QImage image;
+          const bool read = BmpLooksComplete(mapped, size, PagesGivenBack(mapped)) &&
+                            ReadBmpNearest(mapped, size, ReducedSize(bmp, maxSide), &image, true);
+          file.unmap(const_cast<uchar*>(mapped));
+          if (read) return image;
+        }
       }
     }
   }

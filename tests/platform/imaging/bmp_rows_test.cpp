@@ -1,6 +1,6 @@
 // BMPs of every kind read row by row: their rows are the pixels of the toolkit's whole decode
-// put right (bmp_pixels.h) and made opaque, their reduced reads are those of the same pixels in
-// a PNG, and the kinds left to the toolkit still decode as before. The files are written here,
+// put right (bmp_pixels.h) and made opaque, their reduced reads (averaged or nearest) are those
+// of the same pixels in a PNG, and the kinds left to the toolkit still decode as before. The files are written here,
 // byte by byte, of random bytes (grain: every pixel differs from its neighbours).
 
 #include "bmp_files.h"
@@ -216,8 +216,14 @@ TEST(BmpRows, EveryKindReadByRowsIsTheToolkitsPictureAndReducesAsItsPng) {
       EXPECT_TRUE(ReadsScaled(file.left(64)));
       const QString png = TestPath("kind.png");
       ASSERT_TRUE(reference.save(png, "PNG"));
-      for (int side : {9, 30, 100})
+      QImage nearest;
+      EXPECT_TRUE(ReadBmpNearest(reinterpret_cast<const uchar*>(file.constData()), file.size(),
+                                 ReducedSize(size, 9), &nearest, false));
+      EXPECT_EQ(nearest, DecodePictureFileNearest(png, 9));
+      for (int side : {9, 30, 100}) {
         EXPECT_EQ(DecodePictureFile(path, side), DecodePictureFile(png, side)) << side;
+        EXPECT_EQ(DecodePictureFileNearest(path, side), DecodePictureFileNearest(png, side)) << side;
+      }
     }
   }
 }
@@ -235,6 +241,7 @@ TEST(BmpRows, CutFilesAreRefused) {
     EXPECT_THROW(DecodePictureFile(path, 16), ImagingError);
     EXPECT_THROW(CheckPictureFile(path, 16), ImagingError);
     EXPECT_THROW(DecodePictureRows(path, [](int, const QRgb*) {}), ImagingError);
+    EXPECT_THROW(DecodePictureFileNearest(path, 16), ImagingError);
   }
 }
 
