@@ -153,8 +153,9 @@ TEST(ReducedReads, JpegOfEveryKindReducedAsTheToolkitsScaledDecode) {
   EXPECT_EQ(JpegScaleFor(QSize(1600, 1200), QSize(1000, 750)), 5);
 }
 
-// A progressive JPEG whose coefficients wait in a file gives the same rows, regions and reduced
-// reads as one whose coefficients are held, and a damaged one is refused all the same.
+// A progressive JPEG whose coefficients wait in a file gives the same rows, regions, reduced
+// reads and a sheet cell's scaled part as one whose coefficients are held, and a damaged one is
+// refused all the same.
 TEST(ReducedReads, ProgressiveCoefficientsInAFileGiveTheSamePixels) {
   const QString path = TestPath(QStringLiteral("progressive_file.jpg"));
   QImageWriter writer(path, "jpeg");
@@ -163,6 +164,10 @@ TEST(ReducedReads, ProgressiveCoefficientsInAFileGiveTheSamePixels) {
   ASSERT_TRUE(writer.write(Grainy(517, 389)));
   const QImage whole = ToolkitWhole(path);
   const QImage held = DecodePictureFile(path, 200);
+  // A sheet cell's part read scaled (at libjpeg's quarter), the coefficients held.
+  const QRect region(96, 200, 320, 144);
+  const std::optional<QImage> cell = DecodeJpegRegionScaled(path, region, QSize(60, 27));
+  ASSERT_TRUE(cell.has_value());
   CoefficientFile::SetWorthBytesForTests(0);
   const std::uint64_t uses = CoefficientFile::Uses();
   EXPECT_EQ(RowsOf(path), whole);
@@ -170,7 +175,10 @@ TEST(ReducedReads, ProgressiveCoefficientsInAFileGiveTheSamePixels) {
   const std::optional<QImage> part = DecodePictureRegion(path, QRect(100, 200, 300, 150));
   ASSERT_TRUE(part.has_value());
   EXPECT_EQ(*part, whole.copy(100, 200, 300, 150));
-  EXPECT_GE(CoefficientFile::Uses(), uses + 3);
+  const std::optional<QImage> scaled = DecodeJpegRegionScaled(path, region, QSize(60, 27));
+  ASSERT_TRUE(scaled.has_value());
+  EXPECT_EQ(*scaled, *cell);
+  EXPECT_GE(CoefficientFile::Uses(), uses + 4);
 
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));
