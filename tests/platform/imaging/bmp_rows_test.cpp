@@ -245,5 +245,30 @@ TEST(BmpRows, CutFilesAreRefused) {
   }
 }
 
+// Files damaged anywhere (header, masks, palette, runs, rows) are read within their bytes or
+// declined: the sanitizer build sees every read.
+TEST(BmpRows, DamagedFilesAreReadWithinTheirBytes) {
+  std::mt19937 random(99);
+  for (const Case& c : Cases(random, 29, 11)) {
+    SCOPED_TRACE(c.what);
+    const QByteArray file = BmpFile(c.bmp);
+    for (int n = 0; n < 300; ++n) {
+      QByteArray damaged = file.left(qsizetype(random() % (file.size() + 1)));
+      for (int flips = 1 + int(random() % 4); flips > 0 && !damaged.isEmpty(); --flips) {
+        // Mostly the first 140 bytes: header, masks and palette.
+        const qsizetype at = random() % 2 == 0 ? qsizetype(random() % std::min<qsizetype>(140, damaged.size()))
+                                              : qsizetype(random() % damaged.size());
+        damaged[at] = static_cast<char>(random() & 0xFF);
+      }
+      // A copy of exactly its size, so that a read past the end is seen.
+      std::vector<uchar> bytes(damaged.begin(), damaged.end());
+      const QSize size = RowBmpSize(bytes.data(), qint64(bytes.size()));
+      int rows = 0;
+      if (ReadBmpRows(bytes.data(), qint64(bytes.size()), [&](int, const uchar*) { ++rows; }, false))
+        EXPECT_EQ(rows, size.height());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trinkora::imaging
