@@ -393,7 +393,9 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
   bool (*complete)(const uchar*, qint64, const BytesDone&) = nullptr;
   if (open.info.format == "jpeg") complete = JpegLooksComplete;
   if (open.info.format == "bmp")
-    complete = [](const uchar* d, qint64 n, const BytesDone& done) { return BmpLooksComplete(d, n, done); };
+    complete = [](const uchar* d, qint64 n, const BytesDone& done) {
+      return BmpLooksComplete(d, n, done);
+    };
   if (complete != nullptr) {
     bool whole = true;
     const qint64 size = open.file->size();
@@ -423,8 +425,8 @@ QImage Decode(const QString& path, const std::function<QSize(QSize)>& sizeFor, b
       return *image;
   }
   // A JPEG of any kind (CMYK and progressive ones too) and a BMP of the kinds read by rows
-  // wanted smaller, or only
-  // checked, are reduced as their rows come, never held whole.
+  // (bmp_reader.h) wanted smaller, or only checked, are reduced as their rows come, never held
+  // whole.
   if (down && (target != full || !keep)) {
     if (std::optional<QImage> image = ReadReducedRows(*open.file, start, path, target, keep, damaged))
       return *image;
