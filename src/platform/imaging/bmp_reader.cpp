@@ -68,7 +68,7 @@ bool ReadHeader(const uchar* d, std::int64_t n, Bmp* bmp) {
   const bool masks = bits == 16 || bits == 32;
   const bool kind = c == 0 || (c == 1 && bits == 8) || (c == 2 && bits == 4) ||
                     (c == 3 && masks && h != 64) || (c == 6 && masks && h == 40);
-  if (!kind || (c == 0 && masks && h >= 108)) return false;
+  if (!kind) return false;
   // The old header's sides are 16-bit numbers the decoder takes as signed.
   if (h == 12 && (f->width > 32767 || f->height > 32767)) return false;
   if (f->width <= 0 || f->height == 0 || f->height == INT32_MIN) return false;
@@ -96,6 +96,13 @@ bool ReadMasks(const uchar* d, std::int64_t n, Bmp* bmp) {
     const int count = bmp->headerSize >= 108 || bmp->compression == 6 ? 4 : 3;
     if (n < 54 + 4 * count) return false;
     for (int i = 0; i < count; ++i) masks[i] = U32(d, 54 + 4 * i);
+  } else if (bmp->headerSize >= 108) {
+    // Without bit fields the decoder keeps its own colour masks whatever the header says, and
+    // takes the header's alpha only as a whole top byte of 32 bits; any other is left to it.
+    if (n < 70) return false;
+    const std::uint32_t alpha = U32(d, 66);
+    if (alpha != 0 && (bmp->bits != 32 || alpha != 0xFF000000u)) return false;
+    masks[3] = alpha;
   }
   bmp->alpha = masks[3] != 0;
   for (int i = 0; i < 4; ++i)

@@ -9,9 +9,11 @@
 //   one read from the larger headers and the alpha bit-fields kind);
 // - run-length compressed (RLE8, RLE4): their runs go up the picture, so a first pass notes
 //   where each row's runs begin, and the rows are then read top down from there.
-// Any other BMP (a header of another size, wider bit fields, a 16- or 32-bit picture without
-// bit fields in one of the larger headers, a 1-bit picture of other than two colours) is left
-// to the toolkit's decoder, which holds it whole.
+// Without bit fields a 16- or 32-bit picture has the decoder's own masks, whatever a larger
+// header says, and a 32-bit one the alpha of its top byte where such a header names it. Any
+// other BMP (a header of another size, wider bit fields, another alpha mask without bit fields,
+// a 1-bit picture of other than two colours) is left to the toolkit's decoder, which holds it
+// whole.
 //
 // Internal to the imaging kit.
 

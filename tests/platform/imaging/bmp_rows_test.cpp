@@ -179,15 +179,31 @@ std::vector<Case> Cases(std::mt19937& random, int w, int h) {
       {"OS/2, 24 bits", {.headerSize = 12, .width = w, .height = h, .bits = 24, .pixels = rows(24)}, true},
       {"OS/2 2, 4 bits", {.headerSize = 64, .width = w, .height = h, .bits = 4, .palette = palette(16),
                           .pixels = rows(4)}, true},
-      // Left to the toolkit: masks of more than 8 bits, a 16-bit picture's masks in a version 5
-      // header without bit fields, a 1-bit picture of one colour; a header of 56 bytes, which
+      // Without bit fields the decoder's own masks, whatever a larger header says.
+      {"16 bits, version 5 header, no bit fields",
+       {.headerSize = 124, .width = w, .height = h, .bits = 16, .masks = Masks({0xF800, 0x07E0, 0x001F}),
+        .pixels = rows(16)}, true},
+      {"32 bits, version 5 header, no bit fields, alpha mask",
+       {.headerSize = 124, .width = w, .height = h, .bits = 32, .masks = Masks({0xFF0000, 0xFF00, 0xFF, 0xFF000000}),
+        .pixels = rows(32)}, true},
+      {"32 bits, version 4 header, no bit fields, other masks",
+       {.headerSize = 108, .width = w, .height = h, .bits = 32, .masks = Masks({0xFF, 0xFF00, 0xFF0000, 0}),
+        .pixels = rows(32)}, true},
+      {"32 bits, version 5 header, no bit fields, other masks and alpha",
+       {.headerSize = 124, .width = w, .height = h, .bits = 32, .masks = Masks({0xFF, 0xFF00, 0xFF0000, 0xFF000000}),
+        .pixels = rows(32)}, true},
+      // Left to the toolkit: masks of more than 8 bits, an alpha mask without bit fields but a
+      // 32-bit picture's top byte, a 1-bit picture of one colour; a header of 56 bytes, which
       // the toolkit refuses.
       {"32 bits, 10-bit masks",
        {.width = w, .height = h, .bits = 32, .compression = 3, .masks = Masks({0x3FF00000, 0xFFC00, 0x3FF}),
         .pixels = rows(32)}, false},
-      {"16 bits, version 5 header, no bit fields",
-       {.headerSize = 124, .width = w, .height = h, .bits = 16, .masks = Masks({0xF800, 0x07E0, 0x001F}),
+      {"16 bits, version 4 header, no bit fields, an alpha mask",
+       {.headerSize = 108, .width = w, .height = h, .bits = 16, .masks = Masks({0x7C00, 0x03E0, 0x001F, 0x8000}),
         .pixels = rows(16)}, false},
+      {"32 bits, version 5 header, no bit fields, a small alpha mask",
+       {.headerSize = 124, .width = w, .height = h, .bits = 32, .masks = Masks({0xFF0000, 0xFF00, 0xFF, 0x0F000000}),
+        .pixels = rows(32)}, false},
       {"1 bit, one colour", {.width = w, .height = h, .bits = 1, .colours = 1, .palette = Le32(0x405060),
                              .pixels = rows(1)}, false},
       {"header of 56 bytes", {.headerSize = 56, .width = w, .height = h, .bits = 24, .pixels = rows(24)}, false},
