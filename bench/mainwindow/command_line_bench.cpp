@@ -1,8 +1,9 @@
 // A document opened by a double click (named on the command line) against the same document
 // opened as the File menu's load opens it, through the real window on the offscreen platform:
 //
-// - BM_DoubleClicked: from the window's construction to its first frame, the document outside
-//   the ornaments folder (so start-up keeps a copy of it there);
+// - BM_DoubleClicked: from the window's construction to the first frame the user sees (the
+//   splash gone), the document outside the ornaments folder (so start-up keeps a copy of it
+//   there); behind_splash_ms: to the first frame drawn, still under the splash;
 // - BM_OpenedInPlace: the same start-up with the document already inside the ornaments folder
 //   (opened where it lies, nothing copied): the start-up's floor for that document;
 // - BM_FileMenuLoad: "Load Ornament..." on a started window, to the frame after the load;
@@ -92,29 +93,39 @@ struct Home {
 };
 
 // Starts the window as the program's main does, with document on its command line (none when
-// empty); the seconds from the window's construction to its first frame, or -1.
+// empty); the seconds from the window's construction to the first frame the user sees (the
+// preview's frame drawn and the splash that covers the window gone), or -1. A frame drawn while
+// the splash still covers the window is not yet seen: where behindSplash is given, it gets the
+// seconds to that one.
 double StartToFirstFrame(std::unique_ptr<TrinkoraMain>& window, BenchPrompts& prompts,
-                         desktop::QtInputState& input, const QString& document) {
+                         desktop::QtInputState& input, const QString& document,
+                         double* behindSplash = nullptr) {
   const auto start = Clock::now();
   window = std::make_unique<TrinkoraMain>(MainWindowServices{prompts, input});
   if (!window->Form_Load(QStringLiteral("/opt/trinkora/Trinkora"), QFile::encodeName(document)))
     return -1;
   window->show();
   const QImage& frame = Inside(window).Controls().Pic->Frame();
+  const auto* splash = window->findChild<QWidget*>(QStringLiteral("SplashRaft"));
   QDeadlineTimer giveUp(120000);
   while (frame.isNull() && !giveUp.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   if (frame.isNull()) return -1;
+  if (behindSplash) *behindSplash = std::chrono::duration<double>(Clock::now() - start).count();
+  while (splash && splash->isVisible() && !giveUp.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (splash && splash->isVisible()) return -1;
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // One double-clicked start in a fresh home folder: its seconds, or the reason it failed.
 std::variant<double, const char*> DoubleClickOnce(const QString& document, const QByteArray& digest,
                                                   BenchPrompts& prompts,
-                                                  desktop::QtInputState& input) {
+                                                  desktop::QtInputState& input,
+                                                  double* behindSplash = nullptr) {
   Home home;
   std::unique_ptr<TrinkoraMain> window;
-  const double seconds = StartToFirstFrame(window, prompts, input, document);
+  const double seconds = StartToFirstFrame(window, prompts, input, document, behindSplash);
   if (seconds < 0) return "no first frame";
   // The copy is complete once the document shows.
   if (Digest(home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName()) != digest)
@@ -141,29 +152,39 @@ void BM_DoubleClicked(benchmark::State& state, int width, int height, int slices
   const QByteArray digest = Digest(document);
   BenchPrompts prompts;
   desktop::QtInputState input;
+  double behindSplash = 0;
   for (auto _ : state) {
-    const auto seconds = DoubleClickOnce(document, digest, prompts, input);
+    double drawn = 0;
+    const auto seconds = DoubleClickOnce(document, digest, prompts, input, &drawn);
     if (const auto* failure = std::get_if<const char*>(&seconds))
       return state.SkipWithError(*failure);
     state.SetIterationTime(std::get<double>(seconds));
+    behindSplash += drawn;
   }
   state.counters["archive_MB"] = static_cast<double>(QFileInfo(document).size()) / (1 << 20);
+  state.counters["behind_splash_ms"] =
+      benchmark::Counter(behindSplash * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenedInPlace(benchmark::State& state, int width, int height, int slices) {
   const QString& document = Document(width, height, slices);
   BenchPrompts prompts;
   desktop::QtInputState input;
+  double behindSplash = 0;
   for (auto _ : state) {
     Home home;
     QDir().mkpath(home.Ornaments());
     const QString inside = home.Ornaments() + QLatin1Char('/') + QFileInfo(document).fileName();
     if (!QFile::copy(document, inside)) return state.SkipWithError("cannot place the document");
     std::unique_ptr<TrinkoraMain> window;
-    const double seconds = StartToFirstFrame(window, prompts, input, inside);
+    double drawn = 0;
+    const double seconds = StartToFirstFrame(window, prompts, input, inside, &drawn);
     if (seconds < 0) return state.SkipWithError("no first frame");
     state.SetIterationTime(seconds);
+    behindSplash += drawn;
   }
+  state.counters["behind_splash_ms"] =
+      benchmark::Counter(behindSplash * 1000, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FileMenuLoad(benchmark::State& state, int width, int height, int slices) {
