@@ -698,10 +698,12 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
               c.thumb1.isEmpty() ? QSize(8, 8) : QSize(64, 48));
     EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").size(),
               c.thumb2.isEmpty() ? QSize(2, 2) : QSize(48, 64));
-    if (!c.thumb1.isEmpty())
+    if (!c.thumb1.isEmpty()) {
       EXPECT_EQ(staged->pictures.value("ThumbPic1.jpg").pixelColor(30, 20), QColor(Qt::darkGreen));
-    if (!c.thumb2.isEmpty())
+    }
+    if (!c.thumb2.isEmpty()) {
       EXPECT_EQ(staged->pictures.value("ThumbPic2.jpg").pixelColor(20, 30), QColor(Qt::darkGreen));
+    }
   }
 }
 
