@@ -1,9 +1,9 @@
 #include "document/document_files.h"
 
 #include "common/file_utils.h"
-#include "document/file_dialogs.h"
-#include "document/last_ornament.h"
-#include "document/startup.h"
+#include "platform/desktop/file_dialogs.h"
+#include "session/last_ornament.h"
+#include "session/startup.h"
 #include "platform/imaging/kit_image.h"
 
 #include <QDir>

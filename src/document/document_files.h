@@ -29,7 +29,7 @@
 // name before it names a file.
 
 #include "document/app_folders.h"
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "document/ornament_file.h"
 #include "document/ornament_settings.h"
 #include "document/recent_ornaments.h"

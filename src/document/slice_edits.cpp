@@ -1,7 +1,7 @@
 #include "document/slice_edits.h"
 
 #include "common/file_utils.h"
-#include "document/file_dialogs.h"
+#include "platform/desktop/file_dialogs.h"
 #include "document/slice_document.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/clipboard_formats.h"
@@ -83,7 +83,7 @@ void SliceEdits::AddPictureFile(bool fromOrnament) {
     request.filter = QStringLiteral("Picture Files (Picture*.png)|Picture*.png|");
   }
   // Another ornament's pictures lie unpacked in the work folder.
-  const QString file = FileBrowser(prompts_, folders_).BrowseForFile(request, fromOrnament);
+  const QString file = FileBrowser(prompts_, folders_.DataFolder, folders_.WorkFolder).BrowseForFile(request, fromOrnament);
   QString refusal;  // why the imaging kit will not take the picture
   bool usable = !file.isEmpty();
   if (usable) {

@@ -15,8 +15,8 @@
 // - Load Picture's refusal names the imaging kit's reason under its message (a named pipe, a
 //   damaged or too large picture), as Add Pic File does.
 
-#include "document/busy_state.h"
-#include "document/file_dialogs.h"
+#include "session/busy_state.h"
+#include "platform/desktop/file_dialogs.h"
 #include "editing/crop_edit_dialog.h"
 #include "services/document_services.h"
 

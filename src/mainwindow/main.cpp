@@ -1,5 +1,5 @@
 #include "common/large_blocks.h"
-#include "document/startup.h"
+#include "session/startup.h"
 #include "mainwindow/main_window.h"
 #include "platform/desktop/quit_signals.h"
 #include "platform/desktop/font_warm_up.h"

@@ -5,8 +5,8 @@
 // subsystems' services together.
 
 #include "common/screen_scale.h"
-#include "document/busy_state.h"
-#include "document/startup.h"
+#include "session/busy_state.h"
+#include "session/startup.h"
 #include "mainwindow/command_table.h"
 #include "mainwindow/sheet_menus.h"
 #include "mainwindow/window_caption_hint.h"

@@ -32,7 +32,7 @@
 // the program's (desktop::SteadyClock, which is that monotonic clock; tests hand in their own).
 // A display whose clock differs (a remote X server) simply has no press refused this way.
 
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "mainwindow/command_table.h"
 #include "platform/desktop/clock.h"
 #include "platform/desktop/prompts.h"

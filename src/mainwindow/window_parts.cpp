@@ -6,7 +6,7 @@
 #include "editing/picture_import.h"
 #include "editing/print_cell_job.h"
 #include "editing/slice_editor.h"
-#include "document/file_dialogs.h"
+#include "platform/desktop/file_dialogs.h"
 #include "document/document_files.h"
 #include "mainwindow/layout/window_sizing.h"
 #include "mainwindow/menu_commands.h"
@@ -80,7 +80,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
       PictureImportCalls{
           .BrowseForFile =
               [this](const BrowseRequest& r) {
-                return FileBrowser(prompts_, folders_).BrowseForFile(r);
+                return FileBrowser(prompts_, folders_.DataFolder, folders_.WorkFolder).BrowseForFile(r);
               },
           // Over the dialog that asked for it (publishing's), else over the window.
           .RunCropDialog =

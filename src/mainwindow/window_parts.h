@@ -4,7 +4,7 @@
 // and the editor are always the parts' own.
 
 #include "document/app_folders.h"
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "document/slice_table.h"
 #include "preview/d3d_init.h"
 #include "platform/desktop/clock.h"
@@ -14,8 +14,8 @@
 #include "platform/desktop/viewer_lookup.h"
 #include "document/document_files.h"
 #include "editing/editor_state.h"
-#include "mainwindow/document/author_dialog.h"
-#include "mainwindow/document/recent_menu_items.h"
+#include "mainwindow/file_menu/author_dialog.h"
+#include "mainwindow/file_menu/recent_menu_items.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"

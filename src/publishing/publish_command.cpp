@@ -2,7 +2,7 @@
 
 #include "common/at_scope_end.h"
 #include "common/file_utils.h"
-#include "document/file_dialogs.h"
+#include "platform/desktop/file_dialogs.h"
 #include "platform/desktop/prompts.h"
 
 #include <QDir>

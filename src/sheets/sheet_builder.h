@@ -5,7 +5,7 @@
 // to the output. Everything outside the sheets is reached through SheetHost, so the builder
 // runs and is tested without a window; the 3D preview through its services.
 
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "document/sheet_state.h"
 #include "platform/imaging/kit_image.h"
 #include "services/document_services.h"

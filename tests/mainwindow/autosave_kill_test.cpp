@@ -9,7 +9,7 @@
 // test program of its own.
 
 #include "document/document_files.h"
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 #include "platform/archive/zip_archive.h"
 #include "test_home.h"
 #include "window_program.h"

@@ -4,7 +4,7 @@
 // next start.
 
 #include "document/document_files.h"
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 #include "document/slice_edits.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "test_home.h"

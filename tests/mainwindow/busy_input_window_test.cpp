@@ -3,7 +3,7 @@
 // drag it starts) on every kind of press target, a key held through the spell is refused with
 // its repeats, and the next click or key made after the spell acts.
 
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "editing/editor_view.h"
 #include "document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"

@@ -2,7 +2,7 @@
 // saved document, the tilt icon, the face map's hover marks, the caption hints, the model's
 // picture on the clipboard and "Pure Green is Transparent".
 
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "editing/slice_editor.h"
 #include "document/document_files.h"
 #include "mainwindow/slices/thumbnail_strip.h"

@@ -3,7 +3,7 @@
 // filter) or handled while the busy state holds (the runner). The presses that carry a
 // position (the 3D view, the editor's views, the face map) and the thumbnails are commands too.
 
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "editing/editor_view.h"
 #include "editing/slice_editor.h"
 #include "mainwindow/layout/icon_pair.h"

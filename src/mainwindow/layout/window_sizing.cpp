@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "common/rounding.h"
-#include "document/window_data.h"
+#include "session/window_data.h"
 #include "platform/imaging/bgr_color.h"
 
 namespace trinkora {

@@ -1,5 +1,5 @@
 #include "mainwindow/slices/slice_commands.h"
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "document/slice_document.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/imaging/kit_image.h"

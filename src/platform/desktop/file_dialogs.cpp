@@ -1,11 +1,13 @@
-#include "document/file_dialogs.h"
+#include "platform/desktop/file_dialogs.h"
 
-#include "common/file_utils.h"
-#include "common/text_fields.h"
-#include "common/text_files.h"
+#include "platform/files/durable_file.h"
+#include "platform/files/regular_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace trinkora {
 
@@ -25,6 +27,24 @@ QString CaseFreePattern(const QString& pattern) {
       out += c;
   }
   return out;
+}
+
+// The folder a purpose's file remembers: its first line. Nothing when the file is not a regular
+// file of ours to read (never waiting on a named pipe), is empty, or is larger than any folder
+// name.
+std::optional<QString> RememberedFolder(const QString& keyFile) {
+  constexpr qint64 kMaxBytes = 1 << 20;
+  QFile file;
+  if (!files::OpenRegularFile(file, keyFile) || file.size() == 0 || file.size() > kMaxBytes)
+    return std::nullopt;
+  QString text = QString::fromUtf8(file.read(kMaxBytes));
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+bool Remember(const QString& keyFile, const QString& folder) {
+  return files::WriteDurably(keyFile, (folder + QLatin1Char('\n')).toUtf8());
 }
 
 }  // namespace
@@ -47,15 +67,13 @@ QString QtFilterFromPipeFilter(const QString& pipeFilter) {
 }
 
 QString FileBrowser::BrowseForFile(const BrowseRequest& request, bool browseWorkFolderOnce) {
-  const QString keyFile = folders_.DataFile(request.key + QStringLiteral(".txt"));
-  if (!FileExists(keyFile)) WriteTextFileAtomic(keyFile, request.defaultFolder + QLatin1Char('\n'));
+  const QString keyFile = dataFolder_ + QLatin1Char('/') + request.key + QStringLiteral(".txt");
+  const std::optional<QString> remembered = RememberedFolder(keyFile);
+  if (!remembered) Remember(keyFile, request.defaultFolder);
 
   QString start = request.defaultFolder;
-  if (const auto text = ReadTextFile(keyFile)) {
-    const QStringList lines = SplitLines(*text);
-    if (!lines.isEmpty() && !lines.constFirst().isEmpty()) start = lines.constFirst();
-  }
-  if (browseWorkFolderOnce) start = folders_.WorkFolder;
+  if (remembered && !remembered->isEmpty()) start = *remembered;
+  if (browseWorkFolderOnce) start = workFolder_;
 
   desktop::FileDialogRequest dialog;
   dialog.title = request.title;
@@ -65,8 +83,7 @@ QString FileBrowser::BrowseForFile(const BrowseRequest& request, bool browseWork
   const auto chosen =
       request.isSave ? prompts_.SaveFileDialog(dialog) : prompts_.OpenFileDialog(dialog);
   if (!chosen || chosen->isEmpty()) return {};
-  if (!browseWorkFolderOnce)
-    WriteTextFileAtomic(keyFile, QFileInfo(*chosen).absolutePath() + QLatin1Char('\n'));
+  if (!browseWorkFolderOnce) Remember(keyFile, QFileInfo(*chosen).absolutePath());
   return *chosen;
 }
 

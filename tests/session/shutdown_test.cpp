@@ -1,4 +1,4 @@
-#include "document/shutdown.h"
+#include "session/shutdown.h"
 
 #include "common/instance_slot.h"
 #include "fake_services.h"

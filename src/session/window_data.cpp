@@ -1,4 +1,4 @@
-#include "document/window_data.h"
+#include "session/window_data.h"
 
 #include "common/number_text.h"
 #include "common/rounding.h"

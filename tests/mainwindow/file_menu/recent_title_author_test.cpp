@@ -1,9 +1,9 @@
 // The recent list with its menu items, and title, author, auto-save and the Author dialog.
 
-#include "mainwindow/document/author_dialog.h"
+#include "mainwindow/file_menu/author_dialog.h"
 #include "document/recent_ornaments.h"
 #include "document/title_author.h"
-#include "mainwindow/document/recent_menu_items.h"
+#include "mainwindow/file_menu/recent_menu_items.h"
 #include "disk_full.h"
 #include "../../document/files/scene_fake.h"
 #include "scripted_prompts.h"

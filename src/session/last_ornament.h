@@ -20,7 +20,7 @@
 // next start offers to load it. The exits of two copies take turns (AutosaveTurn).
 
 #include "document/app_folders.h"
-#include "document/startup.h"
+#include "session/startup.h"
 #include "platform/desktop/prompts.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "document/startup_ornaments.h"
+#include "session/startup_ornaments.h"
 
 #include "common/file_utils.h"
 #include "common/text_files.h"

@@ -1,8 +1,8 @@
-#include "document/startup.h"
+#include "session/startup.h"
 
 #include "common/file_utils.h"
 #include "common/win1252.h"
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 #include "document/ornament_file.h"
 #include "document/save_places.h"
 #include "platform/archive/zip_archive.h"

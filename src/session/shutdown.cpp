@@ -1,9 +1,9 @@
-#include "document/shutdown.h"
+#include "session/shutdown.h"
 
 #include "common/file_utils.h"
 #include "common/instance_slot.h"
 #include "common/text_files.h"
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 
 #include "common/file_utils.h"
 #include "common/text_files.h"
 #include "document/ornament_file.h"
-#include "document/shutdown.h"
+#include "session/shutdown.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/files/file_copy.h"
 #include "platform/files/regular_file.h"

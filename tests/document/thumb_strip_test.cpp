@@ -1,15 +1,7 @@
-#include "document/busy_state.h"
-#include "document/file_dialogs.h"
 #include "document/thumb_strip.h"
-#include "scripted_prompts.h"
-#include "test_home.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QRegularExpression>
-#include <QFile>
-#include <stdexcept>
 
 namespace trinkora {
 namespace {
@@ -117,74 +109,6 @@ TEST(ThumbStrip, ScrollsTheMarkedThumbnailIntoView) {
   EXPECT_EQ(s.enabled, false);
   // A slice no thumbnail shows: nothing happens.
   EXPECT_FALSE(few.ThumbShowingForSlice(42, min, 10, 380, min, 0, 5).value);
-}
-
-TEST(BusyState, ScopeGuardLeavesTheBusyStateOnException) {
-  QList<bool> shown;
-  BusyState busy([&](bool b) { shown << b; });
-  try {
-    BusyScope scope(busy);
-    EXPECT_TRUE(busy.BusyFlag());
-    throw std::runtime_error("disk full");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_FALSE(busy.BusyFlag());
-  EXPECT_EQ(shown, (QList<bool>{true, false}));
-}
-
-// The refusal of presses while busy is the command table's (command_table_test.cpp).
-TEST(BusyState, AFlagNotACount) {
-  BusyState busy;
-  {
-    BusyScope outer(busy);
-    EXPECT_TRUE(busy.BusyFlag());
-    {
-      BusyScope inner(busy);
-    }
-    EXPECT_FALSE(busy.BusyFlag());  // the inner end ended it
-    busy.IamWorkingHere(true);
-    EXPECT_TRUE(busy.BusyFlag());
-  }
-  EXPECT_FALSE(busy.BusyFlag());
-}
-
-TEST(FileDialogs, RemembersTheFolderPerPurpose) {
-  testing::ScriptedPrompts prompts;
-  const AppFolders folders = MakeAppFolders(testing::TestPath("data"), testing::TestPath("docs"), 1);
-  QDir().mkpath(folders.DataFolder);
-  testing::WriteFile(folders.DataFile("LastPicImportLoc.txt"), "");  // empty: default again
-  FileBrowser browser(prompts, folders);
-  BrowseRequest request{false, "Add Picture", "Image Files (*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png|",
-                        "LastPicImportLoc", "/home/u/Desktop", ""};
-  prompts.Text(QString("/media/photos/2026/tree.jpg"));
-  EXPECT_EQ(browser.BrowseForFile(request), "/media/photos/2026/tree.jpg");
-  EXPECT_EQ(prompts.lastFileRequest.folder, "/home/u/Desktop");
-  EXPECT_EQ(prompts.lastFileRequest.filter,
-            "Image Files (*.[bB][mM][pP] *.[jJ][pP][gG] *.[pP][nN][gG])");
-  // The patterns match whatever the case of a name.
-  const QRegularExpression jpg(QRegularExpression::wildcardToRegularExpression("*.[jJ][pP][gG]"));
-  for (const char* name : {"tree.jpg", "Tree.JPG", "Photo.Jpg"}) EXPECT_TRUE(jpg.match(name).hasMatch());
-
-  prompts.Text(std::nullopt);  // Cancel: empty result, folder kept
-  EXPECT_EQ(browser.BrowseForFile(request), QString());
-  prompts.Text(QString("/x/y.png"));
-  browser.BrowseForFile(request);
-  EXPECT_EQ(prompts.lastFileRequest.folder, "/media/photos/2026");
-
-  // Once in the work folder, remembering nothing.
-  prompts.Text(QString("/tmp/w/Picture3.png"));
-  browser.BrowseForFile({false, "Pick", "Picture Files (Picture*.png)|Picture*.png|",
-                         "LastPicImportLoc", "/home/u/Desktop", ""},
-                        /*browseWorkFolderOnce=*/true);
-  EXPECT_EQ(prompts.lastFileRequest.folder, folders.WorkFolder);
-  prompts.Text(std::nullopt);
-  browser.BrowseForFile(request);
-  EXPECT_EQ(prompts.lastFileRequest.folder, "/x");
-}
-
-TEST(FileDialogs, DateTimeStamp) {
-  EXPECT_EQ(GetDateTimeString(QDateTime(QDate(2026, 3, 5), QTime(7, 9))), "2026-03-05-07-09");
-  EXPECT_EQ(GetDateTimeString(QDateTime(QDate(2026, 12, 31), QTime(23, 59))), "2026-12-31-23-59");
 }
 
 }  // namespace

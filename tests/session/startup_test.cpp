@@ -1,6 +1,6 @@
-#include "document/startup.h"
+#include "session/startup.h"
 
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 #include "document/ornament_file.h"
 #include "document/save_places.h"
 
@@ -565,7 +565,7 @@ TEST(Startup, AStartKilledWhileItCopiesLeavesNothingTheNextStartKeeps) {
 }  // namespace
 }  // namespace trinkora
 
-#include "document/startup_ornaments.h"
+#include "session/startup_ornaments.h"
 #include "platform/archive/zip_archive.h"
 
 namespace trinkora {

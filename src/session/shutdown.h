@@ -3,7 +3,7 @@
 // instance and work folders, WindowData.txt, RotateModel.txt and the program reset.
 
 #include "document/app_folders.h"
-#include "document/window_data.h"
+#include "session/window_data.h"
 #include "platform/desktop/prompts.h"
 #include "services/document_services.h"
 #include "services/preview_services.h"

@@ -1,4 +1,4 @@
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/document/author_dialog.h"
+#include "mainwindow/file_menu/author_dialog.h"
 
 #include "common/file_utils.h"
 #include "common/number_text.h"

@@ -1,11 +1,12 @@
 #pragma once
 // File dialogs that remember their folder per purpose, and the date-and-time stamp.
 
-#include "document/app_folders.h"
 #include "platform/desktop/prompts.h"
 
 #include <QDateTime>
 #include <QString>
+
+#include <utility>
 
 namespace trinkora {
 
@@ -20,8 +21,10 @@ struct BrowseRequest {
 
 class FileBrowser {
  public:
-  FileBrowser(desktop::Prompts& prompts, const AppFolders& folders)
-      : prompts_(prompts), folders_(folders) {}
+  // dataFolder holds each purpose's remembered folder; workFolder is where a browse of the
+  // work folder opens.
+  FileBrowser(desktop::Prompts& prompts, QString dataFolder, QString workFolder)
+      : prompts_(prompts), dataFolder_(std::move(dataFolder)), workFolder_(std::move(workFolder)) {}
 
   // The chosen path, or empty on Cancel. The next dialog of the same purpose opens in the
   // folder of this choice. browseWorkFolderOnce: this dialog opens in the work folder and
@@ -30,7 +33,7 @@ class FileBrowser {
 
  private:
   desktop::Prompts& prompts_;
-  const AppFolders& folders_;
+  QString dataFolder_, workFolder_;
 };
 
 // The pipe-form filter as the dialogs take it. Names match without regard to case.

@@ -1,7 +1,7 @@
 // The autosave's mark, what an exit keeps instead of saving over it, and the start's offer of
 // what was kept.
 
-#include "document/last_ornament.h"
+#include "session/last_ornament.h"
 
 #include "disk_full.h"
 #include "named_pipe.h"
