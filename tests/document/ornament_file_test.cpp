@@ -647,8 +647,8 @@ TEST(OrnamentFile, ADocumentOfTooManyPixelsIsRefusedByNameBeforeItsPicturesAreDe
 TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatALoadHolds) {
   // The strip shows thumbnails of at most 64 pixels, so a load keeps no more of them, whatever
   // their files hold. The memory budget counts what the load keeps and what a decode holds
-  // beside it: a PNG thumbnail and a 24-bit BMP one are read row by row at 64 pixels, a BMP
-  // of a palette is held whole while it is scaled, and the current slice's picture is kept whole.
+  // beside it: a PNG thumbnail and a BMP one (24 bits or a palette) are read row by row at 64
+  // pixels, and the current slice's picture is kept whole.
   auto picture = [](int width, int height, const char* format, bool palette = false) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
@@ -670,11 +670,10 @@ TEST(OrnamentFile, ThumbnailsAreKeptAtTheStripSizeAndTheMemoryBudgetCountsWhatAL
       {"big thumbnails, default budget", wide, tall, {}, kMaxLoadPixels, ""},
       {"a PNG thumbnail read at 64 pixels fits a small budget", wide, {}, {}, 1'000'000, ""},
       {"a 24-bit BMP thumbnail read at 64 pixels fits too", {}, tallPlain, {}, 1'000'000, ""},
-      {"a palette BMP thumbnail held whole while it is scaled does not", {}, tall, {}, 1'000'000,
-       "holds pictures that need more memory than can be loaded: loading them would hold 4 "
-       "million pixels at once, and at most 1 million are accepted for one ornament."},
+      {"a palette BMP thumbnail read at 64 pixels fits as well", {}, tall, {}, 1'000'000, ""},
       {"the current slice's picture is kept whole", {}, {}, current, 1'000'000,
-       "loading them would hold 3 million pixels at once"},
+       "holds pictures that need more memory than can be loaded: loading them would hold 3 "
+       "million pixels at once, and at most 1 million are accepted for one ornament."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
