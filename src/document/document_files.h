@@ -22,7 +22,7 @@
 // open commands, the recent items and a picture made into a new ornament; the program reset,
 // which ends without the exit's save, asks it too. The exit's autosave asks nothing; it
 // remembers the changed mark beside LastOrnament.orn, so the changes count again once it is
-// loaded, and it never saves over another copy's unsaved autosave (document/last_ornament.h).
+// loaded, and it never saves over another copy's unsaved autosave (session/last_ornament.h).
 //
 // Title and author are the open ornament's: a load takes the document's own or none, a new
 // ornament starts with none. A title that came from a document is reduced to one safe file
@@ -157,7 +157,7 @@ class DocumentFiles final : public DocumentServices {
   // Reads the document where it lies while its copy is made, and waits for the copy only once
   // the document is read, before anything names it.
   bool LoadCopiedOrnament(PendingDocumentCopy& copy) override;
-  // The exit's autosave, with its mark beside it (document/last_ornament.h): whether the
+  // The exit's autosave, with its mark beside it (session/last_ornament.h): whether the
   // ornament has changes or is a new one never saved. Unsaved work of another copy's or an
   // earlier exit's autosave is kept aside first, never saved over; false when that cannot be
   // done or the autosave fails.
