@@ -521,17 +521,21 @@ void DocumentFiles::WriteSidePicture(const imaging::KitImage& model, const QStri
 
 bool DocumentFiles::SaveOrnament(const QString& path) { return SaveOrnament(path, {}); }
 
-bool DocumentFiles::SaveOrnament(const QString& path, const std::function<bool()>& beforePack) {
+bool DocumentFiles::SaveOrnament(const QString& path, const AutosaveSteps& steps) {
   const bool autosave = path.isEmpty();
   const QString target = autosave ? LastOrnamentPath() : path;
   if (lastOrnamentHeld_ && SamePath(target, LastOrnamentPath())) return false;
   BusyScope busy(busy_);
+  const OrnamentDocument d = CollectDocument(target);
+  QString error = ValidateOrnament(d);
+  const std::vector<RecordMember> records =
+      error.isEmpty() ? OrnamentRecords(d) : std::vector<RecordMember>();
+  // Before anything is written: the caller is told, and told nothing more when it refuses.
+  if (steps.beforeWrite && !steps.beforeWrite(records)) return false;
   editor_.FlushTextureFiles();  // a turn drag's texture files belong in the document
   slices_.CleanUpFiles();
 
-  const OrnamentDocument d = CollectDocument(target);
-  QString error;
-  bool saved = WriteOrnamentFolder(folders_.InstanceFolder, d, &error);
+  bool saved = error.isEmpty() && WriteOrnamentRecords(folders_.InstanceFolder, records, &error);
   const SliceThumbs& strip = slices_.Thumbs();
   for (int t = 1; saved && t <= strip.ThumbCount(); ++t) {
     // The thumbnails are the document's pictures, whatever the strip's widgets show.
@@ -550,9 +554,9 @@ bool DocumentFiles::SaveOrnament(const QString& path, const std::function<bool()
     saved = error.isEmpty();
   }
   const QStringList overtaken = saved ? TellOvertakenMembers(target) : QStringList();
-  if (saved && beforePack && !beforePack()) {
-    saved = false;
-    error = QStringLiteral("Its mark cannot be written beside it.");
+  if (saved && steps.beforePack) {
+    error = steps.beforePack();
+    saved = error.isEmpty();
   }
   if (saved) saved = PackOrnament(folders_.InstanceFolder, target, &error);
   // Told once: the saved document holds the slices' files under those names now.
@@ -580,9 +584,7 @@ bool DocumentFiles::SaveLastOrnament() {
   if (lastOrnamentHeld_) return false;  // never saved over, nor its mark
   const AutosaveMark mark{.changed = ornamentChanged_, .neverSaved = neverSaved_,
                           .id = NewAutosaveId()};
-  const auto save = [this](const std::function<bool()>& beforePack) {
-    return SaveOrnament(QString(), beforePack);
-  };
+  const auto save = [this](const AutosaveSteps& steps) { return SaveOrnament(QString(), steps); };
   if (!SaveAutosave(folders_, takenOverAutosave_, mark, save)) return false;
   takenOverAutosave_ = mark.id;
   return true;

@@ -53,6 +53,8 @@
 
 namespace trinkora {
 
+struct AutosaveSteps;
+
 // The open document's state as the window shows it: which document is open and whether it has
 // changes the next save keeps.
 struct DocumentStateChange {
@@ -111,9 +113,10 @@ class DocumentFiles final : public DocumentServices {
   // Saves to path; an empty path is the autosave LastOrnament.orn. True when the file is
   // complete on disk.
   bool SaveOrnament(const QString& path);
-  // The same, with beforePack run once the document folder is complete and before the archive
-  // is written; its false fails the save.
-  bool SaveOrnament(const QString& path, const std::function<bool()>& beforePack);
+  // The same, running the autosave's steps (document/last_ornament.h): beforeWrite before the
+  // save writes anything, beforePack once the document folder is complete and before the
+  // archive is written; either fails the save.
+  bool SaveOrnament(const QString& path, const AutosaveSteps& steps);
   // "Save Ornament...". silentSave (a sheet's save before its build) saves without a dialog
   // under the document's title in the ornaments folder, unless a file there has that name.
   bool mnuSaveOrnament_Click(bool silentSave = false);

@@ -234,6 +234,17 @@ QString ValidateOrnament(const OrnamentDocument& document);
 bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& document,
                          QString* errorText = nullptr);
 
+// One record member of a document's folder as a save writes it.
+struct RecordMember {
+  QString name;
+  QByteArray bytes;
+};
+// The records WriteOrnamentFolder writes for a document that validates, in its order.
+std::vector<RecordMember> OrnamentRecords(const OrnamentDocument& document);
+// Writes the records into folder as WriteOrnamentFolder does.
+bool WriteOrnamentRecords(const QString& folder, const std::vector<RecordMember>& records,
+                          QString* errorText = nullptr);
+
 // True for a file name a document's reader reads, whatever its case: the records of every
 // layout, PicTitle.txt, Model.jpg, and the four files of each slice 0 to MaxSlices
 // (Picture<n>.png, Texture<n>.jpg, Texture<n>.png, ThumbPic<n>.jpg; n without a leading zero).

@@ -27,14 +27,7 @@ using namespace ornament_io;
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QString* errorText) {
-  auto fail = [&](const QString& text) {
-    if (errorText) *errorText = text;
-    return false;
-  };
-  const QString problem = ValidateOrnament(d);
-  if (!problem.isEmpty()) return fail(problem);
-
+std::vector<RecordMember> OrnamentRecords(const OrnamentDocument& d) {
   QByteArray info = WriteOrnamentInfoRecord(d.Info);
 
   QByteArray faces;
@@ -55,35 +48,46 @@ bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QStri
                        PrintNum(std::int32_t{0}) + PrintNum(0.0f) + PrintNum(0.0f) +
                        PrintNum(0.0f) + kCrLf;
 
-  struct Member {
-    const char* name;
-    QByteArray bytes;
-  };
-  std::vector<Member> members = {
-      {OrnamentVersionFile, ToWin1252(PrintNum(std::int16_t{11}) + kCrLf)},
-      {OrnamentInfoFile, info},
-      {TextureInfoFile, faces},
-      {SliceInfoFile, slices},
-      {Thumbs2SliceFile, ToWin1252(thumbs)},
-      {MoreValuesFile, ToWin1252(more)},
+  std::vector<RecordMember> members = {
+      {QLatin1String(OrnamentVersionFile), ToWin1252(PrintNum(std::int16_t{11}) + kCrLf)},
+      {QLatin1String(OrnamentInfoFile), info},
+      {QLatin1String(TextureInfoFile), faces},
+      {QLatin1String(SliceInfoFile), slices},
+      {QLatin1String(Thumbs2SliceFile), ToWin1252(thumbs)},
+      {QLatin1String(MoreValuesFile), ToWin1252(more)},
   };
   if (d.TexCoords) {
     QString vertices;
     for (const TexCoord& c : *d.TexCoords) vertices += PrintNum(c.tu) + PrintNum(c.tv) + kCrLf;
-    members.push_back({VertexBufferFile, ToWin1252(vertices)});
+    members.push_back({QLatin1String(VertexBufferFile), ToWin1252(vertices)});
   }
-  if (d.Title) members.push_back({OrnTitleFile, TextLine(*d.Title)});
-  if (d.Author) members.push_back({OrnAuthorFile, TextLine(*d.Author)});
+  if (d.Title) members.push_back({QLatin1String(OrnTitleFile), TextLine(*d.Title)});
+  if (d.Author) members.push_back({QLatin1String(OrnAuthorFile), TextLine(*d.Author)});
+  return members;
+}
 
-  for (const Member& m : members) {
-    const QString name = QLatin1String(m.name);
+bool WriteOrnamentRecords(const QString& folder, const std::vector<RecordMember>& records,
+                          QString* errorText) {
+  for (const RecordMember& m : records) {
     // A member of the same name in other case, from an archive made elsewhere, goes first.
-    const QString existing = MemberPath(folder, name);
-    if (!existing.isEmpty() && QFileInfo(existing).fileName() != name) QFile::remove(existing);
-    if (!WriteWorkingFile(folder + QLatin1Char('/') + name, m.bytes))
-      return fail(QStringLiteral("%1 cannot be written into \"%2\".").arg(name, folder));
+    const QString existing = MemberPath(folder, m.name);
+    if (!existing.isEmpty() && QFileInfo(existing).fileName() != m.name) QFile::remove(existing);
+    if (!WriteWorkingFile(folder + QLatin1Char('/') + m.name, m.bytes)) {
+      if (errorText)
+        *errorText = QStringLiteral("%1 cannot be written into \"%2\".").arg(m.name, folder);
+      return false;
+    }
   }
   return true;
+}
+
+bool WriteOrnamentFolder(const QString& folder, const OrnamentDocument& d, QString* errorText) {
+  const QString problem = ValidateOrnament(d);
+  if (!problem.isEmpty()) {
+    if (errorText) *errorText = problem;
+    return false;
+  }
+  return WriteOrnamentRecords(folder, OrnamentRecords(d), errorText);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "session/last_ornament.h"
 
 #include "common/file_utils.h"
+#include "common/instance_slot.h"
 #include "common/text_files.h"
 #include "document/ornament_file.h"
 #include "session/shutdown.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUuid>
 
@@ -34,6 +37,13 @@ QString KeptListFile(const AppFolders& folders) {
   return folders.DataFile(QLatin1String(kKeptOrnamentsFile));
 }
 
+// The list of one running copy, written without the turn (a start keeps a killed exit's work
+// before it may have one); only that copy writes it, and the turn's holder takes it into the
+// shared list once that copy is no longer running (or is the holder).
+QString CopysListFile(const AppFolders& folders, int number) {
+  return folders.DataFile(QStringLiteral("KeptOrnaments-%1.txt").arg(number));
+}
+
 // A file the kept list may name: a regular file (no link) lying in the ornaments or the data
 // folder, where only the program keeps autosaves. A list edited to name anything else (a file
 // elsewhere, a named pipe) is not followed.
@@ -47,24 +57,88 @@ bool IsKeptFile(const AppFolders& folders, const QString& path) {
   return false;
 }
 
-QStringList ReadKeptList(const AppFolders& folders) {
-  const auto text = ReadTextFile(KeptListFile(folders));
+QStringList ReadListFile(const QString& file) {
+  const auto text = ReadTextFile(file);
   return text ? text->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
 
-bool WriteKeptList(const AppFolders& folders, const QStringList& list) {
-  const QString file = KeptListFile(folders);
+bool WriteListFile(const QString& file, const QStringList& list) {
   if (list.isEmpty()) return !QFileInfo::exists(file) || QFile::remove(file);
   return WriteTextFileAtomic(file, list.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
-// Moves file under a free kept name into the ornaments folder, else into the data folder
-// (whose reset keeps such names). The new path; empty when neither move worked.
-QString MoveToKeptName(const QString& file, const AppFolders& folders) {
+QStringList ReadKeptList(const AppFolders& folders) { return ReadListFile(KeptListFile(folders)); }
+
+bool WriteKeptList(const AppFolders& folders, const QStringList& list) {
+  return WriteListFile(KeptListFile(folders), list);
+}
+
+// The copies' own lists lying in the data folder, by copy number.
+QMap<int, QString> CopysListFiles(const AppFolders& folders) {
+  static const QRegularExpression name(QStringLiteral("^KeptOrnaments-(\\d+)\\.txt$"));
+  QMap<int, QString> lists;
+  for (const QString& file : QDir(folders.DataFolder).entryList({"KeptOrnaments-*.txt"}, QDir::Files)) {
+    const auto match = name.match(file);
+    if (match.hasMatch()) lists.insert(match.captured(1).toInt(), folders.DataFile(file));
+  }
+  return lists;
+}
+
+// Whether the turn's holder may take copy number's list (or its left-over temporary files):
+// that copy is this one, or no longer running.
+bool ListIsFree(const AppFolders& folders, int number) {
+  return number == folders.InstanceNumber || !InstanceSlot::IsHeld(folders.DataFolder, number);
+}
+
+// In the turn: the lists of copies no longer running (and this copy's own) go into the shared
+// list, which is written before they go (a start killed in between lists a file twice, and
+// the copy is dropped when it is offered).
+void TakeCopysLists(const AppFolders& folders) {
+  const QMap<int, QString> lists = CopysListFiles(folders);
+  QStringList shared = ReadKeptList(folders);
+  QStringList taken;
+  for (auto it = lists.begin(); it != lists.end(); ++it) {
+    if (!ListIsFree(folders, it.key())) continue;
+    for (const QString& file : ReadListFile(it.value()))
+      if (!shared.contains(file)) shared << file;
+    taken << it.value();
+  }
+  if (taken.isEmpty() || (shared != ReadKeptList(folders) && !WriteKeptList(folders, shared)))
+    return;
+  for (const QString& file : taken) QFile::remove(file);
+}
+
+// The temporary files a list or the mark was being written to when its writer was killed
+// (WriteTextFileAtomic names them ".<name>.new-<random>"); a copy's own list's only once that
+// copy is no longer running. Removed only in the turn, in which no one writes the shared ones.
+QStringList LeftoverListFiles(const AppFolders& folders) {
+  static const QRegularExpression name(
+      QStringLiteral("^\\.(?:LastOrnamentMark|KeptOrnaments(?:-(\\d+))?)\\.txt\\.new-"));
+  QStringList left;
+  const QStringList entries =
+      QDir(folders.DataFolder).entryList({".*.txt.new-*"}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& file : entries) {
+    const auto match = name.match(file);
+    if (match.hasMatch() &&
+        (match.captured(1).isEmpty() || ListIsFree(folders, match.captured(1).toInt())))
+      left << folders.DataFile(file);
+  }
+  return left;
+}
+
+// Places work under a free kept name in the ornaments folder, else in the data folder (whose
+// reset keeps such names), listing it in list before place(target) puts it there: a start or
+// an exit killed in between leaves it offered (a listed name that never came is passed over).
+// The new path; empty when neither folder took it.
+QString KeepListed(const AppFolders& folders, const QString& list,
+                   const std::function<bool(const QString& target)>& place) {
   for (const QString& parent : {folders.OrnamentsFolder, folders.DataFolder}) {
     if (parent.isEmpty() || !QDir().mkpath(parent)) continue;
     const QString target = FreeKeptName(parent);
-    if (MoveFileWhole(file, target)) return target;
+    const QStringList listed = ReadListFile(list);
+    if (!WriteListFile(list, QStringList(listed) << target)) continue;
+    if (place(target)) return target;
+    WriteListFile(list, listed);
   }
   return {};
 }
@@ -118,27 +192,78 @@ QString ExitNoteFile(const AppFolders& folders) {
   return folders.InstanceFolder + QLatin1Char('/') + QLatin1String(kExitNoteFile);
 }
 
+constexpr QLatin1StringView kCompleteLine("Complete=1");
+constexpr QLatin1StringView kRecordKey("Record=");
+
+QString FormatExitNote(const AutosaveMark& mark, const std::vector<RecordMember>& records,
+                       bool complete) {
+  QString text = FormatMark(mark);
+  if (complete) text += kCompleteLine + QLatin1Char('\n');
+  for (const RecordMember& record : records)
+    text += kRecordKey + record.name + QLatin1Char(' ') +
+            QString::fromLatin1(record.bytes.toBase64()) + QLatin1Char('\n');
+  return text;
+}
+
+// Written where it lies, with no temporary file renamed over it: from the moment the exit
+// writes anything at all, the name is there.
+bool WriteInPlace(const QString& path, const QByteArray& bytes) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += n;
+  }
+  return ::close(fd) == 0 && done == bytes.size();
+}
+
 struct ExitNote {
   AutosaveMark mark;
   bool complete = false;  // the document in the instance folder is complete
+  std::vector<RecordMember> records;
 };
 
+// A record line of the note: a record's own name and its bytes; nullopt for anything else.
+std::optional<RecordMember> ParseRecord(const QString& line) {
+  const QString name = line.mid(kRecordKey.size()).section(QLatin1Char(' '), 0, 0);
+  const auto bytes = QByteArray::fromBase64Encoding(
+      line.section(QLatin1Char(' '), 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!IsOrnamentMember(name) || name.contains(QLatin1Char('/')) || !bytes) return std::nullopt;
+  return RecordMember{name, *bytes};
+}
+
 // The note of an exit under way in the instance folder; nullopt when there is none. One that
-// cannot be read counts as an exit under way whose folder may not be complete.
+// cannot be read counts as an exit under way whose folder may not be complete, and whose
+// records are not known.
 std::optional<ExitNote> ReadExitNote(const AppFolders& folders) {
   const QString path = ExitNoteFile(folders);
   struct stat status {};
   if (::lstat(QFile::encodeName(path).constData(), &status) != 0 && errno == ENOENT)
     return std::nullopt;
-  std::optional<QString> text = ReadTextFile(path, 4096);
+  std::optional<QString> text = ReadTextFile(path);
   ExitNote note;
+  bool recordsGood = true;
   if (text) {
     QStringList lines = text->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    note.complete = lines.removeAll(QStringLiteral("Complete=1")) == 1;
+    note.complete = lines.removeAll(kCompleteLine) == 1;
+    for (const QString& line : lines) {
+      if (!line.startsWith(kRecordKey)) continue;
+      const auto record = ParseRecord(line);
+      if (record) note.records.push_back(*record);
+      recordsGood = recordsGood && record.has_value();
+    }
+    lines.removeIf([](const QString& line) { return line.startsWith(kRecordKey); });
     text = lines.join(QLatin1Char('\n'));
   }
   note.mark = ParseMark(text);
-  note.complete = note.complete && !note.mark.damaged;
+  if (note.mark.damaged || !recordsGood) {
+    note.complete = false;
+    note.records.clear();
+  }
   return note;
 }
 
@@ -150,17 +275,20 @@ QString KeepExitArchive(const AppFolders& folders) {
   if (!QFileInfo(part).isFile() || QFileInfo(part).isSymLink()) return {};
   archive::ZipReader reader;
   if (!reader.OpenArchive(part) || reader.MemberNames().isEmpty()) return {};
-  return MoveToKeptName(part, folders);
+  return KeepListed(folders, CopysListFile(folders, folders.InstanceNumber),
+                    [&](const QString& target) { return MoveFileWhole(part, target); });
 }
 
-// The document an exit left complete in the instance folder, packed under a kept name.
-QString PackExitFolder(const AppFolders& folders) {
-  for (const QString& parent : {folders.OrnamentsFolder, folders.DataFolder}) {
-    if (parent.isEmpty() || !QDir().mkpath(parent)) continue;
-    const QString target = FreeKeptName(parent);
-    if (PackOrnament(folders.InstanceFolder, target)) return target;
-  }
-  return {};
+// The document a killed exit was writing in the instance folder, its records written again
+// from its note, packed under a kept name: listed in this copy's own list first, so that a
+// start killed while it packs leaves it offered (a listed name that never came is passed
+// over). Only a folder whose records read as a document is packed.
+QString PackExitFolder(const AppFolders& folders, const ExitNote& note) {
+  const QString folder = folders.InstanceFolder;
+  if (!note.complete && note.records.empty()) return {};
+  if (!WriteOrnamentRecords(folder, note.records) || !ReadOrnamentFolder(folder)) return {};
+  return KeepListed(folders, CopysListFile(folders, folders.InstanceNumber),
+                    [&](const QString& target) { return PackOrnament(folder, target); });
 }
 
 }  // namespace
@@ -177,9 +305,11 @@ bool WriteAutosaveMark(const AppFolders& folders, const AutosaveMark& mark) {
   return WriteTextFileAtomic(folders.DataFile(QLatin1String(kAutosaveMarkFile)), FormatMark(mark));
 }
 
-bool WriteExitNote(const AppFolders& folders, const AutosaveMark& mark, bool complete) {
-  return WriteTextFileAtomic(ExitNoteFile(folders),
-                             FormatMark(mark) + (complete ? QStringLiteral("Complete=1\n") : QString()));
+bool WriteExitNote(const AppFolders& folders, const AutosaveMark& mark,
+                   const std::vector<RecordMember>& records, bool complete) {
+  const QByteArray text = FormatExitNote(mark, records, complete).toUtf8();
+  return complete ? WriteFileAtomic(ExitNoteFile(folders), text)
+                  : WriteInPlace(ExitNoteFile(folders), text);
 }
 
 void RemoveExitNote(const AppFolders& folders) { QFile::remove(ExitNoteFile(folders)); }
@@ -252,20 +382,8 @@ bool KeepUnsavedAutosave(const AppFolders& folders, const QString& takenOver, QS
   if (!QFileInfo::exists(last)) return true;
   const auto mark = ReadAutosaveMark(folders);
   if (!mark || !mark->Unsaved() || (!takenOver.isEmpty() && mark->id == takenOver)) return true;
-  // Listed before it is moved, so that an exit killed in between leaves it offered (a listed
-  // name that never came is passed over).
-  QString kept;
-  for (const QString& parent : {folders.OrnamentsFolder, folders.DataFolder}) {
-    if (parent.isEmpty() || !QDir().mkpath(parent)) continue;
-    const QString target = FreeKeptName(parent);
-    const QStringList list = ReadKeptList(folders);
-    if (!WriteKeptList(folders, QStringList(list) << target)) continue;
-    if (MoveFileWhole(last, target)) {
-      kept = target;
-      break;
-    }
-    WriteKeptList(folders, list);
-  }
+  const QString kept = KeepListed(folders, KeptListFile(folders),
+                                  [&](const QString& target) { return MoveFileWhole(last, target); });
   if (kept.isEmpty()) return false;
   RemoveAutosaveMark(folders);
   if (keptAs) *keptAs = kept;
@@ -273,20 +391,33 @@ bool KeepUnsavedAutosave(const AppFolders& folders, const QString& takenOver, QS
 }
 
 bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
-                  const std::function<bool(const std::function<bool()>& beforePack)>& save) {
+                  const std::function<bool(const AutosaveSteps& steps)>& save) {
   const AutosaveTurn turn(folders.DataFolder);
-  // Unsaved work is noted in the instance folder until the archive and its mark are in place,
-  // and the note says once the document is complete there: an exit killed on the way leaves
-  // the next start the document (or the complete temporary archive, or at least the files).
-  if (mark.Unsaved() && !WriteExitNote(folders, mark, false)) return false;
-  // A mark that guards work goes first, so no moment has this work in the file unguarded; one
-  // that guards nothing follows the archive, so a failed save leaves the old mark with the old
-  // archive.
-  const auto noteAndMark = [&] {
-    return !mark.Unsaved() ||
-           (WriteExitNote(folders, mark, true) && WriteAutosaveMark(folders, mark));
+  // Unsaved work is noted in the instance folder from the save's first write until the archive
+  // and its mark are in place, with the records the save writes, and the note says once the
+  // document is complete there: an exit killed on the way leaves the next start the document
+  // (the complete temporary archive, or the folder with its records written again).
+  std::vector<RecordMember> noted;
+  AutosaveSteps steps;
+  steps.beforeWrite = [&](const std::vector<RecordMember>& records) {
+    noted = records;
+    return !mark.Unsaved() || WriteExitNote(folders, mark, noted, false);
   };
-  if (!KeepUnsavedAutosave(folders, takenOver) || !save(noteAndMark)) {
+  steps.beforePack = [&]() -> QString {
+    if (mark.Unsaved() && !WriteExitNote(folders, mark, noted, true))
+      return QStringLiteral("A note of the exit cannot be written beside it.");
+    // Only now that this document is whole may another autosave's unsaved work leave its
+    // place: killed before, the exit leaves it where it was.
+    if (!KeepUnsavedAutosave(folders, takenOver))
+      return QStringLiteral("The unsaved ornament it holds now cannot be kept aside.");
+    // A mark that guards work goes first, so no moment has this work in the file unguarded;
+    // one that guards nothing follows the archive, so a failed save leaves the old mark with
+    // the old archive.
+    if (mark.Unsaved() && !WriteAutosaveMark(folders, mark))
+      return QStringLiteral("Its mark cannot be written beside it.");
+    return {};
+  };
+  if (!save(steps)) {
     RemoveExitNote(folders);
     return false;
   }
@@ -296,9 +427,11 @@ bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const Aut
 }
 
 QStringList KeptOrnaments(const AppFolders& folders) {
+  QStringList listed = ReadKeptList(folders);
+  for (const QString& list : CopysListFiles(folders)) listed << ReadListFile(list);
   QStringList kept;
-  for (const QString& file : ReadKeptList(folders))
-    if (IsKeptFile(folders, file)) kept << file;
+  for (const QString& file : listed)
+    if (!kept.contains(file) && IsKeptFile(folders, file)) kept << file;
   return kept;
 }
 
@@ -306,14 +439,11 @@ QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts) {
   const AppFolders& folders = plan.folders;
   const auto note = ReadExitNote(folders);
   if (!note) return {};
-  QString kept;
-  if (note->complete) {
-    kept = KeepExitArchive(folders);
-    if (kept.isEmpty()) kept = PackExitFolder(folders);
-  }
+  QString kept = note->complete ? KeepExitArchive(folders) : QString();
+  if (kept.isEmpty()) kept = PackExitFolder(folders, *note);
   if (kept.isEmpty()) {
-    // Killed before its document was complete in the folder, or nothing could be written:
-    // the files at least leave the name the start clears, and the user is told where.
+    // A note that cannot be read, or nothing could be written: the files at least leave the
+    // name the start clears, and the user is told where.
     const QString folder = KeepInstanceFolder(folders);
     prompts.Msg(QStringLiteral("A Trinkora window ended while it was saving its ornament.\r\n"
                                "Its working files are kept in:\r\n") +
@@ -321,6 +451,7 @@ QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts) {
                 desktop::Buttons::OK, QStringLiteral("Exit"), desktop::Icon::Exclamation);
     return {};
   }
+  RemoveExitNote(folders);  // kept: a start killed from here on keeps it no second time
   plan.keptAtStart = kept;
   plan.keptAtStartMark = note->mark.id;
   return kept;
@@ -350,11 +481,12 @@ bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts) {
   const AppFolders& folders = plan.folders;
   const QString last = LastOrnamentFile(folders);
   const QString& toLoad = plan.ornamentFileToLoad;
-  const bool fromCommandLine = !toLoad.isEmpty() && toLoad != last && toLoad != plan.keptAtStart;
+  const QString& killed = plan.keptAtStart;
+  const bool fromCommandLine = !toLoad.isEmpty() && toLoad != last && toLoad != killed;
   const bool declined = !plan.loadLast && !fromCommandLine;
-  const bool toList = !plan.keptAtStart.isEmpty() && toLoad != plan.keptAtStart;
-  if (!declined && !toList && plan.keptAtStartMark.isEmpty() &&
-      !QFileInfo::exists(KeptListFile(folders))) {
+  if (!declined && killed.isEmpty() && plan.keptAtStartMark.isEmpty() &&
+      !QFileInfo::exists(KeptListFile(folders)) && CopysListFiles(folders).isEmpty() &&
+      LeftoverListFiles(folders).isEmpty()) {
     plan.autosaveSettled = true;  // nothing kept, nothing to keep: no turn to wait for
     return true;
   }
@@ -363,6 +495,8 @@ bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts) {
     // Never waited for before the window is on screen: the window comes back for it.
     const AutosaveTurn turn(folders.DataFolder, 0);
     if (!turn.Held()) return false;
+    for (const QString& file : LeftoverListFiles(folders)) QFile::remove(file);
+    TakeCopysLists(folders);
     // The mark that guarded what a killed exit had guards nothing more: that is kept now.
     const auto mark = ReadAutosaveMark(folders);
     if (!plan.keptAtStartMark.isEmpty() && mark && mark->id == plan.keptAtStartMark)
@@ -374,17 +508,20 @@ bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts) {
         QFile::remove(last);
       if (!kept.isEmpty()) plan.notOfferedNow << kept;
     }
-    if (toList) {
-      WriteKeptList(folders, ReadKeptList(folders) << plan.keptAtStart);
-      plan.notOfferedNow << plan.keptAtStart;
+    // What the killed exit had stays listed for a later start, unless it opens now.
+    if (!killed.isEmpty() && toLoad == killed) {
+      QStringList list = ReadKeptList(folders);
+      if (list.removeAll(killed) > 0) WriteKeptList(folders, list);
+    } else if (!killed.isEmpty()) {
+      plan.notOfferedNow << killed;
     }
     if (!fromCommandLine) offered = TakeOldestKept(folders, plan.notOfferedNow);
   }
   plan.autosaveSettled = true;
   if (offered.isEmpty()) return true;
   const auto answer = prompts.Msg(
-      QStringLiteral("An unsaved ornament was kept when a Trinkora window ended, instead of "
-                     "being saved over:\r\n") +
+      QStringLiteral("An ornament with unsaved work was kept when a Trinkora window "
+                     "ended:\r\n") +
           QDir::toNativeSeparators(offered) +
           QStringLiteral("\r\n\r\nDo you want to load it now? It stays there whatever you "
                          "answer."),

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace trinkora {
 
@@ -85,43 +86,65 @@ bool MoveFileWhole(const QString& file, const QString& target);
 // A free "Unsaved Ornament <date time>.orn" (or "... (2).orn") in folder.
 QString FreeKeptName(const QString& folder);
 
-// The exit's autosave, in the autosave's turn (another running copy may be replacing it at the
-// same moment): keeps what KeepUnsavedAutosave keeps, then save(beforePack) writes
-// LastOrnament.orn, running beforePack once the document is complete in the instance folder
-// and before the archive is written. The mark goes with it: before the archive when it guards
-// work, after it otherwise. Unsaved work is noted in the instance folder meanwhile
-// (WriteExitNote). False, with the old autosave and mark as they were, when it was not saved.
-bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
-                  const std::function<bool(const std::function<bool()>& beforePack)>& save);
+struct RecordMember;
 
-// The kept autosaves the starts have not offered yet, oldest first: only regular files lying
-// in the ornaments or the data folder (a list that names anything else is not followed).
+// What SaveAutosave asks of the save it runs, at two of the save's steps.
+struct AutosaveSteps {
+  // First of all, before the save writes or removes any file: the records it is about to
+  // write into the instance folder. False stops the save before it writes anything.
+  std::function<bool(const std::vector<RecordMember>& records)> beforeWrite;
+  // Once the document is complete in the instance folder, before the archive is written:
+  // empty to go on, else why the save fails.
+  std::function<QString()> beforePack;
+};
+
+// The exit's autosave, in the autosave's turn (another running copy may be replacing it at the
+// same moment): save(steps) writes LastOrnament.orn. Unsaved work is noted in the instance
+// folder from the exit's very first write on (WriteExitNote, with the records the save is
+// about to write), and the note says once the document is complete there. Only then is what
+// KeepUnsavedAutosave keeps moved aside, so an exit killed before leaves that autosave where it
+// was; then the mark: before the archive when it guards work, after it otherwise. False, with
+// the autosave and its mark where they were (or the autosave kept aside), when it was not saved.
+bool SaveAutosave(const AppFolders& folders, const QString& takenOver, const AutosaveMark& mark,
+                  const std::function<bool(const AutosaveSteps& steps)>& save);
+
+// The kept autosaves the starts have not offered yet, oldest first (KeptOrnaments.txt, then the
+// lists of single copies, KeptOrnaments-<N>.txt, that no one has taken into it yet): only
+// regular files lying in the ornaments or the data folder (a list that names anything else is
+// not followed).
 QStringList KeptOrnaments(const AppFolders& folders);
 
 // Start-up, after a left instance folder was found: when the exit of the copy that had it was
 // under way with unsaved work (WriteExitNote), keeps what that exit had as an "Unsaved
 // Ornament" in the ornaments folder (else the data folder): its complete temporary archive of
-// LastOrnament.orn when there is one, else the document packed from the instance folder once
-// it was complete there. Not listed yet (the start does that in its turn). Where it went;
-// empty when no exit was under way or no document could be kept (then the folder's files are
-// moved aside under the kept-work name, and the user is told where).
+// LastOrnament.orn when there is one, else the document packed from the instance folder, whose
+// records are written again from the note first (the exit may have been killed before it wrote
+// them all). It is listed in this copy's own list, KeptOrnaments-<N>.txt, before it is moved or
+// written, since the start has no turn yet; the start takes it into the shared list in its turn.
+// Where it went; empty when no exit was under way or no document could be kept (then the
+// folder's files are moved aside under the kept-work name, and the user is told where).
 QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts);
 
-// The note an exit with unsaved work leaves in its instance folder from its start until
-// LastOrnament.orn and its mark are in place; complete once the document is whole there.
-bool WriteExitNote(const AppFolders& folders, const AutosaveMark& mark, bool complete);
+// The note an exit with unsaved work leaves in its instance folder from its first write until
+// LastOrnament.orn and its mark are in place: the mark, the records of the document (base64),
+// and once the document is whole in the folder, that it is complete. The first one is written
+// in place, so that no moment of the exit after it lacks it; the complete one replaces it whole.
+bool WriteExitNote(const AppFolders& folders, const AutosaveMark& mark,
+                   const std::vector<RecordMember>& records, bool complete);
 void RemoveExitNote(const AppFolders& folders);
 
-// Start-up, after the last ornament was chosen, in the autosave's turn: "No" to the reload
-// question keeps LastOrnament.orn as an exit does when it holds unsaved work (else deletes
-// it); what KeepKilledExit kept and was not opened is listed; then, unless the document to
-// open came from the command line, offers the oldest kept autosave still there, other than
-// one kept in this start ("Load Kept Ornament?"); Yes makes it the document to open in place
-// of LastOrnament.orn, which stays as it is. Either answer takes it off the list; the file
-// stays where it was kept. It never waits for the turn: while another copy holds it, it does
-// nothing and returns false, so the start goes on without it and the window tries again once
-// it is on screen (a Yes then is the window's to load). True once done (at once when there is
-// nothing to do), and from then on it does nothing.
+// Start-up, after the last ornament was chosen, in the autosave's turn: left-over temporary
+// files of the kept list and the mark go, and the lists of single copies no longer running
+// (and this copy's own) are taken into KeptOrnaments.txt; "No" to the reload question keeps
+// LastOrnament.orn as an exit does when it holds unsaved work (else deletes it); what
+// KeepKilledExit kept stays listed unless it is the document to open; then, unless the
+// document to open came from the command line, offers the oldest kept autosave still there,
+// other than one kept in this start ("Load Kept Ornament?"); Yes makes it the document to open
+// in place of LastOrnament.orn, which stays as it is. Either answer takes it off the list; the
+// file stays where it was kept. It never waits for the turn: while another copy holds it, it
+// does nothing and returns false, so the start goes on without it and the window tries again
+// once it is on screen (a Yes then is the window's to load). True once done (at once when there
+// is nothing to do), and from then on it does nothing.
 bool SettleAutosaveAtStart(StartupPlan& plan, desktop::Prompts& prompts);
 
 }  // namespace trinkora

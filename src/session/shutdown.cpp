@@ -86,9 +86,10 @@ bool ResetDataFolder(const AppFolders& folders, float displayScale) {
   const QFileInfoList entries =
       dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QFileInfo& entry : entries) {
-    // Kept work, and the list of autosaves kept for the next start to offer.
+    // Kept work, and the lists of autosaves kept for the next start to offer.
+    static const QRegularExpression keptList(QStringLiteral("^KeptOrnaments(?:-\\d+)?\\.txt$"));
     if (entry.fileName().startsWith(QLatin1String(kUnsavedWorkPrefix)) ||
-        entry.fileName() == QLatin1String(kKeptOrnamentsFile))
+        keptList.match(entry.fileName()).hasMatch())
       continue;
     const auto match = instancePart.match(entry.fileName());
     if (match.hasMatch()) {

@@ -42,7 +42,7 @@ QString KeepInstanceFolder(const AppFolders& folders);
 
 // Empties the data folder back to its just-installed state, leaving only a default
 // WindowData.txt, and never touching the instance and work folders of another running copy,
-// work kept after a failed save, nor the list of kept autosaves the next start offers.
+// work kept after a failed save, nor the lists of kept autosaves the next start offers.
 // Refused (false) unless the folder is an absolute path named "Trinkora".
 bool ResetDataFolder(const AppFolders& folders, float displayScale);
 

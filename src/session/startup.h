@@ -19,9 +19,9 @@ struct StartupPlan {
   AppFolders folders;
   std::optional<InstanceSlot> slot;  // held for the whole run
   bool loadLast = true;              // false after "No" to the reload question
-  // What a killed exit of the left instance folder had, kept by the start (KeepKilledExit),
-  // and the mark of the data folder that guarded it; the autosave's settling (in its turn)
-  // lists it unless it is the document to open.
+  // What a killed exit of the left instance folder had, kept and listed by the start
+  // (KeepKilledExit), and the mark of the data folder that guarded it; the autosave's settling
+  // (in its turn) takes it off the list when it is the document to open.
   QString keptAtStart;
   QString keptAtStartMark;
   // Kept in this start, so not offered in it: the user just said not now.

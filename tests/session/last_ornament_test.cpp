@@ -3,11 +3,16 @@
 
 #include "session/last_ornament.h"
 
+#include "document/ornament_file.h"
+#include "platform/archive/zip_archive.h"
+
 #include "disk_full.h"
 #include "named_pipe.h"
 #include "read_only_folder.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
+
+#include "common/instance_slot.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +316,220 @@ TEST(LastOrnament, ExitsTakeTurns) {
   waited.restart();
   const AutosaveTurn free(f.DataFolder, 5000);
   EXPECT_LT(waited.elapsed(), 1000);
+}
+
+// The instance folder of a window whose exit was killed, holding the three-slice fixture, and
+// the records its exit was writing.
+struct KilledFolder {
+  AppFolders f = Folders();
+  std::vector<RecordMember> records;
+
+  KilledFolder() {
+    QDir().mkpath(f.InstanceFolder);
+    QString error;
+    EXPECT_TRUE(UnpackOrnament(testing::FixturePath("document/three_slices.orn"),
+                               f.InstanceFolder, &error))
+        << error.toStdString();
+    const auto document = ReadOrnamentFolder(f.InstanceFolder);
+    EXPECT_TRUE(document);
+    if (document) records = OrnamentRecords(*document);
+  }
+  int PicturesIn(const QString& orn) const {
+    archive::ZipReader reader;
+    if (!reader.OpenArchive(orn)) return -1;
+    int pictures = 0;
+    for (const QString& name : reader.MemberNames()) pictures += name.startsWith("Picture");
+    return pictures;
+  }
+};
+
+// A start keeps what a killed exit had as a document: the records the exit was writing come
+// from its note (a new ornament's folder held none), or the complete temporary archive is
+// taken whole; it is listed in the start's own list before it is written, and the note goes.
+// Only a note that cannot be read leaves the files moved aside, and the user is told.
+TEST(LastOrnament, AStartKeepsWhatAKilledExitHad) {
+  enum class Left { RecordsCut, ArchiveWhole, NoteDamaged, RecordDamaged };
+  for (Left left : {Left::RecordsCut, Left::ArchiveWhole, Left::NoteDamaged, Left::RecordDamaged}) {
+    SCOPED_TRACE(static_cast<int>(left));
+    QDir(TestPath("")).removeRecursively();
+    KilledFolder killed;
+    const AppFolders& f = killed.f;
+    const AutosaveMark mark{false, true, "k"};
+    const QString part = f.DataFile(archive::TemporaryArchiveName(kLastOrnamentFile));
+    switch (left) {
+      case Left::RecordsCut:  // killed while it wrote them: some missing, one cut short
+        ASSERT_TRUE(WriteExitNote(f, mark, killed.records, false));
+        for (const RecordMember& record : killed.records) QFile::remove(f.InstanceFolder + "/" + record.name);
+        WriteFile(f.InstanceFolder + "/OrnamentVersion.txt", "1");
+        break;
+      case Left::ArchiveWhole:
+        ASSERT_TRUE(WriteExitNote(f, mark, killed.records, true));
+        ASSERT_TRUE(PackOrnament(f.InstanceFolder, TestPath("whole.orn")));
+        QDir().mkpath(f.DataFolder);
+        ASSERT_TRUE(QFile::rename(TestPath("whole.orn"), part));
+        break;
+      case Left::NoteDamaged:
+        WriteFile(f.InstanceFolder + "/ExitUnderWay.txt", "Chan");
+        break;
+      case Left::RecordDamaged:
+        WriteFile(f.InstanceFolder + "/ExitUnderWay.txt",
+                  "Changed=0\nNeverSaved=1\nAutosave=k\nRecord=SliceInfo.dat %%\n");
+        break;
+    }
+    const QByteArray archive = QFileInfo::exists(part) ? testing::ReadAll(part) : QByteArray();
+    StartupPlan plan;
+    plan.folders = f;
+    testing::ScriptedPrompts prompts;
+    const QString kept = KeepKilledExit(plan, prompts);
+    if (left == Left::NoteDamaged || left == Left::RecordDamaged) {
+      EXPECT_TRUE(kept.isEmpty());
+      ASSERT_EQ(prompts.shown.size(), 1u);
+      EXPECT_EQ(prompts.shown[0].title, "Exit");
+      const QStringList folders = QDir(f.OrnamentsFolder).entryList({"Unsaved Ornament *"}, QDir::Dirs);
+      ASSERT_EQ(folders.size(), 1);
+      EXPECT_TRUE(QFileInfo::exists(f.OrnamentsFolder + "/" + folders[0] + "/Picture3.png"));
+      continue;
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(plan.keptAtStart, kept);
+    EXPECT_EQ(plan.keptAtStartMark, "k");
+    EXPECT_EQ(QFileInfo(kept).absolutePath(), f.OrnamentsFolder);
+    EXPECT_EQ(killed.PicturesIn(kept), 3);
+    if (left == Left::ArchiveWhole) {
+      EXPECT_EQ(testing::ReadAll(kept), archive);
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.InstanceFolder + "/ExitUnderWay.txt"));
+    EXPECT_EQ(testing::ReadAll(f.DataFile("KeptOrnaments-1.txt")), (kept + "\n").toUtf8());
+    EXPECT_EQ(KeptOrnaments(f), QStringList{kept});
+    if (left != Left::RecordsCut) continue;
+    // As a later start opens it: the records it holds are the ones the exit was writing.
+    const QString staging = TestPath("staging");
+    ASSERT_TRUE(UnpackOrnament(kept, staging));
+    for (const RecordMember& record : killed.records)
+      EXPECT_EQ(testing::ReadAll(staging + "/" + record.name), record.bytes) << record.name.toStdString();
+  }
+}
+
+// Yes to the reload question opens what a killed exit had, and it leaves the list; No leaves
+// it listed (taken from the start's own list into the shared one), not offered by this start
+// but by the next, with a question that says how it came to be kept.
+TEST(LastOrnament, WhatAKilledExitHadIsOpenedOrOfferedLater) {
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    QDir(TestPath("")).removeRecursively();
+    KilledFolder killed;
+    const AppFolders& f = killed.f;
+    ASSERT_TRUE(WriteExitNote(f, {false, true, "k"}, killed.records, false));
+    StartupPlan plan;
+    plan.folders = f;
+    plan.loadLast = yes;
+    testing::ScriptedPrompts prompts;
+    const QString kept = KeepKilledExit(plan, prompts);
+    ASSERT_FALSE(kept.isEmpty());
+    ChooseLastOrnament(plan);
+    ASSERT_TRUE(SettleAutosaveAtStart(plan, prompts));
+    EXPECT_TRUE(prompts.shown.empty()) << "not offered in the start that kept it";
+    EXPECT_FALSE(QFileInfo::exists(f.DataFile("KeptOrnaments-1.txt"))) << "taken into the shared list";
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    if (yes) {
+      EXPECT_EQ(plan.ornamentFileToLoad, kept);
+      EXPECT_TRUE(KeptOrnaments(f).isEmpty());
+      continue;
+    }
+    EXPECT_EQ(plan.ornamentFileToLoad, QString());
+    EXPECT_EQ(KeptOrnaments(f), QStringList{kept});
+    StartupPlan later;
+    later.folders = f;
+    prompts.Answer(desktop::Answer::Yes);
+    ASSERT_TRUE(SettleAutosaveAtStart(later, prompts));
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].title, "Load Kept Ornament?");
+    EXPECT_TRUE(prompts.shown[0].text.contains(QDir::toNativeSeparators(kept)));
+    EXPECT_FALSE(prompts.shown[0].text.contains("saved over")) << "it was kept from a killed exit";
+    EXPECT_EQ(later.ornamentFileToLoad, kept);
+  }
+}
+
+// Within the exit's save: the note is there, with the records, before the save writes
+// anything; another window's unsaved autosave stays in its place until this document
+// is complete, so a save that fails (or is killed) before then leaves it as it was.
+TEST(LastOrnament, AnotherAutosaveLeavesItsPlaceOnlyOnceThisDocumentIsComplete) {
+  KilledFolder exiting;
+  const AppFolders& f = exiting.f;
+  WriteFile(LastOrnamentFile(f), "the other window's work");
+  ASSERT_TRUE(WriteAutosaveMark(f, {true, false, "other"}));
+  const QString note = f.InstanceFolder + "/ExitUnderWay.txt";
+  const AutosaveMark mine{false, true, "mine"};
+  for (bool complete : {false, true}) {
+    SCOPED_TRACE(complete ? "saved" : "failed before the document was complete");
+    const bool saved = SaveAutosave(f, QString(), mine, [&](const AutosaveSteps& steps) {
+      EXPECT_TRUE(steps.beforeWrite(exiting.records));
+      EXPECT_TRUE(testing::ReadAll(note).contains("Record=SliceInfo.dat "));
+      EXPECT_EQ(testing::ReadAll(LastOrnamentFile(f)), "the other window's work");
+      if (!complete) return false;
+      EXPECT_EQ(steps.beforePack(), QString());
+      EXPECT_TRUE(testing::ReadAll(note).contains("Complete=1\n"));
+      EXPECT_FALSE(QFileInfo::exists(LastOrnamentFile(f)));
+      EXPECT_EQ(ReadAutosaveMark(f).value_or(AutosaveMark{}).id, "mine");
+      return PackOrnament(f.InstanceFolder, LastOrnamentFile(f));
+    });
+    EXPECT_EQ(saved, complete);
+    EXPECT_FALSE(QFileInfo::exists(note));
+    if (!complete) {
+      EXPECT_EQ(testing::ReadAll(LastOrnamentFile(f)), "the other window's work");
+      EXPECT_EQ(ReadAutosaveMark(f).value_or(AutosaveMark{}).id, "other");
+      EXPECT_TRUE(KeptOrnaments(f).isEmpty());
+    } else {
+      ASSERT_EQ(KeptOrnaments(f).size(), 1);
+      EXPECT_EQ(testing::ReadAll(KeptOrnaments(f)[0]), "the other window's work");
+    }
+  }
+}
+
+// In its turn a start takes the lists of copies that no longer run (and its own) into the
+// shared list, and removes what killed writers of the lists and the mark left; a running
+// copy's own list and temporary files are that copy's.
+TEST(LastOrnament, TheStartTakesInTheCopiesListsAndClearsLeftOvers) {
+  const AppFolders f = Folders();
+  QDir().mkpath(f.DataFolder);
+  auto mine = InstanceSlot::Acquire(f.DataFolder);
+  auto running = InstanceSlot::Acquire(f.DataFolder);
+  ASSERT_TRUE(mine && running);
+  ASSERT_EQ(mine->Number(), 1);
+  ASSERT_EQ(running->Number(), 2);
+  const QString shared = WriteFile(f.OrnamentsFolder + "/Unsaved Ornament 1.orn", "1");
+  const QString ended = WriteFile(f.OrnamentsFolder + "/Unsaved Ornament 3.orn", "3");
+  const QString live = WriteFile(f.OrnamentsFolder + "/Unsaved Ornament 2.orn", "2");
+  WriteFile(f.DataFile("KeptOrnaments.txt"), (shared + "\n").toUtf8());
+  WriteFile(f.DataFile("KeptOrnaments-3.txt"), (ended + "\n" + shared + "\n").toUtf8());
+  WriteFile(f.DataFile("KeptOrnaments-2.txt"), (live + "\n").toUtf8());
+  const QStringList leftOvers = {".KeptOrnaments.txt.new-1x2y3z", ".LastOrnamentMark.txt.new-abc",
+                                 ".KeptOrnaments-3.txt.new-q"};
+  for (const QString& name : leftOvers) WriteFile(f.DataFile(name), "half");
+  const QString runningsTemporary = WriteFile(f.DataFile(".KeptOrnaments-2.txt.new-r"), "half");
+  EXPECT_EQ(KeptOrnaments(f), (QStringList{shared, live, ended})) << "every list is offered";
+
+  StartupPlan plan;
+  plan.folders = f;
+  testing::ScriptedPrompts prompts;
+  prompts.Answer(desktop::Answer::No);
+  ASSERT_TRUE(SettleAutosaveAtStart(plan, prompts));
+  for (const QString& name : leftOvers) EXPECT_FALSE(QFileInfo::exists(f.DataFile(name))) << name.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(runningsTemporary));
+  EXPECT_FALSE(QFileInfo::exists(f.DataFile("KeptOrnaments-3.txt")));
+  EXPECT_EQ(testing::ReadAll(f.DataFile("KeptOrnaments-2.txt")), (live + "\n").toUtf8());
+  ASSERT_EQ(prompts.shown.size(), 1u);
+  EXPECT_TRUE(prompts.shown[0].text.contains(QDir::toNativeSeparators(shared)));
+  EXPECT_EQ(testing::ReadAll(f.DataFile("KeptOrnaments.txt")), (ended + "\n").toUtf8());
+
+  // Only left-overs: the start still clears them in its turn.
+  for (const char* list : {"KeptOrnaments.txt", "KeptOrnaments-2.txt"}) QFile::remove(f.DataFile(list));
+  const QString half = WriteFile(f.DataFile(".LastOrnamentMark.txt.new-def"), "half");
+  StartupPlan next;
+  next.folders = f;
+  ASSERT_TRUE(SettleAutosaveAtStart(next, prompts));
+  EXPECT_FALSE(QFileInfo::exists(half));
 }
 
 }  // namespace

@@ -131,15 +131,19 @@ TEST(Shutdown, ResetSparesAnotherRunningCopy) {
   EXPECT_FALSE(QFile::exists(f.folders.DataFile("DefaultAuthor.txt")));
 }
 
-// An autosave another window's exit kept is still offered after a reset.
+// An autosave another window's exit (or a start, from a killed exit) kept is still offered
+// after a reset.
 TEST(Shutdown, ResetKeepsTheListOfKeptAutosaves) {
   Fixture f;
   const QString kept = f.folders.OrnamentsFolder + "/Unsaved Ornament 1.orn";
   WriteFile(kept, "another window's work");
   WriteFile(f.folders.DataFile("KeptOrnaments.txt"), (kept + "\n").toUtf8());
+  // A start's own list of what it kept from a killed exit, not yet taken into the shared one.
+  WriteFile(f.folders.DataFile("KeptOrnaments-3.txt"), (kept + "\n").toUtf8());
   WriteFile(f.folders.DataFile("LastOrnamentMark.txt"), "Changed=1\n");
   ASSERT_TRUE(ResetDataFolder(f.folders, 1.0f));
   EXPECT_EQ(Read(f.folders.DataFile("KeptOrnaments.txt")), (kept + "\n").toUtf8());
+  EXPECT_EQ(Read(f.folders.DataFile("KeptOrnaments-3.txt")), (kept + "\n").toUtf8());
   EXPECT_FALSE(QFile::exists(f.folders.DataFile("LastOrnamentMark.txt")));
 }
 
