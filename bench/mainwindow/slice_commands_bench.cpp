@@ -3,6 +3,16 @@
 // pasting a 4000 x 3000 clipboard picture over the current slice.
 // Measure in a Release build:  build/rel/bench/mainwindow/slice_commands_bench
 //
+// A 48-megapixel photo (8000 x 6000 with grain, a JPEG of quality 90 and an 8-bit RGB PNG in
+// one stream; IMPORT_BENCH_PICTURES names a folder whose photo48.jpg and photo48.png are taken
+// instead, real photos) added through Add Pic File and File > Load Picture as New Ornament,
+// from the command (the file dialog's answer) to the slice shown (the window's events after it
+// handled: the views painted), beside the floor of the photo's decode at the slice's size in
+// the same run (BM_DecodeFloor48MP, as bench/imaging/import_decode_bench has it: one stream,
+// which more cores do not shorten). The counter ticks is how many times a 10 ms timer of the
+// window's thread ran during the command: the window's events go on while the photo is
+// decoded aside.
+//
 // The memory and time of one import of a picture of any size and kind, through the real window
 // (offscreen), in a process of its own:
 //   slice_commands_bench --peak ENTRY PICTURE
@@ -20,6 +30,7 @@
 #include "platform/desktop/qt_clipboard.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/imaging/kit_image.h"
+#include "platform/imaging/picture_decoder.h"
 #include "started_window.h"
 #include "trinkora_main_probe.h"
 #include "widgets_bench_main.h"
@@ -29,7 +40,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -106,6 +120,71 @@ BENCHMARK(BM_PasteClipboard4000x3000OverTheSlice)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
+
+QTemporaryDir& PhotoFolder() {
+  static QTemporaryDir folder;
+  return folder;
+}
+
+// The 48-megapixel photo in format (jpg, png), written once per run unless given.
+QString Photo48(const char* format) {
+  const QString given = qEnvironmentVariable("IMPORT_BENCH_PICTURES");
+  if (!given.isEmpty()) return given + QStringLiteral("/photo48.") + QLatin1String(format);
+  const QString path = PhotoFolder().filePath(QStringLiteral("photo48.") + QLatin1String(format));
+  if (!QFileInfo::exists(path)) {
+    QImageWriter writer(path, format);
+    if (QLatin1String(format) == QLatin1String("jpg")) writer.setQuality(90);
+    if (!writer.write(bench::PhotoLike(8000, 6000, 48))) std::abort();
+  }
+  return path;
+}
+
+// The command run as the user runs it with the photo chosen, timed to the slice shown.
+void BM_Photo48MP(benchmark::State& state, WindowCommand command, const char* format) {
+  Window w;
+  if (!w.Start()) {
+    state.SkipWithError("start-up refused");
+    return;
+  }
+  w.prompts.photo = Photo48(format);
+  QTimer tick;
+  int ticks = 0, during = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+  tick.start(10);
+  for (auto _ : state) {
+    ticks = 0;
+    const int before = Inside(w.window).Slices().SliceCount;
+    w.window->RunCommand(command);
+    QApplication::processEvents();
+    state.PauseTiming();
+    during += ticks;
+    const int after = Inside(w.window).Slices().SliceCount;
+    if (command == WindowCommand::AddPicFile ? after != before + 1 : after != 1)
+      state.SkipWithError("the photo made no slice");
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["ticks"] = benchmark::Counter(during, benchmark::Counter::kAvgIterations);
+  w.window->close();
+}
+BENCHMARK_CAPTURE(BM_Photo48MP, AddPicFile_jpg, WindowCommand::AddPicFile, "jpg")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_Photo48MP, AddPicFile_png, WindowCommand::AddPicFile, "png")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_Photo48MP, LoadPicAsNewOrnament_jpg, WindowCommand::LoadPic, "jpg")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_Photo48MP, LoadPicAsNewOrnament_png, WindowCommand::LoadPic, "png")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_DecodeFloor48MP(benchmark::State& state, const char* format) {
+  const QString path = Photo48(format);
+  // A JPEG checked at 1000 pixels wide is decoded at libjpeg's eighth and its rows dropped; a
+  // PNG checked is inflated with its rows left filtered.
+  const int side = QLatin1String(format) == QLatin1String("jpg") ? 1000 : 0;
+  for (auto _ : state) imaging::CheckPictureFile(path, side);
+}
+BENCHMARK_CAPTURE(BM_DecodeFloor48MP, jpg, "jpg")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DecodeFloor48MP, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double PeakResidentMB() {
   QFile status(QStringLiteral("/proc/self/status"));

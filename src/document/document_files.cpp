@@ -403,7 +403,8 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   QImage decoded;
   if (path != QLatin1String(kStockPicturePath)) {
     try {
-      decoded = DecodeSlicePicture(path);
+      // On a worker, while the window goes on (a large photo takes a good part of a second).
+      decoded = WorkAside(busy_, [&path] { return DecodeSlicePicture(path); });
     } catch (const imaging::ImagingError& error) {
       prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
       return false;

@@ -34,10 +34,10 @@ int SliceDocument::AddASlice(const QString& path, bool copyPlacement, int source
   return n;
 }
 
-int SliceDocument::AddSliceAfterCurrent(const QString& path) {
+int SliceDocument::AddSliceAfterCurrent(const QString& path, const QImage& decoded) {
   const int before = strip_.CurrentThumb();
   QImage made;  // the new slice's picture as its file was written from it: not decoded again
-  const int n = AddASlice(path, true, table_.CurrentSlice, QImage(), &made);
+  const int n = AddASlice(path, true, table_.CurrentSlice, decoded, &made);
   if (n == 0) return 0;
   // The new thumbnail is the last one and marked; it moves behind the one that was current.
   const int last = strip_.ThumbCount();

@@ -50,8 +50,9 @@ class SliceDocument {
                 const QImage& decoded = QImage(), QImage* made = nullptr);
   // Adds the picture at path as a new slice with the current slice's placement, its
   // thumbnail just behind the one that was current, and selects it. Returns its number, 0
-  // when none was added (the strip and the selection stay as they were).
-  int AddSliceAfterCurrent(const QString& path);
+  // when none was added (the strip and the selection stay as they were). decoded, when not
+  // null, is the picture already decoded at the slice's size (DecodeSlicePicture).
+  int AddSliceAfterCurrent(const QString& path, const QImage& decoded = QImage());
   // Removes the current slice's thumbnail after its slice was deleted from the table and
   // selects the thumbnail that followed it, else the new last one. An empty strip marks
   // nothing; CurrentSlice keeps the deleted number. False when no thumbnail showed it.

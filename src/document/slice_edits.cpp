@@ -3,6 +3,7 @@
 #include "common/file_utils.h"
 #include "platform/desktop/file_dialogs.h"
 #include "document/slice_document.h"
+#include "document/slice_files.h"
 #include "platform/desktop/special_folders.h"
 #include "platform/imaging/clipboard_formats.h"
 #include "platform/imaging/kit_image.h"
@@ -37,7 +38,7 @@ QImage CellForClipboard(const QImage& cell, QRgb color) {
 
 SliceEdits::SliceEdits(SliceDocument& document, DocumentServices& openDocument,
                        EditorServices& editor, PreviewServices& preview, desktop::Prompts& prompts,
-                       desktop::Clipboard& clipboard, const SheetServices& sheets,
+                       desktop::Clipboard& clipboard, BusyState& busy, const SheetServices& sheets,
                        SliceEditsHost& host)
     : document_(document),
       openDocument_(openDocument),
@@ -45,6 +46,7 @@ SliceEdits::SliceEdits(SliceDocument& document, DocumentServices& openDocument,
       preview_(preview),
       prompts_(prompts),
       clipboard_(clipboard),
+      busy_(busy),
       sheets_(sheets),
       host_(host) {}
 
@@ -98,7 +100,7 @@ void SliceEdits::AddPictureFile(bool fromOrnament) {
     prompts_.Beep();  // a cancelled dialog: the beep alone
     if (!refusal.isEmpty())
       prompts_.Msg(refusal, desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
-  } else if (document_.AddSliceAfterCurrent(file) != 0) {
+  } else if (AddSliceFrom(file)) {
     Changed();
   }
   // The unpacked ornament's pictures are not wanted once one is taken (or none was).
@@ -132,8 +134,24 @@ void SliceEdits::AddClipboardPicture() {
                    QStringLiteral("Trinkora"));
     return;
   }
-  if (document_.AddSliceAfterCurrent(temp) != 0) Changed();
+  if (AddSliceFrom(temp)) Changed();
   QFile::remove(temp);
+}
+
+bool SliceEdits::AddSliceFrom(const QString& file) {
+  const BusyScope busy(busy_);
+  QImage decoded;
+  // The picture is decoded at the slice's size on a worker while the window goes on (a large
+  // photo takes a good part of a second); a full document refuses the slice without it.
+  if (document_.Table().SliceCount < MaxSlices) {
+    try {
+      decoded = WorkAside(busy_, [&file] { return DecodeSlicePicture(file); });
+    } catch (const imaging::ImagingError& error) {
+      prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
+      return false;
+    }
+  }
+  return document_.AddSliceAfterCurrent(file, decoded) != 0;
 }
 
 void SliceEdits::DeleteSlice() {

@@ -15,6 +15,7 @@
 // - A deleted slice's files all go, the lossless texture included.
 
 #include "document/app_folders.h"
+#include "document/busy_state.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
 #include "services/document_services.h"
@@ -46,9 +47,10 @@ class SliceEdits {
  public:
   // Adding another ornament's pictures unpacks it through openDocument; a copied cell is
   // outlined in sheets' cut-line colour.
+  // A new slice's picture is decoded aside (busy_state.h: WaitAside) in busy.
   SliceEdits(SliceDocument& document, DocumentServices& openDocument, EditorServices& editor,
              PreviewServices& preview, desktop::Prompts& prompts, desktop::Clipboard& clipboard,
-             const SheetServices& sheets, SliceEditsHost& host);
+             BusyState& busy, const SheetServices& sheets, SliceEditsHost& host);
 
   // Once start-up has prepared them: where the work folder is and where dialogs remember.
   void SetFolders(const AppFolders& folders) { folders_ = folders; }
@@ -72,6 +74,9 @@ class SliceEdits {
 
  private:
   void Changed() { openDocument_.MarkChanged(); }
+  // The picture file, which the imaging kit has taken, as a new slice behind the current one,
+  // in the busy state; true when it was added.
+  bool AddSliceFrom(const QString& file);
 
   SliceDocument& document_;
   DocumentServices& openDocument_;
@@ -79,6 +84,7 @@ class SliceEdits {
   PreviewServices& preview_;
   desktop::Prompts& prompts_;
   desktop::Clipboard& clipboard_;
+  BusyState& busy_;
   const SheetServices& sheets_;
   SliceEditsHost& host_;
   AppFolders folders_;

@@ -2,6 +2,7 @@
 
 #include "common/rounding.h"
 #include "platform/imaging/picture_decoder.h"
+#include "platform/threads/background_result.h"
 
 #include <algorithm>
 
@@ -48,11 +49,17 @@ QSize MakeSliceFiles(const QString& source, const QString& pictureFile, const QS
     image.Resample(size.width(), size.height());
   }
   const QSize size(image.Width(), image.Height());
-  image.SaveFile(pictureFile, imaging::SaveFormat::Png);
+  // The picture file, the longest to encode, is written on a worker while this thread writes
+  // the texture and the thumbnail from the same pixels (read by both, changed by neither).
+  BackgroundResult<void> written(
+      [&image, &pictureFile] { image.SaveFile(pictureFile, imaging::SaveFormat::Png); });
   image.SaveFile(textureFile, imaging::SaveFormat::Jpeg);
+  imaging::KitImage thumbnail;
+  thumbnail.LoadImage(image);
+  MakeThumbnail(thumbnail, kThumbnailSide);
+  thumbnail.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
+  written.Take();
   if (made) *made = image.Picture();
-  MakeThumbnail(image, kThumbnailSide);
-  image.SaveFile(thumbFile, imaging::SaveFormat::Jpeg);
   return size;
 }
 

@@ -95,7 +95,7 @@ void WindowParts::BuildImport(ImportWiring wiring) {
 
 void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
   sliceCommands = std::make_unique<SliceCommands>(
-      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, sheet, *sheetBuilder,
+      *sliceDocument, *document, *editor, *preview, prompts_, clipboard, busy_, sheet, *sheetBuilder,
       SliceCommandCalls{
           .ModelMenu = std::move(wiring.modelMenu),
           .NoSliceShown = std::move(wiring.noSliceShown)});

@@ -2,8 +2,16 @@
 // The busy state: while a document loads or saves or a sheet is built, the File, Help and Flickr
 // menus are off and the pointer is the hourglass; which presses it refuses is the window's
 // command table's (its guards). It is a flag, not a count: the first "not busy" ends it.
+//
+// Work that only waits on a result made on another thread (a large picture decoded at a new
+// slice's size) is done aside (WaitAside): the window's own events go on meanwhile (it
+// repaints, timers run, a close is held until the work is over), while the user's input waits
+// in the window system's queue and is judged by its time stamp when it arrives, as in every
+// busy spell.
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace trinkora {
 
@@ -40,5 +48,18 @@ class BusyScope {
  private:
   BusyState& state_;
 };
+
+// Runs work on a worker thread, in the busy state (entered for the while unless it already
+// holds), and meanwhile handles this thread's events but the user's input; returns once the
+// work is done, or throws what it threw. Without an application object the work runs here.
+void WaitAside(BusyState& busy, const std::function<void()>& work);
+
+// WaitAside for work that makes something: what it made.
+template <typename Work>
+auto WorkAside(BusyState& busy, Work&& work) {
+  std::optional<decltype(work())> made;
+  WaitAside(busy, [&] { made.emplace(work()); });
+  return std::move(*made);
+}
 
 }  // namespace trinkora

@@ -4,7 +4,9 @@
 // work is seen to be under way: a dialog answered, the clipboard read, the crop dialog's OK)
 // arrive after it and are refused, once each with one beep; the same input made afterwards
 // acts. The commands are those that work longest: adding a picture, a new ornament from a
-// picture, pasting, pasting as new, the crop dialog's OK, loading, saving and a sheet.
+// picture, pasting, pasting as new, the crop dialog's OK, loading, saving and a sheet. A new
+// slice's picture is decoded on a worker while the window's events go on: it repaints, input
+// made meanwhile is refused when it arrives, a close waits for the command.
 
 #include "document/document_files.h"
 #include "editing/crop_edit_dialog.h"
@@ -14,11 +16,14 @@
 #include "mainwindow/layout/strip_scroll_bar.h"
 #include "mainwindow/queued_input_filter.h"
 #include "mainwindow/slices/thumbnail_strip.h"
+#include "platform/archive/zip_archive.h"
 #include "test_home.h"
 #include "window_program.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -276,6 +281,162 @@ TEST(CommandSpellInside, InputReachingTheWindowDuringACommandStartsNoOther) {
 
 INSTANTIATE_TEST_SUITE_P(LongCommands, CommandSpell, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.id);
+                         });
+
+// The commands that decode a new slice's picture, and the slices the document then has.
+struct AsideCase {
+  const char* id;
+  void (*start)(Program& p, std::uint32_t stamp);
+  int slices;
+};
+
+void PrintTo(const AsideCase& c, std::ostream* out) { *out << c.id; }
+
+const AsideCase kAsideCases[] = {
+    {"AddPicFile", [](Program& p, std::uint32_t stamp) { Click(Label(p, 0), stamp); }, 2},
+    {"LoadPictureAsNewOrnament", [](Program& p, std::uint32_t) { Trigger(p, "mnuLoadPic"); }, 1},
+};
+
+// What the window does while a command decodes its picture, seen from a timer of its thread
+// that runs whenever the thread handles events: from the first tick in the busy state to the
+// first out of it (the picture is decoded in that stretch, the slice made after it), the ticks,
+// the window's paints after each tick asked for one, and whether the pointer was the hourglass
+// at every tick. at(tick) runs at each tick of the stretch, its first counted 1.
+class WhileBusy final : public QObject {
+ public:
+  WhileBusy(Program& p, std::function<void(int tick)> at) : p_(p), at_(std::move(at)) {
+    p.window->installEventFilter(this);
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.start(1);
+  }
+  int ticks = 0, paints = 0;
+  bool hourglass = true;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && ticks > 0 && !over_) ++paints;
+    return false;
+  }
+
+ private:
+  void Tick() {
+    if (over_) return;
+    if (!Inside(p_.window).Busy().BusyFlag()) {
+      over_ = ticks > 0;
+      return;
+    }
+    ++ticks;
+    const QCursor* cursor = QApplication::overrideCursor();
+    hourglass = hourglass && cursor && cursor->shape() == Qt::WaitCursor;
+    p_.window->update();
+    if (at_) at_(ticks);
+  }
+
+  Program& p_;
+  std::function<void(int)> at_;
+  QTimer timer_;
+  bool over_ = false;
+};
+
+// A picture whose decode takes a while even here.
+QString LargePicture() {
+  const QString picture = TestPath("large.png");
+  EXPECT_TRUE(testing::GrainyPicture(3000, 2000, 5).save(picture, "PNG"));
+  return picture;
+}
+
+class DecodedAside : public ::testing::TestWithParam<AsideCase> {};
+
+// While the picture is decoded the window goes on: it ticks and repaints under the hourglass
+// (a decode on its own thread would give one tick at most, as the busy state begins). A click
+// on "Delete", Ctrl+A and a wheel turned over the strip's scroll bar made then are refused
+// when they arrive, once each, and do not act; made afterwards, each acts.
+TEST_P(DecodedAside, TheWindowRepaintsAndInputMadeMeanwhileIsRefused) {
+  const AsideCase& c = GetParam();
+  Program p;  // the steady clock
+  p.Start();
+  p.prompts.Text(LargePicture());
+  std::optional<std::uint32_t> during;
+  WhileBusy busy(p, [&during](int tick) {
+    if (tick == 3) during = Now();  // past the busy state's first pass: the decode runs
+  });
+  StripScrollBar* scroll = Inside(p.window).Strip().SliderScroll();
+  ASSERT_NE(scroll, nullptr);
+  Wheels wheels(scroll);
+  const auto effects = [&] {
+    return Effects{p.prompts.shown.size(),
+                   Inside(p.window).Document()->Settings().ShowAdvancedControls(), wheels.count};
+  };
+
+  c.start(p, Later());
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, c.slices);
+  EXPECT_GE(busy.ticks, 5) << "the window's events waited for the decode";
+  EXPECT_GE(busy.paints, 1);
+  EXPECT_TRUE(busy.hourglass);
+  ASSERT_TRUE(during.has_value());
+  ASSERT_TRUE(p.prompts.ScriptUsedUp());
+  const int beeps = p.prompts.beeps;
+  const Effects after = effects();
+
+  Click(Label(p, 7), *during);
+  CtrlKey(p, Qt::Key_A, *during);
+  WheelStep(scroll, *during);
+  WheelStep(scroll, *during);
+  EXPECT_EQ(p.prompts.beeps, beeps + 3);
+  EXPECT_EQ(effects(), after);
+
+  p.prompts.Answer(desktop::Answer::No);
+  Click(Label(p, 7), Later());
+  EXPECT_EQ(p.prompts.shown.size(), after.prompts + 1) << "Delete asks";
+  CtrlKey(p, Qt::Key_A, Later());
+  EXPECT_NE(Inside(p.window).Document()->Settings().ShowAdvancedControls(), after.advanced);
+  WheelStep(scroll, Later());
+  EXPECT_EQ(wheels.count, after.wheels + 1);
+  EXPECT_EQ(p.prompts.beeps, beeps + 3);
+  p.window->close();
+}
+
+// A close made while the picture is decoded waits for the command: the slice is made, then
+// the window shuts down and its autosave holds the new slice.
+TEST_P(DecodedAside, ACloseMadeMeanwhileWaitsForTheCommand) {
+  const AsideCase& c = GetParam();
+  Program p;
+  p.Start();
+  p.prompts.Text(LargePicture());
+  const QString autosave = Inside(p.window).Folders().DataFile("LastOrnament.orn");
+  QFile::remove(autosave);
+  std::optional<bool> closedAtOnce;
+  WhileBusy busy(p, [&p, &closedAtOnce](int tick) {
+    if (tick == 3) closedAtOnce = p.window->close();
+  });
+
+  c.start(p, Later());
+  ASSERT_TRUE(closedAtOnce.has_value());
+  EXPECT_FALSE(*closedAtOnce);
+  EXPECT_FALSE(Inside(p.window).ShutDown()) << "not in the middle of the command";
+  EXPECT_EQ(Inside(p.window).Slices().SliceCount, c.slices);
+  QElapsedTimer waited;
+  waited.start();
+  while (!Inside(p.window).ShutDown() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(Inside(p.window).ShutDown());
+  EXPECT_FALSE(p.window->isVisible());
+  archive::ZipReader saved;
+  ASSERT_TRUE(saved.OpenArchive(autosave));
+  int pictures = 0;
+  for (const QString& name : saved.MemberNames())
+    pictures += name.startsWith("Picture") && name.endsWith(".png");
+  EXPECT_EQ(pictures, c.slices);
+  EXPECT_EQ(QImage::fromData(saved.ReadMemberStart(QStringLiteral("Picture%1.png").arg(c.slices),
+                                                   1 << 24))
+                .size(),
+            QSize(1000, 667));
+}
+
+INSTANTIATE_TEST_SUITE_P(NewSlicePicture, DecodedAside, ::testing::ValuesIn(kAsideCases),
+                         [](const ::testing::TestParamInfo<AsideCase>& info) {
                            return std::string(info.param.id);
                          });
 

@@ -25,11 +25,11 @@ const std::vector<const CommandRow*>& Labels() {
 SliceCommands::SliceCommands(SliceDocument& document, DocumentServices& openDocument,
                              EditorServices& editor, PreviewServices& preview,
                              desktop::Prompts& prompts, desktop::Clipboard& clipboard,
-                             SheetState& sheet, const SheetServices& sheets,
+                             BusyState& busy, SheetState& sheet, const SheetServices& sheets,
                              SliceCommandCalls calls)
     : sheet_(sheet),
       calls_(std::move(calls)),
-      edits_(document, openDocument, editor, preview, prompts, clipboard, sheets, *this) {
+      edits_(document, openDocument, editor, preview, prompts, clipboard, busy, sheets, *this) {
   CopiedOff.setObjectName(QStringLiteral("CopiedOff"));
   CopiedOff.setInterval(100);
   CopiedOff.setSingleShot(true);

@@ -64,7 +64,7 @@ class SliceCommands final : public QObject, private SliceEditsHost {
   // unpacks it through openDocument; a copied cell is outlined in sheets' cut-line colour.
   SliceCommands(SliceDocument& document, DocumentServices& openDocument,
                 EditorServices& editor, PreviewServices& preview,
-                desktop::Prompts& prompts, desktop::Clipboard& clipboard,
+                desktop::Prompts& prompts, desktop::Clipboard& clipboard, BusyState& busy,
                 SheetState& sheet, const SheetServices& sheets, SliceCommandCalls calls = {});
   ~SliceCommands() override;
 

@@ -125,39 +125,49 @@ class RegionRows final : public RowSink {
 };
 
 // Averages each block of factor x factor pixels into one pixel of image (the blocks at the
-// right and bottom edges may be smaller).
+// right and bottom edges may be smaller). The rows of a band of blocks are first added byte by
+// byte, column by column, which vectorises; the blocks are summed across once the band is
+// complete. Each row is so a few additions per byte: a large picture's reduced read takes the
+// time of its inflate, beside which the rows are unfiltered and averaged.
 class BlockAverage final : public RowSink {
  public:
   BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
       : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
-        channels_(channels), sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
+        channels_(channels), columns_(std::size_t(sourceWidth) * 3, 0) {}
 
   void Row(int y, const uchar* p) override {
-    std::uint64_t* sum = sums_.data();
-    for (int x = 0; x < width_; ++x, p += channels_) {
-      uint r = p[0], g = p[1], b = p[2];
-      if (channels_ == 4) OverWhite(p, &r, &g, &b);
-      std::uint64_t* s = sum + static_cast<std::size_t>(x / factor_) * 3;
-      s[0] += r, s[1] += g, s[2] += b;
+    std::uint32_t* column = columns_.data();
+    if (channels_ == 3) {
+      for (std::size_t i = 0; i < columns_.size(); ++i) column[i] += p[i];
+    } else {
+      for (int x = 0; x < width_; ++x, p += 4, column += 3) {
+        uint r, g, b;
+        OverWhite(p, &r, &g, &b);
+        column[0] += r, column[1] += g, column[2] += b;
+      }
     }
     if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
     const int rows = y % factor_ + 1;
     auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
+    const std::uint32_t* sums = columns_.data();
     for (int tx = 0; tx < image_->width(); ++tx) {
       const int columns = std::min(factor_, width_ - tx * factor_);
+      // A block's sum fits 64 bits whatever its size; a column's fits 32, as no picture is
+      // 16 million pixels high.
+      std::uint64_t r = 0, g = 0, b = 0;
+      for (int k = 0; k < columns; ++k, sums += 3) r += sums[0], g += sums[1], b += sums[2];
       const std::uint64_t count = std::uint64_t(columns) * rows;
-      const std::uint64_t* s = sum + static_cast<std::size_t>(tx) * 3;
-      line[tx] = qRgb(static_cast<int>((s[0] + count / 2) / count),
-                      static_cast<int>((s[1] + count / 2) / count),
-                      static_cast<int>((s[2] + count / 2) / count));
+      line[tx] = qRgb(static_cast<int>((r + count / 2) / count),
+                      static_cast<int>((g + count / 2) / count),
+                      static_cast<int>((b + count / 2) / count));
     }
-    std::fill(sums_.begin(), sums_.end(), 0);
+    std::fill(columns_.begin(), columns_.end(), 0);
   }
 
  private:
   QImage* image_;
   int width_, height_, factor_, channels_;
-  std::vector<std::uint64_t> sums_;
+  std::vector<std::uint32_t> columns_;  // each column's red, green and blue over the band's rows
 };
 
 // Keeps the picture's pixel nearest the centre of each pixel of image, unmixed: a reduction

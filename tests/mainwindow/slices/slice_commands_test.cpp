@@ -173,8 +173,8 @@ class SliceCommandsTest : public ::testing::Test {
                         .beep = [this] { prompts.Beep(); },
                         .hasCurrentSlice = [this] { return commands.HasCurrentThumb(); }}};
   RedCutLines sheets;
-  SliceCommands commands{document, openDocument, editor, preview, prompts, clipboard, sheet,
-                         sheets, {.NoSliceShown = [this] { ++noSliceShown; }}};
+  SliceCommands commands{document, openDocument, editor, preview, prompts, clipboard, busy,
+                         sheet, sheets, {.NoSliceShown = [this] { ++noSliceShown; }}};
 };
 
 struct StripCase {
