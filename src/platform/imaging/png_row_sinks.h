@@ -129,22 +129,31 @@ class RegionRows final : public RowSink {
 class BlockAverage final : public RowSink {
  public:
   BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
-      : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
-        channels_(channels), sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
+      : BlockAverage(image, QRect(0, 0, sourceWidth, sourceHeight), factor, channels) {
+    stopBelow_ = false;
+  }
+  // Only the pixels of region, its blocks counted from its top left corner; no row below it is
+  // wanted.
+  BlockAverage(QImage* image, QRect region, int factor, int channels)
+      : image_(image), region_(region), factor_(factor), channels_(channels),
+        sums_(static_cast<std::size_t>(image->width()) * 3, 0) {}
 
   void Row(int y, const uchar* p) override {
-    std::uint64_t* sum = sums_.data();
-    for (int x = 0; x < width_; ++x, p += channels_) {
-      uint r = p[0], g = p[1], b = p[2];
-      if (channels_ == 4) OverWhite(p, &r, &g, &b);
-      std::uint64_t* s = sum + static_cast<std::size_t>(x / factor_) * 3;
-      s[0] += r, s[1] += g, s[2] += b;
+    last_ = y;
+    if (y < region_.top() || y > region_.bottom()) return;
+    p += std::size_t(region_.left()) * channels_;
+    if (channels_ == 4) {
+      Add<4>(p);
+    } else {
+      Add<3>(p);
     }
-    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
-    const int rows = y % factor_ + 1;
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
+    const int row = y - region_.top();
+    if ((row + 1) % factor_ != 0 && y != region_.bottom()) return;
+    const int rows = row % factor_ + 1;
+    const std::uint64_t* sum = sums_.data();
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(row / factor_));
     for (int tx = 0; tx < image_->width(); ++tx) {
-      const int columns = std::min(factor_, width_ - tx * factor_);
+      const int columns = std::min(factor_, region_.width() - tx * factor_);
       const std::uint64_t count = std::uint64_t(columns) * rows;
       const std::uint64_t* s = sum + static_cast<std::size_t>(tx) * 3;
       line[tx] = qRgb(static_cast<int>((s[0] + count / 2) / count),
@@ -153,11 +162,36 @@ class BlockAverage final : public RowSink {
     }
     std::fill(sums_.begin(), sums_.end(), 0);
   }
+  bool Done() const override { return stopBelow_ && last_ >= region_.bottom(); }
 
  private:
+  // One row's pixels added to the sums, a block at a time.
+  template <int kChannels>
+  void Add(const uchar* p) {
+    std::uint64_t* s = sums_.data();
+    const int width = region_.width();
+    for (int x0 = 0; x0 < width; x0 += factor_, s += 3) {
+      const int x1 = std::min(width, x0 + factor_);
+      std::uint32_t r = 0, g = 0, b = 0;
+      for (int x = x0; x < x1; ++x, p += kChannels) {
+        if constexpr (kChannels == 4) {
+          uint pr, pg, pb;
+          OverWhite(p, &pr, &pg, &pb);
+          r += pr, g += pg, b += pb;
+        } else {
+          r += p[0], g += p[1], b += p[2];
+        }
+      }
+      s[0] += r, s[1] += g, s[2] += b;
+    }
+  }
+
   QImage* image_;
-  int width_, height_, factor_, channels_;
+  QRect region_;
+  int factor_, channels_;
   std::vector<std::uint64_t> sums_;
+  int last_ = -1;
+  bool stopBelow_ = true;
 };
 
 // Keeps the picture's pixel nearest the centre of each pixel of image, unmixed: a reduction
