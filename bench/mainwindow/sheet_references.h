@@ -109,6 +109,7 @@ struct SheetFace {
   PrintCellPlace place;
   QSize decode;
   std::optional<QRect> region;
+  std::optional<PrintCellPartRead> reduced;  // a part read reduced
 };
 
 // The faces of a Standard sheet of the slices in folder with these records, shown on the
@@ -123,18 +124,22 @@ std::vector<SheetFace> StandardSheetFaces(const QString& folder, const std::vect
       const auto face = static_cast<std::size_t>(sheets::kPieceTable[p].faces[i]);
       const int slice = face < faceSlices.size() ? faceSlices[face] : 0;
       if (slice <= 0) continue;
-      SheetFace f{static_cast<int>(p) + 1, static_cast<int>(i) + 1, SlicePictureFile(folder, slice), {}, {}, {}, {}};
+      SheetFace f{static_cast<int>(p) + 1, static_cast<int>(i) + 1, SlicePictureFile(folder, slice), {}, {}, {}, {}, {}};
       const imaging::PictureInfo info = imaging::ProbePictureFile(f.file);
       f.full = QSize(info.width, info.height);
       f.place = PlacePrintCell(f.full, recordOf(slice));
       f.decode = PrintCellDecodeSize(f.full, f.place, drawn);
       f.region = PrintCellRegion(f.full, f.place, drawn);
+      QFile picture(f.file);
+      if (picture.open(QIODevice::ReadOnly))
+        f.reduced = PrintCellReducedPart(picture.read(64), f.full, f.place, drawn);
       faces.push_back(f);
     }
   return faces;
 }
 
-// The decode floor: the decodes the sheet's cells need (each slice once), on all cores; ms.
+// The decode floor: the decodes the sheet's cells need (each slice once: a part read reduced, a
+// part read, or the whole picture read reduced, as the cell is made), on all cores; ms.
 inline double DecodeFloorMs(const std::vector<SheetFace>& faces) {
   std::vector<const SheetFace*> distinct;
   for (const SheetFace& f : faces)
@@ -143,7 +148,12 @@ inline double DecodeFloorMs(const std::vector<SheetFace>& faces) {
   const auto start = std::chrono::steady_clock::now();
   ParallelFor(distinct.size(), [&](std::size_t i) {
     const SheetFace& f = *distinct[i];
-    if (f.region) {
+    if (f.reduced) {
+      const std::optional<QImage> part =
+          imaging::DecodePngRegionScaled(f.file, f.reduced->region, f.reduced->scaled);
+      benchmark::DoNotOptimize(
+          part ? part : imaging::DecodeJpegRegionScaled(f.file, f.reduced->region, f.reduced->scaled));
+    } else if (f.region) {
       benchmark::DoNotOptimize(imaging::DecodePictureRegion(f.file, *f.region));
     } else {
       benchmark::DoNotOptimize(imaging::DecodePictureFileScaled(f.file, [&f](QSize) { return f.decode; }));
@@ -152,35 +162,32 @@ inline double DecodeFloorMs(const std::vector<SheetFace>& faces) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// ImageMagick's same sheet work from the same photos, set up once: the faces' job file and a
-// private policy folder that permits PDF (MAGICK_CONFIGURE_PATH); where the system's policy,
-// read after it, still forbids the PDF writer, the same writer is asked for as EPDF.
+// A private ImageMagick policy (MAGICK_CONFIGURE_PATH) that permits PDF and keeps a large
+// photo's pixels in memory: the system's policy caps memory at 256 MB, past which ImageMagick
+// pages its pixels through a file (a 48-megapixel photo takes 384 MB at its 16 bits a channel),
+// and no `-limit` may lift that.
+inline constexpr char kSheetPolicy[] =
+    "<policymap>\n"
+    "  <policy domain=\"coder\" rights=\"read|write\" pattern=\"PDF\" />\n"
+    "  <policy domain=\"resource\" name=\"memory\" value=\"4GiB\"/>\n"
+    "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+    "  <policy domain=\"resource\" name=\"area\" value=\"2GP\"/>\n"
+    "</policymap>\n";
+
+// ImageMagick's same sheet work from the same photos (imagemagick_sheet.sh), set up once: the
+// faces' job file and the private policy above; where the system's policy, read after it,
+// still forbids the PDF writer, the same writer is asked for as EPDF.
 class ImageMagickSheet {
  public:
   explicit ImageMagickSheet(const std::vector<SheetFace>& faces) {
     const QSize drawn = sheets::CellDrawnSize(sheets::GeometryFor(SheetSize::Standard).piecePixels);
     QFile jobs(work_.path() + QStringLiteral("/jobs"));
     if (!jobs.open(QIODevice::WriteOnly)) return;
-    auto signedText = [](double v) {
-      const long n = std::lround(v);
-      return (n < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::labs(n));
-    };
-    for (const SheetFace& f : faces) {
-      const double k = static_cast<double>(f.decode.width()) / f.full.width();
-      const QRectF square(f.place.square);
-      const int side = std::max(1, static_cast<int>(std::lround(square.width() * k)));
-      jobs.write(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12\n")
-                     .arg(f.piece).arg(f.face).arg(f.file).arg(static_cast<double>(f.place.rot))
-                     .arg(f.decode.width()).arg(f.decode.height()).arg(side)
-                     .arg(signedText((square.center().x() - f.place.turned.width() / 2.0) * k))
-                     .arg(signedText((square.center().y() - f.place.turned.height() / 2.0) * k))
-                     .arg(f.place.type).arg(drawn.width()).arg(drawn.height())
-                     .toUtf8());
-    }
+    for (const SheetFace& f : faces) jobs.write(JobLine(f, drawn));
     jobs.close();
     QFile policy(work_.path() + QStringLiteral("/policy.xml"));
     if (!policy.open(QIODevice::WriteOnly)) return;
-    policy.write("<policymap>\n  <policy domain=\"coder\" rights=\"read|write\" pattern=\"PDF\" />\n</policymap>\n");
+    policy.write(kSheetPolicy);
     policy.close();
     environment_.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), work_.path());
     ready_ = RunSheet();
@@ -188,6 +195,63 @@ class ImageMagickSheet {
       environment_.insert(QStringLiteral("PDF_CODER"), QStringLiteral("EPDF"));
       ready_ = RunSheet();
     }
+  }
+  // The face's line of the job file (imagemagick_sheet.sh): its piece and face, its cell's
+  // name (its slice's picture), the file and its kind, the turn, the decode size, the part of
+  // the photo under the square on the photo and on the decoded picture (with pixels to spare
+  // for the smoothing of the turn), the square's side and its centre's offset from the centre
+  // of that part turned, the shape and the cell's size.
+  static QByteArray JobLine(const SheetFace& f, QSize drawn) {
+    const double k = static_cast<double>(f.decode.width()) / f.full.width();
+    const QRectF square(f.place.square);
+    const double side = std::max(1.0, std::round(square.width() * k));
+    // The square's centre as an offset from the turned canvas's centre, on the decoded picture.
+    const double ox = (square.center().x() - f.place.turned.width() / 2.0) * k;
+    const double oy = (square.center().y() - f.place.turned.height() / 2.0) * k;
+    const double radians = static_cast<double>(f.place.rot) * M_PI / 180.0;
+    const double cosine = std::cos(radians), sine = std::sin(radians);
+    // The square's corners turned back onto the picture (turned clockwise about its centre).
+    double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+    for (const double ux : {ox - side / 2, ox + side / 2})
+      for (const double uy : {oy - side / 2, oy + side / 2}) {
+        const double x = f.decode.width() / 2.0 + ux * cosine + uy * sine;
+        const double y = f.decode.height() / 2.0 - ux * sine + uy * cosine;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    constexpr int kSpare = 4;
+    const QRect part = QRect(QPoint(static_cast<int>(std::floor(left)) - kSpare,
+                                    static_cast<int>(std::floor(top)) - kSpare),
+                             QPoint(static_cast<int>(std::ceil(right)) + kSpare,
+                                    static_cast<int>(std::ceil(bottom)) + kSpare))
+                           .intersected(QRect(QPoint(0, 0), f.decode));
+    // The part's centre, turned onto the canvas: the centre of the part turned alone.
+    const double ex = part.x() + part.width() / 2.0 - f.decode.width() / 2.0;
+    const double ey = part.y() + part.height() / 2.0 - f.decode.height() / 2.0;
+    const double fx = ex * cosine - ey * sine, fy = ex * sine + ey * cosine;
+    auto signedText = [](double v) {
+      const long n = std::lround(v);
+      return (n < 0 ? QStringLiteral("-") : QStringLiteral("+")) + QString::number(std::labs(n));
+    };
+    // The same part on the photo at its own size, which a PNG's decode is cut to before it is
+    // scaled (ImageMagick decodes a PNG whole; only a JPEG's decode is reduced).
+    const QRect fullPart =
+        QRect(QPoint(static_cast<int>(std::floor(part.x() / k)), static_cast<int>(std::floor(part.y() / k))),
+              QPoint(static_cast<int>(std::ceil((part.right() + 1) / k)) - 1,
+                     static_cast<int>(std::ceil((part.bottom() + 1) / k)) - 1))
+            .intersected(QRect(QPoint(0, 0), f.full));
+    QFile picture(f.file);
+    const bool jpeg = picture.open(QIODevice::ReadOnly) && picture.read(2) == QByteArray("\xFF\xD8", 2);
+    const QString cell = QStringLiteral("cell%1").arg(qHash(f.file));
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21 %22 %23\n")
+        .arg(f.piece).arg(f.face).arg(cell, f.file).arg(jpeg ? QStringLiteral("jpeg") : QStringLiteral("png"))
+        .arg(static_cast<double>(f.place.rot))
+        .arg(f.decode.width()).arg(f.decode.height())
+        .arg(fullPart.width()).arg(fullPart.height()).arg(fullPart.x()).arg(fullPart.y())
+        .arg(part.width()).arg(part.height()).arg(part.x()).arg(part.y())
+        .arg(static_cast<int>(side)).arg(signedText(ox - fx)).arg(signedText(oy - fy))
+        .arg(f.place.type).arg(drawn.width()).arg(drawn.height())
+        .toUtf8();
   }
   bool Ready() const { return ready_; }
   bool PdfAsEpdf() const { return environment_.contains(QStringLiteral("PDF_CODER")); }

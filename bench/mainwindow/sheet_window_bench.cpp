@@ -19,6 +19,7 @@
 #include "document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/slices/slice_commands.h"
+#include "photo_fixtures.h"
 #include "platform/desktop/qt_input_state.h"
 #include "platform/desktop/shell_opener.h"
 #include "platform/imaging/kit_image.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,6 +46,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -106,13 +109,18 @@ struct Window {
   std::unique_ptr<TrinkoraMain> window;
   Clock::time_point okAt;
 
-  // Opens the document at path, the fixture document (made when missing) unless another is
-  // named.
-  bool Start(const QString& path = QString()) {
+  // The window started, no document opened.
+  bool Open() {
     MainWindowServices services{prompts, input};
     services.shell = &shell;
     window = bench::StartWindowIn(home.path(), services);
-    if (!window) return false;
+    return window != nullptr;
+  }
+
+  // Opens the document at path, the fixture document (made when missing) unless another is
+  // named.
+  bool Start(const QString& path = QString()) {
+    if (!Open()) return false;
     if (path.isEmpty() && !QFile::exists(FixtureDocument()) && !MakeDocument()) return false;
     if (!Inside(window).Document()->LoadOrnament(path.isEmpty() ? FixtureDocument() : path)) return false;
     QApplication::processEvents();
@@ -135,43 +143,60 @@ struct Window {
   // so each slice's picture is then put back at the camera's 4000 x 3000, its placement
   // scaled with it.
   bool MakeDocument() {
-    QDir().mkpath(FixtureFolder());
     std::vector<QImage> photos;
-    for (int n = 0; n < 24; ++n) {
+    for (int n = 0; n < 24; ++n) photos.push_back(bench::PhotoLike(4000, 3000, n));
+    return MakeDocument(
+        FixtureDocument(), 24, QSize(4000, 3000), [&](int n) { return photos[std::size_t(n)]; },
+        [&](int n, const QString& file) {
+          imaging::KitImage photo;
+          photo.LoadPicture(photos[std::size_t(n)]);
+          photo.SaveFile(file, imaging::SaveFormat::Png);
+          return true;
+        });
+  }
+
+  // A document of count photos of size, each added through the Add command as shown (after
+  // the stock slice 1), then its picture file written by writePicture at size and its
+  // placement scaled to it; the 24 faces show the slices in turn (face n slice n % count + 2),
+  // the slices turned and shaped in various ways. Saved at path.
+  bool MakeDocument(const QString& path, int count, QSize size,
+                    const std::function<QImage(int)>& shown,
+                    const std::function<bool(int, const QString&)>& writePicture) {
+    QDir().mkpath(FixtureFolder());
+    for (int n = 0; n < count; ++n) {
       prompts.photo = FixtureFolder() + QStringLiteral("/photo%1.jpg").arg(n);
-      photos.push_back(bench::PhotoLike(4000, 3000, n));
       imaging::KitImage photo;
-      photo.LoadPicture(photos.back());
+      photo.LoadPicture(shown(n));
       photo.SaveFile(prompts.photo, imaging::SaveFormat::Jpeg);
       Inside(window).Commands().PicButB_Click(WindowCommand::AddPicFile);
       QFile::remove(prompts.photo);
     }
     SliceTable& slices = Inside(window).Slices();
     const int current = slices.CurrentSlice;
-    for (int n = 0; n < 24; ++n) {
+    for (int n = 0; n < count; ++n) {
       const int s = n + 2;
       SliceRecord* record = slices.Slice(s);
-      if (!record) return false;
-      imaging::KitImage photo;
-      photo.LoadPicture(photos[static_cast<std::size_t>(n)]);
-      photo.SaveFile(SlicePictureFile(slices.InstanceFolder(), s), imaging::SaveFormat::Png);
-      const float scale = 4000.0f / record->Width;
-      record->Width = 4000;
-      record->Height = 3000;
+      if (!record || !writePicture(n, SlicePictureFile(slices.InstanceFolder(), s))) return false;
+      const float scale = static_cast<float>(size.width()) / record->Width;
+      record->Width = static_cast<float>(size.width());
+      record->Height = static_cast<float>(size.height());
       record->X *= scale;
       record->Y *= scale;
       record->SquareSize = static_cast<std::int16_t>(record->SquareSize * scale);
       static constexpr float kTurns[] = {0, 12.5f, 90, 30, 180, -45};
       record->Rot = kTurns[n % 6];
       record->Type = static_cast<std::int16_t>(n % 8);
+    }
+    for (int face = 0; face < 24; ++face) {
+      const int s = face % count + 2;
       slices.CurrentSlice = s;
       slices.SetCurrentFiles(s);
-      if (!Inside(window).Preview().AssignFace(n, slices.CurrentTextureFile, false)) return false;
+      if (!Inside(window).Preview().AssignFace(face, slices.CurrentTextureFile, false)) return false;
     }
     slices.CurrentSlice = current;
     slices.SetCurrentFiles(current);
     Inside(window).Sheet().TitleAuthorConfirmed = true;  // the save asks nothing
-    return Inside(window).Document()->SaveOrnament(FixtureDocument());
+    return Inside(window).Document()->SaveOrnament(path);
   }
 
   // One sheet via PDF to the viewer (the Print menu's item of that name, Standard unless
@@ -210,9 +235,9 @@ BENCHMARK(BM_PrintStandardPdfFromTheWindow)->Arg(0)->Arg(1)->ArgName("real_query
 
 // The reference: SheetBuilder alone over the same document's pictures and records, its cells
 // made as the window's parts make them; no dialog, save, snapshot or viewer.
-void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
+void SheetBuildOf(benchmark::State& state, const QString& path) {
   Window w;
-  if (!w.Start()) {
+  if (!w.Start(path)) {
     state.SkipWithError("the window or its document could not be set up");
     return;
   }
@@ -249,6 +274,7 @@ void BM_SheetBuildOfTheSameDocument(benchmark::State& state) {
     if (!builder.PrintOrn_Click(request)) state.SkipWithError("the sheet was not made");
   w.window->close();
 }
+void BM_SheetBuildOfTheSameDocument(benchmark::State& state) { SheetBuildOf(state, QString()); }
 BENCHMARK(BM_SheetBuildOfTheSameDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The same Standard sheet from the window on the document with its pictures as each kind
@@ -308,6 +334,94 @@ void BM_StandardSheetOfPictureKind(benchmark::State& state, const bench::Picture
   state.counters["im_epdf"] = magick.PdfAsEpdf() ? 1 : 0;
   state.counters["load1"] = LoadAverage();
 }
+
+// ---- Photos as users bring them (photo_fixtures.h): documents whose slices' pictures are
+// camera photos as ImageMagick's PNGs, grain, EXIF, text and colour profile included.
+
+// The document of count photos of size, made at the first run and kept; empty when it could
+// not be made.
+QString PhotoDocument(int count, QSize size) {
+  const QString folder = bench::PhotoFolder(FixtureFolder(), size.width(), size.height());
+  const QString path = folder + QStringLiteral("/Photos%1.orn").arg(count);
+  if (QFile::exists(path)) return path;
+  const QStringList pngs = bench::PhotoPngs(folder, size.width(), size.height(), count);
+  Window maker;
+  if (pngs.isEmpty() || !maker.Open()) return {};
+  const bool made = maker.MakeDocument(
+      path, count, size,
+      [&](int n) {
+        QImageReader reader(pngs[n]);
+        reader.setScaledSize(size.scaled(1000, 1000, Qt::KeepAspectRatio));
+        return reader.read();
+      },
+      [&](int n, const QString& file) { return QFile::remove(file), QFile::copy(pngs[n], file); });
+  maker.window->close();
+  return made ? path : QString();
+}
+
+// One of the two photo documents as the same-run pair prints it, with its references.
+struct PhotoSheet {
+  explicit PhotoSheet(QString path) : document(std::move(path)) {}
+  QString document;
+  QTemporaryDir pictures;  // the document's pictures, for the references
+  std::vector<bench::SheetFace> faces;
+  std::unique_ptr<bench::ImageMagickSheet> magick;
+  std::vector<double> sheet, im, floor;
+
+  // Opens the document in w and sets up its references; false when it cannot be.
+  bool Open(Window& w) {
+    if (document.isEmpty() || !Inside(w.window).Document()->LoadOrnament(document)) return false;
+    QApplication::processEvents();
+    if (!faces.empty()) return true;
+    SliceTable& slices = Inside(w.window).Slices();
+    if (!UnpackOrnament(document, pictures.path())) return false;
+    faces = bench::StandardSheetFaces(pictures.path(), Inside(w.window).Preview().FaceSlices(),
+                                      [&slices](int slice) { return *slices.Slice(slice); });
+    magick = std::make_unique<bench::ImageMagickSheet>(faces);
+    return true;
+  }
+  // One sheet from the window, then the references; false when no sheet was made.
+  bool Run(Window& w) {
+    if (!Open(w) || !w.Print()) return false;
+    sheet.push_back(MsBetween(w.okAt, w.shell.openedAt));
+    if (magick->Ready()) im.push_back(magick->RunMs());
+    floor.push_back(bench::DecodeFloorMs(faces));
+    return true;
+  }
+};
+
+// The Standard sheet of 6 slices of 48-megapixel photos, each on four faces, from the window,
+// each run beside that of 24 slices of 12-megapixel photos of the same kind, each on one face
+// (twin_ms), the two in turn in the same process, each with its same-run references: ImageMagick
+// doing the sheet's work from the same pictures (im_ms, im_twin_ms) and the decodes the cells
+// need on all cores (floor_ms, floor_twin_ms). Counters are medians; x_twin is the one sheet
+// over the other.
+void BM_PhotoSheet48BesideTwin(benchmark::State& state) {
+  PhotoSheet big{PhotoDocument(6, QSize(8000, 6000))};
+  PhotoSheet twin{PhotoDocument(24, QSize(4000, 3000))};
+  Window w;
+  if (big.document.isEmpty() || twin.document.isEmpty() || !w.Start(twin.document)) {
+    state.SkipWithError("the photo documents could not be made or opened");
+    return;
+  }
+  for (auto _ : state) {
+    if (!big.Run(w) || !twin.Run(w)) {
+      state.SkipWithError("no sheet reached the viewer");
+      break;
+    }
+    state.SetIterationTime(big.sheet.back() / 1000);
+  }
+  w.window->close();
+  state.counters["sheet_ms"] = MedianOf(big.sheet);
+  state.counters["twin_ms"] = MedianOf(twin.sheet);
+  state.counters["x_twin"] = MedianOf(big.sheet) / std::max(1e-9, MedianOf(twin.sheet));
+  state.counters["im_ms"] = MedianOf(big.im);
+  state.counters["im_twin_ms"] = MedianOf(twin.im);
+  state.counters["floor_ms"] = MedianOf(big.floor);
+  state.counters["floor_twin_ms"] = MedianOf(twin.floor);
+  state.counters["load1"] = LoadAverage();
+}
+BENCHMARK(BM_PhotoSheet48BesideTwin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // ---- One session's memory: the document opened, then a Standard and a Large sheet printed.
 
@@ -458,6 +572,34 @@ void BM_SessionPeakOfSheet24Kind(benchmark::State& state, const bench::PictureKi
   }
   SessionPeaks(state, {document});
 }
+
+// SheetBuilder alone on the two photo documents: 6 x 48 and 24 x 12 megapixels.
+void BM_SheetBuildOfPhotos(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const QString document =
+      PhotoDocument(count, count == 6 ? QSize(8000, 6000) : QSize(4000, 3000));
+  if (document.isEmpty()) {
+    state.SkipWithError("the photo document could not be made");
+    return;
+  }
+  SheetBuildOf(state, document);
+}
+BENCHMARK(BM_SheetBuildOfPhotos)->Arg(6)->Arg(24)->ArgName("photos")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The session's memory on the two photo documents: 6 x 48 and 24 x 12 megapixels.
+void BM_SessionPeakOfPhotos(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const QString document =
+      PhotoDocument(count, count == 6 ? QSize(8000, 6000) : QSize(4000, 3000));
+  if (document.isEmpty()) {
+    state.SkipWithError("the photo document could not be made");
+    return;
+  }
+  SessionPeaks(state, {document});
+}
+BENCHMARK(BM_SessionPeakOfPhotos)->Arg(6)->Arg(24)->ArgName("photos")
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 const bool kKindsRegistered = [] {
   for (const bench::PictureKind& kind : bench::PictureKinds()) {

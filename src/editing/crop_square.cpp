@@ -302,7 +302,14 @@ qint64 TurnAndCellPixels(QSize part, QSize picture, const PrintCellPlace& place,
                   4 * qint64(window.width()) * window.height());
 }
 
-std::optional<ScaledPart> JpegScaledPart(QSize full, const PrintCellPlace& place, QSize reduced) {
+bool IsJpegStart(const QByteArray& start) { return start.startsWith("\xFF\xD8"); }
+
+// The part under the square of a picture of size full decoded at reduced, for a picture whose
+// file begins with start, where it is read scaled: a JPEG's at one of libjpeg's reductions, a
+// PNG's of the simple reader's kind averaged down by blocks of at least 2 pixels a side; nothing
+// otherwise.
+std::optional<ScaledPart> ScaledPartOf(const QByteArray& start, QSize full, const PrintCellPlace& place,
+                                       QSize reduced) {
   if (place.square.isEmpty() || reduced == full) return std::nullopt;
   const QRect region = SquareBounds(full, place, 8);
   if (region.isEmpty()) return std::nullopt;
@@ -318,9 +325,29 @@ std::optional<ScaledPart> JpegScaledPart(QSize full, const PrintCellPlace& place
     return std::nullopt;
   // Above half the size, libjpeg cannot reduce as it decodes: the scaled read would decode the
   // part whole and then scale it, slower than reading the part (DecodePictureRegion) and
-  // turning it at its own size.
-  if (imaging::JpegRegionReduction(region, onReduced.size()) < 2) return std::nullopt;
-  return ScaledPart{region, onReduced};
+  // turning it at its own size. The same holds for a PNG's part with no block to average.
+  if (IsJpegStart(start))
+    return imaging::JpegRegionReduction(region, onReduced.size()) >= 2
+               ? std::optional<ScaledPart>(ScaledPart{region, onReduced})
+               : std::nullopt;
+  if (!imaging::IsSimplePng(start)) return std::nullopt;
+  // A PNG's part may start on any pixel: the one whose edges fall nearest those of the reduced
+  // pixels it is scaled to, so the part lies in place to a fraction of a reduced pixel (the
+  // JPEG's, on libjpeg's blocks, may lie up to one off).
+  const QRect exact(QPoint(static_cast<int>(std::lround(from.x() / kx)),
+                           static_cast<int>(std::lround(from.y() / ky))),
+                    QPoint(std::min(full.width(), static_cast<int>(std::lround(to.x() / kx))) - 1,
+                           std::min(full.height(), static_cast<int>(std::lround(to.y() / ky))) - 1));
+  if (exact.isEmpty() || onReduced.width() > exact.width() || onReduced.height() > exact.height() ||
+      imaging::SimplePngBlockFactor(exact.size(), onReduced.size()) < 2)
+    return std::nullopt;
+  return ScaledPart{exact, onReduced};
+}
+
+// The start of the picture's file (enough for its kind and its header); empty when unreadable.
+QByteArray FileStart(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
 }
 
 }  // namespace
@@ -335,6 +362,15 @@ std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QS
   return region;
 }
 
+std::optional<PrintCellPartRead> PrintCellReducedPart(const QByteArray& start, QSize full,
+                                                      const PrintCellPlace& place, QSize drawn) {
+  if (drawn.isEmpty()) return std::nullopt;
+  const std::optional<ScaledPart> part =
+      ScaledPartOf(start, full, place, PrintCellDecodeSize(full, place, drawn));
+  if (!part) return std::nullopt;
+  return PrintCellPartRead{part->region, part->onReduced.size()};
+}
+
 QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, QRgb background,
                          QSize drawn) {
   if (drawn.isEmpty()) return PrintCellFromFile(pictureFile, record, background);
@@ -342,17 +378,21 @@ QImage PrintCellFromFile(const QString& pictureFile, const SliceRecord& record, 
     const imaging::PictureInfo info = imaging::ProbePictureFile(pictureFile);
     const QSize upright(info.width, info.height);
     const PrintCellPlace place = PlacePrintCell(upright, record);
-    // A JPEG wanted smaller: only the part under the square is read, reduced as it is decoded
-    // and scaled alone, so neither the picture nor its reduction is held whole, and the
-    // reading stops below the part.
+    // A JPEG or a PNG wanted smaller: only the part under the square is read, reduced as it is
+    // decoded (a PNG's rows above it only unfiltered) and scaled alone, so neither the picture
+    // nor its reduction is held whole, and the reading stops below the part.
+    const QByteArray start = FileStart(pictureFile);
     if (const std::optional<ScaledPart> part =
-            JpegScaledPart(upright, place, PrintCellDecodeSize(upright, place, drawn));
-        part && info.format == "jpeg")
-      if (const std::optional<QImage> read =
-              imaging::DecodeJpegRegionScaled(pictureFile, part->region, part->onReduced.size()))
+            ScaledPartOf(start, upright, place, PrintCellDecodeSize(upright, place, drawn))) {
+      const std::optional<QImage> read =
+          IsJpegStart(start)
+              ? imaging::DecodeJpegRegionScaled(pictureFile, part->region, part->onReduced.size())
+              : imaging::DecodePngRegionScaled(pictureFile, part->region, part->onReduced.size());
+      if (read)
         return CellFromReduced(*read, part->onReduced.topLeft(),
                                PrintCellDecodeSize(upright, place, drawn), upright, place,
                                background);
+    }
     // A square on a small part of a large photo, wanted at about its own size: only that part
     // is read, and the reading stops below it. (A square wanted much smaller is read averaged
     // down, in as little memory.)
@@ -380,6 +420,7 @@ qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record
   QFile file(pictureFile);
   if (!file.open(QIODevice::ReadOnly)) return 0;
   const QByteArray start = file.read(64);
+  const qint64 fileBytes = file.size();
   file.close();
   const QSize full(info.width, info.height);
   const PrintCellPlace place = PlacePrintCell(full, record);
@@ -388,15 +429,20 @@ qint64 PrintCellPeakPixels(const QString& pictureFile, const SliceRecord& record
   const double k = static_cast<double>(target.width()) / std::max(1, full.width());
   const qint64 side = static_cast<qint64>(std::ceil(place.square.width() * k));
   // A part read: what reading it holds, the turn of the square from it and the cell.
-  if (info.format == "jpeg")
-    if (const std::optional<ScaledPart> part = JpegScaledPart(full, place, target))
-      return imaging::JpegRegionScaledPeakPixels(full.width(), part->region, part->onReduced.size()) +
-             TurnAndCellPixels(part->onReduced.size(), target, place, ReducedWindow(target, full, place));
+  // The file's pages a PNG's part read has touched stay until it gives them back, 4 MB at a
+  // time.
+  const qint64 filePagesPixels = std::min<qint64>(fileBytes, 4 * 1024 * 1024) / 4;
+  if (const std::optional<ScaledPart> part = ScaledPartOf(start, full, place, target)) {
+    const qint64 read =
+        IsJpegStart(start)
+            ? imaging::JpegRegionScaledPeakPixels(full.width(), part->region, part->onReduced.size())
+            : imaging::PngRegionScaledPeakPixels(full.width(), part->region, part->onReduced.size()) +
+                  filePagesPixels;
+    return read + TurnAndCellPixels(part->onReduced.size(), target, place, ReducedWindow(target, full, place));
+  }
   if (const std::optional<QRect> region = PrintCellRegion(full, place, drawn)) {
     if (const std::optional<qint64> read = imaging::RegionReadPeakPixels(start, full, *region)) {
-      // The file's pages the read has touched stay until it gives them back, 4 MB at a time.
-      constexpr qint64 kFilePagesPixels = 4 * 1024 * 1024 / 4;
-      return *read + kFilePagesPixels + TurnAndCellPixels(region->size(), full, place, place.square);
+      return *read + filePagesPixels + TurnAndCellPixels(region->size(), full, place, place.square);
     }
   }
   return imaging::DecodePeakPixels(start, full, target) + 3 * side * side;

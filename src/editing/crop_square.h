@@ -108,6 +108,17 @@ QSize PrintCellDecodeSize(QSize full, const PrintCellPlace& place, QSize drawn);
 // is then made from that part alone); nothing otherwise.
 std::optional<QRect> PrintCellRegion(QSize full, const PrintCellPlace& place, QSize drawn);
 
+// Where the cell drawn at drawn is made from a part of the picture read reduced, the picture of
+// upright size full in a file beginning with start (a JPEG, or an 8-bit RGB or RGBA PNG, wanted
+// at half its size or less): the part on the picture and the size it is read at
+// (DecodeJpegRegionScaled, DecodePngRegionScaled); nothing where the cell is made otherwise.
+struct PrintCellPartRead {
+  QRect region;
+  QSize scaled;
+};
+std::optional<PrintCellPartRead> PrintCellReducedPart(const QByteArray& start, QSize full,
+                                                      const PrintCellPlace& place, QSize drawn);
+
 // The square BuildPrintCell cuts, in whole pixels of a turned picture of size turned; an empty
 // rectangle when its side is below 1 or its area beyond kMaxCropPixels.
 QRect PrintCellSquare(const SliceGeometry& geo, QSize turned);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +192,75 @@ TEST(PrintCellFromFile, ACellDrawnSmallDecodesThePictureSmallerAndMatches) {
       // on the blocks' edges; a cell out of place by even 3 pixels differs by 7.7 or more.
       EXPECT_LT(MeanDifference(a, b), 5.0);
     }
+}
+
+// An 8-bit RGB PNG of picture, its rows unfiltered, whose rows from damagedFrom on carry a
+// filter type that does not exist: damage that any reading of those rows meets.
+QByteArray PngDamagedBelow(const QImage& picture, int damagedFrom) {
+  const auto crc = [](const QByteArray& bytes) {
+    quint32 c = 0xffffffffu;
+    for (const char byte : bytes) {
+      c ^= static_cast<uchar>(byte);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+  };
+  const auto big = [](quint32 v) -> QByteArray {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+  };
+  const auto chunk = [&](const char* type, const QByteArray& body) -> QByteArray {
+    const QByteArray typed = QByteArray(type, 4) + body;
+    return big(static_cast<quint32>(body.size())) + typed + big(crc(typed));
+  };
+  QByteArray raw;
+  for (int y = 0; y < picture.height(); ++y) {
+    raw += char(y < damagedFrom ? 0 : 9);
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x)
+      raw += char(qRed(line[x])), raw += char(qGreen(line[x])), raw += char(qBlue(line[x]));
+  }
+  const QByteArray header = big(static_cast<quint32>(picture.width())) +
+                            big(static_cast<quint32>(picture.height())) + QByteArray("\x08\x02\0\0\0", 5);
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  png += chunk("IHDR", header);
+  png += chunk("IDAT", qCompress(raw).mid(4));
+  png += chunk("IEND", {});
+  return png;
+}
+
+// A square on a small part of a large PNG photo, wanted much smaller than it is, is read by
+// that part only, reduced as it is read: the reading stops below it, so damage further down
+// is never met, and the cell is the one the whole sound photo gives, to the averaging steps.
+TEST(PrintCellFromFile, ASmallSquareOfAPngWantedSmallIsReadFromItsPartReduced) {
+  const int w = 2400, h = 1800;
+  EditorRig rig(w, h);
+  const QImage blocks = Blocks(w, h);
+  const QRgb back = qRgb(0x33, 0x66, 0xCC);
+  const QSize drawn(90, 45);
+  const QString sound = rig.table.CurrentPictureFile + QStringLiteral(".sound.png");
+  ASSERT_TRUE(blocks.save(sound, "PNG"));
+  QFile damaged(rig.table.CurrentPictureFile);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(PngDamagedBelow(blocks, 1500));
+  damaged.close();
+  for (const Case& c : {Case{300, -200, 0, 0.3f, 1}, Case{-500, -300, 0, 1.0f, 6}}) {
+    SCOPED_TRACE(::testing::Message() << "type " << c.type);
+    SliceRecord record = Unplaced(w, h, c.type, c.rot);
+    record.X = c.x;
+    record.Y = c.y;
+    record.Zoom = c.zoom;
+    const PrintCellPlace place = PlacePrintCell({w, h}, record);
+    ASSERT_LT(place.square.bottom(), 1400) << place.square.width();
+    ASSERT_LE(2 * PrintCellDecodeSize({w, h}, place, drawn).width(), w);
+    EXPECT_THROW(PrintCellFromFile(rig.table.CurrentPictureFile, record, back), imaging::ImagingError);
+    const QImage small = PrintCellFromFile(rig.table.CurrentPictureFile, record, back, drawn);
+    ASSERT_FALSE(small.isNull());
+    const QImage exact = PrintCellFromFile(sound, record, back);
+    const QImage a = exact.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = small.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(MeanDifference(a, b), 5.0);
+  }
 }
 
 // What a Standard sheet's cell of a 12-megapixel photo holds, with its square a small part of

@@ -652,6 +652,27 @@ std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, 
   return part;
 }
 
+std::optional<QImage> DecodePngRegionScaled(const QString& path, QRect region, QSize scaled) {
+  QFile file(path);
+  QString reason;
+  if (!files::OpenRegularFile(file, path, &reason)) return std::nullopt;
+  const QByteArray start = file.read(64);
+  const QSize full = SimplePngSize(start);
+  if (!IsSimplePng(start) || full.isEmpty() || !FitsPictureLimits(full)) return std::nullopt;
+  QImage image;
+  const bool read = OverBytes(file, [&](const uchar* data, qint64 size, const BytesDone& done) {
+    return ReadSimplePngRegionScaled(data, size, region, scaled, &image, done);
+  });
+  if (!read) return std::nullopt;
+  return image;
+}
+
+qint64 PngRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {
+  const qint64 factor = SimplePngBlockFactor(region.size(), scaled);
+  return ((region.width() + factor - 1) / factor) * ((region.height() + factor - 1) / factor) +
+         qint64(scaled.width()) * scaled.height() + 4 * qint64(fullWidth);
+}
+
 qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled) {
   const qint64 d = JpegRegionReduction(region, scaled);
   return ((region.width() + d - 1) / d) * ((region.height() + d - 1) / d) +

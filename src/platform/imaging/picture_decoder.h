@@ -48,6 +48,11 @@ std::optional<QImage> DecodePictureRegion(const QString& path, QRect region);
 // whole (nor a progressive picture's coefficients: jpeg_reader.h keeps them in a file). For pictures already checked whole, as DecodePictureRegion; nothing for any other
 // picture or where anything is amiss.
 std::optional<QImage> DecodeJpegRegionScaled(const QString& path, QRect region, QSize scaled);
+// The same for a PNG of 8-bit RGB or RGBA without interlacing (the simple reader's, png_reader.h):
+// the rows down to the region's last are read and unfiltered, only the region's pixels are
+// averaged down as they come, and the reduction is scaled to scaled; nothing for any other
+// picture or where anything is amiss.
+std::optional<QImage> DecodePngRegionScaled(const QString& path, QRect region, QSize scaled);
 // The reduction (1, 2, 4 or 8) libjpeg decodes at when DecodeJpegRegionScaled reads region
 // scaled to scaled: the largest of 1/2, 1/4, 1/8 not below scaled, halved until the region lies
 // on whole reduced pixels.
@@ -95,6 +100,9 @@ std::optional<qint64> RegionReadPeakPixels(const QByteArray& start, QSize full, 
 // The same for DecodeJpegRegionScaled of a picture of width full: the region at libjpeg's
 // reduction, a row of the picture and the scaled part.
 qint64 JpegRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled);
+// The same for DecodePngRegionScaled: the region's averaged blocks, the scaled part and the
+// rows the reading goes through.
+qint64 PngRegionScaledPeakPixels(int fullWidth, QRect region, QSize scaled);
 
 // True unless a JPEG stream visibly ends before its end-of-image marker. Data it cannot follow
 // is left to the decoder (true).

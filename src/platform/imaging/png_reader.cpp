@@ -660,4 +660,26 @@ bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QIm
   return true;
 }
 
+bool ReadSimplePngRegionScaled(const uchar* data, std::int64_t size, QRect region, QSize target,
+                               QImage* image, const BytesDone& done) {
+  Header h;
+  if (!ReadHeader(data, size, &h)) return false;
+  if (region.isEmpty() || target.isEmpty() || target.width() > region.width() ||
+      target.height() > region.height() || !QRect(0, 0, h.width, h.height).contains(region))
+    return false;
+  std::vector<Span> spans;
+  if (!ReadChunks(data, size, &spans, done)) return false;
+  const int factor = SimplePngBlockFactor(region.size(), target);
+  QImage made((region.width() + factor - 1) / factor, (region.height() + factor - 1) / factor,
+              QImage::Format_RGB32);
+  if (made.isNull()) return false;
+  BlockAverage sink(&made, region, factor, h.channels);
+  std::uint32_t checksum = 0;
+  if (!StripZlibWrapper(&spans, &checksum) || !InflateStreaming(spans, checksum, h, sink, done))
+    return false;
+  FinishReduced(target, &made);
+  *image = std::move(made);
+  return true;
+}
+
 }  // namespace trinkora::imaging

@@ -82,4 +82,11 @@ std::uint64_t PngBandedReads();
 bool ReadSimplePngRegion(const uchar* data, std::int64_t size, QRect region, QImage* image,
                          const BytesDone& done = {});
 
+// Reads the pixels of region as ReadSimplePngRegion does, scaled to target (no larger than the
+// region): its blocks averaged as the rows come (SimplePngBlockFactor of the region and the
+// target), the rest of the way scaled smoothly, so only the region's reduction is ever held
+// and the rows outside it are only unfiltered. False as ReadSimplePngRegion is.
+bool ReadSimplePngRegionScaled(const uchar* data, std::int64_t size, QRect region, QSize target,
+                               QImage* image, const BytesDone& done = {});
+
 }  // namespace trinkora::imaging

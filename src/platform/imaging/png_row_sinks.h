@@ -132,26 +132,36 @@ class RegionRows final : public RowSink {
 class BlockAverage final : public RowSink {
  public:
   BlockAverage(QImage* image, int sourceWidth, int sourceHeight, int factor, int channels)
-      : image_(image), width_(sourceWidth), height_(sourceHeight), factor_(factor),
-        channels_(channels), columns_(std::size_t(sourceWidth) * 3, 0) {}
+      : BlockAverage(image, QRect(0, 0, sourceWidth, sourceHeight), factor, channels) {
+    stopBelow_ = false;
+  }
+  // Only the pixels of region, its blocks counted from its top left corner; no row below it is
+  // wanted.
+  BlockAverage(QImage* image, QRect region, int factor, int channels)
+      : image_(image), region_(region), factor_(factor), channels_(channels),
+        columns_(static_cast<std::size_t>(region.width()) * 3, 0) {}
 
   void Row(int y, const uchar* p) override {
+    last_ = y;
+    if (y < region_.top() || y > region_.bottom()) return;
+    p += static_cast<std::size_t>(region_.left()) * channels_;
     std::uint32_t* column = columns_.data();
     if (channels_ == 3) {
       for (std::size_t i = 0; i < columns_.size(); ++i) column[i] += p[i];
     } else {
-      for (int x = 0; x < width_; ++x, p += 4, column += 3) {
+      for (int x = 0; x < region_.width(); ++x, p += 4, column += 3) {
         uint r, g, b;
         OverWhite(p, &r, &g, &b);
         column[0] += r, column[1] += g, column[2] += b;
       }
     }
-    if ((y + 1) % factor_ != 0 && y + 1 != height_) return;
-    const int rows = y % factor_ + 1;
-    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(y / factor_));
+    const int row = y - region_.top();
+    if ((row + 1) % factor_ != 0 && y != region_.bottom()) return;
+    const int rows = row % factor_ + 1;
+    auto* line = reinterpret_cast<QRgb*>(image_->scanLine(row / factor_));
     const std::uint32_t* sums = columns_.data();
     for (int tx = 0; tx < image_->width(); ++tx) {
-      const int columns = std::min(factor_, width_ - tx * factor_);
+      const int columns = std::min(factor_, region_.width() - tx * factor_);
       // A block's sum fits 64 bits whatever its size; a column's fits 32, as no picture is
       // 16 million pixels high.
       std::uint64_t r = 0, g = 0, b = 0;
@@ -163,11 +173,15 @@ class BlockAverage final : public RowSink {
     }
     std::fill(columns_.begin(), columns_.end(), 0);
   }
+  bool Done() const override { return stopBelow_ && last_ >= region_.bottom(); }
 
  private:
   QImage* image_;
-  int width_, height_, factor_, channels_;
+  QRect region_;
+  int factor_, channels_;
   std::vector<std::uint32_t> columns_;  // each column's red, green and blue over the band's rows
+  int last_ = -1;
+  bool stopBelow_ = true;
 };
 
 // Keeps the picture's pixel nearest the centre of each pixel of image, unmixed: a reduction

@@ -382,6 +382,47 @@ TEST(PngReader, ReadsARegionAsTheWholePictureHoldsItAndStopsBelowIt) {
   EXPECT_EQ(top.pixel(5, 1), qRgb(7, 7, 7));
 }
 
+// A region read scaled is the region's own picture read scaled: its blocks counted from its
+// corner, averaged and then scaled the rest of the way; the reading stops below it, so damage
+// further down is not met; a region not inside the picture, or a target larger than it, is
+// refused.
+TEST(PngReader, ReadsARegionScaledAsItsOwnPictureReducedAndStopsBelowIt) {
+  const QImage pattern = Pattern(300, 260);
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "alpha " << alpha);
+    const QByteArray png = FilteredPng(pattern, alpha);
+    const struct {
+      QRect region;
+      QSize target;
+    } cases[] = {{QRect(0, 0, 300, 260), QSize(100, 86)}, {QRect(17, 33, 101, 57), QSize(33, 19)},
+                 {QRect(40, 8, 120, 90), QSize(29, 22)},  {QRect(0, 200, 300, 60), QSize(150, 30)},
+                 {QRect(5, 5, 64, 64), QSize(64, 64)}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.region.x() << "," << c.region.y() << " "
+                                        << c.region.width() << "x" << c.region.height());
+      QImage part;
+      ASSERT_TRUE(ReadSimplePngRegionScaled(reinterpret_cast<const uchar*>(png.constData()),
+                                            png.size(), c.region, c.target, &part));
+      const auto own = OwnRead(FilteredPng(pattern.copy(c.region), alpha), c.target);
+      ASSERT_TRUE(own.has_value());
+      EXPECT_EQ(part, *own);
+    }
+    QImage part;
+    for (const QRect outside : {QRect(250, 200, 51, 10), QRect(-1, 0, 5, 5), QRect()})
+      EXPECT_FALSE(ReadSimplePngRegionScaled(reinterpret_cast<const uchar*>(png.constData()),
+                                             png.size(), outside, {2, 2}, &part));
+    EXPECT_FALSE(ReadSimplePngRegionScaled(reinterpret_cast<const uchar*>(png.constData()),
+                                           png.size(), QRect(0, 0, 10, 10), {11, 10}, &part));
+  }
+  const QByteArray damaged = WrongChecksumPng();
+  QImage top;
+  ASSERT_TRUE(ReadSimplePngRegionScaled(reinterpret_cast<const uchar*>(damaged.constData()),
+                                        damaged.size(), QRect(0, 0, 40, 4), {20, 2}, &top));
+  // Rows 0 and 1 are 0 and 7, rows 2 and 3 are 14 and 21.
+  EXPECT_EQ(top.pixel(5, 0), qRgb(4, 4, 4));
+  EXPECT_EQ(top.pixel(5, 1), qRgb(18, 18, 18));
+}
+
 // A region read holds the picture limits itself: a picture past them is refused from its header
 // before any row is allocated, even when its caller did not probe it first; one at the limit
 // is read.
