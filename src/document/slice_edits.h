@@ -15,7 +15,7 @@
 // - A deleted slice's files all go, the lossless texture included.
 
 #include "document/app_folders.h"
-#include "document/busy_state.h"
+#include "session/busy_state.h"
 #include "platform/desktop/clipboard.h"
 #include "platform/desktop/prompts.h"
 #include "services/document_services.h"
