@@ -187,6 +187,43 @@ TEST(PngReader, ReducesWhileItReadsToTheSizeAsked) {
   }
 }
 
+// The mean of each block of factor x factor pixels of picture (smaller at the right and bottom
+// edges), rounded to nearest.
+QImage BlockMeans(const QImage& picture, int factor) {
+  QImage means((picture.width() + factor - 1) / factor, (picture.height() + factor - 1) / factor,
+               QImage::Format_RGB32);
+  for (int by = 0; by < means.height(); ++by)
+    for (int bx = 0; bx < means.width(); ++bx) {
+      long r = 0, g = 0, b = 0, n = 0;
+      for (int y = by * factor; y < std::min(picture.height(), (by + 1) * factor); ++y)
+        for (int x = bx * factor; x < std::min(picture.width(), (bx + 1) * factor); ++x, ++n) {
+          const QRgb p = picture.pixel(x, y);
+          r += qRed(p), g += qGreen(p), b += qBlue(p);
+        }
+      means.setPixel(bx, by, qRgb(int((r + n / 2) / n), int((g + n / 2) / n), int((b + n / 2) / n)));
+    }
+  return means;
+}
+
+// A reduced read averages the blocks of the picture as it is laid over white, the smaller
+// blocks at the right and bottom edges too, and then scales the means to the size asked.
+TEST(PngReader, AveragesEachBlockAndTheEdgesSmallerOnes) {
+  const QSize target(10, 6);
+  for (const QSize size : {QSize(100, 60), QSize(103, 67), QSize(119, 60)}) {
+    ASSERT_EQ(SimplePngBlockFactor(size, target), 10);
+    for (const bool alpha : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " alpha " << alpha);
+      const QByteArray png = FilteredPng(Pattern(size.width(), size.height()), alpha);
+      const QImage expected = BlockMeans(ToolkitRead(png), 10).scaled(
+          target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      const auto own = OwnRead(png, target);
+      ASSERT_TRUE(own.has_value());
+      // Laid over white the toolkit's painter may round a channel the other way.
+      EXPECT_LE(LargestDifference(*own, expected), alpha ? 1 : 0);
+    }
+  }
+}
+
 // Changes a copy of a sound file; at is found in it.
 QByteArray Changed(const QByteArray& png, const std::function<void(QByteArray&)>& change) {
   QByteArray copy = png;
