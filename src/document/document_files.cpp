@@ -531,7 +531,8 @@ bool DocumentFiles::SaveOrnament(const QString& path, const AutosaveSteps& steps
   QString error = ValidateOrnament(d);
   const std::vector<RecordMember> records =
       error.isEmpty() ? OrnamentRecords(d) : std::vector<RecordMember>();
-  // Before anything is written: the caller is told, and told nothing more when it refuses.
+  // The caller sees the records before anything is written; when it refuses, nothing is, and
+  // it tells the user itself.
   if (steps.beforeWrite && !steps.beforeWrite(records)) return false;
   editor_.FlushTextureFiles();  // a turn drag's texture files belong in the document
   slices_.CleanUpFiles();
