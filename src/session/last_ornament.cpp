@@ -457,6 +457,24 @@ QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts) {
   return kept;
 }
 
+void KeepEndedCopiesExits(const AppFolders& folders, desktop::Prompts& prompts) {
+  static const QRegularExpression instance(QStringLiteral("^Instance(\\d+)$"));
+  const QStringList entries =
+      QDir(folders.DataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  for (const QString& entry : entries) {
+    const auto match = instance.match(entry);
+    if (!match.hasMatch()) continue;
+    const int n = match.captured(1).toInt();
+    if (n == folders.InstanceNumber || InstanceSlot::IsHeld(folders.DataFolder, n)) continue;
+    StartupPlan copy;
+    copy.folders = folders;
+    copy.folders.InstanceNumber = n;
+    copy.folders.InstanceFolder = folders.DataFile(entry);
+    copy.folders.WorkFolder = folders.DataFile(QStringLiteral("Work%1").arg(n));
+    KeepKilledExit(copy, prompts);
+  }
+}
+
 namespace {
 
 // The oldest kept file of the list that is still there, not one kept in this start; it and

@@ -125,6 +125,11 @@ QStringList KeptOrnaments(const AppFolders& folders);
 // folder's files are moved aside under the kept-work name, and the user is told where).
 QString KeepKilledExit(StartupPlan& plan, desktop::Prompts& prompts);
 
+// The program reset, before it clears the data folder: the killed exit of every copy no longer
+// running is kept as that copy's next start would keep it (KeepKilledExit), and listed in that
+// copy's list, which the reset keeps.
+void KeepEndedCopiesExits(const AppFolders& folders, desktop::Prompts& prompts);
+
 // The note an exit with unsaved work leaves in its instance folder from its first write until
 // LastOrnament.orn and its mark are in place: the mark, the records of the document (base64),
 // and once the document is whole in the folder, that it is complete. The first one is written

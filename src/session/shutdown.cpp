@@ -65,8 +65,10 @@ ShutdownResult RunShutdown(const AppFolders& folders, const ShutdownOptions& opt
   if (options.resetOnExit) {
     // The reset gives up this window's work, not another's: an autosave holding unsaved work
     // that this exit did not just write (another window's, or one this start left alone) is
-    // kept and listed as an exit keeps it, whatever this window held.
+    // kept and listed as an exit keeps it, whatever this window held; so is what a killed exit
+    // of a copy no longer running had.
     const AutosaveTurn turn(folders.DataFolder);
+    KeepEndedCopiesExits(folders, prompts);
     const auto own = ReadAutosaveMark(folders);
     KeepUnsavedAutosave(folders, result.lastOrnamentSaved && own ? own->id : QString());
     ResetDataFolder(folders, options.displayScale);

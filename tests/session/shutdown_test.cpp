@@ -1,6 +1,8 @@
 #include "session/shutdown.h"
 
 #include "common/instance_slot.h"
+#include "document/ornament_file.h"
+#include "session/last_ornament.h"
 #include "fake_services.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace trinkora {
 namespace {
@@ -23,8 +27,8 @@ QByteArray Read(const QString& path) {
 }
 
 struct Fixture {
-  Fixture() {
-    folders = MakeAppFolders(TestPath(".local/share/Trinkora"), TestPath("Documents"), 1);
+  explicit Fixture(int instance = 1) {
+    folders = MakeAppFolders(TestPath(".local/share/Trinkora"), TestPath("Documents"), instance);
     WriteFile(folders.InstanceFolder + "/Picture1.png", "p");
     WriteFile(folders.WorkFolder + "/scratch", "s");
     options.placement = {0, 1500, 1500, 12000, 9000};
@@ -145,6 +149,46 @@ TEST(Shutdown, ResetKeepsTheListOfKeptAutosaves) {
   EXPECT_EQ(Read(f.folders.DataFile("KeptOrnaments.txt")), (kept + "\n").toUtf8());
   EXPECT_EQ(Read(f.folders.DataFile("KeptOrnaments-3.txt")), (kept + "\n").toUtf8());
   EXPECT_FALSE(QFile::exists(f.folders.DataFile("LastOrnamentMark.txt")));
+}
+
+// A reset keeps what the killed exit of a copy no longer running had, as that copy's next
+// start would: packed as an unsaved ornament and listed, so a later start still offers it. The
+// folder of a copy that still runs is left alone.
+TEST(Shutdown, ResetKeepsAKilledExitOfACopyNoLongerRunning) {
+  for (bool stillRunning : {false, true}) {
+    SCOPED_TRACE(stillRunning ? "running" : "ended");
+    QDir(TestPath("")).removeRecursively();
+    const AppFolders killed =
+        MakeAppFolders(TestPath(".local/share/Trinkora"), TestPath("Documents"), 1);
+    QDir().mkpath(killed.InstanceFolder);
+    ASSERT_TRUE(UnpackOrnament(testing::FixturePath("document/three_slices.orn"),
+                               killed.InstanceFolder));
+    const auto document = ReadOrnamentFolder(killed.InstanceFolder);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(WriteExitNote(killed, {false, true, "k"}, OrnamentRecords(*document), false));
+    std::optional<InstanceSlot> slot;
+    if (stillRunning) slot = InstanceSlot::Acquire(killed.DataFolder);
+    ASSERT_EQ(stillRunning, slot.has_value() && slot->Number() == 1);
+
+    Fixture f(2);
+    f.options.resetOnExit = true;
+    f.Run();
+    const QStringList kept =
+        QDir(f.folders.OrnamentsFolder).entryList({"Unsaved Ornament *.orn"}, QDir::Files);
+    if (stillRunning) {
+      EXPECT_TRUE(kept.isEmpty());
+      EXPECT_TRUE(QFileInfo::exists(killed.InstanceFolder + "/ExitUnderWay.txt"));
+      continue;
+    }
+    ASSERT_EQ(kept.size(), 1);
+    const QString path = f.folders.OrnamentsFolder + "/" + kept[0];
+    EXPECT_EQ(KeptOrnaments(f.folders), QStringList{path});
+    const QString staging = TestPath("staging");
+    QDir().mkpath(staging);
+    ASSERT_TRUE(UnpackOrnament(path, staging));
+    EXPECT_TRUE(ReadOrnamentFolder(staging)) << "the kept ornament opens";
+    EXPECT_FALSE(QFileInfo::exists(killed.InstanceFolder));
+  }
 }
 
 TEST(Shutdown, ResetRefusesAFolderNotNamedForTheProgram) {
