@@ -243,7 +243,7 @@ class ImageMagickSheet {
     QFile picture(f.file);
     const bool jpeg = picture.open(QIODevice::ReadOnly) && picture.read(2) == QByteArray("\xFF\xD8", 2);
     const QString cell = QStringLiteral("cell%1").arg(qHash(f.file));
-    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21 %22 %23\n")
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21 %22\n")
         .arg(f.piece).arg(f.face).arg(cell, f.file).arg(jpeg ? QStringLiteral("jpeg") : QStringLiteral("png"))
         .arg(static_cast<double>(f.place.rot))
         .arg(f.decode.width()).arg(f.decode.height())
