@@ -32,14 +32,12 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost, pu
  public:
   // PreviewHost and SliceSource
   void PressSpinIcon(int) override {}
-  bool StartingUp() const override { return false; }
-  bool TransparentMode() const override { return false; }
-  std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}
   std::int16_t CurrentSlice() const override { return 1; }
   QString CurrentTexturePNG() const override { return {}; }
+  QString LiveSliceTextureFile() const override { return {}; }
   // EditorHost and CaptionHint: the layout's part of a turn is the triangle view's new picture.
   void Beep() override {}
   void ShowHint(const QString&) override {}
@@ -49,7 +47,6 @@ class Host final : public PreviewHost, public SliceSource, public EditorHost, pu
   void LayoutScreen(bool) override {
     if (editor) triangleView = ViewPicture(editor->RotatedPicture(), {342, 256});
   }
-  bool PrintingSheet() const override { return false; }
   void ShowZoomedView(bool) override {}
   void CloseDirectionPanel() override {}
 

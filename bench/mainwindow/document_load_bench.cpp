@@ -106,16 +106,6 @@ constexpr int kSlices = 24;
 
 using bench::QuietPrompts;
 
-class Slices final : public SliceSource {
- public:
-  explicit Slices(const SliceTable& table) : table_(table) {}
-  std::int16_t CurrentSlice() const override { return static_cast<std::int16_t>(table_.CurrentSlice); }
-  QString CurrentTexturePNG() const override { return table_.CurrentTexturePNG; }
-
- private:
-  const SliceTable& table_;
-};
-
 class View final : public RenderView {
  public:
   QSize ClientSize() const override { return {400, 400}; }
@@ -134,8 +124,6 @@ struct RealEditor final : EditorHost, CaptionHint, EditorViews, desktop::InputSt
   void LayoutScreen(bool) override {
     if (editor) triangleView = ViewPicture(editor->RotatedPicture(), TriangleViewSize());
   }
-  bool TransparentMode() const override { return false; }
-  bool PrintingSheet() const override { return false; }
   void ShowZoomedView(bool) override {}
   void CloseDirectionPanel() override {}
   QSize TriangleViewSize() const override { return {342, 256}; }
@@ -167,7 +155,7 @@ struct Rig {
   RealEditor realEditor;
   QWidget client;
   SliceTable table{QString(), prompts};
-  Slices sliceSource{table};
+  SliceTableSource sliceSource{table};
   View view;
   desktop::SteadyClock clock;
   desktop::QtInputState input;

@@ -32,6 +32,7 @@ class BenchSlices final : public SliceSource {
  public:
   std::int16_t CurrentSlice() const override { return 1; }
   QString CurrentTexturePNG() const override { return {}; }
+  QString LiveSliceTextureFile() const override { return {}; }
 };
 
 using bench::SilentPrompts;

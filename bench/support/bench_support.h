@@ -54,9 +54,6 @@ class QuietPrompts final : public SilentPrompts {
 class IdleHost final : public PreviewHost {
  public:
   void PressSpinIcon(int) override {}
-  bool StartingUp() const override { return false; }
-  bool TransparentMode() const override { return false; }
-  std::int32_t RotateBackColor() const override { return 0xFFFFFF; }
   void ShowSpinIcon(int) override {}
   void RedrawEditor() override {}
   void UnloadMainWindow() override {}

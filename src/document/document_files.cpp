@@ -40,6 +40,7 @@ DocumentFiles::DocumentFiles(SliceDocument& slices, PreviewServices& preview,
   // The document's own settings decide which of the user's choices the save keeps.
   settings_.Listen([this](const OrnamentSettings::Change& change) {
     if (change.marksOrnamentChanged) MarkChanged();
+    TellWindow({.setting = change});
   });
 }
 
@@ -283,7 +284,7 @@ void DocumentFiles::ApplyDocument(const OrnamentDocument& d, const CheckedPictur
   }
   slices_.SetCurrentSlice(d.CurrentSlice);
 
-  if (host_) host_->SetPictureTitle(d.PicTitle.value_or(QString()));
+  TellWindow({.pictureTitle = d.PicTitle.value_or(QString())});
   if (d.TexCoords) {
     std::vector<float> pairs;
     pairs.reserve(2 * OrnamentTexVertices);
@@ -370,9 +371,8 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
     QFile::remove(folders_.InstanceFolder + QLatin1Char('/') + QLatin1String(member));
 
   settings_.Read(old);
-  if (host_)
-    host_->SetPictureTitle(old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
-                                                                   : QStringLiteral("Untitled"));
+  TellWindow({.pictureTitle = old.PicTitle && !old.PicTitle->isEmpty() ? *old.PicTitle
+                                                                       : QStringLiteral("Untitled")});
   slices_.SetCurrentSlice(n);
   table.SetCurrentFiles(n);
   SliceRecord& r = table.Slices[static_cast<std::size_t>(n)];
@@ -382,7 +382,7 @@ bool DocumentFiles::ApplyOldDocument(const QString& path, const OldOrnament& old
   r.X = old.X;
   r.Y = old.Y;
   r.Zoom = old.Zoom;
-  if (host_) host_->SetTriIcon(old.Type);
+  SetTriIcon(old.Type);
 
   // Every face shows the one slice, the picture made from the staging's decode turned onto it.
   preview_.ShowSliceOnAllFaces(n);
@@ -444,7 +444,7 @@ bool DocumentFiles::LoadPictureAsNewOrnament(const QString& path) {
   } catch (const imaging::ImagingError& error) {
     prompts_.Msg(error.Message(), desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
   }
-  if (host_) host_->SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
+  SetTriIcon(table.Slices[static_cast<std::size_t>(n)].Type);
   ForgetTitleAndAuthor();
   ornamentName_.clear();
   // The open ornament's changes were saved or given up at the question: the new one has none,
@@ -603,7 +603,7 @@ void DocumentFiles::TakeOverAutosave() {
 }
 
 bool DocumentFiles::mnuSaveOrnament_Click(bool silentSave) {
-  const bool unloading = host_ && host_->Unloading();
+  const bool unloading = unloading_;
   bool writeFailed = false;
   QString name = titles_.SaveAuthorAndTitle(sheet_.TitleAuthorConfirmed, silentSave,
                                             unloading, &writeFailed);
@@ -688,10 +688,14 @@ QString DocumentFiles::Caption() const {
 }
 
 void DocumentFiles::TellState(bool showCaption) const {
+  TellWindow({.caption = showCaption ? std::optional(Caption()) : std::nullopt});
+}
+
+void DocumentFiles::TellWindow(DocumentStateChange change) const {
   if (!host_) return;
-  host_->StateChanged({.name = ornamentName_,
-                      .changed = ornamentChanged_,
-                      .caption = showCaption ? std::optional(Caption()) : std::nullopt});
+  change.name = ornamentName_;
+  change.changed = ornamentChanged_;
+  host_->StateChanged(change);
 }
 
 // ---------------------------------------------------------------------------------------------

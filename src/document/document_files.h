@@ -56,32 +56,36 @@ namespace trinkora {
 struct AutosaveSteps;
 
 // The open document's state as the window shows it: which document is open and whether it has
-// changes the next save keeps.
+// changes the next save keeps, with what else of it the window shows that changed.
 struct DocumentStateChange {
-  QString name;          // empty: a new ornament; "LastOrnament": the autosave
+  QString name = {};     // empty: a new ornament; "LastOrnament": the autosave
   bool changed = false;  // the mark the unsaved-changes question asks about
   // The window caption of the new state (DocumentFiles::Caption); none where the caption stays
   // as it is: a load of the autosave, and the first change of the autosave or a new ornament.
-  std::optional<QString> caption;
+  std::optional<QString> caption = {};
+  std::optional<QString> pictureTitle = {};  // the caption of the picture-title label OText
+  std::optional<int> triIcon = {};           // the current slice's triangle shape, for its icon
+  // One of the document's own settings was set (Settings()): its check mark, and the layout
+  // for the advanced controls.
+  std::optional<OrnamentSettings::Change> setting = {};
+  bool slicesChanged = false;  // the slices or the faces changed: the diagnostic lists
 };
 
-// What the document reads and sets of the window (the window implements it), besides the
-// slices' shape icon and lists. The document's own settings are not the window's: they are in
-// Settings(), whose listeners show them.
-class DocumentHost : public SliceDocumentHost {
+// The window as the document sees it (the window implements it): the one listener of the
+// document's state.
+class DocumentHost {
  public:
+  virtual ~DocumentHost() = default;
   // The one notification of the document's state: told when a load, a save or a new ornament
-  // names the open document, and when its first change marks it changed.
+  // names the open document, when its first change marks it changed, and with what else of
+  // it the window shows as that changes (the picture title, the current slice's shape, a
+  // setting, the slices' lists).
   virtual void StateChanged(const DocumentStateChange& change) = 0;
-  virtual bool StartingUp() const = 0;
-  virtual bool Unloading() const = 0;
-  // The caption of the picture-title label OText.
-  virtual void SetPictureTitle(const QString& caption) = 0;
 };
 
 enum class AddMode { No, Yes };
 
-class DocumentFiles final : public DocumentServices {
+class DocumentFiles final : public DocumentServices, public SliceDocumentHost {
  public:
   // host: null where no window shows the document (tests, benchmarks).
   DocumentFiles(SliceDocument& slices, PreviewServices& preview, EditorServices& editor,
@@ -90,10 +94,19 @@ class DocumentFiles final : public DocumentServices {
 
   // Once start-up has prepared the folders: they become the slices' too.
   void SetFolders(const AppFolders& folders);
+  // SliceDocumentHost: what the slices show in the window goes with the document's state.
+  void SetTriIcon(int type) override { TellWindow({.triIcon = type}); }
+  void DumpData() override { TellWindow({.slicesChanged = true}); }
+
   // The file title of the document named on the command line (empty for none): the title a
   // document without one is offered.
   void SetCommandLineTitle(const QString& title) { titles_.CommandLineTitle = title; }
   const AppFolders& Folders() const { return folders_; }
+  // What the program is doing, told by its owner as it changes. While it starts up, a load
+  // leaves the slice's selection to start-up, the question about unsaved changes is not asked
+  // and the command line's title stays. While it unloads, the save asks no title.
+  void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }
+  void SetUnloading(bool unloading) { unloading_ = unloading; }
 
   // ---- Loading
   // The open command: the document at path, or with no path the one the open dialog chooses.
@@ -229,10 +242,9 @@ class DocumentFiles final : public DocumentServices {
   bool Named() const;
   // Tells the window of the document's state, with its caption when showCaption.
   void TellState(bool showCaption) const;
-  void DumpData() const {
-    if (host_) host_->DumpData();
-  }
-  bool StartingUp() const { return host_ && host_->StartingUp(); }
+  // Tells the window of the document's state with what else changed in change.
+  void TellWindow(DocumentStateChange change) const;
+  bool StartingUp() const { return startingUp_; }
   QString StagingFolder() const;
   QString LastOrnamentPath() const;
   // The picture of the current slice the last load decoded, once, while that slice is still
@@ -246,6 +258,8 @@ class DocumentFiles final : public DocumentServices {
   BusyState& busy_;
   SheetState& sheet_;
   DocumentHost* host_;
+  bool startingUp_ = false;
+  bool unloading_ = false;
   AppFolders folders_;
   TitleAuthor titles_;
   RecentOrnaments recent_;

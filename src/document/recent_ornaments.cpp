@@ -19,16 +19,13 @@ void RecentOrnaments::Read() {
       }
     }
   }
-  Notify();
 }
 
 bool RecentOrnaments::Write() const {
   if (list_.isEmpty()) {
     return !QFile::exists(file_) || QFile::remove(file_);
   }
-  const bool written = WriteTextFileAtomic(file_, list_.join(QLatin1String("\r\n")) + "\r\n");
-  Notify();
-  return written;
+  return WriteTextFileAtomic(file_, list_.join(QLatin1String("\r\n")) + "\r\n");
 }
 
 void RecentOrnaments::Add(const QString& path) {
@@ -36,7 +33,6 @@ void RecentOrnaments::Add(const QString& path) {
   list_.removeAll(path);
   list_.prepend(path);
   while (list_.size() > kMaxEntries) list_.removeLast();
-  Notify();
 }
 
 QString RecentOrnaments::MenuCaption(int i) const {

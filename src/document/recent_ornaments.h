@@ -2,12 +2,11 @@
 // The recent ornaments: the documents last loaded or saved, most recent first, no two equal
 // (letter case counts). The list lives in memory while the program runs and in
 // RecentOrnaments.txt in the data folder between runs (one path a line, UTF-8: Linux paths
-// may hold any character). The File menu shows the first five entries.
+// may hold any character). The File menu shows the first five entries, read from the list as
+// the menu opens.
 
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 namespace trinkora {
 
@@ -39,14 +38,7 @@ class RecentOrnaments {
   // empty when the item is hidden.
   QString MenuCaption(int i) const;
 
-  // Called after every change of the list, to refresh the menu items.
-  std::function<void()> Changed;
-
  private:
-  void Notify() const {
-    if (Changed) Changed();
-  }
-
   QString file_;
   QStringList list_;
 };

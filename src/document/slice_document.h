@@ -36,6 +36,8 @@ class SliceDocument {
   SliceDocument(SliceTable& table, SliceThumbs& thumbs, EditorServices& editor,
                 desktop::Prompts& prompts, SliceDocumentHost* host = nullptr);
 
+  // The host, where it exists only after the slices (the document over them).
+  void SetHost(SliceDocumentHost* host) { host_ = host; }
   // The instance folder, once start-up has prepared it: the table's and the thumbnails'.
   void SetInstanceFolder(const QString& folder);
 

@@ -60,7 +60,7 @@ void SliceThumbs::RemoveThumb(int i) {
 }
 
 void SliceThumbs::Slider_ThumbShowingInSliderForSlice(int slice) {
-  if (view_) view_->ShowThumbOfSlice(slice);
+  if (view_) view_->Show(slice);
 }
 
 void SliceThumbs::MarkSlice(int slice) {

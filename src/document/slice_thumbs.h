@@ -8,16 +8,18 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace trinkora {
 
-// What shows the thumbnails (the window's strip). Told after every change.
+// What shows the thumbnails (the window's strip). Told after every change, in one call.
 class ThumbStripView {
  public:
   virtual ~ThumbStripView() = default;
-  // The thumbnails, their pictures or the marked one changed: show them as they are now.
-  virtual void ShowThumbs() = 0;
-  // Scrolls so that the thumbnail of slice shows; nothing when none shows it.
-  virtual void ShowThumbOfSlice(int slice) = 0;
+  // Without sliceToShow: the thumbnails, their pictures or the marked one changed, shown as
+  // they are now. With it: scrolls so that the thumbnail of that slice shows; nothing when
+  // none shows it.
+  virtual void Show(std::optional<int> sliceToShow) = 0;
 };
 
 class SliceThumbs {
@@ -65,7 +67,7 @@ class SliceThumbs {
 
  private:
   void Show() const {
-    if (view_) view_->ShowThumbs();
+    if (view_) view_->Show(std::nullopt);
   }
 
   ThumbStrip model_;

@@ -151,6 +151,12 @@ class SliceEditor final : public EditorServices {
   // and Edit Picture each change the slice the save keeps. Set once the document, which is
   // built over the editor, exists; the editor takes no press before.
   void SetDocument(DocumentServices& document) { document_ = &document; }
+  // The document's "Pure Green is Transparent", told as it changes: the faces take the turned
+  // picture with its colour key and the texture files get their PNG twin.
+  void SetTransparentMode(bool on) { transparentMode_ = on; }
+  // A sheet is being built (the busy state's), told as it changes: a redraw makes the print
+  // cell and draws no outline.
+  void SetPrintingSheet(bool printing) { printingSheet_ = printing; }
 
   // Writes the texture files a drag has put off now, into the files of the slice that was
   // turned (which need not be current any more); a failed write beeps and stays pending.
@@ -192,6 +198,8 @@ class SliceEditor final : public EditorServices {
   int TextureWriteCount = 0;
 
  private:
+  bool transparentMode_ = false;
+  bool printingSheet_ = false;
   struct Placement {
     float X = 0, Y = 0, Rot = 0, Zoom = 0;
   };

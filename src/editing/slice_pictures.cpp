@@ -185,7 +185,7 @@ void SliceEditor::RotateSliceTexture(float& angle) {
     pendingFiles_->angle = angle;
     pendingFiles_->background = BackColor();
   }
-  s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, s_.host.TransparentMode());
+  s_.preview.SetSliceTexture(ImgX_Rotate, s_.slices.CurrentSlice, transparentMode_);
   s_.host.LayoutScreen(false);
   // During a drag the files wait for its end; nothing reads them meanwhile. A failed write
   // reaches the caller and stays pending. A new slice's texture file was made from the
@@ -194,7 +194,7 @@ void SliceEditor::RotateSliceTexture(float& angle) {
   const bool loadWrote = std::exchange(loadWroteTexture_, false);
   if (TriangleDragActive || ZoomedDragActive) return;
   const bool fileHoldsTurn = (textureFileUnturned_ || loadWrote) && angle == 0;
-  if (fileHoldsTurn && !s_.host.TransparentMode()) {
+  if (fileHoldsTurn && !transparentMode_) {
     pendingFiles_.reset();
   } else if (fileHoldsTurn && loadWrote) {
     WriteTextureTwin(s_.slices.CurrentTexturePNG);
@@ -225,7 +225,7 @@ void SliceEditor::WriteTextureFiles() {
     imaging::KitImage turned;
     turned.LoadPicture(files.turned);
     turned.SaveFile(files.jpeg, imaging::SaveFormat::Jpeg);
-    if (s_.host.TransparentMode() && !files.png.isEmpty())
+    if (transparentMode_ && !files.png.isEmpty())
       turned.SaveFile(files.png, imaging::SaveFormat::Png);
   }
   pendingFiles_.reset();
@@ -234,7 +234,7 @@ void SliceEditor::WriteTextureFiles() {
 
 void SliceEditor::WriteFullSizeTexture(const PendingTextureFiles& files) {
   // The transparent twin is made from the same bands as the JPEG, never whole.
-  const QString png = s_.host.TransparentMode() ? files.png : QString();
+  const QString png = transparentMode_ ? files.png : QString();
   if (!files.store && std::fmod(files.angle, 360.0f) == 0) {
     // Unturned: the picture's rows go from its file straight into the files.
     imaging::SavePictureFromFile(files.pictureFile, files.jpeg, png);
@@ -295,7 +295,7 @@ void SliceEditor::Redraw(bool cellCopyRequest) {
   else
     DrawOutline(cellCopyRequest);
   s_.preview.ModifyOrnamentSelection(Geometry.TriangleTexCoords);
-  if (cellCopyRequest || s_.host.PrintingSheet() || TestCellMode) {
+  if (cellCopyRequest || printingSheet_ || TestCellMode) {
     ImgX_Cell = PictureReduced() ? PrintCellFromStore(slice->Type)
                                  : BuildPrintCell(ImgX_Rotate, Geometry, slice->Type, BackColor());
     if (!s_.preview.RenderLoopRunning()) s_.preview.UpdateScreen_Click();
@@ -305,7 +305,7 @@ void SliceEditor::Redraw(bool cellCopyRequest) {
 void SliceEditor::DrawTriangle() { DrawOutline(false); }
 
 void SliceEditor::DrawOutline(bool cellCopyRequest) {
-  if (PictureLoading || cellCopyRequest || s_.host.PrintingSheet() || NoPlacement) {
+  if (PictureLoading || cellCopyRequest || printingSheet_ || NoPlacement) {
     s_.views.ShowOutline(std::nullopt);
     return;
   }

@@ -71,6 +71,7 @@ TrinkoraMain::TrinkoraMain(MainWindowServices services, QWidget* parent)
   // The controls, then the subsystems that draw into them.
   controls_ = std::make_unique<WindowControls>(client_);
   BuildParts();
+  SetStartingUp(startingUp_);
   splashRaft_ = MakeSplashRaft(this, ornaImage_);
   BindCommands();
   BuildMenus();
@@ -124,7 +125,10 @@ void TrinkoraMain::BuildLayout() {
       controls_->Layout(*parts_->strip, mnuFancyModel_),
       ScreenLayoutCalls{
           .State = [this] { return CurrentLayoutState(); },
-          .SetSmallWindow = [this](bool small) { smallWindow_ = smallWindow_ || small; },
+          .SetSmallWindow =
+              [this](bool small) {
+                if (small) SetSmallWindow();
+              },
           // As a press of the zoom icon would: refused while busy.
           .ZoomIcon_Click1 = [this] { commands_.Run(WindowCommand::ZoomIcon, 1); },
           .ShowTriangleViewPicture = [this](QSize size) { ShowTriangleViewPicture(size); },
@@ -158,11 +162,12 @@ bool TrinkoraMain::Form_Load(const QStringList& arguments) {
 
 bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document) {
   QuitGate::Scope working(*quitGate_);
-  startingUp_ = true;
+  SetStartingUp(true);
   modelNotReady_ = true;
 
   for (QMenu* menu : barMenus_.hiddenAtStart) menu->menuAction()->setVisible(false);
   parts_->editorState = EditorState{};
+  parts_->preview->SetRotateBackColor(parts_->editorState.RotateBackColor);
   parts_->sheet = SheetState{};
   parts_->editor->EditorReady = true;
   editorGap_ = 20;
@@ -208,7 +213,7 @@ bool TrinkoraMain::Form_Load(const QString& program, const QByteArray& document)
   PlaceWindow();
 
   if (width() <= kSmallWindowWidth) {
-    smallWindow_ = true;
+    SetSmallWindow();
     editorGap_ = 5;
   }
   if (developerMode_) {
@@ -356,7 +361,7 @@ void TrinkoraMain::StartStuff_Timer() {
   ResetDevice();
   parts_->preview->UpdateScreen_Click();
   DumpData();
-  startingUp_ = false;
+  SetStartingUp(false);
   hideSplashRaft_.start();
 }
 
@@ -380,10 +385,23 @@ void TrinkoraMain::SettleAutosave_Timer() {
   if (parts_->document->LoadOrnament(kept)) AfterDocumentChange();
 }
 
-// A sheet's build wants the editor to make the print cell (a cell's copy asks for it with its
-// redraw, SliceEdits::CopyCell).
-bool TrinkoraMain::PrintingSheet() const {
-  return busy_.BuildingSheet();
+void TrinkoraMain::StateChanged(const DocumentStateChange& change) {
+  if (change.caption) setWindowTitle(*change.caption);
+  if (change.pictureTitle) SetPictureTitle(*change.pictureTitle);
+  if (change.triIcon) SetTriIcon(*change.triIcon);
+  if (change.setting) DocumentSettingChanged(*change.setting);
+  if (change.slicesChanged) DumpData();
+}
+
+void TrinkoraMain::SetStartingUp(bool startingUp) {
+  startingUp_ = startingUp;
+  parts_->document->SetStartingUp(startingUp);
+  parts_->preview->SetStartingUp(startingUp);
+}
+
+void TrinkoraMain::SetSmallWindow() {
+  smallWindow_ = true;
+  parts_->preview->SetSmallWindow(true);
 }
 
 void TrinkoraMain::UpdateCaption() { setWindowTitle(parts_->document->Caption()); }
@@ -450,7 +468,17 @@ bool TrinkoraMain::eventFilter(QObject* watched, QEvent* event) {
 // ---- The busy state -----------------------------------------------------------------------
 
 void TrinkoraMain::ShowBusy(bool busy) {
+  // A sheet's build wants the editor to make the print cell (a cell's copy asks for it with
+  // its redraw, SliceEdits::CopyCell).
+  if (parts_->editor) parts_->editor->SetPrintingSheet(busy_.BuildingSheet());
   if (busy && parts_->animation) parts_->animation->Stop();
+  // A sheet's build shows its progress in the caption; the caption it found comes back.
+  if (busy && busy_.BuildingSheet()) {
+    captionBeforeSheet_ = windowTitle();
+  } else if (!busy && captionBeforeSheet_) {
+    if (windowTitle() != *captionBeforeSheet_) setWindowTitle(*captionBeforeSheet_);
+    captionBeforeSheet_.reset();
+  }
   if (queuedInput_) queuedInput_->BusyChanged(busy);
   if (busy && !busyCursor_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -463,10 +491,6 @@ void TrinkoraMain::ShowBusy(bool busy) {
 }
 
 // ---- Slices -------------------------------------------------------------------------------
-
-std::int16_t TrinkoraMain::CurrentSlice() const {
-  return static_cast<std::int16_t>(parts_->slices.CurrentSlice);
-}
 
 void TrinkoraMain::ThumbClicked(int index) {
   parts_->animation->Stop();
@@ -649,6 +673,7 @@ void TrinkoraMain::closeEvent(QCloseEvent* event) {
     return;
   }
   unloading_ = true;
+  parts_->document->SetUnloading(true);
   startStuff_.stop();
   hideSplashRaft_.stop();
   settleAutosave_.stop();

@@ -79,7 +79,6 @@ class MailIt;
 
 class TrinkoraMain final : public QMainWindow,
                            private PreviewHost,
-                           private SliceSource,
                            private EditorHost,
                            private DocumentHost,
                            private ModelMouseHost {
@@ -156,35 +155,29 @@ class TrinkoraMain final : public QMainWindow,
   // The tilt icon: 1 tilts the model, 0 sets it upright (model_wiring.cpp).
   void OrientBut_Click(int index);
 
-  // PreviewHost (TransparentMode also serves the editor)
+  // PreviewHost
   void PressSpinIcon(int index) override { commands_.Run(WindowCommand::SpinIcon, index); }
-  bool StartingUp() const override { return startingUp_; }
-  bool TransparentMode() const override;
-  std::int32_t RotateBackColor() const override { return parts_->editorState.RotateBackColor; }
   void ShowSpinIcon(int index) override;
   void RedrawEditor() override;
   void UnloadMainWindow() override { close(); }
-  // SliceSource
-  std::int16_t CurrentSlice() const override;
-  QString CurrentTexturePNG() const override { return parts_->slices.CurrentTexturePNG; }
   // EditorHost (Beep also serves the preview's mouse)
   void Beep() override { services_.prompts.Beep(); }
   void SetAdjustIcon(int mode) override;
   void SetTriIcon(int shape) override;
-  bool PrintingSheet() const override;
   void ShowZoomedView(bool zoomed) override;
   void CloseDirectionPanel() override;
 
-  // DocumentHost (StartingUp and SetTriIcon serve the preview and the editor too): the
-  // caption follows the document's state.
-  void StateChanged(const DocumentStateChange& change) override {
-    if (change.caption) setWindowTitle(*change.caption);
-  }
-  bool Unloading() const override { return unloading_; }
+  // DocumentHost: the caption, the picture title, the shape icon, the settings' check marks
+  // and the diagnostic lists follow the document's state.
+  void StateChanged(const DocumentStateChange& change) override;
+  // Start-up begins or ends: the document and the 3D view are told.
+  void SetStartingUp(bool startingUp);
+  // The window is small from now on: the 3D view is told (its scene and mesh are made for it).
+  void SetSmallWindow();
   // The picture title's caption, placed under the triangle view.
-  void SetPictureTitle(const QString& caption) override;
+  void SetPictureTitle(const QString& caption);
   // Refills the diagnostic lists (they show in the developer set-up only).
-  void DumpData() override;
+  void DumpData();
   // The window's fields as the layout reads them.
   LayoutState CurrentLayoutState() const;
 
@@ -210,9 +203,8 @@ class TrinkoraMain final : public QMainWindow,
   void ThumbClicked(int index);
   // The 3D view's mouse, the face map and the Model menu (model_wiring.cpp).
   void WireModelMouse();
-  // ModelMouseHost (with LiveSliceTextureFile below)
+  // ModelMouseHost
   void HidePointer(bool hidden) override;
-  bool FaceAssignMode() const override;
   void Picked(const PickResult& pick) override;
   // After faces were given a slice or emptied: the slice is recalculated so its coordinates
   // reach them, the developer lists are refilled and the ornament is marked changed.
@@ -222,7 +214,7 @@ class TrinkoraMain final : public QMainWindow,
   void mnuModelReset_Click();
   // The current slice's texture file; empty when the current slice is deleted or there is
   // none, so that nothing puts a slice the document no longer has on a face.
-  QString LiveSliceTextureFile() const override;
+  QString LiveSliceTextureFile() const;
   // The tilt icon's picture and visibility from the model's tilt.
   void ShowOrientBut();
   // The pointer onto a thumbnail marks the faces showing its slice on the face map; onto the
@@ -234,12 +226,14 @@ class TrinkoraMain final : public QMainWindow,
   // After a document was loaded from a menu: the triangle view, the layout and a frame.
   void AfterDocumentChange();
   // The document's settings: the check marks of "Pure Green is Transparent", "Show Advanced
-  // Controls" and the cut-line colours show them, a change the save keeps marks the ornament
-  // changed and the advanced controls lay the window out (window_wiring.cpp).
+  // Controls" and the cut-line colours show them, the 3D view, its mouse and the editor are
+  // told the transparent mode and the face assignment, a change the save keeps marks the
+  // ornament changed and the advanced controls lay the window out (window_wiring.cpp).
   OrnamentSettings& DocumentSettings();
   const OrnamentSettings& DocumentSettings() const;
   void BindDocumentSettings();
   void ShowDocumentSettings();
+  void DocumentSettingChanged(const OrnamentSettings::Change& change);
   // The editor's turned picture in the triangle view at size.
   void ShowTriangleViewPicture(QSize size);
   // The device anew at Pic's present size, with its states.
@@ -270,6 +264,9 @@ class TrinkoraMain final : public QMainWindow,
   bool resetOnExit_ = false;
   bool waitCursor_ = false;
   bool busyCursor_ = false;
+  bool settingsShown_ = false;  // the menus show the document's settings
+  // The caption a sheet's build found, back when the build's busy state ends.
+  std::optional<QString> captionBeforeSheet_;
 
   // Holds a close that arrives in the middle of work until the work is over.
   QuitGate* quitGate_ = nullptr;

@@ -62,8 +62,6 @@ void TrinkoraMain::HidePointer(bool hidden) {
     controls_->Pic->setCursor(hidden ? Qt::BlankCursor : Qt::CrossCursor);
 }
 
-bool TrinkoraMain::FaceAssignMode() const { return DocumentSettings().FaceAssignMode(); }
-
 void TrinkoraMain::Picked(const PickResult& pick) {
   parts_->preview->StopSpin();
   if (pick.hit) TLabel_->setText(PickLabel(pick));
@@ -135,8 +133,7 @@ void TrinkoraMain::ShowOrientBut() {
 }
 
 QString TrinkoraMain::LiveSliceTextureFile() const {
-  return parts_->slices.LiveSlice(parts_->slices.CurrentSlice) ? parts_->slices.CurrentTextureFile
-                                                                 : QString();
+  return parts_->sliceSource.LiveSliceTextureFile();
 }
 
 // What the Model commands change on the faces is saved with the document, so each marks it as

@@ -19,8 +19,8 @@ namespace trinkora {
 // animation and the commands over it (each marks it changed itself) and publishing over the
 // sheets.
 void TrinkoraMain::BuildParts() {
-  parts_->BuildPreview({*this, *this, services_.prompts, services_.clock, &services_.input,
-                        services_.deviceFactory, controls_->Pic, [this] { return smallWindow_; }});
+  parts_->BuildPreview({*this, services_.prompts, services_.clock, &services_.input,
+                        services_.deviceFactory, controls_->Pic});
   parts_->BuildEditor({*this, captionHint_, controls_->rotPic, controls_->DisplayPic,
                        services_.input, services_.prompts, this});
   BuildDocumentParts();
@@ -69,8 +69,9 @@ void TrinkoraMain::BuildDocumentParts() {
            }});
   parts_->BuildSheets({.saveOrnament =
                            [this](bool silentSave) { mnuSaveOrnament_Click(silentSave); },
-                       .caption = [this] { return windowTitle(); },
-                       .setCaption = [this](const QString& caption) { setWindowTitle(caption); }});
+                       .showProgress = [this](const QString& progress) {
+                         setWindowTitle(progress);
+                       }});
   parts_->BuildSliceCommands(
       {.modelMenu = [this] { return menuBar()->findChild<QMenu*>(QStringLiteral("mnuModel")); },
        // The layout hides the editor's views and panels while no live slice is current.

@@ -39,21 +39,20 @@ WindowParts::WindowParts(desktop::Prompts& prompts, BusyState& busy, desktop::Sh
 WindowParts::~WindowParts() = default;
 
 void WindowParts::BuildPreview(PreviewWiring wiring) {
-  // The model's background is the 3D view's own colour: the window's may differ (the
-  // recording layout paints it red).
-  auto windowFacts = [view = wiring.view, small = std::move(wiring.smallWindow)] {
-    return OrnamentPreview::WindowFacts{small(), BackColor(view)};
-  };
+  // The model's background is the 3D view's own colour (the view tells it): the window's may
+  // differ (the recording layout paints it red).
   preview = std::make_unique<OrnamentPreview>(
-      OrnamentPreview::Services{wiring.host, wiring.slices, wiring.prompts,
+      OrnamentPreview::Services{wiring.host, sliceSource, wiring.prompts,
                                 wiring.clock ? *wiring.clock : steadyClock, wiring.input,
-                                std::move(wiring.deviceFactory), std::move(windowFacts)},
+                                std::move(wiring.deviceFactory)},
       wiring.view);
+  preview->SetRotateBackColor(editorState.RotateBackColor);
 }
 
 void WindowParts::BuildModelMouse(ModelMouseWiring wiring) {
-  modelMouse = std::make_unique<ModelMouse>(
-      *preview, wiring.window, wiring.caption, wiring.clock ? *wiring.clock : steadyClock);
+  modelMouse = std::make_unique<ModelMouse>(*preview, wiring.window, wiring.caption,
+                                            wiring.clock ? *wiring.clock : steadyClock,
+                                            sliceSource);
   faceMap = std::make_unique<FaceMap>();
 }
 
@@ -104,11 +103,13 @@ void WindowParts::BuildSliceCommands(SliceCommandWiring wiring) {
 void WindowParts::BuildDocument(DocumentWiring wiring) {
   strip = new ThumbnailStrip(wiring.client, thumbs);
   strip->PicRaft()->hide();
-  sliceDocument = std::make_unique<SliceDocument>(slices, thumbs, *editor, prompts_, &wiring.host);
+  sliceDocument = std::make_unique<SliceDocument>(slices, thumbs, *editor, prompts_);
   wiring.strip.PrintingSheet = [this] { return busy_.BuildingSheet(); };
   strip->SetCalls(std::move(wiring.strip));
   document = std::make_unique<DocumentFiles>(*sliceDocument, *preview, *editor, prompts_,
                                              busy_, sheet, &wiring.host);
+  // The slices' icon and lists reach the window with the document's state.
+  sliceDocument->SetHost(document.get());
   authorDialog = std::make_unique<AuthorDialogRunner>(prompts_);
   authorDialog->Parent = wiring.dialogParent;
   authorDialog->TopLeft = std::move(wiring.dialogTopLeft);
@@ -134,8 +135,7 @@ void WindowParts::BuildSheets(SheetWiring wiring) {
   // Each cell the editor's way, straight from the slice's picture file and a copy of its record.
   host.CellFor = std::bind_front(&PrintCellJob, std::cref(slices), std::cref(editorState));
   host.busy = &busy_;
-  host.Caption = std::move(wiring.caption);
-  host.SetCaption = std::move(wiring.setCaption);
+  host.ShowProgress = std::move(wiring.showProgress);
   host.AskForViewer = std::bind_front(&desktop::ViewerLookup::AskAhead, &viewers_);
   host.OpenInViewer = std::bind_front(&desktop::ViewerLookup::OpenInViewer, &viewers_);
   sheetBuilder = std::make_unique<sheets::SheetBuilder>(std::move(host));

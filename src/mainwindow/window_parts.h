@@ -19,6 +19,7 @@
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
+#include "preview/preview_host.h"
 #include "services/document_services.h"
 #include "services/editor_services.h"
 #include "services/preview_services.h"
@@ -72,17 +73,16 @@ class MailIt;
 class PublishCommand;
 }  // namespace publishing
 
-// What the 3D preview reaches in the window: its host, the view it draws into and whether the
-// window is small; the clock, the input state and the device factory as the window was given.
+// What the 3D preview reaches in the window: its host and the view it draws into; the clock,
+// the input state and the device factory as the window was given. The current slice it reads
+// of the parts' slice table.
 struct PreviewWiring {
   PreviewHost& host;
-  SliceSource& slices;
   desktop::Prompts& prompts;
   const desktop::Clock* clock;  // null: the steady clock
   const desktop::InputState* input;
   D3DInit::DeviceFactory deviceFactory;
   PreviewWidget* view;
-  std::function<bool()> smallWindow;
 };
 
 // What the 3D view's mouse reaches in the window: the window as its host, the caption's hint
@@ -142,11 +142,11 @@ struct MenuCommandWiring {
   std::function<void()> resizeToGifSize;
 };
 
-// What the sheet builder reaches in the window: its Save command and its caption.
+// What the sheet builder reaches in the window: its Save command and the caption that shows
+// the build's progress.
 struct SheetWiring {
   std::function<void(bool silentSave)> saveOrnament;
-  std::function<QString()> caption;
-  std::function<void(const QString&)> setCaption;
+  std::function<void(const QString& progress)> showProgress;
 };
 
 // What publishing reaches in the window: the publishing settings and the mail transport as the
@@ -217,6 +217,8 @@ struct WindowParts {
   // (owned by the window's client area), the slice document over both and the document's
   // files over that; the title dialog and the File menu's recent items it shows.
   SliceTable slices;
+  // The current slice as the 3D preview and its mouse read it.
+  SliceTableSource sliceSource{slices};
   SliceThumbs thumbs;
   ThumbnailStrip* strip = nullptr;
   std::unique_ptr<SliceDocument> sliceDocument;

@@ -13,6 +13,8 @@
 #include "mainwindow/menu_commands.h"
 #include "mainwindow/slices/slice_commands.h"
 #include "mainwindow/window_controls.h"
+#include "preview/model_mouse.h"
+#include "preview/ornament_preview.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -106,17 +108,19 @@ void TrinkoraMain::BuildMenus() {
 
 OrnamentSettings& TrinkoraMain::DocumentSettings() { return parts_->document->Settings(); }
 const OrnamentSettings& TrinkoraMain::DocumentSettings() const { return parts_->document->Settings(); }
-bool TrinkoraMain::TransparentMode() const { return DocumentSettings().Transparent(); }
 
 void TrinkoraMain::BindDocumentSettings() {
-  DocumentSettings().Listen([this](const OrnamentSettings::Change& change) {
-    ShowDocumentSettings();  // the document marks itself changed where the choice asks it
-    // A load while starting up is laid out once start-up is done.
-    if (change.setting == OrnamentSettings::Setting::AdvancedControls &&
-        (change.chosen || !startingUp_))
-      LayoutScreen(true);
-  });
+  settingsShown_ = true;
   ShowDocumentSettings();
+}
+
+void TrinkoraMain::DocumentSettingChanged(const OrnamentSettings::Change& change) {
+  if (!settingsShown_) return;  // the menus are not there yet
+  ShowDocumentSettings();  // the document marks itself changed where the choice asks it
+  // A load while starting up is laid out once start-up is done.
+  if (change.setting == OrnamentSettings::Setting::AdvancedControls &&
+      (change.chosen || !startingUp_))
+    LayoutScreen(true);
 }
 
 void TrinkoraMain::ShowDocumentSettings() {
@@ -124,6 +128,9 @@ void TrinkoraMain::ShowDocumentSettings() {
   if (mnuTransparent_) mnuTransparent_->setChecked(settings.Transparent());
   mnuFancyModel_->setChecked(settings.ShowAdvancedControls());
   CheckCutLineColor(sheetMenus_, settings.CutLineColorIndex());
+  parts_->preview->SetTransparentMode(settings.Transparent());
+  parts_->editor->SetTransparentMode(settings.Transparent());
+  parts_->modelMouse->SetFaceAssignMode(settings.FaceAssignMode());
 }
 
 void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
@@ -144,7 +151,7 @@ void TrinkoraMain::FillMenu(Fill fill, QMenu& menu) {
                                   parts_->document->Recent().MenuCaption(index), kHidden);
       }
       parts_->recentItems.Take(items);
-      parts_->recentItems.Follow(parts_->document->Recent());
+      parts_->recentItems.Follow(menu, parts_->document->Recent());
       break;
     }
     case Fill::WindowSizes:

@@ -14,7 +14,7 @@ namespace trinkora {
 std::shared_ptr<const render3d::Texture> OrnamentPreview::CreateTextureFromFile(
     const QString& file) {
   const QString png = services_.slices.CurrentTexturePNG();
-  if (!png.isEmpty() && services_.host.TransparentMode()) {
+  if (!png.isEmpty() && transparent_) {
     if (auto keyed = LoadTextureFile(png, model_.TransparentColorKey)) return keyed;
   }
   return LoadTextureFile(file);
@@ -29,7 +29,7 @@ std::vector<std::shared_ptr<const render3d::Texture>> OrnamentPreview::CreateTex
     return found != pictures.cend() ? TextureFromImage(*found, key) : LoadTextureFile(path, key);
   };
   const QString png = services_.slices.CurrentTexturePNG();
-  if (!files.isEmpty() && !png.isEmpty() && services_.host.TransparentMode()) {
+  if (!files.isEmpty() && !png.isEmpty() && transparent_) {
     // Every face takes the current slice's PNG twin with the key, whichever file it names.
     if (auto keyed = make(png, model_.TransparentColorKey)) {
       textures.assign(textures.size(), keyed);

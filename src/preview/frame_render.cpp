@@ -104,8 +104,8 @@ void OrnamentPreview::RenderObject(std::int16_t index) {
   device->SetTextureStageState(
       0, TextureStageState::BorderColor,
       0xFF000000u |
-          (static_cast<std::uint32_t>(SwapRedBlue(services_.host.RotateBackColor())) & 0xFFFFFFu));
-  if (services_.host.TransparentMode()) {
+          (static_cast<std::uint32_t>(SwapRedBlue(rotateBackColor_)) & 0xFFFFFFu));
+  if (transparent_) {
     device->SetRenderState(RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
     device->SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
@@ -138,7 +138,7 @@ bool OrnamentPreview::Snapshot(const QString& bmpFile, std::int32_t backColor) {
   // The whole back buffer; a file that cannot be written is simply missing afterwards.
   if (const Device* device = scene_.d3d.D3DDevice())
     SaveImageFile(device->BackBuffer(), bmpFile, "BMP");
-  scene_.ModelBackColor = SwapRedBlue(Facts().backColor);
+  scene_.ModelBackColor = SwapRedBlue(ViewBackColor());
   UpdateScreen_Click();
   return FileExists(bmpFile);
 }
@@ -149,7 +149,7 @@ void OrnamentPreview::Pic_Paint() {
 
 void OrnamentPreview::Repaint_Timer() {
   Repaint.stop();
-  if (!services_.host.StartingUp()) UpdateScreen_Click();
+  if (!startingUp_) UpdateScreen_Click();
 }
 
 }  // namespace trinkora

@@ -43,10 +43,10 @@ PickResult ModelMouse::Pic_DblClick(bool ctrl) {
       preview_.MousePick(static_cast<float>(last_.x()), static_cast<float>(last_.y()));
   if (pick.failed) window_.Beep();
   window_.Picked(pick);
-  if (!pick.position || !window_.FaceAssignMode()) return pick;
+  if (!pick.position || !faceAssignMode_) return pick;
   const FaceMapEntry* entry = FaceMapEntryOfCode(FaceMapCode(*pick.position));
   if (!entry) return pick;
-  if (preview_.AssignFace(entry->face, window_.LiveSliceTextureFile(), ctrl)) window_.FacesChanged();
+  if (preview_.AssignFace(entry->face, slices_.LiveSliceTextureFile(), ctrl)) window_.FacesChanged();
   return pick;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/desktop/clock.h"
 #include "preview/face_picking.h"
+#include "preview/preview_host.h"
 #include "services/caption_hint.h"
 
 #include <QPointF>
@@ -27,9 +28,6 @@ class ModelMouseHost {
   virtual void Beep() = 0;
   // The pointer over the view: true hidden (during a drag), false the cross.
   virtual void HidePointer(bool hidden) = 0;
-  virtual bool FaceAssignMode() const = 0;
-  // The picture file of the current slice's faces; empty when there is no live slice.
-  virtual QString LiveSliceTextureFile() const = 0;
   // After a face was given or cleared: the slice is recalculated, so its coordinates reach
   // the face, and the ornament is marked changed.
   virtual void FacesChanged() = 0;
@@ -41,10 +39,15 @@ class ModelMouse {
  public:
   static constexpr double kStopPress = 0.25;  // seconds
 
-  // A drag shows its hint in the window's caption (caption) for as long as it lasts.
+  // A drag shows its hint in the window's caption (caption) for as long as it lasts; a face
+  // assigned takes the picture file of slices' current slice.
   ModelMouse(OrnamentPreview& preview, ModelMouseHost& window, CaptionHint& caption,
-             const desktop::Clock& clock)
-      : preview_(preview), window_(window), caption_(caption), clock_(clock) {}
+             const desktop::Clock& clock, const SliceSource& slices)
+      : preview_(preview), window_(window), caption_(caption), clock_(clock), slices_(slices) {}
+
+  // The document's face assignment, told as it changes: a double click gives the face the
+  // current slice only while it is on.
+  void SetFaceAssignMode(bool on) { faceAssignMode_ = on; }
 
   // button: 1 left, 2 right, 4 middle.
   void Pic_MouseDown(int button, QPointF pos);
@@ -58,6 +61,8 @@ class ModelMouse {
   ModelMouseHost& window_;
   CaptionHint& caption_;
   const desktop::Clock& clock_;
+  const SliceSource& slices_;
+  bool faceAssignMode_ = false;
   QPointF last_;
   QPointF dragFrom_;
   double pressTime_ = 0;

@@ -27,8 +27,8 @@ OrnamentPreview::OrnamentPreview(Services services, RenderView* pic)
 
 OrnamentPreview::~OrnamentPreview() = default;
 
-OrnamentPreview::WindowFacts OrnamentPreview::Facts() const {
-  return services_.windowFacts ? services_.windowFacts() : WindowFacts{};
+std::int32_t OrnamentPreview::ViewBackColor() const {
+  return scene_.Pic ? scene_.Pic->BackColor() : 0;
 }
 
 // ---- Start-up and shut-down ------------------------------------------------------------
@@ -45,13 +45,12 @@ bool OrnamentPreview::CheckDevice() {
 void OrnamentPreview::SetUpScene() {
   scene_.D3DSceneReady = false;
   if (!scene_.D3DInitResult) {
-    const WindowFacts facts = Facts();
-    scene_.SetupDX8Stuff(facts.smallWindow, facts.backColor);
+    scene_.SetupDX8Stuff(smallWindow_, ViewBackColor());
   }
 }
 
 void OrnamentPreview::BuildOrnamentModel(bool tilt) {
-  BuildMesh(Facts().smallWindow);
+  BuildMesh(smallWindow_);
   if (tilt) SetModelTilt(true);
   scene_.Preset();
   scene_.AimLightFromAngles();
@@ -109,7 +108,7 @@ void OrnamentPreview::ModifyOrnamentSelection(const std::array<float, 8>& c) {
   model_.TriangleTexCoords = RoleTexCoords{c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
   if (!model_.ModifyOrnamentSelection(services_.slices.CurrentSlice())) return;
   // Start-up draws its first frame once, at its end, when the window is laid out.
-  if (!services_.host.StartingUp()) UpdateScreen_Click();
+  if (!startingUp_) UpdateScreen_Click();
 }
 
 std::vector<float> OrnamentPreview::TexCoords() const {

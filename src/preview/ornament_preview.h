@@ -37,11 +37,6 @@ namespace trinkora {
 
 class OrnamentPreview final : public PreviewServices {
  public:
-  // What the scene set-up and the snapshots read of the main window at that moment.
-  struct WindowFacts {
-    bool smallWindow = false;
-    std::int32_t backColor = 0;  // the 3D view's background, blue-green-red
-  };
   struct Services {
     PreviewHost& host;
     SliceSource& slices;
@@ -49,8 +44,6 @@ class OrnamentPreview final : public PreviewServices {
     const desktop::Clock& clock;
     const desktop::InputState* input = nullptr;
     D3DInit::DeviceFactory deviceFactory = {};
-    // None: a large window on black.
-    std::function<WindowFacts()> windowFacts = {};
     // What the device reports it can do, when a test stands in a device that can do less.
     std::optional<render3d::Caps> deviceCaps = {};
   };
@@ -60,6 +53,18 @@ class OrnamentPreview final : public PreviewServices {
   ~OrnamentPreview() override;
   OrnamentPreview(const OrnamentPreview&) = delete;
   OrnamentPreview& operator=(const OrnamentPreview&) = delete;
+
+  // ---- What its owner tells it as it changes ---------------------------------------------
+  // Start-up has not finished: paints and the editor's coordinates draw no frame yet (start-up
+  // draws its own at its end).
+  void SetStartingUp(bool startingUp) { startingUp_ = startingUp; }
+  // The document's "Pure Green is Transparent": faces take the PNG twin with the colour key.
+  void SetTransparentMode(bool on) { transparent_ = on; }
+  // The colour turned slice pictures lie on (blue-green-red): faces show it wherever their
+  // crop square reaches past the picture.
+  void SetRotateBackColor(std::int32_t color) { rotateBackColor_ = color; }
+  // The window is a small one: the scene set-up and the mesh are made for it.
+  void SetSmallWindow(bool small) { smallWindow_ = small; }
 
   // ---- PreviewServices: start-up and shut-down (ornament_preview.cpp) ---------------------
   bool DeviceStarts() override;
@@ -157,7 +162,8 @@ class OrnamentPreview final : public PreviewServices {
   const QTimer& RepaintTimer() const { return Repaint; }
 
  private:
-  WindowFacts Facts() const;
+  // The 3D view's own background, blue-green-red; black without a view.
+  std::int32_t ViewBackColor() const;
   // The mesh and its piece, once per run, with one first frame.
   void BuildMesh(bool smallWindow);
   // A face texture from a Texture<n>.jpg file; in transparent mode from the current slice's
@@ -186,6 +192,10 @@ class OrnamentPreview final : public PreviewServices {
   PresetTurn presetTurn_;
   qint64 offeredPicture_ = 0;  // the cache key of the picture the offered texture is made from
   std::shared_ptr<const render3d::Texture> offeredTexture_;
+  bool startingUp_ = false;
+  bool transparent_ = false;
+  std::int32_t rotateBackColor_ = 0xFFFFFF;
+  bool smallWindow_ = false;
 };
 
 }  // namespace trinkora

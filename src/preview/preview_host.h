@@ -1,7 +1,12 @@
 #pragma once
 // What the 3D preview needs of the rest of the program. The main window implements
-// PreviewHost; the slice table implements SliceSource. Both are narrow on purpose: the preview
-// reads these few facts and asks for these few actions, and nothing else.
+// PreviewHost; the slice table answers SliceSource (SliceTableSource). Both are narrow on
+// purpose: the preview reads these few facts and asks for these few actions, and nothing else.
+// What the preview needs to know of the window's and the document's state (start-up, the
+// transparent mode, the turned pictures' background, the small window) its owner tells it as
+// it changes (OrnamentPreview's setters).
+
+#include "document/slice_table.h"
 
 #include <QString>
 
@@ -16,13 +21,6 @@ class PreviewHost {
   // (index 1): the window runs it as that icon's command, whose guard refuses it while busy
   // (the spin goes on).
   virtual void PressSpinIcon(int index) = 0;
-  // Start-up has not finished: paints ask for no redraw yet.
-  virtual bool StartingUp() const = 0;
-  // The Model menu's "Pure Green is Transparent" carries its check mark.
-  virtual bool TransparentMode() const = 0;
-  // The colour turned slice pictures lie on (blue-green-red): faces show it wherever their
-  // crop square reaches past the picture.
-  virtual std::int32_t RotateBackColor() const = 0;
   // Makes spin picture index (0 still, 1 spinning) the visible one of the pair.
   virtual void ShowSpinIcon(int index) = 0;
   // The slice editor's view redraw (its changes came while the model spun).
@@ -37,6 +35,25 @@ class SliceSource {
   virtual std::int16_t CurrentSlice() const = 0;
   // The current slice's transparent texture twin, Texture<n>.png; empty for none.
   virtual QString CurrentTexturePNG() const = 0;
+  // The current slice's texture file; empty when the current slice is deleted or there is
+  // none, so that nothing puts a slice the document no longer has on a face.
+  virtual QString LiveSliceTextureFile() const = 0;
+};
+
+// SliceSource as the slice table answers it.
+class SliceTableSource final : public SliceSource {
+ public:
+  explicit SliceTableSource(const SliceTable& table) : table_(table) {}
+  std::int16_t CurrentSlice() const override {
+    return static_cast<std::int16_t>(table_.CurrentSlice);
+  }
+  QString CurrentTexturePNG() const override { return table_.CurrentTexturePNG; }
+  QString LiveSliceTextureFile() const override {
+    return table_.LiveSlice(table_.CurrentSlice) ? table_.CurrentTextureFile : QString();
+  }
+
+ private:
+  const SliceTable& table_;
 };
 
 }  // namespace trinkora

@@ -1,5 +1,7 @@
 #include "preview/preview_widget.h"
 
+#include "platform/imaging/bgr_color.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +15,10 @@ PreviewWidget::PreviewWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QRect PreviewWidget::ScreenRect() const { return QRect(mapToGlobal(QPoint(0, 0)), size()); }
+
+std::int32_t PreviewWidget::BackColor() const {
+  return imaging::QColorToBgr(palette().color(QPalette::Window));
+}
 
 void PreviewWidget::ShowFrame(const render3d::Image& frame) {
   ShowFrameChange(frame, render3d::Device::Span{0, 0, frame.width - 1, frame.height - 1}, 0);

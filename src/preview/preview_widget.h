@@ -21,6 +21,7 @@ class PreviewWidget final : public QWidget, public RenderView {
 
   QSize ClientSize() const override { return size(); }
   QRect ScreenRect() const override;
+  std::int32_t BackColor() const override;
   void ShowFrame(const render3d::Image& frame) override;
   // Copies only the changed part when the previous present was shown here, and repaints
   // only that part when the frame fills the view unscaled.

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <cstdint>
+
 namespace trinkora {
 
 class RenderView {
@@ -14,6 +16,8 @@ class RenderView {
   virtual ~RenderView() = default;
   virtual QSize ClientSize() const = 0;  // logical pixels
   virtual QRect ScreenRect() const = 0;  // the view's rectangle on the screen
+  // The view's own background, blue-green-red: the model's background after a snapshot.
+  virtual std::int32_t BackColor() const { return 0; }
   // Shows a finished frame; called by every present.
   virtual void ShowFrame(const render3d::Image& frame) = 0;
   // The same, knowing which part of the frame may differ from the one presented before it

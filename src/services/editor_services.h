@@ -17,7 +17,9 @@ namespace trinkora {
 inline constexpr qint64 kEditorPicturePixels = 16'000'000;
 
 // What the slice editor asks of the window it sits in (the open document's changed mark it
-// sets through DocumentServices, the drag's hint it shows through CaptionHint).
+// sets through DocumentServices, the drag's hint it shows through CaptionHint). What it needs
+// to know of the document and the busy state (the transparent mode, a sheet being built) its
+// owner tells the editor as it changes (SliceEditor's setters).
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
@@ -27,10 +29,6 @@ class EditorHost {
   virtual void SetTriIcon(int shape) = 0;
   // Lays the window out again; the triangle view takes the turned picture at its new size.
   virtual void LayoutScreen(bool redraw) = 0;
-  // "Pure Green is Transparent" is checked.
-  virtual bool TransparentMode() const = 0;
-  // A sheet is being built (the busy state's): the editor makes the print cell on redraw.
-  virtual bool PrintingSheet() const = 0;
   // Shows the zoomed view (true) or the triangle view, with the zoom icon and the shape
   // panel beside the view that shows.
   virtual void ShowZoomedView(bool zoomed) = 0;

@@ -100,21 +100,20 @@ bool SheetBuilder::PrintOrn_Click(const SheetRequest& request, const QString& pu
 
   const QString viewerType = ViewerType(request_);
   if (!viewerType.isEmpty() && host_.AskForViewer) host_.AskForViewer(viewerType);
-  const QString caption = host_.Caption ? host_.Caption() : QString();
   const BusyScope busy(*host_.busy, BusyWith::Sheet);
   // The build starts from what the program really holds: the last sheet's pages are let go
   // here, and the blocks the heaps keep are handed back by the builder's thread as the first
   // cells start on the others (MakeCellsAndPieces).
   idle_.stop();
   ReleasePages(false);
-  // Whatever happens below, the window gets its caption and pointer back (the cells are made
-  // without selecting any slice, so the current slice and the views never change).
+  // Whatever happens below, the window gets its caption and pointer back as the busy state
+  // ends (the cells are made without selecting any slice, so the current slice and the views
+  // never change).
   AtScopeEnd restore([&] {
     for (KitImage& cell : CellImageCache) cell = KitImage();
     for (KitImage& page : pageCanvas_) page = KitImage();  // a failed build's
     ReturnFreedMemory();
     idle_.start();
-    if (host_.SetCaption && host_.Caption && host_.Caption() != caption) host_.SetCaption(caption);
   });
   host_.preview.StopSpin();
   try {
@@ -333,7 +332,7 @@ void SheetBuilder::ReportPieces(BuildRun& run) {
   while (run.captions < 6 && (run.captions == 0 ? run.drawing.load()
                                                 : pieces[static_cast<std::size_t>(run.captions - 1)].done.load())) {
     ++run.captions;
-    if (host_.SetCaption) host_.SetCaption(QStringLiteral("Building Piece %1").arg(run.captions));
+    if (host_.ShowProgress) host_.ShowProgress(QStringLiteral("Building Piece %1").arg(run.captions));
   }
   if (!run.titled && pieces[0].done) {
     run.titled = true;

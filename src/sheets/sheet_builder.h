@@ -70,8 +70,9 @@ struct SheetHost {
   // go off while busy, presses made meanwhile refused, the widgets left alone); null: the
   // builder keeps one of its own.
   BusyState* busy = nullptr;
-  std::function<QString()> Caption = {};
-  std::function<void(const QString&)> SetCaption = {};
+  // Shows the build's progress ("Building Piece 3") in the window's caption. The window puts
+  // its own caption back when the busy state of the build ends.
+  std::function<void(const QString& progress)> ShowProgress = {};
   std::function<bool(const QString& path, const QString& mimeType)> OpenInViewer = {};
   // Called as a build for the viewer starts, with the type OpenInViewer will be asked for: the
   // desktop may start finding its viewer meanwhile.

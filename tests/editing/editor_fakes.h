@@ -21,12 +21,10 @@ class FakeEditorHost final : public EditorHost {
   void SetAdjustIcon(int mode) override { adjustIcons.push_back(mode); }
   void SetTriIcon(int shape) override { triIcons.push_back(shape); }
   void LayoutScreen(bool) override { ++layouts; }
-  bool TransparentMode() const override { return transparent; }
-  bool PrintingSheet() const override { return printing; }
   void ShowZoomedView(bool z) override { zoomed = z; }
   void CloseDirectionPanel() override { ++panelCloses; }
 
-  bool transparent = false, printing = false, zoomed = false;
+  bool zoomed = false;
   int beeps = 0, layouts = 0, panelCloses = 0;
   std::vector<int> adjustIcons, triIcons;
 };

@@ -54,7 +54,7 @@ TEST(LoadCurrentPicture, FormerMarkerAnglesStillTurn) {
 TEST(LoadNewSlicePicture, KeepsTheUnturnedTextureFileItWasMadeWith) {
   for (bool transparent : {false, true}) {
     EditorRig rig;
-    rig.host.transparent = transparent;
+    rig.editor.SetTransparentMode(transparent);
     const QByteArray made = "made with the slice";
     testing::WriteFile(rig.table.CurrentTextureFile, made);
     rig.Slice().Rot = 40;
@@ -139,7 +139,7 @@ TEST(RotateSliceTexture, TransparentTwinOnlyInTransparentMode) {
   float angle = 10;
   rig.editor.RotateSliceTexture(angle);
   EXPECT_EQ(Bytes(rig.table.CurrentTexturePNG), QByteArray("kept as it was"));
-  rig.host.transparent = true;
+  rig.editor.SetTransparentMode(true);
   angle = 20;
   rig.editor.RotateSliceTexture(angle);
   EXPECT_EQ(QImage(rig.table.CurrentTexturePNG).size(), rig.editor.ImgX_Rotate.size());
@@ -225,7 +225,7 @@ TEST(DrawTriangle, OutlineInTriangleViewPixels) {
   ASSERT_TRUE(rig.views.outline);
   const std::array<QPoint, 3> expected{QPoint(144, 81), QPoint(106, 119), QPoint(144, 119)};
   EXPECT_EQ(*rig.views.outline, expected);
-  rig.host.printing = true;
+  rig.editor.SetPrintingSheet(true);
   rig.editor.DrawTriangle();
   EXPECT_FALSE(rig.views.outline);
 }
@@ -259,11 +259,11 @@ TEST(DrawCRTPicture, ACellCopyRedrawMakesTheCellASheetRedrawMakes) {
   EXPECT_TRUE(rig.views.outline);
 
   rig.editor.ImgX_Cell = QImage();
-  rig.host.printing = true;
+  rig.editor.SetPrintingSheet(true);
   rig.editor.RecalcSlice();
   EXPECT_EQ(rig.editor.ImgX_Cell, copied);
 
-  rig.host.printing = false;
+  rig.editor.SetPrintingSheet(false);
   rig.editor.ImgX_Cell = QImage();
   rig.preview.loopRunning = true;
   rig.editor.RecalcSlice(/*cellCopyRequest=*/true);

@@ -43,9 +43,9 @@ QImage SelectionCell(EditorRig& rig) {
   rig.editor.RotateSliceTexture(rot);
   rig.Slice().Rot = rot;
   rig.editor.EndPictureLoad();
-  rig.host.printing = true;
+  rig.editor.SetPrintingSheet(true);
   rig.editor.RecalcSlice();
-  rig.host.printing = false;
+  rig.editor.SetPrintingSheet(false);
   return rig.editor.ImgX_Cell;
 }
 
@@ -75,7 +75,7 @@ TEST(PrintCellFromFile, MatchesTheCellOfTheSelectedSlice) {
       SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " type " << c.type << " transparent "
                                       << transparent);
       EditorRig rig(c.width, c.height);
-      rig.host.transparent = transparent;
+      rig.editor.SetTransparentMode(transparent);
       rig.state.RotateBackColor = transparent ? 0x00FF00 : 0x3366CC;
       Grain(c.width, c.height).save(rig.table.CurrentPictureFile, "PNG");
       SliceRecord& s = rig.Slice();

@@ -52,7 +52,7 @@ struct Pair {
   EditorRig whole, reduced;
   explicit Pair(bool transparent = false) {
     for (EditorRig* rig : {&whole, &reduced}) {
-      rig->host.transparent = transparent;
+      rig->editor.SetTransparentMode(transparent);
       Detailed(900, 700).save(rig->table.CurrentPictureFile, "PNG");
       rig->state.RotateBackColor = 0x3060C0;
     }

@@ -210,6 +210,31 @@ TEST_F(SheetWindow, ASheetWritesNoFileOfTheDocumentAndSelectsNoSlice) {
   EXPECT_EQ(editor->Geometry.TriangleTexCoords, coords);
 }
 
+// The caption shows the build's progress piece by piece and, whether the build succeeds or
+// fails, the caption the window had comes back as the build ends.
+TEST_F(SheetWindow, TheCaptionShowsTheBuildsProgressAndComesBack) {
+  const QString before = p.window->windowTitle();
+  QStringList shown;
+  QObject::connect(p.window.get(), &QWidget::windowTitleChanged,
+                   [&](const QString& title) { shown << title; });
+  Run("mnuPrintLarge");
+  ASSERT_TRUE(p.prompts.MessageTexts().isEmpty()) << p.prompts.MessageTexts().join("|").toStdString();
+  EXPECT_EQ(shown.mid(0, 6), QStringList({"Building Piece 1", "Building Piece 2",
+                                          "Building Piece 3", "Building Piece 4",
+                                          "Building Piece 5", "Building Piece 6"}));
+  EXPECT_EQ(p.window->windowTitle(), before);
+
+  // A slice whose picture has gone: the build fails after its first pieces.
+  shown.clear();
+  const QString folder = Inside(p.window).Slices().InstanceFolder();
+  for (const QString& name : QDir(folder).entryList({"Picture*"}, QDir::Files))
+    QFile::remove(folder + "/" + name);
+  Run("mnuPrintLarge");
+  EXPECT_EQ(p.prompts.MessageTexts().size(), 1);
+  EXPECT_EQ(p.window->windowTitle(), before);
+  EXPECT_FALSE(Inside(p.window).Busy().BuildingSheet());
+}
+
 // A new user's first sheet: nothing loaded, the work folder not made yet.
 TEST(SheetWindowFreshStart, SavedPdfShowsTheModelInTheTitleBlock) {
   Program p;

@@ -42,10 +42,10 @@ class FaceBorder : public ::testing::TestWithParam<Case> {};
 
 // Draws the ornament from a preset view with every face showing slice 1.
 const render3d::Image& Draw(PreviewRig& rig, const QImage& texture,
-                            const std::array<float, 8>& coords) {
+                            const std::array<float, 8>& coords, bool transparent) {
   PreviewServices& services = rig.preview;
   services.ShowSliceOnAllFaces(1);
-  services.SetSliceTexture(texture, 1, rig.host.transparent);
+  services.SetSliceTexture(texture, 1, transparent);
   services.ModifyOrnamentSelection(coords);
   rig.preview.SetOrnamentRotation({DegToRad(45), DegToRad(15), DegToRad(35)});
   services.UpdateScreen_Click();
@@ -71,22 +71,22 @@ TEST_P(FaceBorder, FacesShowTheBackgroundWithThePictureInPlace) {
   // (with a margin of one side all round, so filtering at the square's edges finds the same
   // neighbours), the square in its middle.
   PreviewRig expectedRig(kView);
-  expectedRig.host.transparent = c.transparent;
-  expectedRig.host.backColor = c.backColor;
+  expectedRig.preview.SetTransparentMode(c.transparent);
+  expectedRig.preview.SetRotateBackColor(c.backColor);
   ASSERT_TRUE(expectedRig.Start());
   SliceGeometry middle;
   ShapeTriangles(c.type, 1.0 / 3, 1.0 / 3, 2.0 / 3, 2.0 / 3, middle);
   const QImage padded = CutCropSquare(picture, static_cast<int>(geo.CropLeft) - 64,
                                       static_cast<int>(geo.CropTop) - 64, 3 * 64, background);
   const render3d::Image expected =
-      Draw(expectedRig, padded, middle.TriangleTexCoords);
+      Draw(expectedRig, padded, middle.TriangleTexCoords, c.transparent);
 
   // What they show: the turned picture itself with the placement's coordinates.
   PreviewRig rig(kView);
-  rig.host.transparent = c.transparent;
-  rig.host.backColor = c.backColor;
+  rig.preview.SetTransparentMode(c.transparent);
+  rig.preview.SetRotateBackColor(c.backColor);
   ASSERT_TRUE(rig.Start());
-  const render3d::Image& frame = Draw(rig, picture, geo.TriangleTexCoords);
+  const render3d::Image& frame = Draw(rig, picture, geo.TriangleTexCoords, c.transparent);
 
   // Alike but for filtering along the picture's edge; the picture repeated (wrapping) or moved
   // would change a large part of every face.

@@ -111,7 +111,7 @@ TEST(Frames, UntexturedFacesAreWhitePaperUnderTheLights) {
 
 TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
   FrameRig rig;
-  rig.host.transparent = true;
+  rig.preview.SetTransparentMode(true);
   rig.ShowOnFaces(FaceColourPictures(true), true);
   const Image& frame = rig.Draw(45, 15, 35);
   EXPECT_TRUE(MatchesGolden(frame, QStringLiteral("ornament_transparent")));
@@ -126,7 +126,7 @@ TEST(Frames, GreenKeyShowsWhatIsBehindInTransparentMode) {
 
 TEST(Frames, WithoutGreaterOrEqualComparisonOnlyBlendingIsOn) {
   FrameRig rig(Caps{0});  // a device without the alpha comparisons
-  rig.host.transparent = true;
+  rig.preview.SetTransparentMode(true);
   rig.Draw(0, 0, 0);
   Device* d = rig.preview.Scene().d3d.D3DDevice();
   EXPECT_EQ(d->GetRenderState(RenderState::AlphaBlendEnable), 1u);
@@ -194,7 +194,7 @@ TEST(Frames, RepaintWaitsAndGivesOneRedraw) {
   rig.preview.Repaint_Timer();
   EXPECT_FALSE(rig.preview.RepaintTimer().isActive());
   EXPECT_EQ(rig.view.frames, before + 1);
-  rig.host.startingUp = true;
+  rig.preview.SetStartingUp(true);
   rig.preview.Repaint_Timer();
   EXPECT_EQ(rig.view.frames, before + 1);
 }

@@ -212,8 +212,9 @@ namespace trinkora::testing {
 namespace {
 
 struct MouseRig : PickRig, ModelMouseHost {
-  MouseRig() : mouse(preview, *this, caption, clock) {
+  MouseRig() : mouse(preview, *this, caption, clock, slices) {
     file = TestPath("slice.png");
+    slices.live = file;
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::blue);
     EXPECT_TRUE(img.save(file));
@@ -225,12 +226,10 @@ struct MouseRig : PickRig, ModelMouseHost {
   // The beeps are the preview's host's (host).
   void Beep() override { ++host.beeps; }
   void HidePointer(bool h) override { hidden = h; }
-  bool FaceAssignMode() const override { return assign; }
-  QString LiveSliceTextureFile() const override { return file; }
   void FacesChanged() override { ++recalcs; }
   void Picked(const PickResult&) override { ++picks; }
 
-  bool assign = false, hidden = false;
+  bool hidden = false;
   int recalcs = 0, picks = 0;
   QString file;
   FakeCaptionHint caption;
@@ -342,7 +341,7 @@ TEST(ModelMouse, ADoubleClickAssignsTheFaceUnderThePointerOnce) {
   // Selection only while assignment is off.
   EXPECT_EQ(rig.mouse.Pic_DblClick(false).position, SquarePositionOfFace(5));
   EXPECT_EQ(rig.preview.Model().TextureInfo[5], 0);
-  rig.assign = true;
+  rig.mouse.SetFaceAssignMode(true);
   rig.mouse.Pic_DblClick(false);
   EXPECT_EQ(rig.preview.Model().TextureInfo[5], 2);
   EXPECT_TRUE(rig.preview.Model().FaceTexture[5]);

@@ -21,9 +21,6 @@ class FakeHost final : public PreviewHost {
     if (busy) ++beeps;
     else if (preview) preview->SpinIcon_Click(index);
   }
-  bool StartingUp() const override { return startingUp; }
-  bool TransparentMode() const override { return transparent; }
-  std::int32_t RotateBackColor() const override { return backColor; }
   void ShowSpinIcon(int index) override { spinIcon = index; }
   void RedrawEditor() override { ++editorRedraws; }
   void UnloadMainWindow() override { ++unloads; }
@@ -31,9 +28,6 @@ class FakeHost final : public PreviewHost {
   OrnamentPreview* preview = nullptr;  // the preview the spin icon stops
   bool busy = false;
   int spinIconPresses = 0;
-  bool startingUp = false;
-  bool transparent = false;
-  std::int32_t backColor = 0xFFFFFF;
   int spinIcon = 0;
   int editorRedraws = 0;
   int unloads = 0;
@@ -44,8 +38,10 @@ class FakeSlices final : public SliceSource {
  public:
   std::int16_t CurrentSlice() const override { return current; }
   QString CurrentTexturePNG() const override { return png; }
+  QString LiveSliceTextureFile() const override { return live; }
   std::int16_t current = 1;
   QString png;
+  QString live;
 };
 
 class FakeView final : public RenderView {
@@ -53,11 +49,13 @@ class FakeView final : public RenderView {
   explicit FakeView(int w = 96, int h = 96) : size(w, h) {}
   QSize ClientSize() const override { return size; }
   QRect ScreenRect() const override { return QRect(QPoint(10, 20), size); }
+  std::int32_t BackColor() const override { return backColor; }
   void ShowFrame(const render3d::Image& f) override {
     ++frames;
     last = f;
   }
   QSize size;
+  std::int32_t backColor = 0;  // blue-green-red
   int frames = 0;
   render3d::Image last;
 };
@@ -69,7 +67,7 @@ struct PreviewRig {
                       std::optional<render3d::Caps> caps = {})
       : view(size, size),
         preview(OrnamentPreview::Services{host, slices, prompts, clock, &input, std::move(factory),
-                                          [this] { return facts; }, caps},
+                                          caps},
                 &view) {
     host.preview = &preview;
   }
@@ -87,8 +85,6 @@ struct PreviewRig {
     for (std::size_t k = 0; k < pictures.size() && k < faces.size(); ++k)
       preview.SetSliceTexture(pictures[k], faces[k], keyed);
   }
-
-  OrnamentPreview::WindowFacts facts;  // what the window tells the scene set-up
 
   FakeHost host;
   FakeSlices slices;

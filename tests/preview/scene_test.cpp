@@ -247,7 +247,8 @@ namespace {
 
 TEST(PreviewAsServices, RunsTheStartUpStepsInTheWindowsOrder) {
   PreviewRig rig;
-  rig.facts = {true, 0x00FFFFFF};
+  rig.preview.SetSmallWindow(true);
+  rig.view.backColor = 0x00FFFFFF;
   PreviewServices& services = rig.preview;
   EXPECT_TRUE(services.DeviceStarts());
   ASSERT_TRUE(services.CheckDevice());

@@ -25,7 +25,7 @@ QString WritePicture(const QString& name, const char* format) {
 
 TEST(FaceTextures, TransparentModeTakesThePngTwinWithTheKey) {
   PreviewRig rig;
-  rig.host.transparent = true;
+  rig.preview.SetTransparentMode(true);
   rig.slices.png = WritePicture(QStringLiteral("Texture1.png"), "PNG");
   const QString jpg = WritePicture(QStringLiteral("Texture1.jpg"), "JPG");
   ASSERT_TRUE(rig.preview.AssignFace(0, jpg, false));
@@ -37,7 +37,7 @@ TEST(FaceTextures, TransparentModeTakesThePngTwinWithTheKey) {
 
 TEST(FaceTextures, MissingPngTwinFallsBackToThePlainFileWithoutKey) {
   PreviewRig rig;
-  rig.host.transparent = true;
+  rig.preview.SetTransparentMode(true);
   rig.slices.png = TestPath(QStringLiteral("missing.png"));
   const QString plain = WritePicture(QStringLiteral("Texture1.bmp"), "BMP");
   ASSERT_TRUE(rig.preview.AssignFace(0, plain, false));
@@ -248,7 +248,7 @@ TEST(FaceTextures, PicturesBeyondTheImagingLimitsAreRefused) {
 TEST(FaceTextures, BackBufferSnapshotCoversTheWholeBuffer) {
   PreviewRig rig(64);
   ASSERT_TRUE(rig.Start());
-  rig.facts.backColor = 0x00402010;  // the 3D view's own colour, blue-green-red
+  rig.view.backColor = 0x00402010;  // the 3D view's own colour, blue-green-red
   const std::int32_t viewColour = rig.preview.Scene().ModelBackColor;
   const QString file = TestPath(QStringLiteral("BackBuf.bmp"));
   EXPECT_TRUE(rig.preview.SaveSheetSnapshot(file));

@@ -86,11 +86,7 @@ class Builder : public ::testing::Test {
       return job;
     };
     host.busy = &busy;
-    host.Caption = [this] { return caption; };
-    host.SetCaption = [this](const QString& text) {
-      caption = text;
-      captions << text;
-    };
+    host.ShowProgress = [this](const QString& text) { captions << text; };
     host.OpenInViewer = [this](const QString& path, const QString&) {
       opened << path;
       return true;
@@ -119,7 +115,6 @@ class Builder : public ::testing::Test {
   SnapshotWriter snapshot;
   bool hourglass = false;
   BusyState busy{[this](bool on) { hourglass = on; }};
-  QString caption = "Trinkora - Snowflakes";
   QStringList captions;
   QStringList log;
   // The title dialog's answer, the title block's title and author and the cut-line colour.
@@ -142,7 +137,6 @@ TEST_F(Builder, LargePdfOfTwoSlicesHasSixPagesAndRestoresTheWindow) {
   EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(hourglass);
   EXPECT_TRUE(state.TitleAuthorConfirmed);
-  EXPECT_EQ(caption, "Trinkora - Snowflakes");
   EXPECT_EQ(captions.mid(0, 6), QStringList({"Building Piece 1", "Building Piece 2", "Building Piece 3",
                                              "Building Piece 4", "Building Piece 5", "Building Piece 6"}));
   const QString pdf = TestPath("data/Ornament.pdf");
@@ -335,7 +329,6 @@ TEST_F(Builder, AnUnreadableSliceStopsTheBuildOnceAndRestoresEverything) {
   EXPECT_FALSE(busy.BuildingSheet());
   EXPECT_FALSE(hourglass);
   EXPECT_FALSE(state.TitleAuthorConfirmed);
-  EXPECT_EQ(caption, "Trinkora - Snowflakes");
 }
 
 // Cells are made side by side: of two failing slices the one the faces show first is named,

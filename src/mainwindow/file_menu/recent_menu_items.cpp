@@ -1,6 +1,7 @@
 #include "mainwindow/file_menu/recent_menu_items.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace trinkora {
 
@@ -19,8 +20,8 @@ void RecentMenuItems::Refresh(const RecentOrnaments& recent) {
   }
 }
 
-void RecentMenuItems::Follow(RecentOrnaments& recent) {
-  recent.Changed = [this, &recent] { Refresh(recent); };
+void RecentMenuItems::Follow(QMenu& menu, const RecentOrnaments& recent) {
+  QObject::connect(&menu, &QMenu::aboutToShow, &menu, [this, &recent] { Refresh(recent); });
   Refresh(recent);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// The File menu's recent items, in step with the recent list (document/recent_ornaments.h).
+// The File menu's recent items, in step with the recent list (document/recent_ornaments.h)
+// whenever the menu shows.
 
 #include "document/recent_ornaments.h"
 
 #include <array>
 
 class QAction;
+class QMenu;
 
 namespace trinkora {
 
@@ -22,8 +24,9 @@ class RecentMenuItems {
   void Take(const Items& items) { items_ = items; }
   // Shows the list: item i shows entry i, items beyond the list are hidden.
   void Refresh(const RecentOrnaments& recent);
-  // Shows recent now and after each of its changes, for as long as both are there.
-  void Follow(RecentOrnaments& recent);
+  // Shows recent now and each time menu (the one holding the items) opens, for as long as
+  // both are there.
+  void Follow(QMenu& menu, const RecentOrnaments& recent);
 
   QAction* mnuRec(int i) const { return items_.at(static_cast<std::size_t>(i)); }
 

@@ -100,9 +100,13 @@ class ThumbnailStrip final : public QObject, public ThumbStripView {
   void Slider_ThumbShowingInSliderForSlice(int slice) { ShowThumbOfSlice(slice); }
 
   // ---- ThumbStripView
+  void Show(std::optional<int> sliceToShow) override {
+    if (sliceToShow) ShowThumbOfSlice(*sliceToShow);
+    else ShowThumbs();
+  }
   // One label per thumbnail, each showing its picture, and the frame on the marked one.
-  void ShowThumbs() override;
-  void ShowThumbOfSlice(int slice) override;
+  void ShowThumbs();
+  void ShowThumbOfSlice(int slice);
 
   // The scroll bar's change and scroll events.
   void SliderScroll_Change();

@@ -109,7 +109,6 @@ class DocFlowsTest : public ::testing::Test {
   QString caption, pictureTitle;
   // Every notification of the document's state, in order.
   std::vector<DocumentStateChange> told;
-  bool startingUp = false;
   std::vector<int> triIcons;
   // The window as the document sees it.
   struct Host final : DocumentHost {
@@ -117,12 +116,9 @@ class DocFlowsTest : public ::testing::Test {
     void StateChanged(const DocumentStateChange& change) override {
       test.told.push_back(change);
       if (change.caption) test.caption = *change.caption;
+      if (change.pictureTitle) test.pictureTitle = *change.pictureTitle;
+      if (change.triIcon) test.triIcons.push_back(*change.triIcon);
     }
-    bool StartingUp() const override { return test.startingUp; }
-    bool Unloading() const override { return false; }
-    void SetPictureTitle(const QString& t) override { test.pictureTitle = t; }
-    void SetTriIcon(int type) override { test.triIcons.push_back(type); }
-    void DumpData() override {}
     DocFlowsTest& test;
   } host{*this};
   DocumentFiles document{slices, scene, editor, prompts, busy, sheet, &host};

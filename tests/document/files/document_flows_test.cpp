@@ -622,13 +622,20 @@ TEST_F(DocFlowsTest, OneCallMarksTheDocumentOneNotificationTellsItAndASaveClears
   EXPECT_TRUE(prompts.shown.empty());  // nothing to ask about
 
   // The user's choices of the document's own settings go through the same call: the advanced
-  // controls mark nothing, "Pure Green is Transparent" does.
+  // controls mark nothing, "Pure Green is Transparent" does; each is told with the setting.
   told.clear();
   settings.ChooseAdvancedControls(true);
-  EXPECT_TRUE(told.empty());
-  settings.ChooseTransparent(true);
   ASSERT_EQ(told.size(), 1u);
+  EXPECT_FALSE(told[0].changed);
+  ASSERT_TRUE(told[0].setting);
+  EXPECT_EQ(told[0].setting->setting, OrnamentSettings::Setting::AdvancedControls);
+  told.clear();
+  settings.ChooseTransparent(true);
+  ASSERT_EQ(told.size(), 2u);
   EXPECT_TRUE(told[0].changed);
+  EXPECT_EQ(told[0].caption, "Tree Ornament - Changed");
+  ASSERT_TRUE(told[1].setting);
+  EXPECT_EQ(told[1].setting->setting, OrnamentSettings::Setting::Transparent);
   prompts.Answer(desktop::Answer::Cancel);
   EXPECT_FALSE(document.SaveChangesFirst());
   ASSERT_EQ(prompts.MessageTexts().size(), 1);

@@ -29,7 +29,7 @@ using testing::TestPath;
 TEST(PreviewForDocuments, FaceTexturesTexCoordsAndTheModelSnapshot) {
   testing::PreviewRig rig;
   ASSERT_TRUE(rig.Start());
-  rig.facts = {false, 0x00C0FFEE};
+  rig.view.backColor = 0x00C0FFEE;
   PreviewServices& services = rig.preview;
 
   const QString folder = TestPath("Instance1");
@@ -90,7 +90,7 @@ struct DocumentRig {
     for (const QString& f : {folders.DataFolder, folders.InstanceFolder, folders.OrnamentsFolder})
       QDir().mkpath(f);
     document.SetFolders(folders);
-    rig.facts = {false, 0x00FFFFFF};
+    rig.view.backColor = 0x00FFFFFF;
     return rig.Start();
   }
 };

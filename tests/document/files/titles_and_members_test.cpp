@@ -86,10 +86,10 @@ TEST_F(TitlesAndMembersTest, TakingPicturesFromAnotherDocumentKeepsTheOpenOnesTi
 }
 
 TEST_F(TitlesAndMembersTest, TheCommandLineTitleNamesOnlyTheDocumentStartUpOpens) {
-  startingUp = true;
+  document.SetStartingUp(true);
   document.SetCommandLineTitle("Pairs");
   ASSERT_TRUE(document.LoadOrnament(Copy("v10_pairs.orn", "Pairs.orn")));
-  startingUp = false;
+  document.SetStartingUp(false);
   ASSERT_TRUE(document.GetTitleAndAuthor());
   EXPECT_EQ(dialog.offered.back(), "Pairs / Anon");
   ASSERT_TRUE(document.LoadPictureAsNewOrnament(Photo("lake.png", 0xff20a040)));
