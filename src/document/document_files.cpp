@@ -200,9 +200,12 @@ void DocumentFiles::ReportUnopenable(const QString& path, const QString& why) {
 
 void DocumentFiles::RefuseLoad(const QString& path, const QString& why) {
   const QString kept = KeepUnopenedLastOrnament(path);
+  // While starting up no ornament is open yet: the program goes on with a new one.
+  const QString unchanged = StartingUp() ? QString()
+                                         : kCrLf + kCrLf +
+                                               QStringLiteral("The open ornament is unchanged.");
   prompts_.Msg(QStringLiteral("The ornament could not be loaded:") + kCrLf + path + kCrLf + kCrLf +
-                   why + kCrLf + kCrLf + QStringLiteral("The open ornament is unchanged.") +
-                   (kept.isEmpty() ? QString() : kCrLf + kept),
+                   why + unchanged + (kept.isEmpty() ? QString() : kCrLf + kept),
                desktop::Buttons::OK, QString(), desktop::Icon::Exclamation);
 }
 

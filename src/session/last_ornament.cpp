@@ -176,7 +176,7 @@ AutosaveMark ParseMark(const std::optional<QString>& text) {
       good = false;
     }
   }
-  if (!good || seen != 7) return AutosaveMark{.damaged = true};
+  if (!good || seen != 7) return AutosaveMark{.id = {}, .damaged = true};
   return mark;
 }
 

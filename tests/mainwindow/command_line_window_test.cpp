@@ -78,6 +78,8 @@ TEST(CommandLineDocument, OneThatCannotBeOpenedIsToldAndTheProgramGoesOn) {
     ASSERT_EQ(p.prompts.MessageTexts().size(), 1);
     EXPECT_TRUE(p.prompts.MessageTexts()[0].startsWith(c.message))
         << p.prompts.MessageTexts()[0].toStdString();
+    // No ornament was open yet, so none is said to be unchanged.
+    EXPECT_FALSE(p.prompts.MessageTexts()[0].contains("open ornament"));
     EXPECT_TRUE(p.window->windowTitle().startsWith("Trinkora - Version "));
     EXPECT_EQ(Inside(p.window).Slices().SliceCount, 1);  // the stock picture
     DocumentFiles* document = Inside(p.window).Document();
