@@ -573,15 +573,20 @@ void BM_SessionPeakOfSheet24Kind(benchmark::State& state, const bench::PictureKi
   SessionPeaks(state, {document});
 }
 
-// SheetBuilder alone on the two photo documents: 6 x 48 and 24 x 12 megapixels.
-void BM_SheetBuildOfPhotos(benchmark::State& state) {
+// The photo document of the benchmark's argument: 6 photos of 48 megapixels or 24 of 12; empty,
+// with the benchmark skipped, when it could not be made.
+QString PhotoDocumentOf(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const QString document =
       PhotoDocument(count, count == 6 ? QSize(8000, 6000) : QSize(4000, 3000));
-  if (document.isEmpty()) {
-    state.SkipWithError("the photo document could not be made");
-    return;
-  }
+  if (document.isEmpty()) state.SkipWithError("the photo document could not be made");
+  return document;
+}
+
+// SheetBuilder alone on the two photo documents: 6 x 48 and 24 x 12 megapixels.
+void BM_SheetBuildOfPhotos(benchmark::State& state) {
+  const QString document = PhotoDocumentOf(state);
+  if (document.isEmpty()) return;
   SheetBuildOf(state, document);
 }
 BENCHMARK(BM_SheetBuildOfPhotos)->Arg(6)->Arg(24)->ArgName("photos")
@@ -589,13 +594,8 @@ BENCHMARK(BM_SheetBuildOfPhotos)->Arg(6)->Arg(24)->ArgName("photos")
 
 // The session's memory on the two photo documents: 6 x 48 and 24 x 12 megapixels.
 void BM_SessionPeakOfPhotos(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  const QString document =
-      PhotoDocument(count, count == 6 ? QSize(8000, 6000) : QSize(4000, 3000));
-  if (document.isEmpty()) {
-    state.SkipWithError("the photo document could not be made");
-    return;
-  }
+  const QString document = PhotoDocumentOf(state);
+  if (document.isEmpty()) return;
   SessionPeaks(state, {document});
 }
 BENCHMARK(BM_SessionPeakOfPhotos)->Arg(6)->Arg(24)->ArgName("photos")

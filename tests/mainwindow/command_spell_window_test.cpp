@@ -84,7 +84,9 @@ void WheelStep(QWidget* widget, std::uint32_t stamp) {
 // The wheel steps that reached a widget.
 class Wheels final : public QObject {
  public:
-  explicit Wheels(QWidget* widget) { widget->installEventFilter(this); }
+  explicit Wheels(QWidget* widget) {
+    if (widget) widget->installEventFilter(this);
+  }
   int count = 0;
 
  protected:
@@ -102,6 +104,41 @@ void Trigger(const Program& p, const char* item) {
   QAction* action = p.window->findChild<QAction*>(QLatin1String(item));
   ASSERT_NE(action, nullptr) << item;
   action->trigger();
+}
+
+// What the test input changes when it acts: the questions asked (Delete asks one), the
+// advanced controls (Ctrl+A) and the wheel steps the strip's scroll bar got.
+struct Effects {
+  std::size_t prompts;
+  bool advanced;
+  int wheels;
+  bool operator==(const Effects&) const = default;
+};
+
+// The strip's scroll bar the test's wheel turns over, and what the test input has changed.
+struct InputWatch {
+  explicit InputWatch(Program& p) : p(p), scroll(Inside(p.window).Strip().SliderScroll()) {}
+  Effects Now() const {
+    return Effects{p.prompts.shown.size(),
+                   Inside(p.window).Document()->Settings().ShowAdvancedControls(), wheels.count};
+  }
+  Program& p;
+  StripScrollBar* scroll;
+  Wheels wheels{scroll};
+};
+
+// Made after the work: a click on "Delete" asks its question (answered No), Ctrl+A turns the
+// advanced controls over and a wheel step reaches the scroll bar, with no beep.
+void ExpectEachActsAfterwards(InputWatch& watch, const Effects& after, int beeps) {
+  Program& p = watch.p;
+  p.prompts.Answer(desktop::Answer::No);
+  Click(Label(p, 7), Later());
+  EXPECT_EQ(p.prompts.shown.size(), after.prompts + 1) << "Delete asks";
+  CtrlKey(p, Qt::Key_A, Later());
+  EXPECT_NE(Inside(p.window).Document()->Settings().ShowAdvancedControls(), after.advanced);
+  WheelStep(watch.scroll, Later());
+  EXPECT_EQ(watch.wheels.count, after.wheels + 1);
+  EXPECT_EQ(p.prompts.beeps, beeps + 3);
 }
 
 // One command of the table as the user starts it, with what it is given.
@@ -185,14 +222,6 @@ const Case kCases[] = {
      [](Program& p, std::uint32_t) { Trigger(p, "mnuSaveOrnPDF"); }},
 };
 
-// What the test input changes when it acts: the questions asked (Delete asks one), the
-// advanced controls (Ctrl+A) and the wheel steps the strip's scroll bar got.
-struct Effects {
-  std::size_t prompts;
-  bool advanced;
-  int wheels;
-  bool operator==(const Effects&) const = default;
-};
 
 class CommandSpell : public ::testing::TestWithParam<Case> {};
 
@@ -212,13 +241,10 @@ TEST_P(CommandSpell, InputMadeDuringTheWorkIsRefusedOnceAndTheNextActs) {
     if (!during) during = Now();
   };
   p.clipboard.onRead = p.prompts.onPrompt;
-  StripScrollBar* scroll = Inside(p.window).Strip().SliderScroll();
+  InputWatch watch(p);
+  StripScrollBar* scroll = watch.scroll;
   ASSERT_NE(scroll, nullptr);
-  Wheels wheels(scroll);
-  const auto effects = [&] {
-    return Effects{p.prompts.shown.size(),
-                   Inside(p.window).Document()->Settings().ShowAdvancedControls(), wheels.count};
-  };
+  const auto effects = [&watch] { return watch.Now(); };
 
   c.start(p, Later());
   ASSERT_TRUE(during.has_value()) << "the command never showed its work";
@@ -238,15 +264,7 @@ TEST_P(CommandSpell, InputMadeDuringTheWorkIsRefusedOnceAndTheNextActs) {
   EXPECT_EQ(p.prompts.beeps, beeps + 3) << "wheel";
   EXPECT_EQ(effects(), after);
 
-  // Made afterwards: each acts, with no beep.
-  p.prompts.Answer(desktop::Answer::No);
-  Click(Label(p, 7), Later());
-  EXPECT_EQ(p.prompts.shown.size(), after.prompts + 1) << "Delete asks";
-  CtrlKey(p, Qt::Key_A, Later());
-  EXPECT_NE(Inside(p.window).Document()->Settings().ShowAdvancedControls(), after.advanced);
-  WheelStep(scroll, Later());
-  EXPECT_EQ(wheels.count, after.wheels + 1);
-  EXPECT_EQ(p.prompts.beeps, beeps + 3);
+  ExpectEachActsAfterwards(watch, after, beeps);
   EXPECT_TRUE(p.prompts.ScriptUsedUp());
   p.window->close();
 }
@@ -362,13 +380,10 @@ TEST_P(DecodedAside, TheWindowRepaintsAndInputMadeMeanwhileIsRefused) {
   WhileBusy busy(p, [&during](int tick) {
     if (tick == 3) during = Now();  // past the busy state's first pass: the decode runs
   });
-  StripScrollBar* scroll = Inside(p.window).Strip().SliderScroll();
+  InputWatch watch(p);
+  StripScrollBar* scroll = watch.scroll;
   ASSERT_NE(scroll, nullptr);
-  Wheels wheels(scroll);
-  const auto effects = [&] {
-    return Effects{p.prompts.shown.size(),
-                   Inside(p.window).Document()->Settings().ShowAdvancedControls(), wheels.count};
-  };
+  const auto effects = [&watch] { return watch.Now(); };
 
   c.start(p, Later());
   EXPECT_EQ(Inside(p.window).Slices().SliceCount, c.slices);
@@ -387,14 +402,7 @@ TEST_P(DecodedAside, TheWindowRepaintsAndInputMadeMeanwhileIsRefused) {
   EXPECT_EQ(p.prompts.beeps, beeps + 3);
   EXPECT_EQ(effects(), after);
 
-  p.prompts.Answer(desktop::Answer::No);
-  Click(Label(p, 7), Later());
-  EXPECT_EQ(p.prompts.shown.size(), after.prompts + 1) << "Delete asks";
-  CtrlKey(p, Qt::Key_A, Later());
-  EXPECT_NE(Inside(p.window).Document()->Settings().ShowAdvancedControls(), after.advanced);
-  WheelStep(scroll, Later());
-  EXPECT_EQ(wheels.count, after.wheels + 1);
-  EXPECT_EQ(p.prompts.beeps, beeps + 3);
+  ExpectEachActsAfterwards(watch, after, beeps);
   p.window->close();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
 #include "platform/imaging/png_any_reader.h"
+#include "picture_compare.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 
 namespace trinkora::imaging {
 namespace {
+
+using testing::RowsOf;
 
 using trinkora::testing::TestPath;
 
@@ -121,20 +124,6 @@ constexpr PngKind kPngKinds[] = {
     {"rgb16_trns_interlaced", PNG_COLOR_TYPE_RGB, 16, true, true},
     {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
 };
-
-// The picture handed on row by row.
-QImage RowsOf(const QString& path) {
-  const PictureInfo info = ProbePictureFile(path);
-  QImage rows(info.width, info.height, QImage::Format_RGB32);
-  rows.fill(qRgb(1, 2, 3));
-  int next = 0;
-  DecodePictureRows(path, [&](int y, const QRgb* row) {
-    EXPECT_EQ(y, next++);
-    std::copy_n(row, rows.width(), reinterpret_cast<QRgb*>(rows.scanLine(y)));
-  });
-  EXPECT_EQ(next, info.height);
-  return rows;
-}
 
 // The same pixels as an 8-bit RGB PNG of the kit's own writer, which its reader reduces as it
 // reads.

@@ -9,6 +9,7 @@
 #include "platform/imaging/png_any_reader.h"
 #include "platform/imaging/png_encoder.h"
 #include "platform/imaging/png_reader.h"
+#include "picture_compare.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@
 
 namespace trinkora::imaging {
 namespace {
+
+using testing::LargestDifference;
 
 using trinkora::testing::TestPath;
 using trinkora::testing::WriteFile;
@@ -126,17 +129,6 @@ std::optional<QImage> OwnRead(const QByteArray& bytes, QSize target, bool keep =
                      &image))
     return std::nullopt;
   return image;
-}
-
-int LargestDifference(const QImage& a, const QImage& b) {
-  int most = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                       std::abs(qBlue(p) - qBlue(q))});
-    }
-  return most;
 }
 
 TEST(PngReader, ReadsEveryFilterAsTheToolkitDoes) {

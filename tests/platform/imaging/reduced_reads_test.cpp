@@ -9,6 +9,7 @@
 #include "platform/imaging/jpeg_reader.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
+#include "picture_compare.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,9 @@
 namespace trinkora::imaging {
 namespace {
 
+using testing::RowsOf;
+using testing::LargestDifference;
+
 using trinkora::testing::TestPath;
 
 // Shading with grain, so that every block and every row differs.
@@ -38,33 +42,6 @@ QImage Grainy(int width, int height) {
                                 (x * y) % 256));
     }
   return image;
-}
-
-QImage RowsOf(const QString& path) {
-  const PictureInfo info = ProbePictureFile(path);
-  QImage rows(info.width, info.height, QImage::Format_RGB32);
-  rows.fill(qRgb(1, 2, 3));
-  int next = 0;
-  DecodePictureRows(path, [&](int y, const QRgb* row) {
-    EXPECT_EQ(y, next++);
-    std::copy_n(row, rows.width(), reinterpret_cast<QRgb*>(rows.scanLine(y)));
-  });
-  EXPECT_EQ(next, info.height);
-  return rows;
-}
-
-// The largest difference of any channel of any pixel.
-int LargestDifference(const QImage& a, const QImage& b) {
-  EXPECT_EQ(a.size(), b.size());
-  if (a.size() != b.size()) return 255;
-  int most = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                       std::abs(qBlue(p) - qBlue(q))});
-    }
-  return most;
 }
 
 // An inverted CMYK JPEG (as Adobe's programs write it, with their marker) through libjpeg.
