@@ -15,7 +15,7 @@
 #include "common/large_blocks.h"
 #include "editing/crop_square.h"
 #include "fake_services.h"
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "document/document_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/slices/slice_commands.h"

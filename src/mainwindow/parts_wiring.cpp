@@ -63,10 +63,7 @@ void TrinkoraMain::BuildDocumentParts() {
                  .PicRaft_MouseMove = [this] { PicRaft_MouseMove(); }},
        .host = *this,
        .dialogParent = this,
-       .dialogTopLeft =
-           [this] {
-             return frameGeometry().topLeft() + QPoint(controls_->ModelControlraft->x() - 40, 40);
-           }});
+       .dialogNear = controls_->ModelControlraft});
   parts_->BuildSheets({.saveOrnament =
                            [this](bool silentSave) { mnuSaveOrnament_Click(silentSave); },
                        .showProgress = [this](const QString& progress) {

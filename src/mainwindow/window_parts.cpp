@@ -112,7 +112,7 @@ void WindowParts::BuildDocument(DocumentWiring wiring) {
   sliceDocument->SetHost(document.get());
   authorDialog = std::make_unique<AuthorDialogRunner>(prompts_);
   authorDialog->Parent = wiring.dialogParent;
-  authorDialog->TopLeft = std::move(wiring.dialogTopLeft);
+  authorDialog->Near = wiring.dialogNear;
   document->Titles().SetDialog(authorDialog.get());
   editor->SetDocument(*document);
 }

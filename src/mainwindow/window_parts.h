@@ -14,8 +14,8 @@
 #include "platform/desktop/viewer_lookup.h"
 #include "document/document_files.h"
 #include "editing/editor_state.h"
-#include "mainwindow/file_menu/author_dialog.h"
-#include "mainwindow/file_menu/recent_menu_items.h"
+#include "dialogs/author_dialog.h"
+#include "mainwindow/recent_menu_items.h"
 #include "mainwindow/slices/thumbnail_strip.h"
 #include "platform/mail/mail_settings.h"
 #include "preview/model_mouse.h"
@@ -125,13 +125,14 @@ struct SliceCommandWiring {
 
 // What the document reaches in the window: the client area the thumbnail strip lies on, the
 // strip's pointer and click calls (whether a sheet is printing, the parts answer), the
-// document's host (the window) and where the title dialog shows.
+// document's host (the window) and where the title dialog shows: over the window, beside
+// the model (dialogs/author_dialog.h).
 struct DocumentWiring {
   QWidget* client;
   ThumbnailStripCalls strip;
   DocumentHost& host;
   QWidget* dialogParent;
-  std::function<QPoint()> dialogTopLeft;
+  QWidget* dialogNear;
 };
 
 // What the preference, web and help commands reach in the window: the help document as the

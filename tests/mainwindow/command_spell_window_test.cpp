@@ -11,7 +11,7 @@
 #include "document/document_files.h"
 #include "editing/crop_edit_dialog.h"
 #include "grainy_picture.h"
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/layout/strip_scroll_bar.h"
 #include "mainwindow/queued_input_filter.h"

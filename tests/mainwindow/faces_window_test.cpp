@@ -6,7 +6,7 @@
 #include "fake_desktop.h"
 #include "fake_services.h"
 #include "layout/fake_timer.h"
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "document/document_files.h"
 #include "mainwindow/layout/screen_layout.h"
 #include "mainwindow/layout/window_resizer.h"

@@ -3,7 +3,7 @@
 // emptied work folder, the refusals, a failed send, and the two dumps in developer mode.
 
 #include "fake_transport.h"
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "document/document_files.h"
 #include "pdf_probe.h"
 #include "publishing/mail_it.h"

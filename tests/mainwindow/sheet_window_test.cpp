@@ -1,7 +1,7 @@
 // Ornament sheets through the real window, offscreen: the menus made from the command table,
 // and whole builds of a loaded three-slice document saved as a Large PDF and as a PNG.
 
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "editing/slice_editor.h"
 #include "document/document_files.h"
 #include "pdf_probe.h"

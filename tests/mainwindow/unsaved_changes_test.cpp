@@ -6,7 +6,7 @@
 #include "document/ornament_file.h"
 #include "document/slice_table.h"
 #include "editing/picture_animation.h"
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 #include "document/document_files.h"
 #include "mainwindow/layout/icon_pair.h"
 #include "mainwindow/slices/thumbnail_strip.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/file_menu/recent_menu_items.h"
+#include "mainwindow/recent_menu_items.h"
 
 #include <QAction>
 #include <QMenu>

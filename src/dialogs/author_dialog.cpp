@@ -1,4 +1,4 @@
-#include "mainwindow/file_menu/author_dialog.h"
+#include "dialogs/author_dialog.h"
 
 #include "common/file_utils.h"
 #include "common/number_text.h"
@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 
 #include <cstdint>
@@ -169,7 +170,8 @@ TitleAuthorDialog::Answer AuthorDialogRunner::AskTitleAndAuthor(const QString& t
                                                                 const QString& author,
                                                                 const QString& autoSaveFile) {
   AuthorDialog dialog(title, author, autoSaveFile, prompts_, Parent);
-  if (TopLeft) dialog.move(TopLeft());
+  if (Parent && Near)
+    dialog.move(Parent->frameGeometry().topLeft() + QPoint(Near->x() - 40, 40));
   if (RunDialog) RunDialog(dialog);
   return {.cancelled = dialog.AuthorDialogCancelled,
           .tookTexts = dialog.TookTexts,

@@ -18,7 +18,6 @@
 #include "document/title_author.h"
 
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -81,14 +80,15 @@ class AuthorDialog final : public QDialog {
   QCheckBox* autoSave_ = nullptr;
 };
 
-// The document's title dialog as the window shows it: an AuthorDialog over Parent, its top
-// left at TopLeft() (the parent's centre without one), run modally.
+// The document's title dialog, run modally over Parent. Beside the widget Near (the window's
+// model): its top left 40 pixels left of Near and 40 below the top of Parent's frame, read as
+// the dialog opens, as the window is then; at the parent's centre without Near.
 class AuthorDialogRunner final : public TitleAuthorDialog {
  public:
   explicit AuthorDialogRunner(desktop::Prompts& prompts) : prompts_(prompts) {}
 
   QWidget* Parent = nullptr;
-  std::function<QPoint()> TopLeft;
+  QWidget* Near = nullptr;
   // Runs the dialog; tests replace it. Returns when the dialog has closed.
   std::function<void(AuthorDialog&)> RunDialog = [](AuthorDialog& dialog) { dialog.exec(); };
 

@@ -1,23 +1,17 @@
-// The recent list with its menu items, and title, author, auto-save and the Author dialog.
+// Title, author, auto-save and the Title and Author dialog.
 
-#include "mainwindow/file_menu/author_dialog.h"
-#include "document/recent_ornaments.h"
+#include "dialogs/author_dialog.h"
 #include "document/title_author.h"
-#include "mainwindow/file_menu/recent_menu_items.h"
-#include "disk_full.h"
-#include "../../document/files/scene_fake.h"
 #include "scripted_prompts.h"
 #include "test_home.h"
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 
 namespace trinkora {
@@ -27,90 +21,6 @@ using testing::ReadAll;
 using testing::ScriptedPrompts;
 using testing::TestPath;
 using testing::WriteFile;
-
-TEST(RecentOrnaments, AddingMovesToTheHeadKeepsCaseAndIgnoresTheAutosave) {
-  struct Case {
-    QStringList added;
-    QStringList expected;
-  } cases[] = {
-      {{"/d/A.orn", "/d/B.orn", "/d/A.orn"}, {"/d/A.orn", "/d/B.orn"}},
-      {{"/d/a.orn", "/d/A.orn"}, {"/d/A.orn", "/d/a.orn"}},
-      {{"/d/A.orn", "/data/LastOrnament.orn", ""}, {"/d/A.orn"}},
-  };
-  for (const Case& c : cases) {
-    RecentOrnaments recent;
-    for (const QString& path : c.added) recent.Add(path);
-    EXPECT_EQ(recent.List(), c.expected);
-  }
-  RecentOrnaments full;
-  for (int i = 0; i < 150; ++i) full.Add(QStringLiteral("/d/%1.orn").arg(i));
-  EXPECT_EQ(full.RecentCount(), 100);
-  EXPECT_EQ(full.List().first(), "/d/149.orn");
-  EXPECT_EQ(full.List().last(), "/d/49.orn");
-}
-
-TEST(RecentOrnaments, TheFileGivesBackSixteenNonEmptyLinesAndAnEmptyListDeletesIt) {
-  const QString file = TestPath("RecentOrnaments.txt");
-  QByteArray text;
-  for (int i = 0; i < 20; ++i) text += QStringLiteral("/d/%1.orn\r\n\r\n").arg(i).toUtf8();
-  WriteFile(file, text);
-  RecentOrnaments recent;
-  recent.SetFile(file);
-  recent.Read();
-  ASSERT_EQ(recent.RecentCount(), 15);
-  EXPECT_EQ(recent.List()[15], "/d/15.orn");
-
-  recent.Add(QStringLiteral("/d/\u00e9t\u00e9 A.orn"));
-  ASSERT_TRUE(recent.Write());
-  RecentOrnaments again;
-  again.SetFile(file);
-  again.Read();
-  EXPECT_EQ(again.List().first(), QStringLiteral("/d/\u00e9t\u00e9 A.orn"));
-  EXPECT_EQ(ReadAll(file).count("\r\n"), 17);
-
-  RecentOrnaments empty;
-  empty.SetFile(file);
-  ASSERT_TRUE(empty.Write());
-  EXPECT_FALSE(QFile::exists(file));
-  empty.Read();  // a missing file: an empty list
-  EXPECT_EQ(empty.RecentCount(), -1);
-}
-
-TEST(RecentOrnaments, AFullDiskLeavesTheListFileAsItWas) {
-  const QString file = WriteFile(TestPath("RecentOrnaments.txt"), "/d/Tree.orn\r\n/d/Star.orn\r\n");
-  RecentOrnaments recent;
-  recent.SetFile(file);
-  recent.Read();
-  recent.Add("/d/Bell.orn");
-  {
-    testing::DiskFull full(8);
-    EXPECT_FALSE(recent.Write());
-  }
-  EXPECT_EQ(ReadAll(file), QByteArray("/d/Tree.orn\r\n/d/Star.orn\r\n"));
-}
-
-// The items are the window's (a press runs its RecentOrnament command with the item's index,
-// command_table_test.cpp); the list keeps their captions.
-TEST(RecentOrnaments, MenuItemsShowTheFirstFiveEntriesAndHideTheRest) {
-  QMenu menu;
-  RecentMenuItems items;
-  RecentMenuItems::Items made{};
-  for (QAction*& item : made) item = menu.addAction(QString());
-  items.Take(made);
-  RecentOrnaments recent;
-  items.Follow(menu, recent);
-  recent.Add("C:\\y\\B.orn");
-  recent.Add("C:\\x\\A.orn");
-  menu.aboutToShow();  // as the menu opens
-  EXPECT_EQ(items.mnuRec(0)->text(), "... A.orn");
-  EXPECT_EQ(items.mnuRec(1)->text(), "... B.orn");
-  EXPECT_TRUE(items.mnuRec(0)->isVisible());
-  for (int i = 2; i < 5; ++i) EXPECT_FALSE(items.mnuRec(i)->isVisible());
-  recent.Add("/d/Fish & Chips.orn");
-  menu.aboutToShow();  // as the menu opens
-  EXPECT_EQ(items.mnuRec(0)->text(), "... Fish && Chips.orn");
-  EXPECT_EQ(items.mnuRec(2), made[2]);
-}
 
 class TitleAuthorTest : public ::testing::Test {
  protected:
@@ -371,6 +281,31 @@ TEST_F(TitleAuthorTest, TheDialogHasItsDesignedTextsAndPlaces) {
   EXPECT_EQ(dialog.Title()->nextInFocusChain(), dialog.Author());
 }
 
+// The dialog opens beside the window's model as the window stands when it opens (a window
+// moved or laid out anew since moves it), and at the parent's centre with nothing to stand by.
+TEST_F(TitleAuthorTest, TheDialogOpensBesideTheWidgetItIsGivenAsItStandsThen) {
+  QWidget window;
+  window.setGeometry(200, 150, 900, 600);
+  QWidget model(&window);
+  model.move(300, 10);
+  window.show();
+  dialog.Parent = &window;
+  dialog.Near = &model;
+  window.move(120, 90);
+  model.move(420, 10);
+  QPoint shownAt;
+  answer = [&](AuthorDialog& d) {
+    shownAt = d.pos();
+    d.But(0)->click();
+  };
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_EQ(shownAt, window.frameGeometry().topLeft() + QPoint(380, 40));
+
+  dialog.Near = nullptr;
+  ASSERT_TRUE(titles.GetTitleAndAuthor());
+  EXPECT_NE(shownAt, window.frameGeometry().topLeft() + QPoint(380, 40));
+}
+
 TEST_F(TitleAuthorTest, SetDefaultAuthorReplacesTheFileOnlyWithARealName) {
   WriteFile(defaultAuthor, "Old\r\n");
   prompts.Text(QString()).Text(std::nullopt).Text(QStringLiteral("  ")).Text(QStringLiteral("New Name"));
@@ -388,3 +323,4 @@ TEST_F(TitleAuthorTest, SetDefaultAuthorReplacesTheFileOnlyWithARealName) {
 
 }  // namespace
 }  // namespace trinkora
+
