@@ -10,6 +10,7 @@
 // leaves it, in the bands its band table names and, with the table taken out, as one stream.
 // Measure in a Release build:  build/release/bench/imaging/imaging_bench
 
+#include "gui_bench_main.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/png_band_table.h"
 #include "platform/imaging/png_encoder.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRadialGradient>
@@ -288,11 +288,4 @@ BENCHMARK(BM_InflateIsal)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Use
 }  // namespace
 }  // namespace trinkora::imaging
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunGuiBenchmarks(argc, argv); }

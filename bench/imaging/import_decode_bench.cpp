@@ -12,12 +12,12 @@
 // Measure in a Release build:  build/release/bench/imaging/import_decode_bench
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "platform/imaging/kit_image.h"
 #include "platform/imaging/picture_decoder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -76,11 +76,4 @@ BENCHMARK_CAPTURE(BM_WholeDecode48MP, png, "png")->Unit(benchmark::kMillisecond)
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunGuiBenchmarks(argc, argv); }

@@ -13,12 +13,12 @@
 // Measure in a Release build:  build/release/bench/imaging/picture_kinds_bench
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "platform/imaging/picture_decoder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -140,11 +140,4 @@ BENCHMARK(BM_CellPartOfProgressiveJpeg)->Unit(benchmark::kMillisecond)->UseRealT
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunGuiBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 // as an outside reference on the same machine in the same run.
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "common/large_blocks.h"
 #include "fake_services.h"
 #include "platform/imaging/kit_image.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -131,10 +131,5 @@ BENCHMARK(BM_MontageReference)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv) {
   trinkora::MapLargeBlocksApart();  // as the program does at start
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trinkora::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 // peak_MB is the highest resident size of the process during the benchmark's own runs.
 
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "common/large_blocks.h"
 #include "fake_services.h"
 #include "editing/crop_square.h"
@@ -20,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -219,10 +219,5 @@ BENCHMARK(BM_MontageAndConvertReference)->Arg(12)->Arg(1)->ArgName("MP")
 
 int main(int argc, char** argv) {
   trinkora::MapLargeBlocksApart();  // as the program does at start
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return trinkora::bench::RunGuiBenchmarks(argc, argv);
 }

@@ -4,11 +4,11 @@
 
 #include "document/slice_table.h"
 #include "bench_support.h"
+#include "gui_bench_main.h"
 #include "platform/imaging/kit_image.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -70,11 +70,4 @@ BENCHMARK(BM_AddASliceFromJpeg4000x3000)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 }  // namespace trinkora
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return trinkora::bench::RunGuiBenchmarks(argc, argv); }

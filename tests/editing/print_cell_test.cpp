@@ -142,6 +142,15 @@ SliceRecord Unplaced(int w, int h, std::int16_t type, float rot = 0) {
   return record;
 }
 
+// The record of a w x h picture placed as c says.
+SliceRecord PlacedAs(const Case& c, int w, int h) {
+  SliceRecord record = Unplaced(w, h, c.type, c.rot);
+  record.X = c.x;
+  record.Y = c.y;
+  record.Zoom = c.zoom;
+  return record;
+}
+
 double MeanDifference(const QImage& a, const QImage& b) {
   double sum = 0;
   for (int y = 0; y < a.height(); ++y)
@@ -246,10 +255,7 @@ TEST(PrintCellFromFile, ASmallSquareOfAPngWantedSmallIsReadFromItsPartReduced) {
   damaged.close();
   for (const Case& c : {Case{300, -200, 0, 0.3f, 1}, Case{-500, -300, 0, 1.0f, 6}}) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type);
-    SliceRecord record = Unplaced(w, h, c.type, c.rot);
-    record.X = c.x;
-    record.Y = c.y;
-    record.Zoom = c.zoom;
+    const SliceRecord record = PlacedAs(c, w, h);
     const PrintCellPlace place = PlacePrintCell({w, h}, record);
     ASSERT_LT(place.square.bottom(), 1400) << place.square.width();
     ASSERT_LE(2 * PrintCellDecodeSize({w, h}, place, drawn).width(), w);
@@ -297,10 +303,7 @@ TEST(PrintCellPeakPixels, AStandardCellOfAPhotoLetsSevenRunAtOnce) {
 // The cell read from the square's part is the exact cell (to the painter's rounding), and what
 // its making holds is about the part, not the photo.
 void ExpectPartCellIsExact(const QString& file, const Case& c, int w, int h, QRgb back) {
-  SliceRecord record = Unplaced(w, h, c.type, c.rot);
-  record.X = c.x;
-  record.Y = c.y;
-  record.Zoom = c.zoom;
+  const SliceRecord record = PlacedAs(c, w, h);
   const int side = PlacePrintCell({w, h}, record).square.width();
   ASSERT_GT(side, 0);
   ASSERT_LT(side * side * 8, w * h) << side;
@@ -368,10 +371,7 @@ TEST(PrintCellFromFile, AJpegWantedAboveHalfItsSizeIsReadByItsPartAtItsOwnSize) 
   const QRgb back = qRgb(0x33, 0x66, 0xCC);
   for (const Case& c : {Case{300, -200, 30, 0.3f, 1}, Case{250, -150, 90, 0.25f, 5}}) {
     SCOPED_TRACE(::testing::Message() << "rot " << c.rot);
-    SliceRecord record = Unplaced(w, h, c.type, c.rot);
-    record.X = c.x;
-    record.Y = c.y;
-    record.Zoom = c.zoom;
+    const SliceRecord record = PlacedAs(c, w, h);
     const PrintCellPlace place = PlacePrintCell({w, h}, record);
     const int side = place.square.width();
     const QImage exact = PrintCellFromFile(rig.table.CurrentPictureFile, record, back);
